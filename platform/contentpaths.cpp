@@ -1,0 +1,81 @@
+#include "platform/contentpaths.h"
+
+#include "platform/contenterror.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+QString ProgramDir;
+
+namespace platform {
+namespace {
+
+// Directory listings by path, refreshed when the directory changes, so that
+// resolving many names in one folder reads the folder once.
+struct Listing {
+  QDateTime modified;
+  QHash<QString, QString> byLowerName;
+};
+
+QString findEntry(const QString& dir, const QString& name) {
+  static QHash<QString, Listing> cache;
+  const QFileInfo dirInfo(dir);
+  if (!dirInfo.isDir()) return {};
+  Listing& listing = cache[dir];
+  if (listing.modified != dirInfo.lastModified() || listing.byLowerName.isEmpty()) {
+    listing.modified = dirInfo.lastModified();
+    listing.byLowerName.clear();
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+      const QString key = entry.toLower();
+      // Several entries that differ only in case: keep the first in sort order.
+      if (!listing.byLowerName.contains(key)) listing.byLowerName.insert(key, entry);
+    }
+  }
+  return listing.byLowerName.value(name.toLower());
+}
+
+}  // namespace
+
+QString ResolveContentPath(const QString& root, const QString& relative) {
+  QString path = root;
+  while (path.endsWith('/') && path.size() > 1) path.chop(1);
+  QString rel = relative;
+  rel.replace('\\', '/');
+  const QStringList parts = rel.split('/', Qt::SkipEmptyParts);
+  bool existing = true;
+  for (const QString& part : parts) {
+    if (part == "." || part == "..")
+      throw ContentError(QStringLiteral("Недопустимый путь в дереве содержимого: ") + relative);
+    if (existing) {
+      const QString exact = path + '/' + part;
+      if (QFileInfo::exists(exact)) {
+        path = exact;
+        continue;
+      }
+      const QString found = findEntry(path, part);
+      if (!found.isEmpty()) {
+        path += '/' + found;
+        continue;
+      }
+      existing = false;
+    }
+    path += '/' + part;
+  }
+  return QDir::toNativeSeparators(path);
+}
+
+QString ContentPath(const QString& relative) { return ResolveContentPath(ProgramDir, relative); }
+
+bool IsSafeFileName(const QString& name) {
+  if (name.isEmpty() || name == "." || name == "..") return false;
+  for (const QChar c : name) {
+    if (c == '/' || c == '\\' || c == ':' || c.unicode() < 32) return false;
+  }
+  return !name.contains(QStringLiteral(".."));
+}
+
+}  // namespace platform

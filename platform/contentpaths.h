@@ -1,0 +1,28 @@
+#pragma once
+// Content paths. Every path of the content tree is ProgramDir followed by a
+// relative path written with "\" or "/" in any letter case ("\FILE\" and
+// "\file\", "Base\" and "/base/"). On a case-sensitive file system each is
+// mapped to the one existing entry of that name, component by component.
+
+#include <QString>
+
+// The directory of the running program, without a trailing separator.
+extern QString ProgramDir;
+
+namespace platform {
+
+// Resolves `relative` under `root`. Existing components are matched without
+// regard to letter case; the first component that does not exist, and all
+// after it, are kept as written, so a file to be created lands in the
+// existing folder of that name. Components "." and ".." are refused with
+// ContentError: a content path never leaves its tree.
+QString ResolveContentPath(const QString& root, const QString& relative);
+
+// ResolveContentPath(ProgramDir, relative).
+QString ContentPath(const QString& relative);
+
+// True when `name` is a plain file name: not empty, no separator, no "..",
+// nothing but what a picture or page name needs.
+bool IsSafeFileName(const QString& name);
+
+}  // namespace platform

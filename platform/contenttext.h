@@ -1,0 +1,36 @@
+#pragma once
+// Texts of the content tree: 8-bit Windows-1251, lines ending at CR LF, a
+// lone CR or a lone LF; written lines end in CR LF.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+QString DecodeCp1251(const QByteArray& bytes);
+// Encodes text as Windows-1251; `ok` is false when a character has no
+// Windows-1251 form (it is then written as "?").
+QByteArray EncodeCp1251(const QString& text, bool* ok = nullptr);
+bool IsCp1251Representable(const QString& text);
+
+// Splits at CR LF, lone CR and lone LF; a final line without an end is still
+// a line, an empty text has no lines.
+QStringList SplitContentLines(const QString& text);
+
+// Reads a whole content file as lines; throws ContentError naming the file
+// when it cannot be opened or read.
+QStringList ReadContentLines(const QString& path);
+QByteArray ReadContentBytes(const QString& path);
+
+// Writes every line followed by CR LF. The new text goes to a temporary file
+// that then replaces the old one, so a crash or a full disk never leaves a
+// half-written file. Throws ContentError naming the file on failure.
+void WriteContentLines(const QString& path, const QStringList& lines);
+void WriteContentBytes(const QString& path, const QByteArray& bytes);
+
+// Reads a content file's decimal integer text in the platform's manner:
+// throws ContentError "'x' is not a valid integer value" style messages.
+int StrToInt(const QString& text);
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/desktopplatform.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace platform {
+
+Answer DesktopPlatform::messageBox(QWidget* owner, const QString& caption, const QString& text,
+                                   Buttons buttons) {
+  QMessageBox box(owner);
+  box.setWindowTitle(caption);
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  if (buttons == Buttons::YesNo) {
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return Answer::Ok;
+}
+
+int DesktopPlatform::showModal(QDialog& dialog) { return dialog.exec(); }
+
+std::optional<QColor> DesktopPlatform::chooseColor(QWidget* owner, const QColor& initial) {
+  const QColor chosen = QColorDialog::getColor(initial, owner);
+  if (!chosen.isValid()) return std::nullopt;
+  return chosen;
+}
+
+QSize DesktopPlatform::screenSize() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->size();
+  return {1024, 768};
+}
+
+QDateTime DesktopPlatform::localTime() { return QDateTime::currentDateTime(); }
+
+void DesktopPlatform::playSoundAsync(const QString& wavPath) {
+  if (!QFileInfo::exists(wavPath)) {
+    QApplication::beep();
+    return;
+  }
+  // One effect for the run; it plays while the program goes on.
+  static QSoundEffect* effect = nullptr;
+  if (!effect) effect = new QSoundEffect(qApp);
+  effect->setSource(QUrl::fromLocalFile(wavPath));
+  QObject::connect(effect, &QSoundEffect::statusChanged, effect, [] {
+    if (effect->status() == QSoundEffect::Error) QApplication::beep();
+  });
+  effect->play();
+}
+
+// Qt offers no way to switch the display mode, so the enumeration reports
+// none and the offer changes nothing.
+std::optional<DisplayMode> DesktopPlatform::displayMode(int) { return std::nullopt; }
+
+DisplayTest DesktopPlatform::testDisplayMode(const DisplayMode&) { return DisplayTest::Failed; }
+
+bool DesktopPlatform::applyDisplayModeTemporarily(const DisplayMode&) { return false; }
+
+QString DesktopPlatform::programDir() { return QCoreApplication::applicationDirPath(); }
+
+QPoint DesktopPlatform::cursorPos() { return QCursor::pos(); }
+
+QWidget* DesktopPlatform::widgetAt(const QPoint& globalPos) {
+  return QApplication::widgetAt(globalPos);
+}
+
+}  // namespace platform

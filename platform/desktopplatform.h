@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// The platform of a real run, on Qt.
+class DesktopPlatform : public Platform {
+ public:
+  Answer messageBox(QWidget* owner, const QString& caption, const QString& text,
+                    Buttons buttons) override;
+  int showModal(QDialog& dialog) override;
+  std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
+  QSize screenSize() override;
+  QDateTime localTime() override;
+  void playSoundAsync(const QString& wavPath) override;
+  std::optional<DisplayMode> displayMode(int index) override;
+  DisplayTest testDisplayMode(const DisplayMode& mode) override;
+  bool applyDisplayModeTemporarily(const DisplayMode& mode) override;
+  QString programDir() override;
+  QPoint cursorPos() override;
+  QWidget* widgetAt(const QPoint& globalPos) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// Our layer in place of the operating-system services the program needs:
+// message boxes, modal dialogs, screen, sound, display modes, clock, pointer
+// and the colour chooser. The desktop build talks to Qt; tests install a
+// scripted implementation, so no test ever blocks on a box or the clock.
+
+#include <QColor>
+#include <QDateTime>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace platform {
+
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  int frequency = 0;
+};
+
+enum class DisplayTest { Success, RestartRequired, Failed };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // A modal message box; owner may be null ("no owner window").
+  virtual Answer messageBox(QWidget* owner, const QString& caption, const QString& text,
+                            Buttons buttons) = 0;
+  // Shows the dialog modally and returns its result code.
+  virtual int showModal(QDialog& dialog) = 0;
+  // The colour chooser; nullopt when cancelled.
+  virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
+
+  virtual QSize screenSize() = 0;
+  virtual QDateTime localTime() = 0;
+  // Starts playing a WAV file and returns at once; a file that cannot be
+  // played gives the system beep.
+  virtual void playSoundAsync(const QString& wavPath) = 0;
+
+  // Display modes of the primary display by index; nullopt past the last.
+  virtual std::optional<DisplayMode> displayMode(int index) = 0;
+  virtual DisplayTest testDisplayMode(const DisplayMode& mode) = 0;
+  // Switches the display without recording the mode as permanent.
+  virtual bool applyDisplayModeTemporarily(const DisplayMode& mode) = 0;
+
+  // The directory of the program: the root of the content tree.
+  virtual QString programDir() = 0;
+
+  virtual QPoint cursorPos() = 0;
+  virtual QWidget* widgetAt(const QPoint& globalPos) = 0;
+};
+
+// The platform in use; the desktop one unless another was installed.
+Platform& current();
+// Installs a platform (tests); returns the previous one.
+std::unique_ptr<Platform> install(std::unique_ptr<Platform> platform);
+
+// Shorthand for the common one-button box with no owner window.
+void showMessage(const QString& caption, const QString& text);
+
+// The application title, the caption of the default error box and of the
+// plain information boxes.
+inline const QString kApplicationTitle = QStringLiteral("Зорбан");
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+// A scripted platform for tests: every message box is recorded and answered
+// from a queue, modal dialogs run a scripted step instead of a modal loop,
+// and the screen, the clock, the display modes and the colour chooser are
+// whatever the test sets.
+
+#include "platform/platform.h"
+
+#include <QList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+struct RecordedBox {
+  bool hasOwner = false;
+  QString caption;
+  QString text;
+  Buttons buttons = Buttons::Ok;
+};
+
+class TestPlatform : public Platform {
+ public:
+  // What a scripted modal step does with the dialog; returns the result code.
+  using DialogScript = std::function<int(QDialog&)>;
+
+  Answer messageBox(QWidget* owner, const QString& caption, const QString& text,
+                    Buttons buttons) override;
+  int showModal(QDialog& dialog) override;
+  std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
+  QSize screenSize() override { return screen; }
+  QDateTime localTime() override { return now; }
+  void playSoundAsync(const QString& wavPath) override { sounds.push_back(wavPath); }
+  std::optional<DisplayMode> displayMode(int index) override;
+  DisplayTest testDisplayMode(const DisplayMode& mode) override;
+  bool applyDisplayModeTemporarily(const DisplayMode& mode) override;
+  QString programDir() override { return contentRoot; }
+  QPoint cursorPos() override { return cursor; }
+  QWidget* widgetAt(const QPoint& globalPos) override;
+
+  // Boxes shown so far, oldest first.
+  std::vector<RecordedBox> boxes;
+  // Answers for Yes/No boxes, taken in order; No when the queue is empty.
+  std::deque<Answer> answers;
+  // Steps for modal dialogs, taken in order; an empty queue rejects the dialog.
+  std::deque<DialogScript> dialogs;
+  // Colours the chooser returns, in order; nullopt (cancel) when empty.
+  std::deque<std::optional<QColor>> colors;
+  // The initial colour each chooser call was opened on.
+  std::vector<QColor> colorInitials;
+
+  QSize screen{1280, 1024};
+  QDateTime now{QDate(2026, 1, 1), QTime(12, 0, 0)};
+  std::vector<QString> sounds;
+  std::vector<DisplayMode> modes;
+  DisplayTest testResult = DisplayTest::Success;
+  std::vector<DisplayMode> applied;
+  QPoint cursor;
+  QString contentRoot;
+  QWidget* widgetUnderCursor = nullptr;
+
+  // The texts of the recorded boxes, for compact assertions.
+  QStringList boxTexts() const;
+  void clearBoxes() { boxes.clear(); }
+};
+
+// Installs a TestPlatform for the lifetime of the guard and gives access to it.
+class ScopedTestPlatform {
+ public:
+  ScopedTestPlatform();
+  ~ScopedTestPlatform();
+  ScopedTestPlatform(const ScopedTestPlatform&) = delete;
+  ScopedTestPlatform& operator=(const ScopedTestPlatform&) = delete;
+  TestPlatform* operator->() { return platform_; }
+  TestPlatform& operator*() { return *platform_; }
+
+ private:
+  TestPlatform* platform_;
+  std::unique_ptr<Platform> previous_;
+};
+
+}  // namespace platform

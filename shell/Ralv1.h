@@ -1,0 +1,218 @@
+#pragma once
+// The main window: an MDI frame with the menu, the button bar and the status
+// bar. It owns the shared state other windows read through `Ralver` and is
+// the hub of commands and of the notices the child windows send back.
+
+#include "platform/colors.h"
+#include "platform/notices.h"
+#include "shell/recordfileio.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class SpeedButton;
+class TAboutBox;
+class TAboutBox1;
+class TBil;
+class TFormPdd;
+class TPasswordDlg;
+class TRegist;
+class TZastavka;
+
+extern const QString NomerFileName;
+extern const QString BaseFileName;
+
+class TRalver : public QMainWindow, public platform::NoticeTarget, public RecordFileIO {
+  Q_OBJECT
+ public:
+  explicit TRalver(QWidget* parent = nullptr);
+  ~TRalver() override;
+
+  // Notices from the child windows and dialogs, delivered synchronously.
+  void receiveNotice(int message) override;
+
+  // Settings store.
+  void LoadSettings();
+  void SaveSettings();
+  std::int32_t ReadSetting(const QString& name);
+  void WriteSetting(const QString& name, std::int32_t value);
+  void SetDefaultBounds();
+
+  // Status bar panel text (panel 4 carries the learner's name).
+  void SetPanelText(int panel, const QString& text);
+  QString PanelText(int panel) const;
+  int PanelWidth(int panel) const;
+  void ShowHintInStatusBar(const QString& hint);
+
+  // Colours as colour numbers, applied to their widgets.
+  platform::ColorNumber WindowColor() const { return FWindowColor; }
+  platform::ColorNumber NotebookColor() const { return FNotebookColor; }
+  platform::ColorNumber StatusBarColor() const { return FStatusBarColor; }
+  void SetWindowColor(platform::ColorNumber color);
+  void SetNotebookColor(platform::ColorNumber color);
+  void SetStatusBarColor(platform::ColorNumber color);
+
+  QMdiArea* MdiArea() const { return FMdiArea; }
+  // Adds a form as an MDI child; it frees itself when closed.
+  void AddChild(QMdiSubWindow* child);
+
+  // --- shared state ---
+  int FontSize = 0;
+  int DocKind = 0;
+  QPointer<TFormPdd> DocWindow;
+  QPointer<TZastavka> SplashWindow;
+  QPointer<TBil> TrainingWindow;
+  bool DocOpen = false;
+  bool SplashOpen = false;
+  bool TrainingOpen = false;
+  bool LoginFailed = false;
+  bool ResolutionOfferPending = false;
+  bool FirstResize = false;
+  TPasswordDlg* PasswordDlg = nullptr;
+  TRegist* Regist = nullptr;
+
+  // --- menu ---
+  QAction* Registr1 = nullptr;
+  QAction* Ver1 = nullptr;
+  QAction* NoKey1 = nullptr;
+  QAction* ViklDial1 = nullptr;
+  QAction* NewPol1 = nullptr;
+  QAction* Animate1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QAction* N6 = nullptr;
+  QAction* Pdd1 = nullptr;
+  QAction* TS1 = nullptr;
+  QAction* DR1 = nullptr;
+  QAction* ETS1 = nullptr;
+  QAction* Doc1 = nullptr;
+  QAction* N7 = nullptr;
+  QAction* TTS1 = nullptr;
+  QAction* TTS2 = nullptr;
+  QAction* TDR1 = nullptr;
+  QAction* TDR2 = nullptr;
+  QAction* TETS1 = nullptr;
+  QAction* TMP1 = nullptr;
+  QAction* Turn1 = nullptr;
+  QAction* Examen1 = nullptr;
+  QAction* HidePanel1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* BackgroundColor1 = nullptr;
+  QAction* ButtonPanelColor1 = nullptr;
+  QAction* StatusBarColor1 = nullptr;
+  QAction* TextPanel1 = nullptr;
+  QAction* HelpPanel1 = nullptr;
+  QAction* N2 = nullptr;
+  QAction* MakeBig1 = nullptr;
+  QAction* MakeLite1 = nullptr;
+  QAction* WindowCascadeItem = nullptr;
+  QAction* WindowTileItem = nullptr;
+  QAction* WindowTileItem2 = nullptr;
+  QAction* HelpAboutItem = nullptr;
+  QAction* Help2 = nullptr;
+
+  // --- button bar, SpeedButton1..SpeedButton20 (index 0 unused) ---
+  SpeedButton* SpeedButtons[21] = {};
+  ::SpeedButton* Button(int number) const { return SpeedButtons[number]; }
+
+  QStackedWidget* Notebook = nullptr;
+  QWidget* NotebookPage1 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // --- command handlers ---
+  void Pdd1Click();
+  void TS1Click();
+  void DR1Click();
+  void ETS1Click();
+  void Doc1Click();
+  void TTS1Click();
+  void TDR1Click();
+  void TTS2Click();
+  void TDR2Click();
+  void TETS1Click();
+  void TMP1Click();
+  void Turn1Click();
+  void Examen1Click();
+  void Ver1Click();
+  void Registr1Click();
+  void NewPol1Click();
+  void SpeedButton14Click() {}
+  void SpeedButton15Click();
+  void Exit1Click();
+  void WindowCascadeItemClick();
+  void WindowTileItemClick();
+  void WindowTileItem2Click();
+  void HelpAbout1Execute();
+  void Help2Click();
+  void Timer1Timer();
+
+  // --- appearance and input preferences ---
+  void BackgroundColor1Click();
+  void ButtonPanelColor1Click();
+  void StatusBarColor1Click();
+  void TextPanel1Click();
+  void MakeBig1Click();
+  void MakeLite1Click();
+  void HidePanel1Click();
+  void Animate1Click();
+  void NoKey1Click();
+  void ViklDial1Click();
+  void NotebookClick();
+  void NotebookDblClick();
+  void OfferResolutionChange();
+
+  void DisableContentCommands();
+  void EnableContentCommands();
+
+  void FormResize();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void createMenu();
+  void createButtonBar();
+  void createStatusBar();
+  void assignShortcuts();
+  void connectCommands();
+
+  void SetCommandEnabled(QAction* item, int button, bool enabled);
+  void SetDocCommandEnabled(int kind, bool enabled);
+  void ShowDocKind(int kind);
+  void ShowLoginFailed();
+  void OpenDocReader();
+  void OpenTraining(int mode);
+
+  void UMDocClosed();
+  void UMSplashClosed();
+  void UMLoginFailed();
+  void UMNumberAccepted();
+  void UMLoginOk();
+  void UMRegFailed();
+  void UMRegDone();
+  void UMRegCancelled();
+  void UMTrainingClosed();
+
+  QMdiArea* FMdiArea = nullptr;
+  QLabel* FPanels[5] = {};
+  platform::ColorNumber FWindowColor = 16720418;
+  platform::ColorNumber FNotebookColor = platform::clInfoBk;
+  platform::ColorNumber FStatusBarColor = platform::clInfoBk;
+  // The one colour chooser opens on the colour last chosen in the run.
+  QColor FLastChosenColor = Qt::black;
+  bool FPlacedOnScreen = false;
+};
+
+// The main window, reachable from every unit.
+extern TRalver* Ralver;

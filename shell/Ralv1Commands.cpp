@@ -1,0 +1,310 @@
+// Commands of the main window and the notices of its child windows. The
+// enabled state of the commands is the only form of the log-in state.
+
+#include "shell/Ralv1.h"
+
+#include "platform/contentpaths.h"
+#include "platform/errorhandler.h"
+#include "platform/platform.h"
+#include "reading/ABOUT.h"
+#include "reading/HELP.h"
+#include "reading/PDD.h"
+#include "reading/Zast.h"
+#include "shell/speedbutton.h"
+#include "training/BILET.h"
+#include "users/Password.h"
+#include "users/REGISTR.h"
+
+#include <QAction>
+#include <QMdiArea>
+
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+struct DocCommand {
+  int kind;
+  QAction* TRalver::*item;
+  int button;
+};
+
+const DocCommand kDocCommands[] = {
+    {1, &TRalver::Pdd1, 3}, {2, &TRalver::TS1, 1}, {3, &TRalver::DR1, 8},
+    {4, &TRalver::ETS1, 9}, {5, &TRalver::Doc1, 10},
+};
+
+struct ContentCommand {
+  QAction* TRalver::*item;
+  int button;
+};
+
+// The five documents, the six drills, the competition, the exam and the
+// report button.
+const ContentCommand kContentCommands[] = {
+    {&TRalver::Pdd1, 3},   {&TRalver::TS1, 1},    {&TRalver::DR1, 8},    {&TRalver::ETS1, 9},
+    {&TRalver::Doc1, 10},  {&TRalver::TTS1, 17},  {&TRalver::TDR1, 11},  {&TRalver::TTS2, 12},
+    {&TRalver::TDR2, 13},  {&TRalver::TETS1, 18}, {&TRalver::TMP1, 20},  {&TRalver::Turn1, 16},
+    {&TRalver::Examen1, 19}, {nullptr, 14},
+};
+
+}  // namespace
+
+void TRalver::SetCommandEnabled(QAction* item, int button, bool enabled) {
+  if (item) item->setEnabled(enabled);
+  if (button) SpeedButtons[button]->setEnabled(enabled);
+}
+
+void TRalver::SetDocCommandEnabled(int kind, bool enabled) {
+  for (const DocCommand& command : kDocCommands)
+    if (command.kind == kind) SetCommandEnabled(this->*command.item, command.button, enabled);
+}
+
+void TRalver::DisableContentCommands() {
+  for (const ContentCommand& command : kContentCommands)
+    SetCommandEnabled(command.item ? this->*command.item : nullptr, command.button, false);
+}
+
+void TRalver::EnableContentCommands() {
+  for (const ContentCommand& command : kContentCommands)
+    SetCommandEnabled(command.item ? this->*command.item : nullptr, command.button, true);
+}
+
+void TRalver::ShowLoginFailed() {
+  showMessage(QStringLiteral("Ошибка"), QStringLiteral(" Вход в систему неудачен. Повторите.\n"));
+}
+
+void TRalver::OpenDocReader() {
+  if (!DocOpen) {
+    auto* reader = new TFormPdd();
+    AddChild(reader);
+    DocWindow = reader;
+    DocOpen = true;
+    reader->showMaximized();
+  }
+  DocWindow->ShowKind(this, DocKind);
+  if (SplashOpen) {
+    SplashOpen = false;
+    if (SplashWindow) SplashWindow->CloseSplash();
+  }
+}
+
+void TRalver::OpenTraining(int mode) {
+  DisableContentCommands();
+  auto* training = new TBil();
+  AddChild(training);
+  TrainingWindow = training;
+  training->SetupMode(static_cast<TrainingMode>(mode), this);
+  training->FFontSize = FontSize;
+  TrainingOpen = true;
+  training->showMaximized();
+  if (SplashOpen) {
+    SplashOpen = false;
+    if (SplashWindow) SplashWindow->CloseSplash();
+  }
+  if (DocOpen) {
+    if (DocWindow) DocWindow->CloseReader();
+    DocOpen = false;
+  }
+}
+
+void TRalver::ShowDocKind(int kind) {
+  DocKind = kind;
+  for (const DocCommand& command : kDocCommands)
+    SetCommandEnabled(this->*command.item, command.button, command.kind != kind);
+  OpenDocReader();
+}
+
+void TRalver::Pdd1Click() { ShowDocKind(dkRules); }
+void TRalver::TS1Click() { ShowDocKind(dkSigns); }
+void TRalver::DR1Click() { ShowDocKind(dkMarkings); }
+void TRalver::ETS1Click() { ShowDocKind(dkFaults); }
+void TRalver::Doc1Click() { ShowDocKind(dkRecords); }
+
+void TRalver::TTS1Click() { OpenTraining(tmSignNames); }
+void TRalver::TDR1Click() { OpenTraining(tmMarkingNames); }
+void TRalver::TTS2Click() { OpenTraining(tmSignPlacement); }
+void TRalver::TDR2Click() { OpenTraining(tmMarkingRules); }
+void TRalver::TETS1Click() { OpenTraining(tmVehicleAdmission); }
+void TRalver::TMP1Click() { OpenTraining(tmFirstAid); }
+void TRalver::Turn1Click() { OpenTraining(tmCompetition); }
+void TRalver::Examen1Click() { OpenTraining(tmExam); }
+
+void TRalver::Ver1Click() {
+  SetCommandEnabled(Ver1, 5, false);
+  {
+    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(this));
+    dialog->PrepareNumberStep(this);
+    current().showModal(*dialog);
+  }
+  PasswordDlg = nullptr;
+  if (LoginFailed) return;
+  {
+    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(this));
+    dialog->PrepareCheckStep(this);
+    current().showModal(*dialog);
+  }
+  PasswordDlg = nullptr;
+}
+
+void TRalver::Registr1Click() {
+  SetCommandEnabled(Registr1, 7, false);
+  NewPol1->setEnabled(true);
+  {
+    std::unique_ptr<TRegist> dialog(Regist = new TRegist(this));
+    dialog->SetOwnerWnd(this);
+    current().showModal(*dialog);
+  }
+  Regist = nullptr;
+}
+
+void TRalver::NewPol1Click() {
+  showMessage(QStringLiteral("Разрешение получено"),
+              QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
+  if (TrainingOpen && TrainingWindow) TrainingWindow->close();
+  if (DocOpen && DocWindow) DocWindow->CloseReader();
+  for (const DocCommand& command : kDocCommands)
+    SetCommandEnabled(this->*command.item, command.button, false);
+  for (const ContentCommand& drill : {ContentCommand{&TRalver::TTS1, 17}, {&TRalver::TDR1, 11},
+                                      {&TRalver::TTS2, 12}, {&TRalver::TDR2, 13},
+                                      {&TRalver::TETS1, 18}, {&TRalver::TMP1, 20}})
+    SetCommandEnabled(this->*drill.item, drill.button, false);
+  SetCommandEnabled(Registr1, 7, true);
+  SetCommandEnabled(Ver1, 5, true);
+  SpeedButtons[16]->setEnabled(true);
+  NewPol1->setEnabled(false);
+  SpeedButtons[14]->setEnabled(false);
+}
+
+void TRalver::SpeedButton15Click() {
+  if (DocOpen && DocWindow) DocWindow->CloseReader();
+}
+
+void TRalver::Exit1Click() { close(); }
+
+void TRalver::WindowCascadeItemClick() { FMdiArea->cascadeSubWindows(); }
+
+void TRalver::WindowTileItemClick() {
+  // Tiling horizontally: the children stacked one above the other, full width.
+  const auto children = FMdiArea->subWindowList();
+  if (children.isEmpty()) return;
+  const int height = FMdiArea->viewport()->height() / static_cast<int>(children.size());
+  int top = 0;
+  for (QMdiSubWindow* child : children) {
+    child->showNormal();
+    child->setGeometry(0, top, FMdiArea->viewport()->width(), height);
+    top += height;
+  }
+}
+
+void TRalver::WindowTileItem2Click() {
+  // Tiling vertically: the children side by side, full height.
+  const auto children = FMdiArea->subWindowList();
+  if (children.isEmpty()) return;
+  const int width = FMdiArea->viewport()->width() / static_cast<int>(children.size());
+  int left = 0;
+  for (QMdiSubWindow* child : children) {
+    child->showNormal();
+    child->setGeometry(left, 0, width, FMdiArea->viewport()->height());
+    left += width;
+  }
+}
+
+void TRalver::HelpAbout1Execute() {
+  SpeedButtons[2]->setEnabled(false);
+  {
+    TAboutBox box(this);
+    current().showModal(box);
+  }
+  SpeedButtons[2]->setEnabled(true);
+}
+
+void TRalver::Help2Click() {
+  SpeedButtons[6]->setEnabled(false);
+  {
+    TAboutBox1 help(this);
+    current().showModal(help);
+  }
+  SpeedButtons[6]->setEnabled(true);
+}
+
+void TRalver::Timer1Timer() {
+  if (!SplashOpen && !DocOpen && !TrainingOpen) {
+    SplashOpen = true;
+    auto* splash = new TZastavka();
+    AddChild(splash);
+    SplashWindow = splash;
+    splash->SetOwnerWnd(this);
+    splash->showMaximized();
+  }
+  if (ResolutionOfferPending) {
+    ResolutionOfferPending = false;
+    if (!ViklDial1->isChecked()) OfferResolutionChange();
+  }
+}
+
+void TRalver::receiveNotice(int message) {
+  switch (message) {
+    case UM_DOCCLOSED: UMDocClosed(); break;
+    case UM_SPLASHCLOSED: UMSplashClosed(); break;
+    case UM_LOGINFAILED: UMLoginFailed(); break;
+    case UM_NUMBERACCEPTED: UMNumberAccepted(); break;
+    case UM_LOGINOK: UMLoginOk(); break;
+    case UM_REGFAILED: UMRegFailed(); break;
+    case UM_REGDONE: UMRegDone(); break;
+    case UM_REGCANCELLED: UMRegCancelled(); break;
+    case UM_TRAININGCLOSED: UMTrainingClosed(); break;
+    default: break;
+  }
+}
+
+void TRalver::UMDocClosed() {
+  SetDocCommandEnabled(DocKind, true);
+  DocOpen = false;
+}
+
+void TRalver::UMSplashClosed() { SplashOpen = false; }
+
+void TRalver::UMLoginFailed() {
+  SetCommandEnabled(Ver1, 5, true);
+  ShowLoginFailed();
+  LoginFailed = true;
+}
+
+void TRalver::UMNumberAccepted() { LoginFailed = false; }
+
+void TRalver::UMLoginOk() {
+  if (FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) != 0) {
+    ShowLoginFailed();
+    SetCommandEnabled(Ver1, 5, true);
+    return;
+  }
+  SetCommandEnabled(Registr1, 7, false);
+  showMessage(QStringLiteral("Hello."), QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
+  EnableContentCommands();
+  NewPol1->setEnabled(true);
+}
+
+void TRalver::UMRegFailed() {
+  showMessage(QStringLiteral("Ошибка."),
+              QStringLiteral("Ошибка при регистрации.\nПопробуйте повторить попытку\n"));
+  SetCommandEnabled(Registr1, 7, true);
+  NewPol1->setEnabled(false);
+}
+
+void TRalver::UMRegDone() {
+  SetCommandEnabled(Registr1, 7, false);
+  NewPol1->setEnabled(true);
+}
+
+void TRalver::UMRegCancelled() {
+  SetCommandEnabled(Registr1, 7, true);
+  NewPol1->setEnabled(false);
+}
+
+void TRalver::UMTrainingClosed() {
+  EnableContentCommands();
+  SpeedButtons[15]->setEnabled(true);
+  TrainingOpen = false;
+}

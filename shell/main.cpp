@@ -1,0 +1,11 @@
+#include "platform/errorhandler.h"
+#include "shell/Ralv1.h"
+
+int main(int argc, char* argv[]) {
+  platform::ZorbanApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Зорбан"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Зорбан"));
+  TRalver window;
+  window.show();
+  return QApplication::exec();
+}

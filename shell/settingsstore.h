@@ -1,0 +1,33 @@
+#pragma once
+// The per-user settings key: named 32-bit integer values kept by QSettings in
+// its native format (the registry key Software\Kelmo\ZorbanDoroznay on
+// Windows, Qt's per-user file elsewhere).
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+class SettingsStore {
+ public:
+  SettingsStore();
+  ~SettingsStore();
+
+  // Opening without creating: false when the key holds nothing yet.
+  bool keyExists() const;
+  // A value that is missing or not an integer is a failed read.
+  std::optional<std::int32_t> read(const QString& name) const;
+  void write(const QString& name, std::int32_t value);
+  // Colours and flags are stored as unsigned 32-bit values.
+  void writeUnsigned(const QString& name, std::uint32_t value);
+  bool sync();
+
+  static inline const QString kOrganization = QStringLiteral("Kelmo");
+  static inline const QString kApplication = QStringLiteral("ZorbanDoroznay");
+
+ private:
+  std::unique_ptr<QSettings> settings_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// A small content tree in a scratch directory, made the program directory
+// of the test platform and of ProgramDir for the lifetime of the fixture.
+
+#include "platform/testplatform.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+
+namespace testing_support {
+
+class ContentTree {
+ public:
+  ContentTree();
+  ~ContentTree();
+  ContentTree(const ContentTree&) = delete;
+  ContentTree& operator=(const ContentTree&) = delete;
+
+  QString root() const { return dir_.path(); }
+  // Full path of a relative path written with "/".
+  QString path(const QString& relative) const { return dir_.path() + '/' + relative; }
+  void writeBytes(const QString& relative, const QByteArray& bytes);
+  // Windows-1251 text, every line ended by CR LF.
+  void writeLines(const QString& relative, const QStringList& lines);
+  QByteArray readBytes(const QString& relative) const;
+  QStringList readLines(const QString& relative) const;
+  void remove(const QString& relative);
+  // The user files of a fresh installation: the administrator's name, a
+  // number file with LastUserNumber, an empty record file.
+  void writeUserFiles(const QStringList& names = {QStringLiteral("Администратор")},
+                      int currentUser = 0, int lastUser = 0);
+  // The number file's two integers.
+  void writeNumbers(int currentUser, int lastUser);
+  QList<int> readInts(const QString& relative) const;
+  // Copies the repository's sample tree (content/) into this one.
+  void copySampleTree();
+
+  platform::TestPlatform& platform() { return *platform_; }
+
+ private:
+  QTemporaryDir dir_;
+  platform::ScopedTestPlatform platform_;
+  QString previousProgramDir_;
+};
+
+// Removes every settings value, so each test starts with a first run.
+void ClearSettings();
+
+}  // namespace testing_support

@@ -1,0 +1,125 @@
+#pragma once
+// The training window: every drill, the exam and the competition run in it.
+// "Page1" is the drill surface, "Page2" the leaderboard of the competition.
+
+#include "platform/notices.h"
+#include "training/trainingmode.h"
+
+#include <QMdiSubWindow>
+#include <QStringList>
+
+#include <cstdint>
+#include <random>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QWidget;
+class TCppWebBrowser;
+class TClientDataSet;
+class TRxGIFAnimator;
+
+// The full name of the logged-in learner, read when a training window opens.
+extern QString CurrentUserName;
+
+class TBil : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  explicit TBil(QWidget* parent = nullptr);
+  ~TBil() override;
+
+  // --- window life and shared operations ---
+  void SetupMode(TrainingMode mode, platform::OwnerWnd owner);
+  void Panel1Resize();
+  int RandomBelow(int n);
+  void TakeClockSecond();
+  void ShowChoices(bool visible);
+  void BuildQuestionPage(const QString& bodyText, const QString& pageName);
+
+  // --- name and placement drills ---
+  void ComboBox1Change();
+  void NextNameRound();
+  void ShowPicturesInOrder();
+  void NextPlacementRound();
+
+  // --- answering ---
+  void CheckAnswer(int position);
+  void RxGIFAnimator1Click();
+  void RxGIFAnimator2Click();
+  void RxGIFAnimator3Click();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Timer1Timer();
+  void ResetDigitKeys();
+
+  // --- exam, competition and bank drills ---
+  void SetupExamMode();          // modes 5 and 7, after the common first steps
+  void SetupBankDrillMode();     // modes 6 and 8, after the common first steps
+  void LoadExamBank();
+  void DrawExamQuestions();
+  void NextExamRound();
+  void NextBankDrillRound();
+  void ShowLeaderboard();
+  void Panel2Resize();
+  void Button4Click();
+  // --- exam, competition and bank drills end ---
+
+  // --- state ---
+  platform::OwnerWnd FOwnerWnd = nullptr;
+  int FMode = 0;
+  QStringList FWorkList;
+  QStringList FAllLines;
+  QStringList FFileLines;
+  int FGroup = 0;
+  int FSecond = 0;
+  int FPick[3] = {0, 0, 0};
+  int FPlace[3] = {0, 0, 0};
+  int FStep = 0;
+  int FRightPos = 0;
+  int FQuestionLine = 0;
+  int FRightSlot = 0;
+  int FSuccesses = 0;
+  int FFailures = 0;
+  bool FAwaitingAnswer = false;
+  bool FShowBoardPending = false;
+  int FFontSize = 0;
+
+  // --- controls ---
+  QStackedWidget* Notebook1 = nullptr;
+  QWidget* Page1 = nullptr;
+  QWidget* Page2 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label5 = nullptr;
+  TRxGIFAnimator* RxGIFAnimator1 = nullptr;
+  TRxGIFAnimator* RxGIFAnimator2 = nullptr;
+  TRxGIFAnimator* RxGIFAnimator3 = nullptr;
+  TRxGIFAnimator* RxGIFAnimator4 = nullptr;
+  TCppWebBrowser* CppWebBrowser1 = nullptr;
+  TCppWebBrowser* CppWebBrowser2 = nullptr;
+  TCppWebBrowser* CppWebBrowser3 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QWidget* Panel2 = nullptr;
+  QLabel* Label4 = nullptr;
+  QTableView* DBGrid1 = nullptr;
+  TClientDataSet* ClientDataSet1 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+
+  std::mt19937 FRandom;
+};

@@ -1,0 +1,5 @@
+#include "users/REGISTR.h"
+
+TRegist::TRegist(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Регистрация - Ввод ФИО:"));
+}
