@@ -1,1 +1,72 @@
+#include "platform/contenterror.h"
+#include "platform/contenttext.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+TEST(ContentTextTest, SplitsAtCrLfLoneCrAndLoneLf) {
+  struct Case {
+    const char* text;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\rtwo\nthree", {"one", "two", "three"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\n\r", {"a", ""}},  // LF then a lone CR: two line ends
+      {"\n", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::SplitContentLines(c.text), c.lines) << c.text;
+}
+
+TEST(ContentTextTest, Windows1251RoundTripAndUnrepresentableText) {
+  const QString russian = QStringLiteral("Правила дорожного движения №1 €");
+  bool ok = false;
+  const QByteArray bytes = platform::EncodeCp1251(russian, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(bytes.size(), russian.size());  // one byte a character
+  EXPECT_EQ(static_cast<unsigned char>(bytes.at(0)), 0xCF);  // П
+  EXPECT_EQ(platform::DecodeCp1251(bytes), russian);
+
+  EXPECT_FALSE(platform::IsCp1251Representable(QStringLiteral("漢字")));
+  EXPECT_TRUE(platform::IsCp1251Representable(QStringLiteral("Иванов Иван")));
+}
+
+TEST(ContentTextTest, WritesCrLfAfterEveryLineAndReadsBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("list.txt");
+  platform::WriteContentLines(path, {QStringLiteral("Администратор"), "", "x"});
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.endsWith("\r\n\r\nx\r\n"));
+  EXPECT_EQ(platform::ReadContentLines(path), (QStringList{QStringLiteral("Администратор"), "", "x"}));
+}
+
+TEST(ContentTextTest, FailuresNameTheFile) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("missing.html");
+  try {
+    platform::ReadContentLines(missing);
+    FAIL() << "no error";
+  } catch (const platform::ContentError& error) {
+    EXPECT_TRUE(error.message().contains(missing));
+  }
+  EXPECT_THROW(platform::WriteContentLines(dir.filePath("no/such/dir/x.txt"), {"a"}),
+               platform::ContentError);
+}
+
+TEST(ContentTextTest, StrToIntAcceptsDecimalOnly) {
+  EXPECT_EQ(platform::StrToInt("07"), 7);
+  EXPECT_EQ(platform::StrToInt("-3"), -3);
+  EXPECT_THROW(platform::StrToInt("7a"), platform::ContentError);
+  EXPECT_THROW(platform::StrToInt(""), platform::ContentError);
+}
+
+}  // namespace
