@@ -65,7 +65,7 @@ TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
   Ralver = this;
   setWindowTitle(QStringLiteral("Зорбан -дорознай"));
   setWindowIcon(WindowIcon());
-  resize(798, 564);
+  setGeometry(207, 134, 798, 564);
   QFont designed(QStringLiteral("Default"));
   designed.setPixelSize(11);
   setFont(designed);
@@ -87,6 +87,8 @@ TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
   connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TRalver::Timer1Timer));
   connectCommands();
   SetWindowColor(FWindowColor);
+  SetNotebookColor(FNotebookColor);
+  SetStatusBarColor(FStatusBarColor);
   FormCreate();
   Timer1->start();
 }
