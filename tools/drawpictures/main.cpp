@@ -46,9 +46,10 @@ void ReadList(const QString& root, const QString& relative, bool namesList, Code
   for (int i = 0; i < lines.size(); ++i) {
     const QRegularExpressionMatch m = kListLine.match(lines[i]);
     if (!m.hasMatch())
-      throw ContentError(QStringLiteral("%1, line %2: expected a six-digit code, a blank and a text")
-                             .arg(path)
-                             .arg(i + 1));
+      throw ContentError(
+          QStringLiteral("%1, line %2: expected a six-digit code, a blank and a text")
+              .arg(path)
+              .arg(i + 1));
     QString& number = codes[m.captured(1)];
     if (namesList) {
       const QString first = m.captured(2).trimmed().section(' ', 0, 0);
@@ -59,14 +60,15 @@ void ReadList(const QString& root, const QString& relative, bool namesList, Code
 
 // Adds the pictures named by the picture questions of the sign-and-marking bank.
 void ReadBankPictures(const QString& root, CodeNumbers& signs, CodeNumbers& markings) {
-  const QString path = platform::ResolveContentPath(root, QStringLiteral("lists/tsmarkexamen.html"));
+  const QString path =
+      platform::ResolveContentPath(root, QStringLiteral("lists/tsmarkexamen.html"));
   const QStringList lines = platform::ReadContentLines(path);
   static const QRegularExpression sign(QStringLiteral("^ts(\\d{6})$"),
                                        QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression marking(QStringLiteral("^mark(\\d{6})$"),
                                           QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression numberPicture(
-      QStringLiteral("^(ts[123]|mark25010[123])$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression numberPicture(QStringLiteral("^(ts[123]|mark25010[123])$"),
+                                                QRegularExpression::CaseInsensitiveOption);
   for (int q = 0; q + 3 < lines.size(); q += 4) {
     if (lines[q + 1].left(8).toUpper() == QLatin1String("MARK2501")) continue;
     for (int k = 1; k <= 3; ++k) {
@@ -77,10 +79,11 @@ void ReadBankPictures(const QString& root, CodeNumbers& signs, CodeNumbers& mark
       } else if (const auto m2 = marking.match(name); m2.hasMatch()) {
         markings.try_emplace(m2.captured(1));
       } else {
-        throw ContentError(QStringLiteral("%1, line %2: picture name '%3' is neither ts<code> nor mark<code>")
-                               .arg(path)
-                               .arg(q + k + 1)
-                               .arg(name));
+        throw ContentError(
+            QStringLiteral("%1, line %2: picture name '%3' is neither ts<code> nor mark<code>")
+                .arg(path)
+                .arg(q + k + 1)
+                .arg(name));
       }
     }
   }

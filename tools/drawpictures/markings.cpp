@@ -34,7 +34,9 @@ void Dashed(QPainter& p, double y, double dash, double gap, double thickness = 4
     p.fillRect(QRectF(x, y - thickness / 2, dash, thickness), c);
 }
 
-void ShoulderBelow(QPainter& p, double y, const QColor& c) { p.fillRect(QRectF(0, y, W, H - y), c); }
+void ShoulderBelow(QPainter& p, double y, const QColor& c) {
+  p.fillRect(QRectF(0, y, W, H - y), c);
+}
 
 // A structure with black and white stripes at `angle` degrees, clipped to `area`.
 void StripedArea(QPainter& p, const QPainterPath& area, double stripe, double angle) {
@@ -64,7 +66,11 @@ void Backdrop(QPainter& p) {
 
 const QHash<QString, Art>& Artwork() {
   static const QHash<QString, Art> art = {
-      {"010100", [](QPainter& p) { Road(p); Solid(p, 40); }},
+      {"010100",
+       [](QPainter& p) {
+         Road(p);
+         Solid(p, 40);
+       }},
       {"010201",
        [](QPainter& p) {
          Road(p);
@@ -72,16 +78,33 @@ const QHash<QString, Art>& Artwork() {
          Solid(p, 58);
          Dashed(p, 20, 14, 34);
        }},
-      {"010300", [](QPainter& p) { Road(p); Solid(p, 35); Solid(p, 45); }},
+      {"010300",
+       [](QPainter& p) {
+         Road(p);
+         Solid(p, 35);
+         Solid(p, 45);
+       }},
       {"010400",
        [](QPainter& p) {
          Road(p);
          ShoulderBelow(p, 66, kKerb);
          Solid(p, 61, 4, kYellowPaint);
        }},
-      {"010500", [](QPainter& p) { Road(p); Dashed(p, 40, 14, 34); }},
-      {"010600", [](QPainter& p) { Road(p); Dashed(p, 40, 38, 12); }},
-      {"010700", [](QPainter& p) { Road(p); Dashed(p, 40, 10, 10); }},
+      {"010500",
+       [](QPainter& p) {
+         Road(p);
+         Dashed(p, 40, 14, 34);
+       }},
+      {"010600",
+       [](QPainter& p) {
+         Road(p);
+         Dashed(p, 40, 38, 12);
+       }},
+      {"010700",
+       [](QPainter& p) {
+         Road(p);
+         Dashed(p, 40, 10, 10);
+       }},
       {"010800",
        [](QPainter& p) {
          Road(p);
@@ -89,7 +112,12 @@ const QHash<QString, Art>& Artwork() {
          Solid(p, 68, 3);
          Dashed(p, 40, 12, 10, 8);
        }},
-      {"011100", [](QPainter& p) { Road(p); Solid(p, 35); Dashed(p, 45, 14, 34); }},
+      {"011100",
+       [](QPainter& p) {
+         Road(p);
+         Solid(p, 35);
+         Dashed(p, 45, 14, 34);
+       }},
       {"011200",
        [](QPainter& p) {
          Road(p);
@@ -209,13 +237,15 @@ const QHash<QString, Art>& Artwork() {
        [](QPainter& p) {
          Backdrop(p);
          StripedArea(p, Rect(QRectF(6, 30, 148, 16)), 10, 45);
-         for (double x : {20.0, 80.0, 140.0}) p.fillRect(QRectF(x - 2, 46, 4, 22), QColor(90, 90, 90));
+         for (double x : {20.0, 80.0, 140.0})
+           p.fillRect(QRectF(x - 2, 46, 4, 22), QColor(90, 90, 90));
        }},
       {"020600",
        [](QPainter& p) {
          Backdrop(p);
          StripedArea(p, Rect(QRectF(6, 30, 148, 16)), 20, 0);
-         for (double x : {20.0, 80.0, 140.0}) p.fillRect(QRectF(x - 2, 46, 4, 22), QColor(90, 90, 90));
+         for (double x : {20.0, 80.0, 140.0})
+           p.fillRect(QRectF(x - 2, 46, 4, 22), QColor(90, 90, 90));
        }},
       {"020700",
        [](QPainter& p) {

@@ -32,7 +32,8 @@ QImage ReduceForGif(const QImage& image, int maxColours) {
 
   std::vector<std::pair<int, QRgb>> byCount;
   byCount.reserve(counts.size());
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it) byCount.emplace_back(it.value(), it.key());
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    byCount.emplace_back(it.value(), it.key());
   std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
@@ -256,14 +257,15 @@ void TramSide(QPainter& p, const QRectF& b, const QColor& body, const QColor& wi
   p.setPen(Qt::NoPen);
   p.setBrush(body);
   const double r = h * 0.09;
-  for (double x : {b.left() + w * 0.18, b.left() + w * 0.34, b.left() + w * 0.66, b.left() + w * 0.82})
+  for (double x :
+       {b.left() + w * 0.18, b.left() + w * 0.34, b.left() + w * 0.66, b.left() + w * 0.82})
     p.drawEllipse(QPointF(x, b.bottom() - r), r, r);
   p.setBrush(Qt::NoBrush);
 }
 
 void Locomotive(QPainter& p, const QRectF& b, const QColor& body) {
   const double w = b.width(), h = b.height();
-  p.fillRect(QRectF(b.left(), b.top() + h * 0.35, w * 0.7, h * 0.4), body);  // boiler
+  p.fillRect(QRectF(b.left(), b.top() + h * 0.35, w * 0.7, h * 0.4), body);               // boiler
   p.fillRect(QRectF(b.left() + w * 0.66, b.top() + h * 0.10, w * 0.34, h * 0.65), body);  // cab
   p.fillRect(QRectF(b.left() + w * 0.10, b.top() + h * 0.05, w * 0.14, h * 0.32), body);  // funnel
   p.setPen(Qt::NoPen);
@@ -308,10 +310,11 @@ void Person(QPainter& p, const QRectF& b, const QColor& color) {
   p.setPen(RoundPen(color, line));
   const QPointF neck(cx, b.top() + h * 0.25), hip(cx - h * 0.03, b.top() + h * 0.58);
   p.drawLine(neck, hip);
-  p.drawPolyline(QList<QPointF>{QPointF(cx - h * 0.2, b.top() + h * 0.52), QPointF(cx - h * 0.1, b.top() + h * 0.36), neck,
-                                QPointF(cx + h * 0.12, b.top() + h * 0.40),
-                                QPointF(cx + h * 0.2, b.top() + h * 0.52)});
-  p.drawPolyline(QList<QPointF>{QPointF(cx - h * 0.2, b.bottom() - line / 2), QPointF(cx - h * 0.1, b.top() + h * 0.78), hip});
+  p.drawPolyline(QList<QPointF>{
+      QPointF(cx - h * 0.2, b.top() + h * 0.52), QPointF(cx - h * 0.1, b.top() + h * 0.36), neck,
+      QPointF(cx + h * 0.12, b.top() + h * 0.40), QPointF(cx + h * 0.2, b.top() + h * 0.52)});
+  p.drawPolyline(QList<QPointF>{QPointF(cx - h * 0.2, b.bottom() - line / 2),
+                                QPointF(cx - h * 0.1, b.top() + h * 0.78), hip});
   p.drawPolyline(QList<QPointF>{hip, QPointF(cx + h * 0.08, b.top() + h * 0.78),
                                 QPointF(cx + h * 0.18, b.bottom() - line / 2)});
   p.restore();
@@ -327,10 +330,12 @@ void Wheelchair(QPainter& p, const QRectF& b, const QColor& color) {
   p.setBrush(Qt::NoBrush);
   p.setPen(RoundPen(color, line));
   p.drawEllipse(QPointF(b.left() + w * 0.42, b.top() + h * 0.70), h * 0.26, h * 0.26);
-  p.drawPolyline(QList<QPointF>{QPointF(b.left() + w * 0.40, b.top() + h * 0.24), QPointF(b.left() + w * 0.40, b.top() + h * 0.56),
+  p.drawPolyline(QList<QPointF>{QPointF(b.left() + w * 0.40, b.top() + h * 0.24),
+                                QPointF(b.left() + w * 0.40, b.top() + h * 0.56),
                                 QPointF(b.left() + w * 0.70, b.top() + h * 0.56),
                                 QPointF(b.left() + w * 0.84, b.top() + h * 0.86)});
-  p.drawLine(QPointF(b.left() + w * 0.40, b.top() + h * 0.38), QPointF(b.left() + w * 0.62, b.top() + h * 0.38));
+  p.drawLine(QPointF(b.left() + w * 0.40, b.top() + h * 0.38),
+             QPointF(b.left() + w * 0.62, b.top() + h * 0.38));
   p.restore();
 }
 

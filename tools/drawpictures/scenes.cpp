@@ -56,11 +56,15 @@ void SceneCar(QPainter& p, double x, double ground, double turn) {
   shell.lineTo(body.right() - 2, ground - 18);
   shell.closeSubpath();
   p.fillPath(shell, QColor(200, 30, 40));
-  p.fillPath(Polygon({{body.left() + 46, ground - 50}, {body.left() + 63, ground - 68},
-                      {body.left() + 86, ground - 68}, {body.left() + 86, ground - 50}}),
+  p.fillPath(Polygon({{body.left() + 46, ground - 50},
+                      {body.left() + 63, ground - 68},
+                      {body.left() + 86, ground - 68},
+                      {body.left() + 86, ground - 50}}),
              QColor(170, 215, 240));
-  p.fillPath(Polygon({{body.left() + 92, ground - 50}, {body.left() + 92, ground - 68},
-                      {body.left() + 114, ground - 68}, {body.left() + 132, ground - 50}}),
+  p.fillPath(Polygon({{body.left() + 92, ground - 50},
+                      {body.left() + 92, ground - 68},
+                      {body.left() + 114, ground - 68},
+                      {body.left() + 132, ground - 50}}),
              QColor(170, 215, 240));
   p.fillRect(QRectF(body.right() - 10, ground - 42, 9, 7), QColor(255, 240, 150));
   p.fillRect(QRectF(body.left() + 1, ground - 40, 6, 7), QColor(230, 60, 40));
@@ -68,7 +72,8 @@ void SceneCar(QPainter& p, double x, double ground, double turn) {
   Wheel(p, QPointF(body.right() - 36, ground - 14), 16, turn);
 }
 
-void RoadsideSign(QPainter& p, const QString& code, const QString& number, double x, double ground) {
+void RoadsideSign(QPainter& p, const QString& code, const QString& number, double x,
+                  double ground) {
   p.fillRect(QRectF(x + 27, ground - 70, 6, 70), QColor(120, 120, 125));
   p.drawImage(QRectF(x, ground - 128, 60, 60), DrawSign(code, number));
 }
@@ -151,8 +156,8 @@ QByteArray MakeChimeWav() {
     double start, frequency, level;
   };
   // Two bell tones, high then low, each with a quieter octave above it.
-  const Tone tones[] = {{0.00, 987.77, 0.55}, {0.00, 1975.5, 0.15},
-                        {0.28, 783.99, 0.60}, {0.28, 1568.0, 0.15}};
+  const Tone tones[] = {
+      {0.00, 987.77, 0.55}, {0.00, 1975.5, 0.15}, {0.28, 783.99, 0.60}, {0.28, 1568.0, 0.15}};
   std::vector<double> mix(kSamples, 0.0);
   for (const Tone& tone : tones) {
     for (int i = 0; i < kSamples; ++i) {

@@ -93,37 +93,53 @@ void YellowSquare(QPainter& p, bool redBorder) {
   QPainterPath square;
   square.addRoundedRect(QRectF(8, 8, 84, 84), 4, 4);
   p.fillPath(square, redBorder ? kRed : kBlack);
-  p.fillRect(QRectF(redBorder ? 16 : 11, redBorder ? 16 : 11, redBorder ? 68 : 78,
-                    redBorder ? 68 : 78),
-             kYellow);
+  p.fillRect(
+      QRectF(redBorder ? 16 : 11, redBorder ? 16 : 11, redBorder ? 68 : 78, redBorder ? 68 : 78),
+      kYellow);
 }
 
 void Shape(QPainter& p, int group) {
   switch (group) {
-    case 1: WarningTriangle(p); break;
+    case 1:
+      WarningTriangle(p);
+      break;
     case 2:
-    case 3: ProhibitRing(p); break;
-    case 4: BlueDisc(p); break;
+    case 3:
+      ProhibitRing(p);
+      break;
+    case 4:
+      BlueDisc(p);
+      break;
     case 5:
-    case 6: BlueSquare(p); break;
-    case 7: ServicePlate(p); break;
-    case 8: Tablet(p); break;
-    default: YellowSquare(p, false); break;
+    case 6:
+      BlueSquare(p);
+      break;
+    case 7:
+      ServicePlate(p);
+      break;
+    case 8:
+      Tablet(p);
+      break;
+    default:
+      YellowSquare(p, false);
+      break;
   }
 }
 
 QRectF NumberBox(int group) {
   switch (group) {
-    case 1: return QRectF(26, 46, 48, 32);
-    case 7: return QRectF(18, 22, 64, 44);
-    case 8: return kTablet.adjusted(4, 4, -4, -4);
-    default: return QRectF(18, 26, 64, 48);
+    case 1:
+      return QRectF(26, 46, 48, 32);
+    case 7:
+      return QRectF(18, 22, 64, 44);
+    case 8:
+      return kTablet.adjusted(4, 4, -4, -4);
+    default:
+      return QRectF(18, 26, 64, 48);
   }
 }
 
-QColor NumberColour(int group) {
-  return (group >= 4 && group <= 6) ? kWhite : kBlack;
-}
+QColor NumberColour(int group) { return (group >= 4 && group <= 6) ? kWhite : kBlack; }
 
 // ---- pictograms ---------------------------------------------------------
 
@@ -541,7 +557,8 @@ const QHash<QString, Art>& Artwork() {
        [](QPainter& p) {
          BlueSquare(p);
          p.setPen(RoundPen(kWhite, 4));
-         p.drawPolyline(QList<QPointF>{{14, 60}, {30, 60}, {30, 68}, {44, 68}, {44, 76}, {58, 76}, {58, 84}, {86, 84}});
+         p.drawPolyline(QList<QPointF>{
+             {14, 60}, {30, 60}, {30, 68}, {44, 68}, {44, 76}, {58, 76}, {58, 84}, {86, 84}});
          Person(p, QRectF(50, 20, 26, 44), kWhite);
        }},
       {"060801",
