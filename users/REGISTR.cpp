@@ -1,5 +1,178 @@
 #include "users/REGISTR.h"
 
+#include "platform/colors.h"
+#include "platform/contentpaths.h"
+#include "platform/errorhandler.h"
+#include "platform/platform.h"
+#include "shell/Ralv1.h"
+#include "users/formstyle.h"
+#include "users/userfiles.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+using namespace platform;
+
 TRegist::TRegist(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Регистрация - Ввод ФИО:"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(466, 135);
+  SetBackground(this, clBlue);
+
+  Label1 = new QLabel(QStringLiteral("Введите Ваши фамилию имя и отчество:"), this);
+  Label1->setGeometry(10, 20, 429, 25);
+  Label1->setFont(users::DesignedFont(20));
+  users::SetTextColor(Label1, clLime);
+
+  // The simple style of the designed box: an edit field only; its list part
+  // holds the names list once OK has loaded it.
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->setCompleter(nullptr);
+  ComboBox1->setGeometry(7, 54, 437, 26);
+  ComboBox1->setFont(users::DesignedFont(18));
+  users::SetTextColor(ComboBox1, users::clMaroon);
+  users::SetTextColor(ComboBox1->lineEdit(), users::clMaroon);
+  users::SetItemHeight(ComboBox1, 24);
+
+  OKBtn = new QPushButton(QStringLiteral("Ввести"), this);
+  OKBtn->setGeometry(11, 91, 92, 31);
+  OKBtn->setFont(users::DesignedFont(15));
+  OKBtn->setDefault(true);
+
+  CancelBtn = new QPushButton(QStringLiteral("Отменить"), this);
+  CancelBtn->setGeometry(351, 94, 92, 30);
+  CancelBtn->setFont(users::DesignedFont(15));
+
+  connect(OKBtn, &QPushButton::clicked, this, Guard(this, &TRegist::OKBtnClick));
+  connect(CancelBtn, &QPushButton::clicked, this, Guard(this, &TRegist::CancelBtnClick));
+  for (QObject* control : {static_cast<QObject*>(ComboBox1),
+                           static_cast<QObject*>(ComboBox1->lineEdit()),
+                           static_cast<QObject*>(OKBtn), static_cast<QObject*>(CancelBtn)})
+    control->installEventFilter(this);
+}
+
+void TRegist::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (const QScreen* shown = screen())
+    move(shown->geometry().center() - QPoint(frameGeometry().width() / 2,
+                                             frameGeometry().height() / 2));
+  FormActivate();
+}
+
+void TRegist::FormActivate() {
+  ComboBox1->setFocus();
+  ComboBox1->lineEdit()->selectAll();
+}
+
+void TRegist::FormKeyUp(int key) {
+  if (key != Qt::Key_Escape || FFinished) return;
+  reject();
+}
+
+void TRegist::keyReleaseEvent(QKeyEvent* event) {
+  FormKeyUp(event->key());
+  QDialog::keyReleaseEvent(event);
+}
+
+bool TRegist::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+      FormKeyUp(key->key());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TRegist::SendCancelledOnce() {
+  if (FFinished) return;
+  FFinished = true;
+  SendNotice(FOwnerWnd, UM_REGCANCELLED);
+}
+
+void TRegist::CancelBtnClick() { reject(); }
+
+void TRegist::reject() {
+  SendCancelledOnce();
+  QDialog::reject();
+}
+
+void TRegist::closeEvent(QCloseEvent* event) {
+  // A close through the frame of a dialog that has not ended yet is a Cancel.
+  SendCancelledOnce();
+  QDialog::closeEvent(event);
+}
+
+void TRegist::LoadListPart(const QStringList& names) {
+  // Filling the list part must leave the typed name in the edit field.
+  const QString typed = ComboBox1->currentText();
+  ComboBox1->clear();
+  ComboBox1->addItems(names);
+  ComboBox1->setEditText(typed);
+}
+
+void TRegist::OKBtnClick() {
+  if (FFinished) return;
+  // A name that would break the list is refused before anything is written:
+  // the learner corrects it in the still open dialog.
+  const QString problem = UserNameProblem(ComboBox1->currentText());
+  if (!problem.isEmpty()) {
+    showMessage(QStringLiteral("Ошибка"), problem);
+    FormActivate();
+    return;
+  }
+  FFinished = true;
+  RunGuarded([this] { RegisterTypedName(); });
+  accept();
+}
+
+void TRegist::RegisterTypedName() {
+  RecordFileIO& records = *Ralver;
+  // 1. The names list, into the list part of the box.
+  const QStringList names = ReadUserNames();
+  LoadListPart(names);
+  // 2. The number handed out last.
+  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0) {
+    SendNotice(FOwnerWnd, UM_REGFAILED);
+    return;
+  }
+  // 3. The next one.
+  const int n = NextUserNumber(records.IntBuf[0]);
+  FUserNumber = n;
+  // 4. It becomes the last one handed out.
+  records.IntBuf[0] = n;
+  if (records.FileRecordIO(ProgramDir, NomerFileName, 1, kLastUserNumberOffset, 1, 0) != 0) {
+    SendNotice(FOwnerWnd, UM_REGFAILED);
+    return;
+  }
+  // 5. A clean record.
+  std::fill_n(records.IntBuf.begin(), kUserRecordSize, 0);
+  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize,
+                           0) != 0) {
+    SendNotice(FOwnerWnd, UM_REGFAILED);
+    return;
+  }
+  // 6. The name on the line of its number, the list replaced as a whole.
+  const QStringList updated = WithUserName(names, n, ComboBox1->currentText());
+  WriteUserNames(updated);
+  LoadListPart(updated);
+  // 7. The learner notes his number and password.
+  showMessage(QStringLiteral("Запомните !!"),
+              QStringLiteral("Ваш номер в системе - %1.\nВаш номер - пароль  - %2.\n")
+                  .arg(n)
+                  .arg(UserPassword(n)));
+  // 8.
+  SendNotice(FOwnerWnd, UM_REGDONE);
 }

@@ -1,9 +1,15 @@
 #pragma once
-// The registration dialog of a new learner.
+// The registration dialog of a new learner: the typed full name goes into
+// the names list under the next free user number, and the learner is told
+// his number and password.
 
 #include "platform/notices.h"
 
 #include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
 
 class TRegist : public QDialog {
   Q_OBJECT
@@ -12,8 +18,38 @@ class TRegist : public QDialog {
 
   void SetOwnerWnd(platform::OwnerWnd handle) { FOwnerWnd = handle; }
 
+  void FormActivate();
+  // Shared by the form and its three controls: the release of Esc cancels.
+  void FormKeyUp(int key);
+  void OKBtnClick();
+  void CancelBtnClick();
+
+  QLabel* Label1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+
   int FUserNumber = 0;
 
+  // Esc (through QDialog) and a close through the window frame end here:
+  // both count as Cancel.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Steps 1 to 8 of a registration; a names list that cannot be read or
+  // written throws ContentError.
+  void RegisterTypedName();
+  void SendCancelledOnce();
+  void LoadListPart(const QStringList& names);
+
   platform::OwnerWnd FOwnerWnd = nullptr;
+  // Set once the dialog has told the main window its outcome (or has ended
+  // without one): nothing further is sent, whatever closes it afterwards.
+  bool FFinished = false;
 };

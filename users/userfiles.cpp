@@ -3,6 +3,9 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 
+#include "platform/contenterror.h"
+
+#include <QFileInfo>
 #include <QSettings>
 
 const QString SpisokFileName = QStringLiteral("Base\\spisok.000");
@@ -28,6 +31,13 @@ int UserPassword(int n, const PasswordSettings& settings) {
 
 int UserPassword(int n) { return UserPassword(n, LoadPasswordSettings()); }
 
+int NextUserNumber(int lastUserNumber) {
+  int wrapped = lastUserNumber % 100;
+  if (wrapped < 0) wrapped += 100;
+  const int next = (wrapped + 1) % 100;
+  return next == 0 ? 1 : next;
+}
+
 QStringList ReadUserNames() {
   return platform::ReadContentLines(platform::ContentPath("\\" + SpisokFileName));
 }
@@ -44,5 +54,34 @@ QStringList WithUserName(QStringList names, int n, const QString& name) {
 }
 
 void WriteUserNames(const QStringList& names) {
-  platform::WriteContentLines(platform::ContentPath("\\" + SpisokFileName), names);
+  const QString path = platform::ContentPath("\\" + SpisokFileName);
+  // A list whose mode carries no write bit stays as it is, also for a user
+  // who could override the mark. (WriteUser is left out: it reports what the
+  // running user may do, which for an administrator is everything.)
+  const QFileInfo info(path);
+  const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  if (info.exists() && (info.permissions() & writable) == 0)
+    throw platform::ContentError(
+        QStringLiteral("Не удается записать файл %1: файл только для чтения").arg(path));
+  platform::WriteContentLines(path, names);
+}
+
+QString UserNameProblem(const QString& name) {
+  for (const QChar c : name) {
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator)
+      return QStringLiteral(
+          "ФИО не может содержать перевод строки или другие управляющие символы.\n"
+          "Исправьте ФИО и нажмите \"Ввести\".");
+  }
+  for (const char32_t code : name.toUcs4()) {
+    if (platform::IsCp1251Representable(QString::fromUcs4(&code, 1))) continue;
+    const QString shown =
+        QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral(
+               "ФИО содержит знак, которого нет в кодировке Windows-1251 (%1).\n"
+               "Исправьте ФИО и нажмите \"Ввести\".")
+        .arg(shown);
+  }
+  return {};
 }

@@ -14,6 +14,17 @@ inline constexpr int kCurrentUserNumberOffset = 0;
 inline constexpr int kLastUserNumberOffset = 1;
 // Integers per user record.
 inline constexpr int kUserRecordSize = 20;
+// Integers a successful log-in clears at the start of the user's record.
+inline constexpr int kLoginRecordSize = 10;
+// User numbers run from 0 (the administrator) to 99.
+inline constexpr int kLastUserNumberValue = 99;
+
+inline bool IsUserNumber(int n) { return n >= 0 && n <= kLastUserNumberValue; }
+
+// The number registration hands out after `lastUserNumber`: the next one,
+// starting again at 1 after 99 (0 is never handed out). A damaged number
+// file (negative or huge values) still gives a number from 1 to 99.
+int NextUserNumber(int lastUserNumber);
 
 // The two settings of an installation that derive a password from a user
 // number; kept in "Base\settings.ini" of the content tree.
@@ -38,5 +49,12 @@ QString UserNameOf(const QStringList& names, int n);
 // that is too short is padded with empty lines first, so the name always
 // lands on the line of its number.
 QStringList WithUserName(QStringList names, int n, const QString& name);
-// Writes the names list through a temporary file; throws ContentError.
+// Writes the names list through a temporary file; throws ContentError, also
+// when the existing list is marked read-only.
 void WriteUserNames(const QStringList& names);
+
+// Why a typed name cannot go into the names list, as the text of the error
+// box; empty when it can. A line break or another control character would
+// split or corrupt the list, and a character Windows-1251 has no form for
+// would be stored as "?".
+QString UserNameProblem(const QString& name);

@@ -1,0 +1,24 @@
+#pragma once
+// Small pieces the two user dialogs share to look as designed: the designed
+// font, text colours and the fixed item height of a combo box's list.
+
+#include "platform/colors.h"
+
+#include <QFont>
+
+class QComboBox;
+class QWidget;
+
+namespace users {
+
+inline constexpr platform::ColorNumber clMaroon = platform::RgbNumber(128, 0, 0);
+inline constexpr platform::ColorNumber clRed = platform::RgbNumber(255, 0, 0);
+
+// "MS Sans Serif" (or the nearest font the desktop has) at a size in pixels.
+QFont DesignedFont(int pixels, bool bold = true);
+// Colour of the text a widget draws (labels, edit fields, buttons).
+void SetTextColor(QWidget* widget, platform::ColorNumber number);
+// Every entry of the box's list drawn `height` pixels high.
+void SetItemHeight(QComboBox* box, int height);
+
+}  // namespace users
