@@ -9,35 +9,39 @@
 namespace platform {
 namespace {
 
-// Stands for transparency while the picture is reduced to 256 colours.
-constexpr QRgb kTransparentKey = 0xFFFE01FE;
-
 struct IndexedFrame {
   QImage pixels;  // Format_Indexed8
   int transparentIndex = -1;
 };
 
+// Reduces the picture to at most 255 colours, keeping one palette entry for
+// the fully transparent pixels.
 IndexedFrame toIndexed(const QImage& source) {
-  QImage rgb = source.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+  QImage opaque = argb.convertToFormat(QImage::Format_RGB32);
   bool hasTransparency = false;
-  for (int y = 0; y < rgb.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(rgb.scanLine(y));
-    for (int x = 0; x < rgb.width(); ++x) {
-      if (qAlpha(line[x]) < 128) {
-        line[x] = kTransparentKey;
-        hasTransparency = true;
-      } else {
-        line[x] |= 0xFF000000u;
-      }
-    }
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) hasTransparency |= qAlpha(line[x]) < 128;
   }
   IndexedFrame frame;
-  frame.pixels = rgb.convertToFormat(QImage::Format_RGB32)
-                     .convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
-  if (hasTransparency) {
-    const QList<QRgb> table = frame.pixels.colorTable();
-    for (int i = 0; i < table.size(); ++i)
-      if ((table[i] | 0xFF000000u) == kTransparentKey) frame.transparentIndex = i;
+  frame.pixels = opaque.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+  if (!hasTransparency) return frame;
+
+  QList<QRgb> table = frame.pixels.colorTable();
+  if (table.size() >= 256) {
+    table.resize(255);
+    frame.pixels = opaque.convertToFormat(QImage::Format_Indexed8, table,
+                                          Qt::ThresholdDither | Qt::AvoidDither);
+  }
+  frame.transparentIndex = static_cast<int>(table.size());
+  table.append(qRgb(255, 255, 255));
+  frame.pixels.setColorTable(table);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    uchar* indexes = frame.pixels.scanLine(y);
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(line[x]) < 128) indexes[x] = static_cast<uchar>(frame.transparentIndex);
   }
   return frame;
 }
@@ -113,6 +117,8 @@ bool writeFrames(const QString& path, const QList<QImage>& images, int delay, QS
   }
   QFile::remove(path);
   if (!QFile::rename(temporary, path)) return fail(error, "cannot replace " + path);
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gifwriter.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -43,6 +44,24 @@ TEST(GifWriterTest, ReportsAPathItCannotWrite) {
   QString error;
   EXPECT_FALSE(platform::WriteGif("/nonexistent-dir/x.gif", picture(Qt::red), &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GifWriterTest, KeepsTransparencyOfAPictureWithManyColours) {
+  QImage image(256, 64, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  for (int x = 0; x < 256; ++x)
+    for (int y = 8; y < 64; ++y) image.setPixel(x, y, qRgb(x, y * 4, 255 - x));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("many.gif");
+  ASSERT_TRUE(platform::WriteGif(path, image));
+  const QImage read(path);
+  EXPECT_EQ(qAlpha(read.pixel(3, 3)), 0);
+  EXPECT_EQ(qAlpha(read.pixel(100, 30)), 255);
+  EXPECT_TRUE(QFileInfo(path).permissions() & QFileDevice::ReadOther);
 }
 
 }  // namespace
