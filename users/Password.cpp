@@ -1,9 +1,216 @@
 #include "users/Password.h"
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Вход в систему"));
+#include "platform/colors.h"
+#include "platform/contentpaths.h"
+#include "platform/errorhandler.h"
+#include "shell/Ralv1.h"
+#include "users/formstyle.h"
+#include "users/userfiles.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+// Both steps make the dialog 450 x 150 from the outside; the client area is
+// what the classic dialog frame (3-pixel borders, 19-pixel caption) leaves.
+constexpr int kStepOuterWidth = 450;
+constexpr int kStepOuterHeight = 150;
+constexpr int kFrameWidth = 2 * 3;
+constexpr int kFrameHeight = 19 + 2 * 3;
+
+bool IsDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+std::optional<int> ReadTwoDigitNumber(const QString& text) {
+  if (text.isEmpty() || !IsDecimalDigit(text.at(0))) return std::nullopt;
+  const int first = text.at(0).unicode() - u'0';
+  if (text.size() < 2 || !IsDecimalDigit(text.at(1))) return first;
+  return 10 * first + (text.at(1).unicode() - u'0');
 }
 
-void TPasswordDlg::PrepareNumberStep(platform::OwnerWnd handle) { FOwnerWnd = handle; }
+TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Вход в систему"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(385, 199);
+  SetBackground(this, clLime);
 
-void TPasswordDlg::PrepareCheckStep(platform::OwnerWnd handle) { FOwnerWnd = handle; }
+  // The two labels are aligned to the top, one under the other; a hidden
+  // one takes no room.
+  auto* top = new QVBoxLayout(this);
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(0);
+
+  Label1 = new QLabel(QStringLiteral(" Введите свой номер в системе: "), this);
+  Label1->setTextFormat(Qt::PlainText);  // it shows a learner's name later
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setFixedHeight(20);
+  Label1->setFont(users::DesignedFont(16));
+  SetBackground(Label1, clWhite);
+  users::SetTextColor(Label1, clNavy);
+  top->addWidget(Label1);
+
+  Label2 = new QLabel(QStringLiteral("Если это ВЫ-введите пароль, иначе Отмена."), this);
+  Label2->setAlignment(Qt::AlignCenter);
+  Label2->setFixedHeight(16);
+  Label2->setFont(users::DesignedFont(15));
+  SetBackground(Label2, clLime);
+  users::SetTextColor(Label2, users::clRed);
+  top->addWidget(Label2);
+  top->addStretch(1);
+
+  Password = new QLineEdit(this);
+  Password->setGeometry(168, 47, 51, 28);
+  Password->setFont(users::DesignedFont(16));
+  Password->setEchoMode(QLineEdit::Password);
+  Password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
+  OKBtn = new QPushButton(QStringLiteral("Принять"), this);
+  OKBtn->setGeometry(10, 166, 75, 25);
+  OKBtn->setFont(users::DesignedFont(11));
+  OKBtn->setDefault(true);
+
+  CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
+  CancelBtn->setGeometry(200, 166, 75, 25);
+  CancelBtn->setFont(users::DesignedFont(11));
+
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->setCompleter(nullptr);
+  ComboBox1->setGeometry(38, 131, 213, 21);
+  users::SetItemHeight(ComboBox1, 13);
+
+  connect(OKBtn, &QPushButton::clicked, this, Guard(this, &TPasswordDlg::OKBtnClick));
+  connect(CancelBtn, &QPushButton::clicked, this, Guard(this, &TPasswordDlg::CancelBtnClick));
+}
+
+void TPasswordDlg::SetStepSize() {
+  setFixedSize(kStepOuterWidth - kFrameWidth, kStepOuterHeight - kFrameHeight);
+}
+
+void TPasswordDlg::PlaceButtons() {
+  OKBtn->move(12, OKBtn->y());
+  CancelBtn->move(width() - CancelBtn->width() - 12, CancelBtn->y());
+  const int buttonsTop = height() - OKBtn->height() - 10;
+  OKBtn->move(OKBtn->x(), buttonsTop);
+  CancelBtn->move(CancelBtn->x(), buttonsTop);
+}
+
+void TPasswordDlg::PrepareNumberStep(OwnerWnd handle) {
+  FOwnerWnd = handle;
+  ComboBox1->hide();
+  Label2->hide();
+  SetStepSize();
+  Password->setGeometry(width() / 2 - 30, Label2->height() + 20, 40, Password->height());
+  PlaceButtons();
+  setWindowTitle(QStringLiteral("Вход в систему - ввод регистрационного номера."));
+  Label1->setText(QStringLiteral("Введите Ваш номер в системе:"));
+  FCheckStep = false;
+}
+
+void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
+  FOwnerWnd = handle;
+  SetStepSize();
+  Label2->show();
+  Password->setGeometry(width() / 2 - 20, 2 * Label2->height() + 20, 40, Password->height());
+  PlaceButtons();
+  // It keeps its designed place, which now lies below the client area.
+  ComboBox1->show();
+  setWindowTitle(QStringLiteral("Вход в систему - проверка прав доступа."));
+
+  // On a failure below the dialog is still shown, with FCheckStep false: its
+  // buttons then act as in the number step and report for themselves.
+  RecordFileIO& records = *Ralver;
+  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kCurrentUserNumberOffset, 1, 0) != 0) {
+    SendNotice(FOwnerWnd, UM_LOGINFAILED);
+    return;
+  }
+  // A names list that cannot be read is shown by the default error handler
+  // and ends the check like a failed file access: the main window hears of
+  // it and its log-in command becomes usable again.
+  if (!RunGuarded([this, &records] {
+        const QStringList names = ReadUserNames();
+        const int number = records.IntBuf[0];
+        ComboBox1->clear();
+        ComboBox1->addItems(names);
+        ComboBox1->setCurrentIndex(number >= 0 && number < names.size() ? number : -1);
+        FUserNumber = number;
+        Label1->setText(UserNameOf(names, number));
+      })) {
+    SendNotice(FOwnerWnd, UM_LOGINFAILED);
+    return;
+  }
+  FCheckStep = true;
+}
+
+void TPasswordDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (const QScreen* shown = screen())
+    move(shown->geometry().center() - QPoint(frameGeometry().width() / 2,
+                                             frameGeometry().height() / 2));
+  FormActivate();
+}
+
+void TPasswordDlg::FormActivate() {
+  Password->setFocus();
+  Password->selectAll();
+}
+
+int TPasswordDlg::ClearLoginRecord() {
+  RecordFileIO& records = *Ralver;
+  std::fill_n(records.IntBuf.begin(), kLoginRecordSize, 0);
+  return records.FileRecordIO(ProgramDir, BaseFileName, 1, FUserNumber * kUserRecordSize,
+                              kLoginRecordSize, 0);
+}
+
+void TPasswordDlg::Finish(int message) {
+  FFinished = true;
+  SendNotice(FOwnerWnd, message);
+}
+
+void TPasswordDlg::OKBtnClick() {
+  if (FFinished) return;
+  Label1->setText(QStringLiteral(" "));
+  const QString typed = Password->text() + QLatin1Char(' ');
+  int message = UM_LOGINFAILED;
+  const std::optional<int> value = ReadTwoDigitNumber(typed);
+  RecordFileIO& records = *Ralver;
+  if (value && !FCheckStep) {
+    records.IntBuf[0] = *value;
+    if (records.FileRecordIO(ProgramDir, NomerFileName, 1, kCurrentUserNumberOffset, 1, 0) == 0)
+      message = UM_NUMBERACCEPTED;
+  } else if (value && FCheckStep) {
+    // A number outside 0..99 in a damaged number file is nobody's: its
+    // record is never touched.
+    if (IsUserNumber(FUserNumber) && *value == UserPassword(FUserNumber) &&
+        ClearLoginRecord() == 0)
+      message = UM_LOGINOK;
+  }
+  Finish(message);
+  accept();
+}
+
+void TPasswordDlg::CancelBtnClick() { reject(); }
+
+void TPasswordDlg::reject() {
+  if (!FFinished) Finish(UM_LOGINFAILED);
+  QDialog::reject();
+}
+
+void TPasswordDlg::closeEvent(QCloseEvent* event) {
+  // A close through the frame of a dialog that has not ended yet is a Cancel.
+  if (!FFinished) Finish(UM_LOGINFAILED);
+  QDialog::closeEvent(event);
+}

@@ -1,9 +1,25 @@
 #pragma once
-// The two-step log-in dialog: the user number, then the password.
+// The two-step log-in dialog. Each step is its own instance: the number
+// step stores the typed user number, the check step shows the name under
+// that number and tests the password.
 
 #include "platform/notices.h"
 
 #include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// A number of one or two decimal digits at the start of `text`: the first
+// character must be a digit, a second digit makes it 10 * first + second;
+// whatever follows is ignored. Nothing when the text does not begin with a
+// digit.
+std::optional<int> ReadTwoDigitNumber(const QString& text);
 
 class TPasswordDlg : public QDialog {
   Q_OBJECT
@@ -13,9 +29,39 @@ class TPasswordDlg : public QDialog {
   void PrepareNumberStep(platform::OwnerWnd handle);
   void PrepareCheckStep(platform::OwnerWnd handle);
 
+  void FormActivate();
+  void OKBtnClick();
+  void CancelBtnClick();
+  // Zeroes the first ten integers of the record of FUserNumber; the record
+  // routine's result (0 success, 1 failure already shown).
+  int ClearLoginRecord();
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLineEdit* Password = nullptr;
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+
   bool FCheckStep = false;
   int FUserNumber = 0;
 
+  // Esc (through QDialog) and a close through the window frame end here:
+  // both count as Cancel.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  void SetStepSize();
+  void PlaceButtons();
+  void LoadNames();
+  void Finish(int message);
+
   platform::OwnerWnd FOwnerWnd = nullptr;
+  // Set once the outcome has been sent: nothing further is sent, whatever
+  // closes the dialog afterwards.
+  bool FFinished = false;
 };
