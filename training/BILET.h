@@ -66,6 +66,22 @@ class TBil : public QMdiSubWindow {
   void ShowLeaderboard();
   void Panel2Resize();
   void Button4Click();
+
+ private:
+  // Hides the question page once the questions have run out.
+  void HideQuestionArea();
+  void FinishExam();
+  void FinishCompetition();
+  void ShowNumberPictures();
+  // Loads the picture a bank line names into an answer picture, or clears
+  // the picture when the name stands for none.
+  void LoadNamedPicture(TRxGIFAnimator* picture, const QString& name);
+  // The leaderboard's table, grid and page controls, made once.
+  void PrepareLeaderboard();
+  // Questions in the exam just drawn: twenty, or all of a smaller bank.
+  int FExamQuestionCount = 20;
+
+ public:
   // --- exam, competition and bank drills end ---
 
   // --- state ---

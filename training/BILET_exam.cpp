@@ -1,13 +1,263 @@
 // Exam, competition and the question-bank drills of the training window.
+// The rules live in exambank.h and leaderboard.h; these methods only move
+// them onto the window's controls.
 
 #include "training/BILET.h"
 
-void TBil::SetupExamMode() {}
-void TBil::SetupBankDrillMode() {}
-void TBil::LoadExamBank() {}
-void TBil::DrawExamQuestions() {}
-void TBil::NextExamRound() {}
-void TBil::NextBankDrillRound() {}
-void TBil::ShowLeaderboard() {}
-void TBil::Panel2Resize() {}
+#include "platform/contenterror.h"
+#include "platform/contentpaths.h"
+#include "platform/errorhandler.h"
+#include "platform/rxgifanimator.h"
+#include "reading/CppWebBrowser.h"
+#include "shell/Ralv1.h"
+#include "training/clientdataset.h"
+#include "training/exambank.h"
+#include "training/leaderboard.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+namespace {
+
+const QString kPictureHint =
+    QStringLiteral("Кликните мышкой по рисунку, соответствующему правильному ответу!");
+const QString kNumberHint =
+    QStringLiteral("Кликните мышкой по номеру, соответствующему правильному ответу!");
+const QString kAllAnswered = QStringLiteral("Вы прошли все вопросы, заложенные в БД.");
+const QString kQuestionPage = QStringLiteral("\\FILE\\t1.html");
+
+QString BankCountText(int questions) {
+  return QStringLiteral("На данный момент в БД вопросов: ") + QString::number(questions);
+}
+
+// The user number read when the window opened; 0 is the administrator.
+int PlayerNumber() { return Ralver ? Ralver->IntBuf[0] : 0; }
+
+}  // namespace
+
+void TBil::SetupExamMode() {
+  ComboBox1->hide();
+  Label1->setText(kPictureHint);
+  Label1->show();
+  LoadExamBank();
+  RxGIFAnimator1->show();
+  RxGIFAnimator2->show();
+  RxGIFAnimator3->show();
+  CppWebBrowser1->show();
+  if (FMode == tmCompetition) {
+    // The competition runs over the whole combined bank.
+    Label3->setText(QStringLiteral("Успешных ответов: 0"));
+    Label2->setText(QStringLiteral("Неудачных ответов: 0"));
+    Button3->setText(QStringLiteral("Прекратить соревнование"));
+  } else {
+    Label3->setText(QString());
+    Label2->setText(QString());
+    Button3->setText(QStringLiteral("Прекратить экзамен"));
+    TakeClockSecond();
+    DrawExamQuestions();
+  }
+  NextExamRound();
+}
+
+void TBil::SetupBankDrillMode() {
+  ComboBox1->hide();
+  Label1->setText(kNumberHint);
+  Label1->show();
+  FWorkList.clear();
+  const QString bankFile = FMode == tmFirstAid ? exam::kFirstAidBankFile : exam::kAdmissionBankFile;
+  // From here on the first-aid drill is the vehicle-admission drill with
+  // another bank.
+  FMode = tmVehicleAdmission;
+  FWorkList = exam::BankTexts(exam::LoadDrillBank(bankFile));
+  RxGIFAnimator1->show();
+  RxGIFAnimator2->show();
+  RxGIFAnimator3->show();
+  CppWebBrowser1->show();
+  Label3->hide();
+  Label2->hide();
+  NextBankDrillRound();
+}
+
+void TBil::LoadExamBank() {
+  FWorkList.clear();
+  FWorkList = exam::BankTexts(exam::LoadCombinedExamBank());
+}
+
+void TBil::DrawExamQuestions() {
+  const std::vector<int> drawn = exam::DrawQuestions(static_cast<int>(FWorkList.size()), FSecond,
+                                                     [this](int n) { return RandomBelow(n); });
+  FWorkList = exam::TakeQuestions(FWorkList, drawn);
+  FExamQuestionCount = static_cast<int>(drawn.size());
+}
+
+void TBil::NextExamRound() {
+  TakeClockSecond();
+  ResetDigitKeys();
+  const int questions = static_cast<int>(FWorkList.size() / 4);
+  if (questions == 0) {
+    if (FMode == tmExam) {
+      FinishExam();
+    } else if (FMode == tmCompetition) {
+      FinishCompetition();
+    } else {
+      Label5->setText(kAllAnswered);
+      FMode = tmFinished;
+      HideQuestionArea();
+    }
+    return;
+  }
+  if (FMode == tmCompetition) Label5->setText(BankCountText(questions));
+  if (FMode == tmExam)
+    Label5->setText(QStringLiteral("Осталось ответить на %1 вопросов").arg(questions));
+  const int k = exam::PickQuestion(questions, RandomBelow(questions), FSecond);
+  FQuestionLine = 4 * k;
+  BuildQuestionPage(FWorkList.at(FQuestionLine), QStringLiteral("t1"));
+  CppWebBrowser1->Navigate(platform::ContentPath(kQuestionPage));
+  const QString key = FWorkList.at(FQuestionLine + 1);
+  if (exam::IsNumberQuestion(key)) {
+    FRightSlot = exam::NumberKeySlot(key);
+    ShowNumberPictures();
+  } else {
+    FPick[0] = FQuestionLine + 1;
+    FPick[1] = FQuestionLine + 2;
+    FPick[2] = FQuestionLine + 3;
+    const exam::Arrangement arrangement = exam::ArrangePictures((RandomBelow(3) + FSecond) % 3);
+    FRightSlot = arrangement.rightSlot;
+    TRxGIFAnimator* const pictures[3] = {RxGIFAnimator1, RxGIFAnimator2, RxGIFAnimator3};
+    for (int i = 0; i < 3; ++i)
+      LoadNamedPicture(pictures[i], FWorkList.at(FPick[arrangement.pick[i]]));
+  }
+  Panel1Resize();
+  FAwaitingAnswer = true;
+}
+
+void TBil::NextBankDrillRound() {
+  TakeClockSecond();
+  ResetDigitKeys();
+  const int questions = static_cast<int>(FWorkList.size() / 4);
+  if (questions == 0) {
+    Label5->setText(kAllAnswered);
+    FMode = tmFinished;
+    HideQuestionArea();
+    return;
+  }
+  Label5->setText(BankCountText(questions));
+  const int k = exam::PickQuestion(questions, RandomBelow(questions), FSecond);
+  FQuestionLine = 4 * k;
+  BuildQuestionPage(FWorkList.at(FQuestionLine), QStringLiteral("t1"));
+  CppWebBrowser1->Navigate(platform::ContentPath(kQuestionPage));
+  FRightSlot = exam::NumberKeySlot(FWorkList.at(FQuestionLine + 1));
+  ShowNumberPictures();
+  Panel1Resize();
+  FAwaitingAnswer = true;
+}
+
+void TBil::ShowLeaderboard() {
+  PrepareLeaderboard();
+  const QString path = platform::ContentPath(leaderboard::kTableFile);
+  ClientDataSet1->SetIndexFieldNames(QStringLiteral("MillionMinusPM"));
+  ClientDataSet1->LoadFromFile(path);
+  DBGrid1->scrollToTop();
+  FShowBoardPending = true;
+
+  const int points = FSuccesses - FFailures;
+  const leaderboard::Outcome outcome = leaderboard::EnterResult(
+      ClientDataSet1->Records(), points, CurrentUserName, PlayerNumber() == 0);
+  if (outcome.enters) {
+    ClientDataSet1->SetRecords(outcome.table);
+    ClientDataSet1->SaveToFile(path);
+    ClientDataSet1->LoadFromFile(path);
+  }
+  Label4->setTextFormat(Qt::PlainText);
+  Label4->setText(outcome.message);
+  Label4->adjustSize();
+  Panel2Resize();
+  FShowBoardPending = true;
+}
+
+void TBil::Panel2Resize() {
+  if (!Panel2 || !Label4 || !DBGrid1 || !Button4) return;
+  const int width = Panel2->width();
+  Label4->move(width / 2 - Label4->width() / 2, 5);
+  const int columns = DBGrid1->columnWidth(TClientDataSet::FieldFIO) +
+                      DBGrid1->columnWidth(TClientDataSet::FieldPlusMinus);
+  const int gridWidth = static_cast<int>(columns * 1.15);
+  const int gridTop = Label4->y() + Label4->height() + 5;
+  DBGrid1->move(width / 2 - gridWidth / 2, gridTop);
+  Button4->move(width / 2 - Button4->width() / 2, Panel2->height() - Button4->height() - 10);
+  DBGrid1->resize(gridWidth, std::max(0, Button4->y() - gridTop - 10));
+}
+
 void TBil::Button4Click() { close(); }
+
+void TBil::HideQuestionArea() {
+  CppWebBrowser1->setVisible(false);
+  const int below = Panel1->height();
+  CppWebBrowser1->move(CppWebBrowser1->x(), below);
+  CppWebBrowser2->move(CppWebBrowser2->x(), below);
+  CppWebBrowser3->move(CppWebBrowser3->x(), below);
+  Label1->hide();
+}
+
+void TBil::FinishExam() {
+  const int right = FSuccesses;
+  const int wrong = FFailures;
+  const bool passed = exam::ExamPassed(right, wrong, FExamQuestionCount);
+  Label5->setText(exam::ExamResultText(right, wrong, passed));
+  HideQuestionArea();
+  Button3->setText(exam::ExamEndCaption(passed));
+  Panel1Resize();
+  FMode = tmFinished;
+}
+
+void TBil::FinishCompetition() {
+  Label5->setText(kAllAnswered);
+  HideQuestionArea();
+  Label3->setText(QStringLiteral("Успешных ответов: ") + QString::number(FSuccesses));
+  Label2->setText(QStringLiteral("Неудачных ответов: ") + QString::number(FFailures));
+  FMode = tmFinished;
+  ShowLeaderboard();
+}
+
+void TBil::ShowNumberPictures() {
+  RxGIFAnimator1->LoadFromFile(platform::ContentPath(exam::kNumberPictures[0]));
+  RxGIFAnimator2->LoadFromFile(platform::ContentPath(exam::kNumberPictures[1]));
+  RxGIFAnimator3->LoadFromFile(platform::ContentPath(exam::kNumberPictures[2]));
+}
+
+void TBil::LoadNamedPicture(TRxGIFAnimator* picture, const QString& name) {
+  const std::optional<QString> relative = exam::PicturePath(name);
+  if (!relative) {
+    // No picture of its own: nothing of the question before may stay there.
+    picture->Clear();
+    return;
+  }
+  if (!platform::IsSafeFileName(name))
+    throw platform::ContentError(QStringLiteral("Недопустимое имя рисунка \"%1\"").arg(name));
+  const QString path = platform::ContentPath(*relative);
+  if (!QFileInfo(path).isFile())
+    throw platform::ContentError(QStringLiteral("Нет файла рисунка %1").arg(path));
+  picture->LoadFromFile(path);
+}
+
+void TBil::PrepareLeaderboard() {
+  if (!ClientDataSet1) ClientDataSet1 = new TClientDataSet(this);
+  if (!Label4) {
+    Label4 = new QLabel(Panel2);
+    Label4->show();
+  }
+  if (!Button4) {
+    Button4 = new QPushButton(QStringLiteral("Выйти"), Panel2);
+    connect(Button4, &QPushButton::clicked, this, platform::Guard(this, &TBil::Button4Click));
+    Button4->show();
+  }
+  if (!DBGrid1) {
+    DBGrid1 = new QTableView(Panel2);
+    DBGrid1->show();
+  }
+  if (DBGrid1->model() != ClientDataSet1) ConfigureLeaderboardGrid(DBGrid1, ClientDataSet1);
+}

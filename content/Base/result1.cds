@@ -1,0 +1,5 @@
+ZORBAN LEADERBOARD
+version 1
+fields Type FIO PlusMinus MillionMinusPM
+records 0
+end
