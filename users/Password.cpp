@@ -158,8 +158,8 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
 void TPasswordDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (const QScreen* shown = screen())
-    move(shown->geometry().center() - QPoint(frameGeometry().width() / 2,
-                                             frameGeometry().height() / 2));
+    move(shown->geometry().center() -
+         QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
   FormActivate();
 }
 
@@ -194,8 +194,7 @@ void TPasswordDlg::OKBtnClick() {
   } else if (value && FCheckStep) {
     // A number outside 0..99 in a damaged number file is nobody's: its
     // record is never touched.
-    if (IsUserNumber(FUserNumber) && *value == UserPassword(FUserNumber) &&
-        ClearLoginRecord() == 0)
+    if (IsUserNumber(FUserNumber) && *value == UserPassword(FUserNumber) && ClearLoginRecord() == 0)
       message = UM_LOGINOK;
   }
   Finish(message);

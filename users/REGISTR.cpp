@@ -56,17 +56,17 @@ TRegist::TRegist(QWidget* parent) : QDialog(parent) {
 
   connect(OKBtn, &QPushButton::clicked, this, Guard(this, &TRegist::OKBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, Guard(this, &TRegist::CancelBtnClick));
-  for (QObject* control : {static_cast<QObject*>(ComboBox1),
-                           static_cast<QObject*>(ComboBox1->lineEdit()),
-                           static_cast<QObject*>(OKBtn), static_cast<QObject*>(CancelBtn)})
+  for (QObject* control :
+       {static_cast<QObject*>(ComboBox1), static_cast<QObject*>(ComboBox1->lineEdit()),
+        static_cast<QObject*>(OKBtn), static_cast<QObject*>(CancelBtn)})
     control->installEventFilter(this);
 }
 
 void TRegist::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (const QScreen* shown = screen())
-    move(shown->geometry().center() - QPoint(frameGeometry().width() / 2,
-                                             frameGeometry().height() / 2));
+    move(shown->geometry().center() -
+         QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
   FormActivate();
 }
 
@@ -159,8 +159,8 @@ void TRegist::RegisterTypedName() {
   }
   // 5. A clean record.
   std::fill_n(records.IntBuf.begin(), kUserRecordSize, 0);
-  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize,
-                           0) != 0) {
+  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize, 0) !=
+      0) {
     SendNotice(FOwnerWnd, UM_REGFAILED);
     return;
   }

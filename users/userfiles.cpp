@@ -12,7 +12,8 @@ const QString SpisokFileName = QStringLiteral("Base\\spisok.000");
 
 PasswordSettings LoadPasswordSettings() {
   PasswordSettings settings;
-  QSettings ini(platform::ContentPath(QStringLiteral("\\Base\\settings.ini")), QSettings::IniFormat);
+  QSettings ini(platform::ContentPath(QStringLiteral("\\Base\\settings.ini")),
+                QSettings::IniFormat);
   const auto readKey = [&ini](const char* key, int& value) {
     bool ok = false;
     const int read = ini.value(QLatin1String(key)).toString().toInt(&ok);

@@ -22,9 +22,9 @@ TEST(ReadTwoDigitNumber, ReadsOneOrTwoLeadingDigits) {
     const char* text;
     std::optional<int> value;
   } cases[] = {
-      {"7", 7},      {"07", 7},     {"7abc", 7},     {"123", 12},     {"99", 99},   {"0", 0},
-      {"00", 0},     {"7 ", 7},     {"42 ", 42},     {"4 2", 4},      {"", {}},     {" 7", {}},
-      {"a7", {}},    {" ", {}},     {"-7", {}},      {"+7", {}},
+      {"7", 7},   {"07", 7}, {"7abc", 7}, {"123", 12}, {"99", 99}, {"0", 0},
+      {"00", 0},  {"7 ", 7}, {"42 ", 42}, {"4 2", 4},  {"", {}},   {" 7", {}},
+      {"a7", {}}, {" ", {}}, {"-7", {}},  {"+7", {}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadTwoDigitNumber(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
@@ -119,10 +119,17 @@ TEST_F(LoginTest, TheNumberStepStoresTheTypedNumber) {
     const char* typed;
     int stored;  // -1: refused, nothing written
   } cases[] = {
-      {"7", 7}, {"07", 7}, {"7abc", 7}, {"123", 12}, {"0", 0}, {"99", 99},
+      {"7", 7},
+      {"07", 7},
+      {"7abc", 7},
+      {"123", 12},
+      {"0", 0},
+      {"99", 99},
       // No learner holds it: the number step does not look.
       {"55", 55},
-      {"", -1}, {" 7", -1}, {"a7", -1},
+      {"", -1},
+      {" 7", -1},
+      {"a7", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -168,12 +175,9 @@ TEST_F(LoginTest, TheCheckStepTestsThePasswordAndClearsHalfTheRecord) {
     QString typed;
     bool accepted;
   } cases[] = {
-      {"the right password", right, true},
-      {"the right password and more", right + "xyz", true},
-      {"a wrong password", wrong, false},
-      {"nothing", "", false},
-      {"a letter first", "x" + right, false},
-      {"a space first", " " + right, false},
+      {"the right password", right, true},    {"the right password and more", right + "xyz", true},
+      {"a wrong password", wrong, false},     {"nothing", "", false},
+      {"a letter first", "x" + right, false}, {"a space first", " " + right, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,7 +254,8 @@ TEST_F(LoginTest, AFailedCheckStepPreparationLeavesTheNumberStepBehaviour) {
   EXPECT_FALSE(check.FCheckStep);
   EXPECT_EQ(check.windowTitle(), "Вход в систему - проверка прав доступа.");
 
-  QFile::setPermissions(tree.path("Base/nomer.000"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QFile::setPermissions(tree.path("Base/nomer.000"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   reset();
   typeAndOk("48");
   EXPECT_EQ(log.notices, std::vector<int>{UM_NUMBERACCEPTED});

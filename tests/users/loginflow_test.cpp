@@ -139,8 +139,8 @@ TEST_F(LoginFlowTest, RegisterLogInAndTheStudyCommandsOpen) {
 
 // The sample content tree as it ships: the first learner gets number 1.
 TEST_F(LoginFlowTest, ANewLearnerOnTheSampleTree) {
-  for (const char* file : {"Base/spisok.000", "Base/nomer.000", "Base/base.000",
-                           "Base/settings.ini"})
+  for (const char* file :
+       {"Base/spisok.000", "Base/nomer.000", "Base/base.000", "Base/settings.ini"})
     tree.remove(file);
   tree.copySampleTree();
   ASSERT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
@@ -188,7 +188,8 @@ TEST_F(LoginFlowTest, LeavingTheNumberStepEndsTheLogIn) {
   } cases[] = {
       {"Cancel", PressCancel()},
       {"frame close", CloseFrame()},
-      {"frame close of a dialog never shown", [](QDialog& dialog) {
+      {"frame close of a dialog never shown",
+       [](QDialog& dialog) {
          dialog.close();
          return dialog.result();
        }},

@@ -74,11 +74,15 @@ TEST_F(RegistrationTest, HandsOutTheNextNumberAndStoresTheName) {
     QStringList expectedNames;
   } cases[] = {
       {"the first learner", {"Админ"}, 0, 1, {"Админ", "Новый Ученик"}},
-      {"a list of exactly n lines: appended", {"Админ", "А", "Б"}, 2, 3,
+      {"a list of exactly n lines: appended",
+       {"Админ", "А", "Б"},
+       2,
+       3,
        {"Админ", "А", "Б", "Новый Ученик"}},
       {"98 gives 99", ninetyNine, 98, 99, ninetyNine + QStringList{"Новый Ученик"}},
       {"after 99 number 1 replaces the old holder's line", ninetyNine + QStringList{"Последний"},
-       99, 1, [&] {
+       99, 1,
+       [&] {
          QStringList names = ninetyNine + QStringList{"Последний"};
          names[1] = "Новый Ученик";
          return names;
@@ -249,7 +253,8 @@ TEST_F(RegistrationTest, EveryWayOfLeavingSendsOneCancelNotice) {
       {"Esc pressed and released in the name field",
        [](TRegist& d) { QTest::keyClick(d.ComboBox1->lineEdit(), Qt::Key_Escape); }},
       {"Esc on the OK button", [](TRegist& d) { QTest::keyClick(d.OKBtn, Qt::Key_Escape); }},
-      {"Esc pressed only", [](TRegist& d) { QTest::keyPress(d.ComboBox1->lineEdit(), Qt::Key_Escape); }},
+      {"Esc pressed only",
+       [](TRegist& d) { QTest::keyPress(d.ComboBox1->lineEdit(), Qt::Key_Escape); }},
       {"Esc released only", [](TRegist& d) { QTest::keyRelease(d.ComboBox1, Qt::Key_Escape); }},
       {"Esc released on the form", [](TRegist& d) { QTest::keyRelease(&d, Qt::Key_Escape); }},
       {"frame close of the shown dialog", [](TRegist& d) { d.close(); }},

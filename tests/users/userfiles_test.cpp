@@ -1,8 +1,8 @@
 // The user-file helpers: number hand-out, the names list and its checks.
 
+#include "users/userfiles.h"
 #include "platform/contenterror.h"
 #include "tests/support/contentfixture.h"
-#include "users/userfiles.h"
 
 #include <QFile>
 
@@ -17,9 +17,18 @@ TEST(NextUserNumber, CountsUpAndStartsAgainAtOneAfterNinetyNine) {
     int last;
     int next;
   } cases[] = {
-      {0, 1},  {1, 2},   {41, 42}, {98, 99}, {99, 1},
+      {0, 1},
+      {1, 2},
+      {41, 42},
+      {98, 99},
+      {99, 1},
       // A damaged number file never yields 0 or a number past 99.
-      {199, 1}, {150, 51}, {-1, 1}, {-42, 59}, {INT_MAX, 48}, {INT_MIN, 53},
+      {199, 1},
+      {150, 51},
+      {-1, 1},
+      {-42, 59},
+      {INT_MAX, 48},
+      {INT_MIN, 53},
   };
   for (const auto& c : cases) EXPECT_EQ(NextUserNumber(c.last), c.next) << "last " << c.last;
 }
@@ -34,7 +43,9 @@ TEST(WithUserName, PutsTheNameOnTheLineOfItsNumber) {
     QStringList expected;
   } cases[] = {
       {"first learner appended to the administrator's line", admin, 1, {"Админ", "Новый"}},
-      {"a list of exactly n lines gets the name appended", three, 3,
+      {"a list of exactly n lines gets the name appended",
+       three,
+       3,
        {"Админ", "Первый", "Второй", "Новый"}},
       {"an existing line is replaced", three, 1, {"Админ", "Новый", "Второй"}},
       {"a short list is padded with empty lines", admin, 4, {"Админ", "", "", "", "Новый"}},
@@ -83,8 +94,7 @@ TEST(UserPassword, FollowsTheSettingsOfTheInstallation) {
   testing_support::ContentTree tree;
   // Without a settings file the built-in values hold.
   EXPECT_EQ(UserPassword(1), (37 * 1 + 11) % 100);
-  tree.writeLines("Base/settings.ini",
-                  {"[General]", "PasswordMultiplier=13", "PasswordAddend=5"});
+  tree.writeLines("Base/settings.ini", {"[General]", "PasswordMultiplier=13", "PasswordAddend=5"});
   EXPECT_EQ(UserPassword(0), 5);
   EXPECT_EQ(UserPassword(7), 96);
   EXPECT_EQ(UserPassword(99), (13 * 99 + 5) % 100);
@@ -98,7 +108,8 @@ TEST(UserNames, ReadAndWriteTheWholeListInWindows1251) {
   tree.writeBytes("Base/spisok.000", QByteArray("\xC0\xE4\xEC\xE8\xED\r\nA\rB\nC"));
   EXPECT_EQ(ReadUserNames(), (QStringList{"Админ", "A", "B", "C"}));
   WriteUserNames({"Админ", "", "Новый"});
-  EXPECT_EQ(tree.readBytes("Base/spisok.000"), QByteArray("\xC0\xE4\xEC\xE8\xED\r\n\r\n\xCD\xEE\xE2\xFB\xE9\r\n"));
+  EXPECT_EQ(tree.readBytes("Base/spisok.000"),
+            QByteArray("\xC0\xE4\xEC\xE8\xED\r\n\r\n\xCD\xEE\xE2\xFB\xE9\r\n"));
 }
 
 TEST(UserNames, AListThatCannotBeWrittenRaisesANamedErrorAndStaysAsItIs) {
