@@ -19,6 +19,10 @@ void TRxGIFAnimator::LoadFromFile(const QString& path) {
   const QSize size = reader.size();
   if (!QFileInfo(path).isFile() || !reader.canRead())
     throw platform::ContentError(QStringLiteral("Не удается загрузить рисунок %1").arg(path));
+  // A file whose header is right but whose picture does not decode (cut
+  // short, damaged) is refused too, rather than shown as an empty control.
+  if (QImageReader(path).read().isNull())
+    throw platform::ContentError(QStringLiteral("Не удается загрузить рисунок %1").arg(path));
   Clear();
   FFileName = path;
   FPictureSize = size;

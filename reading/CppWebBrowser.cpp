@@ -1,25 +1,149 @@
 #include "reading/CppWebBrowser.h"
 
-#include "platform/contenttext.h"
+#include "platform/contenterror.h"
+#include "platform/contentpaths.h"
+#include "reading/pagetext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+QString ForwardSlashes(QString path) {
+  path.replace('\\', '/');
+  return path;
+}
+
+// The root of the content tree with "/" separators and no trailing one.
+QString TreeRoot() {
+  QString root = ForwardSlashes(ProgramDir);
+  while (root.size() > 1 && root.endsWith('/')) root.chop(1);
+  return root;
+}
+
+bool IsInside(const QString& path, const QString& root) {
+  return !root.isEmpty() && (path == root || path.startsWith(root + '/'));
+}
+
+// A path given to Navigate: under ProgramDir its relative part is matched
+// without regard to letter case; any other path is taken as it stands.
+QString ResolvePagePath(const QString& given) {
+  const QString path = ForwardSlashes(given);
+  const QString root = TreeRoot();
+  if (!IsInside(path, root)) return path;
+  try {
+    return platform::ResolveContentPath(root, path.mid(root.size()));
+  } catch (const platform::ContentError&) {
+    return {};  // ".." in a page path: not a page of the tree
+  }
+}
+
+}  // namespace
 
 TCppWebBrowser::TCppWebBrowser(QWidget* parent) : QTextBrowser(parent) {
+  // Links are followed here, through our own history and path rules.
   setOpenLinks(false);
+  setOpenExternalLinks(false);
+  connect(this, &QTextBrowser::anchorClicked, this, &TCppWebBrowser::FollowLink);
 }
 
-void TCppWebBrowser::Navigate(const QString& path) {
-  FCurrentPath = path;
+QString TCppWebBrowser::CurrentPath() const {
+  return FStep >= 0 ? FHistory[FStep].path : QString();
+}
+
+void TCppWebBrowser::Navigate(const QString& path) { AddStep(path, {}); }
+
+void TCppWebBrowser::GoBack() {
+  if (!CanGoBack()) return;
+  --FStep;
+  ShowStep();
+}
+
+void TCppWebBrowser::GoForward() {
+  if (!CanGoForward()) return;
+  ++FStep;
+  ShowStep();
+}
+
+void TCppWebBrowser::AddStep(const QString& path, const QString& fragment) {
+  FHistory.resize(FStep + 1);
+  FHistory.push_back({path, fragment});
+  FStep = static_cast<int>(FHistory.size()) - 1;
+  ShowStep();
+}
+
+void TCppWebBrowser::ShowStep() {
+  const Step& step = FHistory[FStep];
+  const QString path = ResolvePagePath(step.path);
+  // A fresh document: nothing of the previous page, its pictures included,
+  // is kept in the document's cache.
+  document()->clear();
+  FLoadedPath.clear();
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.exists()) return;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    clear();
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    setPlainText(QStringLiteral("Не удается открыть страницу %1").arg(QDir::toNativeSeparators(path)));
     return;
   }
-  setSearchPaths({QFileInfo(path).absolutePath()});
-  setHtml(platform::DecodeCp1251(file.readAll()));
+  FLoadedPath = info.absoluteFilePath();
+  setHtml(reading::DecodePage(file.readAll()));
+  if (!step.fragment.isEmpty()) scrollToAnchor(step.fragment);
 }
 
-void TCppWebBrowser::GoBack() { backward(); }
+QString TCppWebBrowser::ResolveReference(const QUrl& reference) const {
+  if (FLoadedPath.isEmpty()) return {};
+  QString target;
+  if (reference.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
+    target = reference.toLocalFile();
+  } else if (reference.scheme().isEmpty()) {
+    target = reference.path(QUrl::FullyDecoded);
+  } else {
+    return {};  // http, mailto, a drive letter: not a file of the tree
+  }
+  target = ForwardSlashes(target);
+  if (target.isEmpty()) return {};
+  const QString pageFolder = QFileInfo(FLoadedPath).absolutePath();
+  const QString full = QDir::cleanPath(target.startsWith('/') ? target : pageFolder + '/' + target);
+  // The tree is ProgramDir; a page shown from elsewhere may reach only what
+  // lies under its own folder.
+  QString root = TreeRoot();
+  if (!IsInside(FLoadedPath, root)) root = pageFolder;
+  if (!IsInside(full, root)) return {};
+  try {
+    return platform::ResolveContentPath(root, full.mid(root.size()));
+  } catch (const platform::ContentError&) {
+    return {};
+  }
+}
 
-void TCppWebBrowser::GoForward() { forward(); }
+QVariant TCppWebBrowser::loadResource(int type, const QUrl& name) {
+  // Pictures written into the page itself.
+  if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) return {};
+  // Anything refused or missing answers with empty data, not with nothing:
+  // given nothing, the document would look for the file on its own,
+  // relative to the working directory.
+  const QVariant refused = QByteArray();
+  const QString path = ResolveReference(name);
+  if (path.isEmpty()) return refused;
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return refused;
+  const QByteArray bytes = file.readAll();
+  if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource)
+    return reading::DecodePage(bytes);
+  return bytes;
+}
+
+void TCppWebBrowser::FollowLink(const QUrl& link) {
+  if (link.scheme().isEmpty() && link.path().isEmpty()) {
+    // "#name" within the page shown: a step to the same page.
+    if (FStep >= 0) AddStep(FHistory[FStep].path, link.fragment(QUrl::FullyDecoded));
+    return;
+  }
+  const QString target = ResolveReference(link);
+  if (target.isEmpty()) return;
+  AddStep(target, link.fragment(QUrl::FullyDecoded));
+}

@@ -1,0 +1,147 @@
+#include "reading/chaptertitle.h"
+
+#include "platform/contenterror.h"
+#include "platform/contenttext.h"
+#include "reading/pagetext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+
+#include <cstring>
+
+namespace reading {
+namespace {
+
+// Positions in the comments below count from 1, as the rule is told.
+bool IsTitleWord(const QString& word) {
+  return word == QLatin1String("title") || word == QLatin1String("Title") ||
+         word == QLatin1String("TITLE");
+}
+
+}  // namespace
+
+QString TrimControls(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && text.at(start).unicode() <= 32) ++start;
+  while (end > start && text.at(end - 1).unicode() <= 32) --end;
+  return text.mid(start, end - start);
+}
+
+std::optional<QString> TitleInLine(const QString& line) {
+  const QString s = TrimControls(line);
+  const qsizetype L = s.size();
+  qsizetype found = 0;
+  // i = 1 .. L-1: s[i] is "<", more than five characters follow it, and the
+  // five from i+1 are the tag word.
+  for (qsizetype i = 1; i <= L - 1; ++i) {
+    if (s.at(i - 1) != u'<' || L - i <= 5) continue;
+    if (IsTitleWord(TrimControls(s.mid(i, 5)))) {
+      found = i;
+      break;
+    }
+  }
+  if (found == 0) return std::nullopt;
+  const qsizetype i = found;
+  // The L-i-7 characters from i+7: past the seven of "<title>", and short
+  // of the line's last character.
+  const qsizetype count = L - i - 7;
+  const QString t = count >= 1 ? TrimControls(s.mid(i + 6, count)) : QString();
+  // A "<" at positions 1 .. length(t)-1 ends the entry.
+  const qsizetype bracket = t.indexOf(u'<');
+  if (bracket >= 0 && bracket <= t.size() - 2) return t.left(bracket);
+  return s;
+}
+
+std::optional<QString> FindTitle(const QStringList& lines) {
+  for (const QString& line : lines)
+    if (auto entry = TitleInLine(line)) return entry;
+  return std::nullopt;
+}
+
+std::optional<QString> FindPageTitle(const QByteArray& page) { return PageTitleReader()(page); }
+
+std::optional<QString> PageTitleReader::operator()(const QByteArray& page) {
+  const QByteArray encoding = PageEncoding(page);
+  if (encoding.startsWith("UTF-16")) return FindTitle(platform::SplitContentLines(DecodePage(page)));
+  if (encoding != FEncoding || !FDecoder.isValid()) {
+    FEncoding = encoding;
+    FDecoder = QStringDecoder(encoding.constData());
+  }
+  FDecoder.resetState();
+  // Every other encoding a page may use keeps "<", CR and LF as single
+  // bytes, so the bytes split into lines as they stand and only lines that
+  // can hold a tag need decoding.
+  const char* data = page.constData();
+  const qsizetype size = page.size();
+  qsizetype start = page.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  while (start < size) {
+    qsizetype end = start;
+    while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+    if (std::memchr(data + start, '<', static_cast<size_t>(end - start))) {
+      const QString line = FDecoder.decode(QByteArrayView(data + start, end - start));
+      if (auto entry = TitleInLine(line)) return entry;
+    }
+    if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The whole of one page file, in as few system calls as a file allows: a
+// collection is a thousand of them read one after another.
+QByteArray ReadPage(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    throw platform::ContentError(
+        QStringLiteral("Не удается открыть файл %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+  QByteArray bytes = file.read(file.size());
+  // A file that grew while being read, or one whose size the system does
+  // not know, is read to its end.
+  if (!file.atEnd()) bytes += file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw platform::ContentError(
+        QStringLiteral("Ошибка чтения файла %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+  return bytes;
+}
+
+}  // namespace
+
+ChapterList ScanChapters(const QString& folder, const QString& stem) {
+  ChapterList list;
+  // One listing of the folder serves every page name.
+  QHash<QString, QString> byLowerName;
+  const QStringList names = QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+  byLowerName.reserve(names.size());
+  for (const QString& name : names) {
+    const QString key = name.toLower();
+    // Names that differ only in case: the first in name order, as a lookup
+    // of a single content path takes it.
+    auto it = byLowerName.find(key);
+    if (it == byLowerName.end()) byLowerName.insert(key, name);
+    else if (name < it.value()) it.value() = name;
+  }
+  const QString lowerStem = stem.toLower();
+  const QString prefix = folder + '/';
+  PageTitleReader readTitle;
+  for (int k = 1;; ++k) {
+    const QString wanted = lowerStem + QString::number(k).rightJustified(3, '0') + QStringLiteral(".html");
+    const auto it = byLowerName.constFind(wanted);
+    if (it == byLowerName.constEnd()) break;
+    list.pageCount = k;
+    try {
+      if (auto entry = readTitle(ReadPage(prefix + it.value()))) list.entries << *entry;
+    } catch (const platform::ContentError& error) {
+      // The page still counts: the pages after it keep their numbers.
+      list.errors << error.message();
+    }
+  }
+  return list;
+}
+
+}  // namespace reading

@@ -1,0 +1,192 @@
+// The title rule of the chapter box, the page encodings and the scan of a
+// collection folder.
+
+#include "platform/contenttext.h"
+#include "reading/chaptertitle.h"
+#include "reading/pagetext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+
+using reading::FindPageTitle;
+using reading::FindTitle;
+using reading::TitleInLine;
+
+namespace {
+
+struct TitleCase {
+  const char* name;
+  const char* line;    // UTF-8
+  const char* entry;   // nullptr: the line holds no title
+};
+
+const TitleCase kTitleCases[] = {
+    {"plain", "<title>Раздел 1. Общие положения</title>", "Раздел 1. Общие положения"},
+    {"upper case tag", "<TITLE>Знаки</TITLE>", "Знаки"},
+    {"capitalised tag", "<Title>Знаки</Title>", "Знаки"},
+    {"mixed case is not a tag", "<tItle>Знаки</tItle>", nullptr},
+    {"blanks around the line are dropped", " \t <title>Знаки</title>  \t", "Знаки"},
+    {"blanks after the opening tag go, before the closing tag stay",
+     "<title>   Знаки  </title>", "Знаки  "},
+    {"empty title", "<title></title>", ""},
+    {"closing tag on a later line gives the whole line", "  <title>Раздел 1 ",
+     "<title>Раздел 1"},
+    {"the tag alone gives the whole line", "<title>", "<title>"},
+    {"line shorter than the tag", "<titl", nullptr},
+    {"the word without a character after it", "<title", nullptr},
+    {"tag later in the line", "<html><head><title>Разметка</title></head>", "Разметка"},
+    {"a blank inside the tag is not the tag", "< title>Знаки</title>", nullptr},
+    {"a '<' only as the last character is not an end", "<title>Знаки<", "<title>Знаки<"},
+    {"the character after the word is skipped whatever it is", "<title >Знаки</title>",
+     ">Знаки"},
+    {"no tag at all", "<h1>Знаки</h1>", nullptr},
+    {"empty line", "", nullptr},
+};
+
+class TitleInLineTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleInLineTest, GivesTheEntry) {
+  const TitleCase& c = GetParam();
+  const std::optional<QString> entry = TitleInLine(QString::fromUtf8(c.line));
+  if (!c.entry) {
+    EXPECT_FALSE(entry.has_value()) << entry.value_or(QString()).toStdString();
+    return;
+  }
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(*entry, QString::fromUtf8(c.entry));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, TitleInLineTest, ::testing::ValuesIn(kTitleCases),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+TEST(FindTitleTest, TakesTheFirstLineThatHoldsATitle) {
+  EXPECT_EQ(FindTitle({"<html>", "<head>", "<title>Первый</title>", "<title>Второй</title>"}),
+            QStringLiteral("Первый"));
+  EXPECT_EQ(FindTitle({"<html>", "<title>Раздел", "</title>"}), QStringLiteral("<title>Раздел"));
+  EXPECT_FALSE(FindTitle({"<html>", "<body>без заголовка</body>"}).has_value());
+  EXPECT_FALSE(FindTitle({}).has_value());
+}
+
+QByteArray Encode(const char* encoding, const QString& text) {
+  QStringEncoder encoder(encoding);
+  return encoder.encode(text);
+}
+
+TEST(PageTextTest, PagesAreWindows1251UnlessTheyDeclareOtherwise) {
+  const QString title = QStringLiteral("Дорожные знаки");
+  const QString page = QStringLiteral("<html><head><title>%1</title></head></html>").arg(title);
+  EXPECT_EQ(reading::PageEncoding(platform::EncodeCp1251(page)), "windows-1251");
+  EXPECT_EQ(FindPageTitle(platform::EncodeCp1251(page)), title);
+
+  const QString utf8Page =
+      QStringLiteral("<html><head><meta charset=\"utf-8\">\r\n<title>%1</title></head></html>")
+          .arg(title);
+  EXPECT_EQ(reading::PageEncoding(utf8Page.toUtf8()), "utf-8");
+  EXPECT_EQ(FindPageTitle(utf8Page.toUtf8()), title);
+  EXPECT_EQ(reading::DecodePage(utf8Page.toUtf8()), utf8Page);
+
+  const QString koiPage = QStringLiteral(
+      "<html><head>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=KOI8-R\">\n"
+      "<title>%1</title>\n</head></html>").arg(title);
+  EXPECT_EQ(FindPageTitle(Encode("KOI8-R", koiPage)), title);
+  EXPECT_EQ(reading::DecodePage(Encode("KOI8-R", koiPage)), koiPage);
+}
+
+TEST(PageTextTest, ByteOrderMarksAndUnknownCharsets) {
+  const QString title = QStringLiteral("Разметка");
+  const QString page = QStringLiteral("<title>%1</title>\r\n<p>текст</p>").arg(title);
+  EXPECT_EQ(FindPageTitle("\xEF\xBB\xBF" + page.toUtf8()), title);
+  EXPECT_EQ(reading::DecodePage("\xEF\xBB\xBF" + page.toUtf8()), page);
+  QByteArray utf16("\xFF\xFE", 2);
+  utf16 += Encode("UTF-16LE", page);
+  EXPECT_EQ(FindPageTitle(utf16), title);
+
+  // An unknown name falls back to Windows-1251.
+  const QByteArray unknown =
+      platform::EncodeCp1251(QStringLiteral("<meta charset=\"no-such-code\"><title>%1</title>").arg(title));
+  EXPECT_EQ(reading::PageEncoding(unknown), "windows-1251");
+  EXPECT_EQ(FindPageTitle(unknown), title);
+}
+
+TEST(PageTextTest, LinesEndAtCrLfLoneCrAndLoneLf) {
+  EXPECT_EQ(FindPageTitle("<html>\r<head>\n<title>A</title>"), QStringLiteral("A"));
+  EXPECT_EQ(FindPageTitle(platform::EncodeCp1251(QStringLiteral("<title>Раздел\r\n</title>"))),
+            QStringLiteral("<title>Раздел"));
+  EXPECT_FALSE(FindPageTitle("<html>\r\n<body></body>").has_value());
+}
+
+class ScanChaptersTest : public ::testing::Test {
+ protected:
+  void WritePage(const QString& name, const QString& title) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(platform::EncodeCp1251(
+        QStringLiteral("<html>\r\n<head>\r\n<title>%1</title>\r\n</head>\r\n</html>\r\n").arg(title)));
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(ScanChaptersTest, StopsAtTheFirstMissingNumber) {
+  WritePage("pdd001.html", "Один");
+  WritePage("PDD002.HTML", "Два");  // letter case of the name does not matter
+  WritePage("pdd004.html", "Четыре");
+  const reading::ChapterList list = reading::ScanChapters(dir.path(), "pdd");
+  EXPECT_EQ(list.pageCount, 2);
+  EXPECT_EQ(list.entries, QStringList({"Один", "Два"}));
+  EXPECT_TRUE(list.errors.isEmpty());
+}
+
+TEST_F(ScanChaptersTest, MissingFirstPageOrFolderGivesNothing) {
+  WritePage("pdd002.html", "Два");
+  EXPECT_EQ(reading::ScanChapters(dir.path(), "pdd").pageCount, 0);
+  EXPECT_TRUE(reading::ScanChapters(dir.path(), "pdd").entries.isEmpty());
+  EXPECT_EQ(reading::ScanChapters(dir.filePath("nowhere"), "pdd").pageCount, 0);
+}
+
+TEST_F(ScanChaptersTest, PagesWithoutTitleCountButAddNoEntry) {
+  WritePage("ts001.html", "Один");
+  QFile untitled(dir.filePath("ts002.html"));
+  ASSERT_TRUE(untitled.open(QIODevice::WriteOnly));
+  untitled.write("<html><body>no title</body></html>");
+  untitled.close();
+  WritePage("ts003.html", "Три");
+  const reading::ChapterList list = reading::ScanChapters(dir.path(), "ts");
+  EXPECT_EQ(list.pageCount, 3);
+  EXPECT_EQ(list.entries, QStringList({"Один", "Три"}));
+}
+
+TEST_F(ScanChaptersTest, AnUnreadablePageIsNamedAndTheRestIsRead) {
+  WritePage("mrk001.html", "Один");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("mrk002.html"));  // exists, cannot be read as a file
+  WritePage("mrk003.html", "Три");
+  const reading::ChapterList list = reading::ScanChapters(dir.path(), "mrk");
+  EXPECT_EQ(list.pageCount, 3);
+  EXPECT_EQ(list.entries, QStringList({"Один", "Три"}));
+  ASSERT_EQ(list.errors.size(), 1);
+  EXPECT_TRUE(list.errors[0].contains("mrk002.html")) << list.errors[0].toStdString();
+}
+
+TEST_F(ScanChaptersTest, NumbersPastThreeDigits) {
+  for (int k = 1; k <= 1001; ++k) {
+    QFile file(dir.filePath(QString::asprintf("rec%03d.html", k)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("<title>") + QByteArray::number(k) + "</title>");
+  }
+  const reading::ChapterList list = reading::ScanChapters(dir.path(), "rec");
+  EXPECT_EQ(list.pageCount, 1001);
+  EXPECT_EQ(list.entries.last(), "1001");
+}
+
+}  // namespace

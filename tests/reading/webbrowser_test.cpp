@@ -1,0 +1,204 @@
+// The HTML view: reading pages anew, its own history, encodings, pictures
+// and links resolved inside the content tree only.
+
+#include "reading/CppWebBrowser.h"
+#include "tests/support/contentfixture.h"
+
+#include "platform/contentpaths.h"
+#include "platform/contenttext.h"
+#include "platform/gifwriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::ContentTree;
+
+QImage Filled(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  return image;
+}
+
+class WebBrowserTest : public ::testing::Test {
+ protected:
+  void Page(const QString& relative, const QString& body) {
+    tree.writeLines(relative, {QStringLiteral("<html><head><title>t</title></head><body>"), body,
+                               QStringLiteral("</body></html>")});
+  }
+  // ProgramDir followed by a "\"-separated relative path, as callers pass it.
+  QString Full(const QString& relative) { return ProgramDir + '\\' + relative; }
+  QString Text() const { return view.toPlainText().trimmed(); }
+
+  ContentTree tree;
+  TCppWebBrowser view;
+};
+
+TEST_F(WebBrowserTest, RepeatedNavigateShowsTheCurrentContents) {
+  Page("FILE/t1.html", QStringLiteral("первый"));
+  view.Navigate(Full("FILE\\t1.html"));
+  EXPECT_EQ(Text(), QStringLiteral("первый"));
+  Page("FILE/t1.html", QStringLiteral("второй"));
+  view.Navigate(Full("FILE\\t1.html"));
+  EXPECT_EQ(Text(), QStringLiteral("второй"));
+  EXPECT_EQ(view.CurrentPath(), Full("FILE\\t1.html"));
+  EXPECT_EQ(view.HistoryLength(), 2);
+}
+
+TEST_F(WebBrowserTest, PathsAreMatchedWithoutRegardToLetterCase) {
+  Page("File/TrafficSigns/TS001.HTML", QStringLiteral("знаки"));
+  view.Navigate(Full("FILE\\trafficsigns\\ts001.html"));
+  EXPECT_EQ(Text(), QStringLiteral("знаки"));
+  EXPECT_EQ(view.LoadedPath(), tree.path("File/TrafficSigns/TS001.HTML"));
+}
+
+TEST_F(WebBrowserTest, HistoryBackAndForwardStopAtTheEnds) {
+  Page("a.html", "A");
+  Page("b.html", "B");
+  Page("c.html", "C");
+  view.GoBack();  // nothing yet: nothing happens
+  view.GoForward();
+  EXPECT_EQ(view.HistoryLength(), 0);
+  view.Navigate(Full("a.html"));
+  view.Navigate(Full("b.html"));
+  view.Navigate(Full("c.html"));
+  view.GoForward();
+  EXPECT_EQ(Text(), "C");
+  view.GoBack();
+  EXPECT_EQ(Text(), "B");
+  view.GoBack();
+  EXPECT_EQ(Text(), "A");
+  view.GoBack();
+  EXPECT_EQ(Text(), "A");
+  EXPECT_FALSE(view.CanGoBack());
+  view.GoForward();
+  view.GoForward();
+  EXPECT_EQ(Text(), "C");
+  EXPECT_FALSE(view.CanGoForward());
+  // A step back re-reads the page as it is now.
+  Page("b.html", "B2");
+  view.GoBack();
+  EXPECT_EQ(Text(), "B2");
+  // A new step after going back drops the steps ahead.
+  view.Navigate(Full("a.html"));
+  EXPECT_FALSE(view.CanGoForward());
+  EXPECT_EQ(view.HistoryLength(), 3);
+}
+
+TEST_F(WebBrowserTest, MissingOrUnreadablePages) {
+  Page("a.html", "A");
+  view.Navigate(Full("a.html"));
+  view.Navigate(Full("missing.html"));
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(view.CurrentPath(), Full("missing.html"));
+  EXPECT_EQ(view.HistoryLength(), 2);
+  // A directory in the place of a page stands for a file that cannot be read.
+  ASSERT_TRUE(QDir(tree.root()).mkdir("locked.html"));
+  view.Navigate(Full("locked.html"));
+  EXPECT_TRUE(Text().contains("locked.html")) << Text().toStdString();
+  view.Navigate(Full("..\\outside.html"));
+  EXPECT_EQ(Text(), "");
+  view.GoBack();
+  view.GoBack();
+  view.GoBack();
+  EXPECT_EQ(Text(), "A");
+}
+
+TEST_F(WebBrowserTest, HonoursTheDeclaredCharset) {
+  const QString text = QStringLiteral("Правила дорожного движения");
+  tree.writeBytes("utf8.html", QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>%1</body></html>")
+                                   .arg(text).toUtf8());
+  view.Navigate(Full("utf8.html"));
+  EXPECT_EQ(Text(), text);
+  tree.writeBytes("ansi.html", platform::EncodeCp1251(QStringLiteral("<html><body>%1</body></html>").arg(text)));
+  view.Navigate(Full("ansi.html"));
+  EXPECT_EQ(Text(), text);
+}
+
+// The pictures of the document, in order, by the size they loaded with.
+QList<QSize> LoadedPictures(const TCppWebBrowser& view) {
+  QList<QSize> sizes;
+  QTextDocument* document = view.document();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (!format.isImageFormat()) continue;
+      const QVariant picture =
+          document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+      QImage image;
+      if (picture.userType() == QMetaType::QByteArray) image.loadFromData(picture.toByteArray());
+      if (picture.userType() == QMetaType::QImage) image = picture.value<QImage>();
+      if (picture.userType() == QMetaType::QPixmap) image = picture.value<QPixmap>().toImage();
+      sizes << image.size();
+    }
+  }
+  return sizes;
+}
+
+TEST_F(WebBrowserTest, PicturesResolveRelativeToThePageInAnyLetterCase) {
+  ASSERT_TRUE(QDir().mkpath(tree.path("FILE/TrafficSigns/Images")));
+  ASSERT_TRUE(platform::WriteGif(tree.path("FILE/TrafficSigns/Images/ts010101.gif"),
+                                 Filled(12, 7)));
+  ASSERT_TRUE(platform::WriteGif(tree.path("FILE/shared.gif"), Filled(5, 3)));
+  // A picture beside the tree, reached by ".." and by an absolute path.
+  QTemporaryDir outside;
+  const QString secret = outside.filePath("secret.gif");
+  ASSERT_TRUE(platform::WriteGif(secret, Filled(9, 9)));
+  const QString escape = "../../../" + QFileInfo(outside.path()).fileName() + "/secret.gif";
+  ASSERT_TRUE(QFileInfo::exists(tree.path("FILE/TrafficSigns/" + escape)));
+  Page("FILE/TrafficSigns/ts001.html",
+       QStringLiteral("<img src=\"images/TS010101.GIF\"><img src=\"images\\ts010101.gif\">"
+                      "<img src=\"../shared.gif\"><img src=\"%1\"><img src=\"%2\">")
+           .arg(escape, QUrl::fromLocalFile(secret).toString()));
+  view.Navigate(Full("FILE\\TrafficSigns\\ts001.html"));
+  const QList<QSize> sizes = LoadedPictures(view);
+  ASSERT_EQ(sizes.size(), 5);
+  EXPECT_EQ(sizes[0], QSize(12, 7));
+  EXPECT_EQ(sizes[1], QSize(12, 7));
+  EXPECT_EQ(sizes[2], QSize(5, 3));  // ".." that stays inside the tree
+  EXPECT_TRUE(sizes[3].isEmpty());   // ".." that leaves the tree
+  EXPECT_TRUE(sizes[4].isEmpty());   // an absolute path outside the tree
+}
+
+TEST_F(WebBrowserTest, ARewrittenPictureIsReadAgain) {
+  Page("FILE/t1.html", "<img src=\"p.gif\">");
+  ASSERT_TRUE(platform::WriteGif(tree.path("FILE/p.gif"), Filled(4, 4)));
+  view.Navigate(Full("FILE\\t1.html"));
+  ASSERT_EQ(LoadedPictures(view), QList<QSize>({QSize(4, 4)}));
+  ASSERT_TRUE(platform::WriteGif(tree.path("FILE/p.gif"), Filled(8, 6)));
+  view.Navigate(Full("FILE\\t1.html"));
+  EXPECT_EQ(LoadedPictures(view), QList<QSize>({QSize(8, 6)}));
+}
+
+TEST_F(WebBrowserTest, LocalLinksAreFollowedAsHistoryStepsExternalOnesAreNot) {
+  Page("FILE/PDD/pdd001.html", "<a href=\"PDD002.html#p3\">дальше</a>");
+  Page("FILE/PDD/pdd002.html", "Второй");
+  view.Navigate(Full("FILE\\PDD\\pdd001.html"));
+  emit view.anchorClicked(QUrl("http://example.com/page.html"));
+  emit view.anchorClicked(QUrl("mailto:someone@example.com"));
+  emit view.anchorClicked(QUrl("../../../etc/passwd"));
+  EXPECT_EQ(view.HistoryLength(), 1);
+  emit view.anchorClicked(QUrl("PDD002.html#p3"));
+  EXPECT_EQ(Text(), QStringLiteral("Второй"));
+  EXPECT_EQ(view.LoadedPath(), tree.path("FILE/PDD/pdd002.html"));
+  EXPECT_EQ(view.HistoryLength(), 2);
+  view.GoBack();
+  EXPECT_EQ(Text(), QStringLiteral("дальше"));
+  emit view.anchorClicked(QUrl("#top"));
+  EXPECT_EQ(view.HistoryLength(), 2);
+  EXPECT_TRUE(view.CanGoBack());
+  EXPECT_EQ(Text(), QStringLiteral("дальше"));
+}
+
+}  // namespace
