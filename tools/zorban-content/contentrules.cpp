@@ -1,0 +1,211 @@
+#include "tools/zorban-content/contentrules.h"
+
+#include <QRegularExpression>
+
+namespace content_tool {
+
+QString TrimControls(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && text.at(start).unicode() <= 32) ++start;
+  while (end > start && text.at(end - 1).unicode() <= 32) --end;
+  return text.mid(start, end - start);
+}
+
+const std::vector<ListFile>& ListFiles() {
+  static const std::vector<ListFile> files = {
+      {ListKind::SignNames, "lists/trafficslist.html", true, false},
+      {ListKind::MarkingNames, "lists/markingslist.html", false, false},
+      {ListKind::SignPlacement, "lists/trafficsingsplace.html", true, true},
+      {ListKind::MarkingRules, "lists/markingplace.html", false, true},
+  };
+  return files;
+}
+
+QStringList SignGroupNames() {
+  return {QStringLiteral("1. Предупреждающие знаки"),
+          QStringLiteral("2. Знаки приоритета"),
+          QStringLiteral("3. Запрещающие знаки"),
+          QStringLiteral("4. Предписывающие знаки"),
+          QStringLiteral("5. Знаки особых предписаний"),
+          QStringLiteral("6. Информационные знаки"),
+          QStringLiteral("7. Знаки сервиса"),
+          QStringLiteral("8. Знаки дополнительной информации (таблички)"),
+          QStringLiteral("Опознавательные знаки ТС")};
+}
+
+QStringList MarkingGroupNames() {
+  return {QStringLiteral("1. Горизонтальная разметка"), QStringLiteral("2. Вертикальная разметка")};
+}
+
+DrawRange PlacementRange(bool signs, int index) {
+  // The bounds are built into the drill; a list must be laid out to fit them.
+  static const int signRanges[][2] = {{0, 45},    {46, 59},   {60, 95},   {96, 112}, {113, 158},
+                                      {159, 189}, {190, 207}, {208, 265}, {266, 274}};
+  static const int markingRanges[][2] = {{0, 25}, {32, 40}};
+  if (signs && index >= 0 && index < 9) return {signRanges[index][0], signRanges[index][1], false};
+  if (!signs && index >= 0 && index < 2)
+    return {markingRanges[index][0], markingRanges[index][1], false};
+  return {0, 0, true};
+}
+
+bool AreTwinMarkings(const QString& a, const QString& b) {
+  return (a == QLatin1String("010100") && b == QLatin1String("010201")) ||
+         (a == QLatin1String("010201") && b == QLatin1String("010100"));
+}
+
+bool IsPlainCode(const QString& code) {
+  if (code.isEmpty()) return false;
+  for (const QChar c : code)
+    if (!c.isLetterOrNumber()) return false;
+  return true;
+}
+
+std::optional<ListLine> ParseListLine(const QString& line, QString* problem) {
+  auto fail = [problem](const QString& message) -> std::optional<ListLine> {
+    if (problem) *problem = message;
+    return std::nullopt;
+  };
+  const QString groupText = line.left(2);
+  if (groupText.size() < 2 || !groupText.at(0).isDigit() || !groupText.at(1).isDigit() ||
+      groupText.at(0).unicode() > '9' || groupText.at(1).unicode() > '9')
+    return fail(QStringLiteral("positions 1-2 are not a group number; the drill stops here with "
+                               "\"Ошибка в файле\""));
+  ListLine parsed;
+  parsed.group = groupText.toInt();
+  if (line.size() < 8) return fail(QStringLiteral("no separator and text after the code"));
+  parsed.code = line.left(6);
+  if (!IsPlainCode(parsed.code))
+    return fail(QStringLiteral("code \"%1\" is not a plain picture name (letters and digits only)")
+                    .arg(parsed.code));
+  const QChar separator = line.at(6);
+  if (separator.isLetterOrNumber())
+    return fail(QStringLiteral("position 7 is \"%1\", not a separator").arg(separator));
+  parsed.text = line.mid(7);
+  parsed.name = TrimControls(parsed.text);
+  if (parsed.name.isEmpty()) return fail(QStringLiteral("no text after the code"));
+  return parsed;
+}
+
+QString SignPicture(const QString& code) {
+  return QStringLiteral("FILE/TrafficSigns/images/ts") + code + QStringLiteral(".gif");
+}
+
+QString MarkingPicture(const QString& code) {
+  return QStringLiteral("FILE/Marking/images/mark") + code + QStringLiteral(".gif");
+}
+
+const std::vector<BankFile>& BankFiles() {
+  static const std::vector<BankFile> files = {
+      {"lists/tsmarkexamen.html", BankLoading::Unchanged, false},
+      {"lists/repair.html", BankLoading::DropBlank, true},
+      {"lists/med.html", BankLoading::DropZero, true},
+  };
+  return files;
+}
+
+std::vector<LoadedLine> LoadBank(const QStringList& lines, BankLoading loading) {
+  std::vector<LoadedLine> loaded;
+  loaded.reserve(static_cast<size_t>(lines.size()));
+  for (int i = 0; i < lines.size(); ++i) {
+    if (loading == BankLoading::Unchanged) {
+      loaded.push_back({lines[i], i});
+      continue;
+    }
+    const QString trimmed = TrimControls(lines[i]);
+    if (loading == BankLoading::DropBlank && trimmed.isEmpty()) continue;
+    if (loading == BankLoading::DropZero && trimmed == QLatin1String("0")) continue;
+    loaded.push_back({trimmed, i});
+  }
+  return loaded;
+}
+
+bool IsNumberKey(const QString& key) {
+  return key.left(8).toUpper() == QLatin1String("MARK2501");
+}
+
+int NumberKeyOption(const QString& key) {
+  if (key.size() < 10) return 0;
+  const QChar c = key.at(9);
+  return (c >= '1' && c <= '3') ? c.unicode() - '0' : 0;
+}
+
+QString QuestionPicture(const QString& name) {
+  const QString head = name.left(2).toUpper();
+  if (head == QLatin1String("TS"))
+    return QStringLiteral("FILE/TrafficSigns/images/") + name + QStringLiteral(".gif");
+  if (head == QLatin1String("MA"))
+    return QStringLiteral("FILE/Marking/images/") + name + QStringLiteral(".gif");
+  return {};
+}
+
+const std::vector<Collection>& Collections() {
+  static const std::vector<Collection> collections = {
+      {"FILE/PDD", "pdd"},           {"FILE/TrafficSigns", "ts"}, {"FILE/Marking", "mrk"},
+      {"FILE/Disrepair", "dsr"},     {"FILE/Records", "rec"},
+  };
+  return collections;
+}
+
+QString PageFileName(const Collection& collection, int page) {
+  return QString::fromLatin1(collection.prefix) + QStringLiteral("%1.html").arg(page, 3, 10, QChar('0'));
+}
+
+std::optional<TitleEntry> TitleOfLine(const QString& line) {
+  // Positions count from 1 as the chapter list counts them; s[i] is
+  // s.at(i - 1).
+  const QString s = TrimControls(line);
+  const qsizetype L = s.size();
+  for (qsizetype i = 1; i <= L - 1; ++i) {
+    if (s.at(i - 1) != '<' || L - i <= 5) continue;
+    const QString tag = TrimControls(s.mid(i, 5));
+    if (tag != QLatin1String("title") && tag != QLatin1String("Title") &&
+        tag != QLatin1String("TITLE"))
+      continue;
+    const qsizetype count = L - i - 7;
+    const QString t = count >= 1 ? TrimControls(s.mid(i + 6, count)) : QString();
+    const qsizetype lt = t.indexOf('<');
+    if (lt >= 0 && lt <= t.size() - 2) return TitleEntry{t.left(lt), true};
+    return TitleEntry{s, false};
+  }
+  return std::nullopt;
+}
+
+std::optional<PageTitle> TitleOfPage(const QStringList& lines) {
+  for (int i = 0; i < lines.size(); ++i)
+    if (auto title = TitleOfLine(lines[i])) return PageTitle{*title, i};
+  return std::nullopt;
+}
+
+std::vector<int> UndefinedCp1251Lines(const QByteArray& bytes) {
+  std::vector<int> lines;
+  int line = 1;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const char c = bytes.at(i);
+    if (c == '\r') {
+      if (i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ++i;
+      ++line;
+    } else if (c == '\n') {
+      ++line;
+    } else if (static_cast<unsigned char>(c) == 0x98) {
+      if (lines.empty() || lines.back() != line) lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+QStringList ImageSources(const QString& html) {
+  static const QRegularExpression image(
+      QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  QStringList sources;
+  auto it = image.globalMatch(html);
+  while (it.hasNext()) {
+    const auto match = it.next();
+    for (int group = 1; group <= 3; ++group)
+      if (match.capturedLength(group) > 0) sources << match.captured(group);
+  }
+  return sources;
+}
+
+}  // namespace content_tool

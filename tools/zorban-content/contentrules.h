@@ -1,0 +1,125 @@
+#pragma once
+// The rules by which the program reads its content tree, as the content tool
+// needs them: list lines of the drills, the question banks and their two
+// loadings, the title search of the chapter list, the fixed group tables.
+// Kept free of file access so that each rule can be tried with a table.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace content_tool {
+
+// Removes leading and trailing characters with codes 0 to 32.
+QString TrimControls(const QString& text);
+
+// ---- Drill lists ----------------------------------------------------------
+
+enum class ListKind { SignNames, MarkingNames, SignPlacement, MarkingRules };
+
+struct ListFile {
+  ListKind kind;
+  const char* path;  // relative to the tree, as the program names it
+  bool signs;        // sign pictures (else marking pictures)
+  bool placement;    // one rule per line (else one name per line)
+};
+const std::vector<ListFile>& ListFiles();
+
+// The groups the group box offers, from 1; the entry after them stands for
+// all groups together.
+QStringList SignGroupNames();
+QStringList MarkingGroupNames();
+
+// Where the placement drill draws wrong answers for the group at box index
+// `index`: indexes lo to hi - 1 of the whole list.
+struct DrawRange {
+  int lo = 0;
+  int hi = 0;
+  bool wholeList = false;  // the "all groups" entry: 0 to the list's length
+};
+DrawRange PlacementRange(bool signs, int index);
+// The two marking codes the rule drill never offers against each other as
+// first wrong answer.
+bool AreTwinMarkings(const QString& a, const QString& b);
+
+struct ListLine {
+  int group = 0;
+  QString code;  // positions 1-6
+  QString text;  // position 8 on, as it stands
+  QString name;  // the text trimmed: what the drills compare
+};
+// Parses one line; on a fault returns nullopt and the message in `problem`.
+std::optional<ListLine> ParseListLine(const QString& line, QString* problem);
+// A code usable as part of a picture name: letters and digits only.
+bool IsPlainCode(const QString& code);
+QString SignPicture(const QString& code);     // "FILE/TrafficSigns/images/ts<code>.gif"
+QString MarkingPicture(const QString& code);  // "FILE/Marking/images/mark<code>.gif"
+
+// ---- Question banks -------------------------------------------------------
+
+enum class BankLoading {
+  Unchanged,  // every line as it stands
+  DropBlank,  // lines trimmed, empty ones left out
+  DropZero,   // lines trimmed, lines "0" left out
+};
+
+struct BankFile {
+  const char* path;
+  BankLoading exam;   // how the exam and the competition take it
+  bool drill;         // a bank drill takes it unchanged
+};
+const std::vector<BankFile>& BankFiles();
+
+// The lines a loading keeps, with the index of each in the file.
+struct LoadedLine {
+  QString text;
+  int source = 0;
+};
+std::vector<LoadedLine> LoadBank(const QStringList& lines, BankLoading loading);
+
+// A number question's key: its first eight characters, upper-cased, read
+// "MARK2501".
+bool IsNumberKey(const QString& key);
+// The right option 1..3 of a number key, or 0 when its tenth character is no
+// such digit.
+int NumberKeyOption(const QString& key);
+// The picture file of a picture name: "TS..." a sign, "MA..." a marking;
+// empty for any other name.
+QString QuestionPicture(const QString& name);
+
+// ---- Document collections -------------------------------------------------
+
+struct Collection {
+  const char* folder;  // "FILE/PDD"
+  const char* prefix;  // "pdd"
+};
+const std::vector<Collection>& Collections();
+QString PageFileName(const Collection& collection, int page);  // "pdd001.html"
+
+// The chapter-list entry of one line, when the line holds a title tag.
+// `closed` tells whether the closing tag stands on the same line (otherwise
+// the entry is the whole line, tags included).
+struct TitleEntry {
+  QString entry;
+  bool closed = true;
+};
+std::optional<TitleEntry> TitleOfLine(const QString& line);
+// The entry of a page: the first line holding a title decides.
+struct PageTitle {
+  TitleEntry title;
+  int line = 0;  // from 0
+};
+std::optional<PageTitle> TitleOfPage(const QStringList& lines);
+
+// ---- Texts ----------------------------------------------------------------
+
+// Where a byte sequence cannot be Windows-1251 text: the line numbers (from
+// 1) holding byte 0x98, which has no character in that code page.
+std::vector<int> UndefinedCp1251Lines(const QByteArray& bytes);
+
+// The local pictures an HTML text refers to (<img src="...">), as written.
+QStringList ImageSources(const QString& html);
+
+}  // namespace content_tool

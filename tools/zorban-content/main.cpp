@@ -1,0 +1,117 @@
+// zorban-content: checks a content tree, or builds one from the open exam
+// data set.
+//
+//   zorban-content check DIR
+//   zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR
+
+#include "platform/contenterror.h"
+#include "tools/zorban-content/checker.h"
+#include "tools/zorban-content/importer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+QTextStream& out() {
+  static QTextStream stream(stdout);
+  return stream;
+}
+
+QTextStream& err() {
+  static QTextStream stream(stderr);
+  return stream;
+}
+
+int usage() {
+  err() << "usage: zorban-content check DIR\n"
+           "       zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR\n"
+           "\n"
+           "check   prints every problem of the content tree DIR as path:line: message;\n"
+           "        exit status 0 when the tree is sound, 1 otherwise.\n"
+           "import  builds the content tree DIR from the exam data set DATASET; the parts\n"
+           "        the data set lacks come from the sample tree (by default the folder of\n"
+           "        this program). The learners' files of DIR are kept.\n"
+           "  --all-topics    put the questions of every other topic into the exam bank too\n"
+           "  --sample DIR    the sample tree\n"
+           "  --category C    the question category folder (default A_B)\n";
+  err().flush();
+  return 2;
+}
+
+int runCheck(const QStringList& args) {
+  if (args.size() != 1) return usage();
+  const content_tool::CheckResult result = content_tool::CheckTree(args.first());
+  for (const content_tool::Finding& finding : result.findings)
+    out() << content_tool::FormatFinding(finding) << '\n';
+  out() << result.summary() << '\n';
+  out().flush();
+  return result.sound() ? 0 : 1;
+}
+
+int runImport(QStringList args) {
+  content_tool::ImportOptions options;
+  options.sample = content_tool::DefaultSampleTree();
+  QStringList positional;
+  while (!args.isEmpty()) {
+    const QString arg = args.takeFirst();
+    if (arg == QLatin1String("--all-topics")) {
+      options.allTopics = true;
+    } else if (arg == QLatin1String("--sample") && !args.isEmpty()) {
+      options.sample = args.takeFirst();
+    } else if (arg == QLatin1String("--category") && !args.isEmpty()) {
+      options.category = args.takeFirst();
+    } else if (arg.startsWith(QLatin1String("--"))) {
+      return usage();
+    } else {
+      positional << arg;
+    }
+  }
+  if (positional.size() != 2) return usage();
+  options.dataset = positional[0];
+  options.target = positional[1];
+  options.progress = [](const QString& line) {
+    err() << line << '\n';
+    err().flush();
+  };
+  QElapsedTimer timer;
+  timer.start();
+  try {
+    const content_tool::ImportReport report = content_tool::ImportDataset(options);
+    out() << report.text();
+    out() << QStringLiteral("done in %1 s; run \"zorban-content check %2\" to check the tree\n")
+                 .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+                 .arg(options.target);
+    out().flush();
+    return 0;
+  } catch (const platform::ContentError& error) {
+    err() << "import failed: " << error.message() << '\n';
+    err().flush();
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  std::unique_ptr<QCoreApplication> application;
+  if (command == QLatin1String("import")) {
+    // Pictures are drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QStringList args = QCoreApplication::arguments().mid(1);
+  if (args.isEmpty()) return usage();
+  args.removeFirst();
+  if (command == QLatin1String("check")) return runCheck(args);
+  if (command == QLatin1String("import")) return runImport(args);
+  return usage();
+}
