@@ -34,6 +34,12 @@ QString BankCountText(int questions) {
   return QStringLiteral("На данный момент в БД вопросов: ") + QString::number(questions);
 }
 
+// Labels size themselves to their text.
+void SetText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
 // The user number read when the window opened; 0 is the administrator.
 int PlayerNumber() { return Ralver ? Ralver->IntBuf[0] : 0; }
 
@@ -41,7 +47,7 @@ int PlayerNumber() { return Ralver ? Ralver->IntBuf[0] : 0; }
 
 void TBil::SetupExamMode() {
   ComboBox1->hide();
-  Label1->setText(kPictureHint);
+  SetText(Label1, kPictureHint);
   Label1->show();
   LoadExamBank();
   RxGIFAnimator1->show();
@@ -50,12 +56,12 @@ void TBil::SetupExamMode() {
   CppWebBrowser1->show();
   if (FMode == tmCompetition) {
     // The competition runs over the whole combined bank.
-    Label3->setText(QStringLiteral("Успешных ответов: 0"));
-    Label2->setText(QStringLiteral("Неудачных ответов: 0"));
+    SetText(Label3, QStringLiteral("Успешных ответов: 0"));
+    SetText(Label2, QStringLiteral("Неудачных ответов: 0"));
     Button3->setText(QStringLiteral("Прекратить соревнование"));
   } else {
-    Label3->setText(QString());
-    Label2->setText(QString());
+    SetText(Label3, QString());
+    SetText(Label2, QString());
     Button3->setText(QStringLiteral("Прекратить экзамен"));
     TakeClockSecond();
     DrawExamQuestions();
@@ -65,7 +71,7 @@ void TBil::SetupExamMode() {
 
 void TBil::SetupBankDrillMode() {
   ComboBox1->hide();
-  Label1->setText(kNumberHint);
+  SetText(Label1, kNumberHint);
   Label1->show();
   FWorkList.clear();
   const QString bankFile = FMode == tmFirstAid ? exam::kFirstAidBankFile : exam::kAdmissionBankFile;
@@ -104,15 +110,15 @@ void TBil::NextExamRound() {
     } else if (FMode == tmCompetition) {
       FinishCompetition();
     } else {
-      Label5->setText(kAllAnswered);
+      SetText(Label5, kAllAnswered);
       FMode = tmFinished;
       HideQuestionArea();
     }
     return;
   }
-  if (FMode == tmCompetition) Label5->setText(BankCountText(questions));
+  if (FMode == tmCompetition) SetText(Label5, BankCountText(questions));
   if (FMode == tmExam)
-    Label5->setText(QStringLiteral("Осталось ответить на %1 вопросов").arg(questions));
+    SetText(Label5, QStringLiteral("Осталось ответить на %1 вопросов").arg(questions));
   const int k = exam::PickQuestion(questions, RandomBelow(questions), FSecond);
   FQuestionLine = 4 * k;
   BuildQuestionPage(FWorkList.at(FQuestionLine), QStringLiteral("t1"));
@@ -140,12 +146,12 @@ void TBil::NextBankDrillRound() {
   ResetDigitKeys();
   const int questions = static_cast<int>(FWorkList.size() / 4);
   if (questions == 0) {
-    Label5->setText(kAllAnswered);
+    SetText(Label5, kAllAnswered);
     FMode = tmFinished;
     HideQuestionArea();
     return;
   }
-  Label5->setText(BankCountText(questions));
+  SetText(Label5, BankCountText(questions));
   const int k = exam::PickQuestion(questions, RandomBelow(questions), FSecond);
   FQuestionLine = 4 * k;
   BuildQuestionPage(FWorkList.at(FQuestionLine), QStringLiteral("t1"));
@@ -173,8 +179,7 @@ void TBil::ShowLeaderboard() {
     ClientDataSet1->LoadFromFile(path);
   }
   Label4->setTextFormat(Qt::PlainText);
-  Label4->setText(outcome.message);
-  Label4->adjustSize();
+  SetText(Label4, outcome.message);
   Panel2Resize();
   FShowBoardPending = true;
 }
@@ -201,13 +206,15 @@ void TBil::HideQuestionArea() {
   CppWebBrowser2->move(CppWebBrowser2->x(), below);
   CppWebBrowser3->move(CppWebBrowser3->x(), below);
   Label1->hide();
+  // The layout no longer runs: keep the closing message centred.
+  Label5->move(Panel1->width() / 2 - Label5->width() / 2, Label5->y());
 }
 
 void TBil::FinishExam() {
   const int right = FSuccesses;
   const int wrong = FFailures;
   const bool passed = exam::ExamPassed(right, wrong, FExamQuestionCount);
-  Label5->setText(exam::ExamResultText(right, wrong, passed));
+  SetText(Label5, exam::ExamResultText(right, wrong, passed));
   HideQuestionArea();
   Button3->setText(exam::ExamEndCaption(passed));
   Panel1Resize();
@@ -215,10 +222,11 @@ void TBil::FinishExam() {
 }
 
 void TBil::FinishCompetition() {
-  Label5->setText(kAllAnswered);
+  SetText(Label5, kAllAnswered);
   HideQuestionArea();
-  Label3->setText(QStringLiteral("Успешных ответов: ") + QString::number(FSuccesses));
-  Label2->setText(QStringLiteral("Неудачных ответов: ") + QString::number(FFailures));
+  SetText(Label3, QStringLiteral("Успешных ответов: ") + QString::number(FSuccesses));
+  SetText(Label2, QStringLiteral("Неудачных ответов: ") + QString::number(FFailures));
+  Label3->move(Panel1->width() - Label3->width() - 10, Label3->y());
   FMode = tmFinished;
   ShowLeaderboard();
 }

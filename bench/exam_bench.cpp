@@ -1,0 +1,139 @@
+// Timing of the exam's bank loading and draw on a combined bank of 800
+// questions, and of entering a result into a full leaderboard (read, enter,
+// save through a new file, read back): the rules alone and through the
+// training window.
+
+#include "platform/contentpaths.h"
+#include "platform/contenttext.h"
+#include "platform/testplatform.h"
+#include "shell/Ralv1.h"
+#include "training/BILET.h"
+#include "training/clientdataset.h"
+#include "training/exambank.h"
+#include "training/leaderboard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kBankQuestions = 800;
+
+// A content tree with the three banks, 800 questions together: half sign
+// and marking questions with pictures, half number questions.
+class BenchTree {
+ public:
+  BenchTree() {
+    ProgramDir = dir_.path();
+    QDir(dir_.path()).mkpath("lists");
+    QDir(dir_.path()).mkpath("Base");
+    QStringList signs, repair, med;
+    for (int k = 0; k < kBankQuestions / 2; ++k)
+      signs << QStringLiteral("Какой знак запрещает въезд? Вопрос %1").arg(k)
+            << QStringLiteral("ts3_%1").arg(k % 30) << QStringLiteral("ts3_%1").arg(k % 30 + 1)
+            << QStringLiteral("mark1_%1").arg(k % 20);
+    for (int k = 0; k < kBankQuestions / 4; ++k) {
+      repair << QStringLiteral("Неисправность %1?<br>1. Да<br>2. Нет<br>3. Иногда").arg(k)
+             << QStringLiteral("MARK25010%1").arg(k % 3 + 1) << "0"
+             << "0";
+      med << QStringLiteral("Первая помощь %1?<br>1. Так<br>2. Иначе<br>3. Никак").arg(k)
+          << QStringLiteral("mark25010%1").arg(k % 3 + 1) << ""
+          << "";
+    }
+    platform::WriteContentLines(dir_.filePath("lists/tsmarkexamen.html"), signs);
+    platform::WriteContentLines(dir_.filePath("lists/repair.html"), repair);
+    platform::WriteContentLines(dir_.filePath("lists/med.html"), med);
+    leaderboard::Table full;
+    for (int i = 0; i < leaderboard::kPlaces; ++i)
+      full.push_back(leaderboard::MakeRecord(QStringLiteral("Игрок номер %1").arg(i), 40 - i));
+    leaderboard::WriteTableFile(dir_.filePath("Base/result1.cds"), full);
+  }
+
+  QString root() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+void BM_LoadAndDrawExam(benchmark::State& state) {
+  BenchTree tree;
+  std::mt19937 generator(1);
+  const auto randomBelow = [&generator](int n) {
+    return n == 0 ? 0 : static_cast<int>(generator() % 2147483648u) % n;
+  };
+  for (auto _ : state) {
+    const QStringList bank = exam::BankTexts(exam::LoadCombinedExamBank());
+    const QStringList drawn =
+        exam::TakeQuestions(bank, exam::DrawQuestions(bank.size(), 37, randomBelow));
+    benchmark::DoNotOptimize(drawn);
+    if (bank.size() / 4 != kBankQuestions) state.SkipWithError("bank size");
+  }
+}
+BENCHMARK(BM_LoadAndDrawExam)->Unit(benchmark::kMillisecond);
+
+void BM_EnterIntoFullLeaderboard(benchmark::State& state) {
+  BenchTree tree;
+  const QString path = platform::ContentPath(leaderboard::kTableFile);
+  int points = 100;
+  for (auto _ : state) {
+    const leaderboard::Table table = leaderboard::ReadTableFile(path);
+    const leaderboard::Outcome outcome =
+        leaderboard::EnterResult(table, points++, QStringLiteral("Иванов Иван"), false);
+    leaderboard::WriteTableFile(path, outcome.table);
+    benchmark::DoNotOptimize(leaderboard::ReadTableFile(path));
+    benchmark::DoNotOptimize(outcome.message);
+  }
+}
+BENCHMARK(BM_EnterIntoFullLeaderboard)->Unit(benchmark::kMillisecond);
+
+void BM_WindowLoadExamBankAndDraw(benchmark::State& state) {
+  BenchTree tree;
+  platform::ScopedTestPlatform platform;
+  TBil window;
+  for (auto _ : state) {
+    window.LoadExamBank();
+    window.DrawExamQuestions();
+    if (window.FWorkList.size() != 80) state.SkipWithError("draw size");
+  }
+}
+BENCHMARK(BM_WindowLoadExamBankAndDraw)->Unit(benchmark::kMillisecond);
+
+void BM_WindowShowLeaderboard(benchmark::State& state) {
+  BenchTree tree;
+  platform::ScopedTestPlatform platform;
+  platform->contentRoot = tree.root();
+  TRalver hub;
+  ProgramDir = tree.root();
+  hub.IntBuf[0] = 1;  // a learner, not the administrator: every result enters
+  TBil window;
+  window.resize(1000, 760);
+  CurrentUserName = QStringLiteral("Иванов Иван Иванович");
+  for (auto _ : state) {
+    window.FSuccesses += 1;
+    window.ShowLeaderboard();
+    if (window.ClientDataSet1->RecordCount() != leaderboard::kPlaces) state.SkipWithError("table");
+  }
+}
+BENCHMARK(BM_WindowShowLeaderboard)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir settingsDir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
