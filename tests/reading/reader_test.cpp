@@ -313,6 +313,17 @@ TEST_F(ReaderTest, ClickAtCursorActsOnlyOnItsOwnPageView) {
   EXPECT_TRUE(reader->ClickAtCursor());
 }
 
+TEST_F(ReaderTest, ShownPagesTakeTheKeyboardFocus) {
+  WriteRules(2);
+  QApplication::setActiveWindow(reader);
+  reader->ComboBox1->setFocus();
+  reader->ShowKind(&owner, dkRules);
+  EXPECT_EQ(QApplication::focusWidget(), reader->CppWebBrowser1);
+  reader->ComboBox1->setFocus();
+  reader->ComboBox1Change(1);
+  EXPECT_EQ(QApplication::focusWidget(), reader->CppWebBrowser1);
+}
+
 TEST_F(ReaderTest, EveryWayOfClosingSendsTheNoticeOnceAndFreesTheReader) {
   WriteRules(1);
   reader->ShowKind(&owner, dkRules);

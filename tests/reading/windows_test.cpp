@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -286,6 +287,22 @@ TEST_F(HubTest, SplashComesOnceAndReturnsAfterItOrTheReaderCloses) {
   ralver->Timer1Timer();
   EXPECT_TRUE(ralver->SplashOpen);
   EXPECT_TRUE(ralver->SplashWindow);
+}
+
+TEST_F(HubTest, ThePointerOverThePageViewActivatesTheReader) {
+  ralver->Pdd1Click();
+  QPointer<TFormPdd> reader = ralver->DocWindow;
+  auto* other = new QMdiSubWindow();
+  ralver->AddChild(other);
+  other->show();
+  ralver->MdiArea()->setActiveSubWindow(other);
+  ASSERT_EQ(ralver->MdiArea()->currentSubWindow(), other);
+  tree.platform().widgetUnderCursor = other;
+  EXPECT_FALSE(reader->ClickAtCursor());
+  EXPECT_EQ(ralver->MdiArea()->currentSubWindow(), other);
+  tree.platform().widgetUnderCursor = reader->CppWebBrowser1->viewport();
+  EXPECT_TRUE(reader->ClickAtCursor());
+  EXPECT_EQ(ralver->MdiArea()->currentSubWindow(), reader);
 }
 
 TEST_F(HubTest, HelpAndAboutOpenAndClose) {
