@@ -1,35 +1,963 @@
 #include "training/BILET.h"
 
+#include "platform/colors.h"
+#include "platform/contenterror.h"
+#include "platform/contentpaths.h"
+#include "platform/contenttext.h"
+#include "platform/errorhandler.h"
+#include "platform/keylatch.h"
+#include "platform/platform.h"
+#include "platform/rxgifanimator.h"
+#include "reading/CppWebBrowser.h"
+#include "shell/Ralv1.h"
+#include "training/draws.h"
+#include "training/listfile.h"
+#include "training/questionpage.h"
+#include "users/userfiles.h"
+
+#include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 QString CurrentUserName;
+
+using platform::ContentError;
+
+namespace {
+
+const QStringList kSignGroups = {
+    QStringLiteral("1. Предупреждающие знаки"),
+    QStringLiteral("2. Знаки приоритета"),
+    QStringLiteral("3. Запрещающие знаки"),
+    QStringLiteral("4. Предписывающие знаки"),
+    QStringLiteral("5. Знаки особых предписаний"),
+    QStringLiteral("6. Информационные знаки"),
+    QStringLiteral("7. Знаки сервиса"),
+    QStringLiteral("8. Знаки дополнительной информации (таблички)"),
+    QStringLiteral("Опознавательные знаки ТС"),
+    QStringLiteral("Проверка знаний по всем знакам"),
+};
+const QStringList kMarkingGroups = {
+    QStringLiteral("1. Горизонтальная разметка"),
+    QStringLiteral("2. Вертикальная разметка"),
+    QStringLiteral("3. Все виды разметки"),
+};
+// The last entry of each list stands for every group.
+constexpr int kAllSignGroups = 9;
+constexpr int kAllMarkingGroups = 2;
+// Placement drills draw wrong answers of their own group for these entries;
+// any other entry draws from the whole file.
+constexpr int kLastSignGroup = 8;
+constexpr int kLastMarkingGroup = 1;
+// Wrong answers of the first groups fall back to one fixed line after too
+// many rejections.
+constexpr int kLastFallbackGroup = 4;
+
+const QString kPickPicture = QStringLiteral("Кликните мышкой по рисунку, соответствующему правильному ответу!");
+const QString kPickNumberOfAnswer = QStringLiteral("Кликните мышкой по номеру, соответствующему правильному ответу!");
+const QString kPickRightNumber = QStringLiteral("Кликните мышкой по номеру правильного ответа!");
+
+constexpr platform::ColorNumber kMaroon = platform::RgbNumber(128, 0, 0);
+constexpr platform::ColorNumber kFuchsia = platform::RgbNumber(255, 0, 255);
+constexpr platform::ColorNumber kCounterGreen = platform::RgbNumber(0, 225, 0);
+constexpr platform::ColorNumber kRed = platform::RgbNumber(255, 0, 0);
+constexpr platform::ColorNumber kGridColor = 16777177;
+
+constexpr int kPictureSize = 100;
+constexpr int kSubjectLeft = 408;
+constexpr int kButtonHeight = 28;
+
+QString Number(int value) { return QString::number(value); }
+
+int Bottom(const QWidget* widget) { return widget->y() + widget->height(); }
+
+void SetTop(QWidget* widget, int top) { widget->move(widget->x(), top); }
+
+void SetHeight(QWidget* widget, int height) { widget->resize(widget->width(), std::max(0, height)); }
+
+void SetTextColor(QWidget* widget, platform::ColorNumber number) {
+  QPalette palette = widget->palette();
+  const QColor color = platform::ColorFromNumber(number);
+  palette.setColor(QPalette::WindowText, color);
+  palette.setColor(QPalette::ButtonText, color);
+  palette.setColor(QPalette::Text, color);
+  widget->setPalette(palette);
+}
+
+// Arial 16 px in blue: the chooser and the buttons.
+void SetArialBlue(QWidget* widget) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(16);
+  widget->setFont(font);
+  SetTextColor(widget, platform::clBlue);
+}
+
+QLabel* NewLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(alignment);
+  return label;
+}
+
+bool AreTwinMarkings(const QString& a, const QString& b) {
+  static const QString first = QStringLiteral("010100");
+  static const QString second = QStringLiteral("010201");
+  return (a == first && b == second) || (a == second && b == first);
+}
+
+}  // namespace
 
 TBil::TBil(QWidget* parent) : QMdiSubWindow(parent) {
   setWindowTitle(QStringLiteral("Экзаменационные билеты"));
   Notebook1 = new QStackedWidget(this);
+  platform::SetBackground(Notebook1, platform::clNavy);
   Page1 = new QWidget(Notebook1);
+  Page1->setObjectName(QStringLiteral("Page1"));
   Page2 = new QWidget(Notebook1);
-  Panel1 = new QWidget(Page1);
-  Panel2 = new QWidget(Page2);
+  Page2->setObjectName(QStringLiteral("Page2"));
   Notebook1->addWidget(Page1);
   Notebook1->addWidget(Page2);
   setWidget(Notebook1);
+  CreatePage1();
+  CreatePage2();
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TBil::Timer1Timer));
+  platform::WatchDigitKeys();
+
   FormCreate();
+  Timer1->start();
 }
 
 TBil::~TBil() = default;
 
-void TBil::FormCreate() {}
+void TBil::CreatePage1() {
+  auto* layout = new QVBoxLayout(Page1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Panel1 = new QWidget(Page1);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  layout->addWidget(Panel1);
+  Panel1->installEventFilter(this);
 
-void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
-  FMode = mode;
-  FOwnerWnd = owner;
+  ComboBox1 = new QComboBox(Panel1);
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->setCompleter(nullptr);
+  SetArialBlue(ComboBox1);
+  ComboBox1->setGeometry(5, 5, 400, ComboBox1->sizeHint().height());
+  // A choice from the list and typed text both count as a change; setting
+  // the prompt from the program does not.
+  connect(ComboBox1, &QComboBox::activated, this, platform::Guard(this, &TBil::ComboBox1Change));
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+          platform::Guard(this, &TBil::ComboBox1Change));
+
+  Label1 = NewLabel(Panel1, Qt::AlignCenter);
+  Label5 = NewLabel(Panel1, Qt::AlignCenter);
+  SetTextColor(Label5, kFuchsia);
+  Label3 = NewLabel(Panel1);
+  SetTextColor(Label3, kCounterGreen);
+  Label3->hide();
+  Label2 = NewLabel(Panel1);
+  SetTextColor(Label2, kRed);
+  Label2->hide();
+
+  const auto newPicture = [this](int tag, void (TBil::*handler)()) {
+    auto* picture = new TRxGIFAnimator(Panel1);
+    picture->Tag = tag;
+    picture->SetAutoSize(true);
+    picture->SetAnimate(false);
+    picture->resize(kPictureSize, kPictureSize);
+    connect(picture, &TRxGIFAnimator::clicked, this, platform::Guard(this, handler));
+    return picture;
+  };
+  RxGIFAnimator1 = newPicture(1, &TBil::RxGIFAnimator1Click);
+  RxGIFAnimator2 = newPicture(2, &TBil::RxGIFAnimator2Click);
+  RxGIFAnimator3 = newPicture(3, &TBil::RxGIFAnimator3Click);
+  // The subject picture answers for the first position.
+  RxGIFAnimator4 = newPicture(1, &TBil::RxGIFAnimator1Click);
+  RxGIFAnimator4->move(kSubjectLeft, 0);
+
+  CppWebBrowser1 = new TCppWebBrowser(Panel1);
+  CppWebBrowser2 = new TCppWebBrowser(Panel1);
+  CppWebBrowser3 = new TCppWebBrowser(Panel1);
+
+  const auto newButton = [this](const QString& caption, void (TBil::*handler)()) {
+    auto* button = new QPushButton(caption, Panel1);
+    SetArialBlue(button);
+    button->resize(button->width(), kButtonHeight);
+    connect(button, &QPushButton::clicked, this, platform::Guard(this, handler));
+    return button;
+  };
+  Button1 = newButton(QStringLiteral("Новый выбор"), &TBil::Button1Click);
+  Button2 = newButton(QStringLiteral("Удалить один вопрос из списка"), &TBil::Button2Click);
+  Button3 = newButton(QString(), &TBil::Button3Click);
 }
 
-void TBil::Panel1Resize() {}
+void TBil::CreatePage2() {
+  auto* layout = new QVBoxLayout(Page2);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Panel2 = new QWidget(Page2);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  layout->addWidget(Panel2);
+  Panel2->installEventFilter(this);
+
+  Label4 = NewLabel(Panel2, Qt::AlignCenter);
+  DBGrid1 = new QTableView(Panel2);
+  QPalette grid = DBGrid1->palette();
+  grid.setColor(QPalette::Base, platform::ColorFromNumber(kGridColor));
+  grid.setColor(QPalette::Text, platform::ColorFromNumber(platform::clBlue));
+  DBGrid1->setPalette(grid);
+  QFont gridFont(QStringLiteral("MS Sans Serif"));
+  gridFont.setPixelSize(15);
+  DBGrid1->setFont(gridFont);
+  QFont titleFont = gridFont;
+  titleFont.setBold(true);
+  DBGrid1->horizontalHeader()->setFont(titleFont);
+
+  Button4 = new QPushButton(QStringLiteral("Выйти"), Panel2);
+  SetArialBlue(Button4);
+  Button4->resize(Button4->sizeHint().width(), kButtonHeight);
+  connect(Button4, &QPushButton::clicked, this, platform::Guard(this, &TBil::Button4Click));
+}
+
+void TBil::FormCreate() {
+  Label1->hide();
+  FWorkList.clear();
+  FAllLines.clear();
+  // Qt's picture loader reads GIF of itself: there is no format to register.
+  ShowChoices(false);
+  SetLabelText(Label5, QString());
+  Button1->hide();
+  Button2->hide();
+  if (Ralver) {
+    const auto color = static_cast<platform::ColorNumber>(Ralver->ReadSetting(QStringLiteral("textcolor")));
+    platform::SetBackground(Panel1, color);
+    platform::SetBackground(Panel2, color);
+  }
+  FAwaitingAnswer = false;
+  FShowBoardPending = false;
+  ComboBox1->show();
+  Notebook1->setCurrentWidget(Page1);
+
+  // Unreadable user files are reported and the window opens all the same.
+  platform::RunGuarded([this] {
+    const QStringList names = ReadUserNames();
+    if (!Ralver || Ralver->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) != 0) return;
+    CurrentUserName = UserNameOf(names, Ralver->IntBuf[0]);
+    if (platform::current().screenSize().width() > 600) Ralver->SetPanelText(4, CurrentUserName);
+  });
+}
+
+void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
+  FRandom.seed(static_cast<std::uint32_t>(platform::current().localTime().toSecsSinceEpoch()));
+  Button3->setText(QStringLiteral("Закончить изучение"));
+  FMode = mode;
+  FOwnerWnd = owner;
+
+  // A content file that cannot be read is reported; the window stays open.
+  platform::RunGuarded([this, mode] {
+    switch (mode) {
+      case tmSignNames:
+      case tmMarkingNames:
+      case tmSignPlacement:
+      case tmMarkingRules: {
+        const bool signs = mode == tmSignNames || mode == tmSignPlacement;
+        QString prompt;
+        QString instruction = kPickRightNumber;
+        switch (mode) {
+          case tmSignNames:
+            prompt = QStringLiteral("Выберите группу знаков для изучения названий знаков");
+            instruction = QStringLiteral(
+                "Последовательно кликните мышкой по знакам в соответствии с их номером!");
+            break;
+          case tmMarkingNames:
+            prompt = QStringLiteral("Выберите вид разметки для ее изучения");
+            instruction = QStringLiteral(
+                "Последовательно кликните мышкой по рисунку разметки в соответствии с их номером!");
+            break;
+          case tmSignPlacement:
+            prompt = QStringLiteral("Выберите группу знаков для изучения правил их установки");
+            break;
+          default:
+            prompt = QStringLiteral("Выберите  вид разметки для изучения правил ее нанесения");
+            break;
+        }
+        ComboBox1->clear();
+        ComboBox1->addItems(signs ? kSignGroups : kMarkingGroups);
+        ComboBox1->setEditText(prompt);
+        SetLabelText(Label1, instruction);
+        SetTextColor(Label1, kMaroon);
+        Label2->hide();
+        if (mode == tmSignPlacement || mode == tmMarkingRules) {
+          const auto numberPicture = [](int n) {
+            return platform::ContentPath(
+                QStringLiteral("\\file\\trafficsigns\\images\\ts%1.gif").arg(n));
+          };
+          RxGIFAnimator1->LoadFromFile(numberPicture(1));
+          RxGIFAnimator2->LoadFromFile(numberPicture(2));
+          RxGIFAnimator3->LoadFromFile(numberPicture(3));
+          RxGIFAnimator4->LoadFromFile(numberPicture(1));
+        }
+        break;
+      }
+      case tmCompetition:
+      case tmExam:
+        SetupExamMode();
+        break;
+      case tmVehicleAdmission:
+      case tmFirstAid:
+        SetupBankDrillMode();
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+int TBil::RandomBelow(int n) {
+  if (n <= 0) return 0;
+  // 31-bit values, 0..2147483647.
+  return static_cast<int>((FRandom() >> 1) % static_cast<std::uint32_t>(n));
+}
+
+void TBil::TakeClockSecond() { FSecond = platform::current().localTime().time().second(); }
+
+void TBil::ShowChoices(bool visible) {
+  for (int slot = 0; slot < 3; ++slot) SetSlotVisible(slot, visible);
+}
+
+void TBil::SetSlotVisible(int slot, bool visible) {
+  AnswerPicture(slot)->setVisible(visible);
+  TextView(slot)->setVisible(visible);
+}
+
+TRxGIFAnimator* TBil::AnswerPicture(int slot) const {
+  TRxGIFAnimator* const pictures[3] = {RxGIFAnimator1, RxGIFAnimator2, RxGIFAnimator3};
+  return pictures[slot];
+}
+
+TCppWebBrowser* TBil::TextView(int slot) const {
+  TCppWebBrowser* const views[3] = {CppWebBrowser1, CppWebBrowser2, CppWebBrowser3};
+  return views[slot];
+}
+
+void TBil::SetLabelText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+void TBil::Panel1Resize() {
+  if (FMode == tmFinished) return;
+  const int W = Panel1->width();
+  const int H = Panel1->height();
+
+  QFont font1 = Label1->font();
+  font1.setPointSize(FFontSize + 2);
+  Label1->setFont(font1);
+  Label1->adjustSize();
+  QFont font5 = Label5->font();
+  font5.setPointSize(FFontSize + 1);
+  Label5->setFont(font5);
+  Label5->adjustSize();
+
+  ComboBox1->setGeometry(5, 5, W - 10, ComboBox1->height());
+  Label1->move(W / 2 - Label1->width() / 2, Bottom(ComboBox1) + 5);
+  Label5->move(W / 2 - Label5->width() / 2, Bottom(Label1) + 5);
+
+  const bool bankModes = FMode == tmCompetition || FMode == tmVehicleAdmission || FMode == tmExam;
+  const bool subjectOnTop = FMode == tmSignPlacement || FMode == tmMarkingRules || bankModes;
+  if (subjectOnTop) {
+    RxGIFAnimator4->show();
+    SetTop(RxGIFAnimator4, Bottom(Label5) + 5);
+    SetTop(CppWebBrowser1, Bottom(RxGIFAnimator4) + 5);
+    SetTop(RxGIFAnimator1, CppWebBrowser1->y());
+    const int row = ((3 * H) / 6) / 3;
+    SetHeight(CppWebBrowser1, row);
+    Label3->hide();
+    Label2->hide();
+    if (FMode == tmCompetition) {
+      SetLabelText(Label3, QStringLiteral("Успешных ответов: ") + Number(FSuccesses));
+      SetLabelText(Label2, QStringLiteral("Неудачных ответов: ") + Number(FFailures));
+      Label3->show();
+      Label2->show();
+      Label2->move(10, 10);
+      Label3->move(W - Label3->width() - 10, 10);
+    }
+    SetTop(CppWebBrowser2, Bottom(CppWebBrowser1) + 5);
+    SetTop(RxGIFAnimator2, CppWebBrowser2->y());
+    SetHeight(CppWebBrowser2, row);
+    SetTop(CppWebBrowser3, Bottom(CppWebBrowser2) + 5);
+    SetTop(RxGIFAnimator3, CppWebBrowser3->y());
+    SetHeight(CppWebBrowser3, row);
+    if (bankModes) {
+      // Only the first text view is in use: the others wait below the panel.
+      SetTop(CppWebBrowser2, H);
+      SetTop(CppWebBrowser3, H);
+      SetHeight(CppWebBrowser1, (CppWebBrowser1->height() * 31) / 11);
+    }
+  } else {
+    RxGIFAnimator4->hide();
+    SetTop(RxGIFAnimator1, Bottom(Label5) + 5);
+    SetTop(CppWebBrowser1, RxGIFAnimator1->y());
+    const int pictures = RxGIFAnimator1->height() + RxGIFAnimator2->height() + RxGIFAnimator3->height();
+    const int threeFifths = (3 * H) / 5;
+    if (pictures > threeFifths) {
+      SetTop(RxGIFAnimator2, Bottom(RxGIFAnimator1) + 5);
+      SetTop(RxGIFAnimator3, Bottom(RxGIFAnimator2) + 5);
+      for (int slot = 0; slot < 3; ++slot) {
+        SetTop(TextView(slot), AnswerPicture(slot)->y());
+        SetHeight(TextView(slot), AnswerPicture(slot)->height() - 10);
+      }
+    } else {
+      for (int slot = 0; slot < 3; ++slot) SetHeight(TextView(slot), threeFifths / 3);
+      SetTop(CppWebBrowser2, Bottom(CppWebBrowser1) + 5);
+      SetTop(RxGIFAnimator2, CppWebBrowser2->y());
+      SetTop(CppWebBrowser3, Bottom(CppWebBrowser2) + 5);
+      SetTop(RxGIFAnimator3, CppWebBrowser3->y());
+    }
+  }
+
+  // A right-hand column as wide as the widest answer picture, 20 pixels
+  // from the edge; the text views fill the rest.
+  const int widest =
+      std::max({RxGIFAnimator1->width(), RxGIFAnimator2->width(), RxGIFAnimator3->width()});
+  const int column = W - widest - 20;
+  for (int slot = 0; slot < 3; ++slot) {
+    TRxGIFAnimator* picture = AnswerPicture(slot);
+    picture->move(column + (W - column - 20 - picture->width()) / 2, picture->y());
+    TextView(slot)->setGeometry(10, TextView(slot)->y(), std::max(0, column - 20),
+                                TextView(slot)->height());
+  }
+
+  int buttonTop = 10 + Bottom(RxGIFAnimator3);
+  if (!bankModes && Bottom(CppWebBrowser3) > Bottom(RxGIFAnimator3))
+    buttonTop = 10 + Bottom(CppWebBrowser3);
+  Button1->resize(W / 2 - 4, Button1->height());
+  Button2->resize(W / 2 - 4, Button2->height());
+  Button3->resize(W - 2, Button3->height());
+  if (!Button2->isHidden()) {
+    Button1->move(1, buttonTop);
+    Button2->move(W / 2 + 1, buttonTop);
+  } else {
+    Button1->move(W / 2 - Button1->width() / 2, buttonTop);
+    Button2->move(Button2->x(), buttonTop);
+  }
+  Button3->move(1, H - 30);
+
+  if (Notebook1->currentWidget() == Page1) {
+    if (!Button2->isHidden())
+      Button2->setFocus();
+    else if (!Button1->isHidden())
+      Button1->setFocus();
+    else
+      Button3->setFocus();
+  }
+}
+
+void TBil::BuildQuestionPage(const QString& bodyText, const QString& pageName) {
+  const QString fileName = pageName + QStringLiteral(".html");
+  if (!platform::IsSafeFileName(fileName))
+    throw ContentError(QStringLiteral("Недопустимое имя страницы вопроса: ") + pageName);
+  const QString path = platform::ContentPath(QStringLiteral("\\FILE\\") + fileName);
+  // The size is read now, so a page follows the latest font-size change.
+  const int fontSize = Ralver ? Ralver->FontSize : 8;
+  training::WriteQuestionPage(path, training::QuestionPageBytes(bodyText, fontSize));
+}
+
+void TBil::ShowQuestionPage(int slot, const QString& text) {
+  const QString name = QStringLiteral("t%1").arg(slot + 1);
+  BuildQuestionPage(text, name);
+  TextView(slot)->Navigate(platform::ContentPath(QStringLiteral("\\FILE\\") + name + ".html"));
+}
+
+// --- name and placement drills ---
+
+QString TBil::ListFilePath() const {
+  switch (FMode) {
+    case tmSignNames: return platform::ContentPath(QStringLiteral("\\lists\\trafficslist.html"));
+    case tmMarkingNames: return platform::ContentPath(QStringLiteral("\\lists\\markingslist.html"));
+    case tmSignPlacement:
+      return platform::ContentPath(QStringLiteral("\\lists\\trafficsingsplace.html"));
+    default: return platform::ContentPath(QStringLiteral("\\lists\\markingplace.html"));
+  }
+}
+
+QString TBil::ItemPictureName(const QString& code) const {
+  const bool signs = FMode == tmSignNames || FMode == tmSignPlacement;
+  return (signs ? QStringLiteral("ts") : QStringLiteral("mark")) + code + QStringLiteral(".gif");
+}
+
+QString TBil::ItemPicturePath(const QString& code) const {
+  const QString name = ItemPictureName(code);
+  // A code names a file inside the picture folder and nothing else.
+  if (!platform::IsSafeFileName(name))
+    throw ContentError(QStringLiteral("Недопустимый код рисунка «%1»").arg(code));
+  const bool signs = FMode == tmSignNames || FMode == tmSignPlacement;
+  return platform::ContentPath((signs ? QStringLiteral("\\file\\trafficsigns\\images\\")
+                                      : QStringLiteral("\\file\\marking\\images\\")) +
+                               name);
+}
+
+void TBil::DiscardTurn() {
+  FStep = 3;
+  FAwaitingAnswer = false;
+  ShowChoices(false);
+  Button1->hide();
+  Button2->hide();
+}
+
+void TBil::ComboBox1Change() {
+  if (FMode < tmSignNames || FMode > tmMarkingRules) return;
+  FGroup = ComboBox1->findText(ComboBox1->currentText());
+  Label1->show();
+  FFileLines.clear();
+  FWorkList.clear();
+  FAllLines.clear();
+  // The turn on show belongs to the list just dropped.
+  DiscardTurn();
+
+  const QString path = ListFilePath();
+  FFileLines = platform::ReadContentLines(path);
+  const bool placement = FMode == tmSignPlacement || FMode == tmMarkingRules;
+  if (placement) FAllLines = FFileLines;
+  const bool signs = FMode == tmSignNames || FMode == tmSignPlacement;
+  const training::GroupSelection selection =
+      training::SelectGroup(FFileLines, FGroup, signs ? kAllSignGroups : kAllMarkingGroups);
+  FWorkList = selection.lines;
+  for (qsizetype i = 0; i < selection.lines.size(); ++i) {
+    const QString code = training::ItemCode(selection.lines.at(i));
+    if (!platform::IsSafeFileName(ItemPictureName(code)))
+      throw ContentError(QStringLiteral("%1:%2: недопустимый код «%3»: код называет файл рисунка "
+                                        "и не может содержать разделитель пути или \"..\"")
+                             .arg(path)
+                             .arg(selection.lineNumbers[static_cast<size_t>(i)])
+                             .arg(code));
+  }
+  if (selection.badNumberLine != 0) {
+    platform::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибка в файле ") + path);
+    return;
+  }
+  FFileLines.clear();
+  FStep = 0;
+  Button2->hide();
+  Button1->hide();
+  if (FWorkList.isEmpty()) {
+    ShowChoices(false);
+    SetLabelText(Label1, QString());
+    SetLabelText(Label5, QString());
+    return;
+  }
+  Label5->show();
+  SetLabelText(Label5, QString());
+  ShowChoices(true);
+  if (placement)
+    NextPlacementRound();
+  else
+    NextNameRound();
+}
+
+void TBil::AbandonTurn() {
+  FStep = 3;
+  FAwaitingAnswer = false;
+  Button2->hide();
+  Button1->show();
+  Panel1Resize();
+}
+
+void TBil::NextNameRound() {
+  TakeClockSecond();
+  ResetDigitKeys();
+  const int n = static_cast<int>(FWorkList.size());
+  const bool signs = FMode == tmSignNames;
+  if (n <= 2) {
+    SetLabelText(Label5, signs ? QStringLiteral("Изучение данной группы знаков закончено. Смените группу знаков.")
+                               : QStringLiteral("Изучение данного вида разметки закончено. Смените вид разметки."));
+    ShowChoices(false);
+    Panel1Resize();
+    return;
+  }
+  SetLabelText(Label5, (signs ? QStringLiteral("На данный момент знаков в выбранной группе: ")
+                              : QStringLiteral("На данный момент в выбранной группе число знаков разметки: ")) +
+                           Number(n));
+
+  const auto random = [this](int bound) { return RandomBelow(bound); };
+  const auto name = [this](int i) { return training::ItemName(FWorkList.at(i)); };
+  const auto code = [this](int i) { return training::ItemCode(FWorkList.at(i)); };
+  FPick[0] = RandomBelow(n);
+  const QString name0 = name(FPick[0]);
+  const QString code0 = code(FPick[0]);
+  FPick[1] = training::DrawWithRedraws(
+      n, random, [&](int i) { return name(i) == name0 || code(i) == code0; });
+  const QString name1 = name(FPick[1]);
+  const QString code1 = code(FPick[1]);
+  FPick[2] = training::DrawWithRedraws(n, random, [&](int i) {
+    const QString itemName = name(i);
+    const QString itemCode = code(i);
+    return itemName == name0 || itemName == name1 || itemCode == code0 || itemCode == code1;
+  });
+
+  try {
+    // The pictures stand in the numbered order shifted by the clock second.
+    const int shift = FSecond % 3;
+    for (int slot = 0; slot < 3; ++slot) {
+      FPlace[slot] = (shift + slot) % 3;
+      AnswerPicture(slot)->LoadFromFile(ItemPicturePath(code(FPick[FPlace[slot]])));
+    }
+    for (int slot = 0; slot < 3; ++slot)
+      ShowQuestionPage(slot, QStringLiteral("№ %1  ").arg(slot + 1) +
+                                 training::ItemText(FWorkList.at(FPick[slot])));
+  } catch (...) {
+    AbandonTurn();
+    throw;
+  }
+  Panel1Resize();
+  FAwaitingAnswer = true;
+}
+
+void TBil::ShowPicturesInOrder() {
+  for (int slot = 0; slot < 3; ++slot) {
+    if (FPick[slot] < 0 || FPick[slot] >= FWorkList.size()) continue;
+    AnswerPicture(slot)->LoadFromFile(ItemPicturePath(training::ItemCode(FWorkList.at(FPick[slot]))));
+  }
+}
+
+void TBil::NextPlacementRound() {
+  TakeClockSecond();
+  ResetDigitKeys();
+  const int n = static_cast<int>(FWorkList.size());
+  const bool signs = FMode == tmSignPlacement;
+  if (n <= 2) {
+    SetLabelText(Label5, signs ? QStringLiteral("Изучение установки данной группы знаков закончено. Смените группу знаков.")
+                               : QStringLiteral("Изучение нанесения данной группы разметки закончено. Смените группу."));
+    ShowChoices(false);
+    Panel1Resize();
+    return;
+  }
+  SetLabelText(Label5, (signs ? QStringLiteral("На данный момент вариантов установки знаков в выбранной группе: ")
+                              : QStringLiteral("На данный момент вариантов разметки в выбранной группе: ")) +
+                           Number(n));
+
+  // The rule asked comes from the first quarter of what is left.
+  FPick[0] = RandomBelow(n) / 4;
+  const QString& asked = FWorkList.at(FPick[0]);
+  const QString rightName = training::ItemName(asked);
+  const QString rightCode = training::ItemCode(asked);
+
+  // Wrong answers come from the lines of the chosen group in the whole file.
+  const bool allGroups = FGroup < 0 || FGroup > (signs ? kLastSignGroup : kLastMarkingGroup);
+  const std::vector<int> candidates = training::GroupCandidates(FAllLines, FGroup, allGroups);
+  const int fallbackSlot = FGroup >= 0 && FGroup <= kLastFallbackGroup && !candidates.empty()
+                               ? (FPick[0] + 2) % static_cast<int>(candidates.size())
+                               : -1;
+  const auto random = [this](int bound) { return RandomBelow(bound); };
+  const auto name = [this](int i) { return training::ItemName(FAllLines.at(i)); };
+  const auto code = [this](int i) { return training::ItemCode(FAllLines.at(i)); };
+  FPick[1] = training::DrawAccepted(
+      candidates, random,
+      [&](int i) {
+        const QString itemCode = code(i);
+        return name(i) != rightName && itemCode != rightCode &&
+               !(!signs && AreTwinMarkings(rightCode, itemCode));
+      },
+      fallbackSlot);
+  FPick[2] = -1;
+  if (FPick[1] >= 0) {
+    const QString wrongName = name(FPick[1]);
+    const QString wrongCode = code(FPick[1]);
+    FPick[2] = training::DrawAccepted(
+        candidates, random,
+        [&](int i) {
+          const QString itemName = name(i);
+          const QString itemCode = code(i);
+          return itemName != rightName && itemName != wrongName && itemCode != rightCode &&
+                 itemCode != wrongCode;
+        },
+        fallbackSlot);
+  }
+  // A group too small for two distinct wrong answers offers fewer texts.
+  FSlotCount = FPick[1] < 0 ? 1 : FPick[2] < 0 ? 2 : 3;
+  FRightPos = FSecond % FSlotCount;
+
+  try {
+    RxGIFAnimator4->LoadFromFile(ItemPicturePath(rightCode));
+    QStringList texts = {asked};
+    for (int j = 1; j < FSlotCount; ++j) texts << FAllLines.at(FPick[j]);
+    texts.swapItemsAt(0, FRightPos);
+    for (int slot = 0; slot < 3; ++slot) {
+      SetSlotVisible(slot, slot < FSlotCount);
+      if (slot < FSlotCount)
+        ShowQuestionPage(slot, QStringLiteral("№ %1  ").arg(slot + 1) + training::ItemText(texts.at(slot)));
+    }
+  } catch (...) {
+    AbandonTurn();
+    throw;
+  }
+  Panel1Resize();
+  FAwaitingAnswer = true;
+}
+
+// --- answering ---
+
+void TBil::Answer(int position) {
+  if (FStep >= 3) return;
+  // A drill of modes 1-4 has a turn to answer only once it is fully shown:
+  // after the end of a group the subject picture stays on screen, and a
+  // turn whose set-up failed has nothing to answer.
+  const bool names = FMode == tmSignNames || FMode == tmMarkingNames;
+  const bool placement = FMode == tmSignPlacement || FMode == tmMarkingRules;
+  if ((names || placement) && !FAwaitingAnswer) return;
+  if (placement && position >= FSlotCount) return;
+  CheckAnswer(position);
+}
+
+void TBil::RxGIFAnimator1Click() { Answer(0); }
+void TBil::RxGIFAnimator2Click() { Answer(1); }
+void TBil::RxGIFAnimator3Click() { Answer(2); }
+
+void TBil::CheckAnswer(int position) {
+  if (position < 0 || position > 2) return;
+  const bool names = FMode == tmSignNames || FMode == tmMarkingNames;
+  const bool placement = FMode == tmSignPlacement || FMode == tmMarkingRules;
+  const bool bank = FMode == tmCompetition || FMode == tmVehicleAdmission || FMode == tmExam;
+  int p = position;
+  if (names) p = FPlace[p];
+  const bool right = names ? p == FStep : placement ? p == FRightPos : bank ? p == FRightSlot : false;
+
+  if (!right) {
+    switch (FMode) {
+      case tmSignNames:
+        SetLabelText(Label1, QStringLiteral("Знак ") + Number(FStep + 1) + QStringLiteral(". Ответ не верен."));
+        break;
+      case tmMarkingNames:
+        SetLabelText(Label1, QStringLiteral("Разметка номер ") + Number(FStep + 1) +
+                                 QStringLiteral(" Ответ не верен."));
+        break;
+      case tmSignPlacement:
+      case tmMarkingRules:
+        SetLabelText(Label1, QStringLiteral("Ответ ") + Number(p + 1) +
+                                 QStringLiteral(". Ответ не верен. Правильный ответ - ") +
+                                 Number(FRightPos + 1) + ".");
+        break;
+      case tmCompetition:
+      case tmVehicleAdmission:
+        SetLabelText(Label1, QStringLiteral("Ответ ") + Number(p + 1) +
+                                 QStringLiteral(". Ответ не верен. Правильный ответ - ") +
+                                 Number(FRightSlot + 1) + ".");
+        ++FFailures;
+        break;
+      case tmExam:
+        // The exam only counts: the question leaves the test at once.
+        ++FFailures;
+        Button2Click();
+        return;
+      default:
+        break;
+    }
+    FStep = 3;
+    Button1->show();
+    if (names) ShowPicturesInOrder();
+    Panel1Resize();
+    FAwaitingAnswer = false;
+    return;
+  }
+
+  if (names && FStep < 2) {
+    if (FMode == tmSignNames)
+      SetLabelText(Label1, QStringLiteral("Знак ") + Number(FStep + 1) +
+                               QStringLiteral(". Ответ верен. Кликните мышкой знак № ") +
+                               Number(FStep + 2) + ".");
+    else
+      SetLabelText(Label1, QStringLiteral("Номер разметки ") + Number(FStep + 1) +
+                               QStringLiteral(". Ответ верен. Кликните мышкой разметку № ") +
+                               Number(FStep + 2) + ".");
+    ++FStep;
+    Panel1Resize();
+    return;
+  }
+
+  FStep = 3;
+  FAwaitingAnswer = false;
+  Button1->show();
+  switch (FMode) {
+    case tmSignNames:
+    case tmMarkingNames:
+      SetLabelText(Label1, QStringLiteral(
+                               "Вы успешно ответили на три вопроса. Вы можете удалить первый угаданный номер!"));
+      ShowPicturesInOrder();
+      Button2->show();
+      break;
+    case tmSignPlacement:
+      SetLabelText(Label1, QStringLiteral("Ответ: ") + Number(FRightPos + 1) +
+                               QStringLiteral(". Вы успешно ответили на вопрос. Вы можете удалить данный знак из списка!"));
+      Button2->show();
+      break;
+    case tmMarkingRules:
+      SetLabelText(Label1, QStringLiteral("Ответ: ") + Number(FRightPos + 1) +
+                               QStringLiteral(". Вы успешно ответили на вопрос. Вы можете удалить данный вид разметки из списка!"));
+      Button2->show();
+      break;
+    case tmCompetition:
+    case tmVehicleAdmission:
+      ++FSuccesses;
+      Label1->show();
+      SetLabelText(Label1, QStringLiteral("Ответ: ") + Number(FRightSlot + 1) +
+                               QStringLiteral(". Вы успешно ответили на вопрос. Вы можете удалить данный вопрос из списка!"));
+      Button2->show();
+      break;
+    case tmExam:
+      ++FSuccesses;
+      Button2Click();
+      break;
+    default:
+      break;
+  }
+  Panel1Resize();
+}
+
+void TBil::Button1Click() {
+  switch (FMode) {
+    case tmSignNames:
+      SetLabelText(Label1, QStringLiteral("Последовательно кликните мышкой по знакам в соответствии с их номером!"));
+      break;
+    case tmMarkingNames:
+      SetLabelText(Label1, QStringLiteral(
+                               "Последовательно кликните мышкой по рисункам разметки в соответствии с их номером!"));
+      break;
+    case tmSignPlacement:
+    case tmMarkingRules:
+      SetLabelText(Label1, kPickRightNumber);
+      break;
+    default:
+      break;
+  }
+  Button2->hide();
+  Button1->hide();
+  FStep = 0;
+  switch (FMode) {
+    case tmSignNames:
+    case tmMarkingNames:
+      NextNameRound();
+      break;
+    case tmSignPlacement:
+    case tmMarkingRules:
+      NextPlacementRound();
+      break;
+    case tmCompetition:
+      SetLabelText(Label1, kPickPicture);
+      NextExamRound();
+      break;
+    case tmVehicleAdmission:
+      SetLabelText(Label1, kPickNumberOfAnswer);
+      NextBankDrillRound();
+      break;
+    default:
+      break;
+  }
+}
+
+void TBil::Button2Click() {
+  const auto removeLine = [this](int index) {
+    if (index >= 0 && index < FWorkList.size()) FWorkList.removeAt(index);
+  };
+  switch (FMode) {
+    case tmSignNames:
+    case tmMarkingNames:
+      removeLine(FPick[0]);
+      break;
+    case tmSignPlacement:
+    case tmMarkingRules:
+      removeLine(FPick[0]);
+      RxGIFAnimator4->Clear();
+      break;
+    case tmCompetition:
+    case tmVehicleAdmission:
+    case tmExam:
+      for (int line = 0; line < 4; ++line) removeLine(FQuestionLine);
+      RxGIFAnimator1->Clear();
+      RxGIFAnimator2->Clear();
+      RxGIFAnimator3->Clear();
+      SetLabelText(Label1, FMode == tmVehicleAdmission ? kPickNumberOfAnswer : kPickPicture);
+      if (FMode != tmVehicleAdmission) NextExamRound();
+      break;
+    default:
+      break;
+  }
+  Button1Click();
+}
+
+void TBil::Button3Click() {
+  if (FMode != tmCompetition) {
+    close();
+    return;
+  }
+  FMode = tmFinished;
+  Notebook1->setCurrentWidget(Page2);
+  ShowLeaderboard();
+}
+
+void TBil::Timer1Timer() {
+  const bool keysAnswer = Ralver && Ralver->NoKey1 && Ralver->NoKey1->isChecked();
+  if (Notebook1->currentWidget() == Page1 && keysAnswer && FAwaitingAnswer) {
+    const std::optional<platform::DigitKey> key = platform::DigitKeys().FirstPressed();
+    // Cleared before the answer runs, so a press is never taken twice even
+    // when the answer fails.
+    ResetDigitKeys();
+    if (key) {
+      switch (*key) {
+        case platform::DigitKey::Main1:
+        case platform::DigitKey::Pad1:
+          RxGIFAnimator1Click();
+          break;
+        case platform::DigitKey::Main2:
+        case platform::DigitKey::Pad2:
+          RxGIFAnimator2Click();
+          break;
+        case platform::DigitKey::Main3:
+        case platform::DigitKey::Pad3:
+          RxGIFAnimator3Click();
+          break;
+      }
+    }
+  }
+  if (FShowBoardPending) {
+    FShowBoardPending = false;
+    Notebook1->setCurrentWidget(Page2);
+  }
+}
+
+void TBil::ResetDigitKeys() { platform::DigitKeys().ClearPressed(); }
+
+// --- window life ---
+
+void TBil::FormClose() {
+  FWorkList.clear();
+  FAllLines.clear();
+  if (FCloseNoticeSent) return;
+  FCloseNoticeSent = true;
+  platform::SendNotice(FOwnerWnd, platform::UM_TRAININGCLOSED);
+}
 
 void TBil::closeEvent(QCloseEvent* event) {
-  platform::SendNotice(FOwnerWnd, platform::UM_TRAININGCLOSED);
+  FormClose();
   QMdiSubWindow::closeEvent(event);
+}
+
+bool TBil::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == Panel1) platform::RunGuarded([this] { Panel1Resize(); });
+    if (watched == Panel2) platform::RunGuarded([this] { Panel2Resize(); });
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
 }

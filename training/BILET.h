@@ -133,9 +133,37 @@ class TBil : public QMdiSubWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
+  void CreatePage1();
+  void CreatePage2();
+  void FormClose();
+
+  // The list file of modes 1-4, resolved in the content tree.
+  QString ListFilePath() const;
+  // The picture of a sign (modes 1, 3) or a marking (modes 2, 4) by code.
+  QString ItemPicturePath(const QString& code) const;
+  QString ItemPictureName(const QString& code) const;
+  // Builds page "t<i+1>" from the text and shows it in text view i.
+  void ShowQuestionPage(int slot, const QString& text);
+  TRxGIFAnimator* AnswerPicture(int slot) const;
+  TCppWebBrowser* TextView(int slot) const;
+  // Shows or hides one answer position: its picture and its text view.
+  void SetSlotVisible(int slot, bool visible);
+  // A drill turn whose set-up failed or whose list was replaced takes no
+  // answers and shows nothing of itself.
+  void DiscardTurn();
+  // A turn whose pictures or pages failed to load takes no answers; the
+  // learner may try a new one.
+  void AbandonTurn();
+  void SetLabelText(QLabel* label, const QString& text);
+  void Answer(int position);
 
   std::mt19937 FRandom;
+  // Answer positions the placement turn offers (fewer than three when the
+  // group holds too few distinct rules).
+  int FSlotCount = 3;
+  bool FCloseNoticeSent = false;
 };

@@ -1,0 +1,80 @@
+// One turn of the sign-name drill: three question pages written, three text
+// views loaded, three pictures loaded, the page laid out.
+
+#include "platform/contentpaths.h"
+#include "platform/contenttext.h"
+#include "platform/gifwriter.h"
+#include "platform/testplatform.h"
+#include "training/BILET.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A content tree with a list of thirty signs in group 1 and their pictures.
+void WriteTree(const QString& root) {
+  QDir().mkpath(root + "/FILE/TrafficSigns/images");
+  QDir().mkpath(root + "/lists");
+  QStringList lines;
+  for (int i = 1; i <= 30; ++i) {
+    const QString code = QStringLiteral("01%1").arg(i, 2, 10, QChar('0')) + "01";
+    lines << code + QStringLiteral(" 1.%1 Предупреждающий знак номер %1 с названием средней длины").arg(i);
+    QImage image(64, 58, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setBrush(QColor(220, 20, 20));
+    painter.drawEllipse(2, 2, 60, 54);
+    painter.end();
+    platform::WriteGif(root + "/FILE/TrafficSigns/images/ts" + code + ".gif", image);
+  }
+  platform::WriteContentLines(root + "/lists/trafficslist.html", lines);
+}
+
+void BM_SignNameTurn(benchmark::State& state) {
+  QTemporaryDir dir;
+  WriteTree(dir.path());
+  platform::ScopedTestPlatform testPlatform;
+  testPlatform->contentRoot = dir.path();
+  const QString previous = ProgramDir;
+  ProgramDir = dir.path();
+  {
+    TBil window;
+    window.SetupMode(tmSignNames, nullptr);
+    window.FFontSize = 8;
+    window.resize(1000, 760);
+    window.show();
+    window.ComboBox1->setCurrentIndex(0);
+    window.ComboBox1Change();
+    int second = 0;
+    for (auto _ : state) {
+      testPlatform->now = QDateTime(QDate(2026, 1, 1), QTime(12, 0, second++ % 60));
+      window.Button1Click();
+      benchmark::DoNotOptimize(window.FPick[2]);
+    }
+  }
+  ProgramDir = previous;
+}
+BENCHMARK(BM_SignNameTurn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir settingsDir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

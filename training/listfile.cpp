@@ -1,0 +1,55 @@
+#include "training/listfile.h"
+
+namespace training {
+
+QString TrimBlanks(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text.at(begin).unicode() <= ' ') ++begin;
+  while (end > begin && text.at(end - 1).unicode() <= ' ') --end;
+  return text.mid(begin, end - begin);
+}
+
+QString ItemCode(const QString& line) { return line.left(6); }
+
+QString ItemName(const QString& line) { return TrimBlanks(line.mid(7)); }
+
+QString ItemText(const QString& line) { return TrimBlanks(line).mid(7); }
+
+std::optional<int> GroupNumber(const QString& line) {
+  const QString digits = line.left(2);
+  bool ok = false;
+  const int value = digits.toInt(&ok, 10);
+  if (!ok || TrimBlanks(digits) != digits) return std::nullopt;
+  return value;
+}
+
+GroupSelection SelectGroup(const QStringList& fileLines, int group, int allGroupsIndex) {
+  GroupSelection selection;
+  for (qsizetype i = 0; i < fileLines.size(); ++i) {
+    const QString& line = fileLines.at(i);
+    const std::optional<int> number = GroupNumber(line);
+    if (!number) {
+      selection.badNumberLine = static_cast<int>(i) + 1;
+      break;
+    }
+    const int index = *number - 1;
+    if (index > group) break;
+    if (index == group || group == allGroupsIndex) {
+      selection.lines << line;
+      selection.lineNumbers.push_back(static_cast<int>(i) + 1);
+    }
+  }
+  return selection;
+}
+
+std::vector<int> GroupCandidates(const QStringList& allLines, int group, bool allGroups) {
+  std::vector<int> candidates;
+  for (qsizetype i = 0; i < allLines.size(); ++i) {
+    if (allGroups || GroupNumber(allLines.at(i)) == group + 1)
+      candidates.push_back(static_cast<int>(i));
+  }
+  return candidates;
+}
+
+}  // namespace training
