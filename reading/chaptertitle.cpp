@@ -99,11 +99,12 @@ QByteArray ReadPage(const QString& path) {
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw platform::ContentError(
         QStringLiteral("Не удается открыть файл %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-  QByteArray bytes = file.read(file.size());
-  // A file that grew while being read, or one whose size the system does
-  // not know, is read to its end.
-  if (!file.atEnd()) bytes += file.readAll();
-  if (file.error() != QFileDevice::NoError)
+  // Read in blocks to the end, without a separate question for the size.
+  char block[16 * 1024];
+  QByteArray bytes;
+  qint64 got = 0;
+  while ((got = file.read(block, sizeof block)) > 0) bytes.append(block, got);
+  if (got < 0 || file.error() != QFileDevice::NoError)
     throw platform::ContentError(
         QStringLiteral("Ошибка чтения файла %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
   return bytes;
