@@ -152,8 +152,8 @@ class TBil : public QMdiSubWindow {
   TCppWebBrowser* TextView(int slot) const;
   // Shows or hides one answer position: its picture and its text view.
   void SetSlotVisible(int slot, bool visible);
-  // A drill turn whose set-up failed or whose list was replaced takes no
-  // answers and shows nothing of itself.
+  // The turn on show belongs to a list being replaced: it takes no answers
+  // and shows nothing of itself.
   void DiscardTurn();
   // A turn whose pictures or pages failed to load takes no answers; the
   // learner may try a new one.
