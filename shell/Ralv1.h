@@ -17,6 +17,7 @@ class QMdiSubWindow;
 class QMenu;
 class QStackedWidget;
 class QTimer;
+class SettingsStore;
 class SpeedButton;
 class TAboutBox;
 class TAboutBox1;
@@ -181,6 +182,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
 
  private:
   void FormCreate();
+  void writeBoundsAndColors(SettingsStore& store);
   void createMenu();
   void createButtonBar();
   void createStatusBar();

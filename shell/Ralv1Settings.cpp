@@ -20,6 +20,16 @@ void TRalver::SetDefaultBounds() {
     setGeometry(30, 20, screen.width() - 60, screen.height() - 40);
 }
 
+void TRalver::writeBoundsAndColors(SettingsStore& store) {
+  store.write("left", x());
+  store.write("width", width());
+  store.write("height", height());
+  store.write("top", y());
+  store.writeUnsigned("instpancolor", NotebookColor());
+  store.writeUnsigned("workpancolor", WindowColor());
+  store.writeUnsigned("statuscolor", StatusBarColor());
+}
+
 void TRalver::LoadSettings() {
   SettingsStore store;
   // Each value is applied as soon as it is read; the first one missing
@@ -44,13 +54,7 @@ void TRalver::LoadSettings() {
       apply("fontsize", [&](int v) { FontSize = v; });
   if (!complete) {
     SetDefaultBounds();
-    store.write("left", x());
-    store.write("width", width());
-    store.write("height", height());
-    store.write("top", y());
-    store.writeUnsigned("instpancolor", NotebookColor());
-    store.writeUnsigned("workpancolor", WindowColor());
-    store.writeUnsigned("statuscolor", StatusBarColor());
+    writeBoundsAndColors(store);
     store.write("nokey", 0);
     store.write("pixdial", 0);
     store.write("animate", 0);
@@ -64,13 +68,7 @@ void TRalver::LoadSettings() {
 
 void TRalver::SaveSettings() {
   SettingsStore store;
-  store.write("left", x());
-  store.write("width", width());
-  store.write("height", height());
-  store.write("top", y());
-  store.writeUnsigned("instpancolor", NotebookColor());
-  store.writeUnsigned("workpancolor", WindowColor());
-  store.writeUnsigned("statuscolor", StatusBarColor());
+  writeBoundsAndColors(store);
   store.write("nokey", NoKey1->isChecked() ? 1 : 0);
   store.write("animate", Animate1->isChecked() ? 1 : 0);
   store.write("fontsize", FontSize);
