@@ -74,11 +74,14 @@ void TBil::SetupBankDrillMode() {
   SetText(Label1, kNumberHint);
   Label1->show();
   FWorkList.clear();
-  const QString bankFile = FMode == tmFirstAid ? exam::kFirstAidBankFile : exam::kAdmissionBankFile;
-  // From here on the first-aid drill is the vehicle-admission drill with
-  // another bank.
-  FMode = tmVehicleAdmission;
-  FWorkList = exam::BankTexts(exam::LoadDrillBank(bankFile));
+  if (FMode == tmFirstAid) {
+    FWorkList = exam::BankTexts(exam::LoadDrillBank(exam::kFirstAidBankFile));
+    // From here on the first-aid drill is the vehicle-admission drill on
+    // another bank.
+    FMode = tmVehicleAdmission;
+  } else {
+    FWorkList = exam::BankTexts(exam::LoadDrillBank(exam::kAdmissionBankFile));
+  }
   RxGIFAnimator1->show();
   RxGIFAnimator2->show();
   RxGIFAnimator3->show();

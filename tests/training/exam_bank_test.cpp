@@ -3,8 +3,11 @@
 // picture arrangement, number keys and the verdict.
 
 #include "platform/contenterror.h"
+#include "platform/contentpaths.h"
 #include "tests/support/contentfixture.h"
 #include "training/exambank.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,16 @@ TEST_F(ExamBankFilesTest, TheSampleBanksLoadUnderBothRules) {
   tree.copySampleTree();
   const Bank combined = exam::LoadCombinedExamBank();
   EXPECT_GE(combined.size() / 4, 20u);
+  // Every picture a sample question names is there.
+  for (size_t k = 0; k < combined.size() / 4; ++k) {
+    if (exam::IsNumberQuestion(combined[4 * k + 1].text)) continue;
+    for (size_t line = 4 * k + 1; line <= 4 * k + 3; ++line) {
+      const std::optional<QString> picture = exam::PicturePath(combined[line].text);
+      if (picture)
+        EXPECT_TRUE(QFileInfo::exists(platform::ContentPath(*picture)))
+            << exam::LineReference(combined[line]).toStdString();
+    }
+  }
   for (const QString& file : {exam::kAdmissionBankFile, exam::kFirstAidBankFile}) {
     const Bank drill = exam::LoadDrillBank(file);
     EXPECT_EQ(drill.size() % 4, 0u) << file.toStdString();
