@@ -76,7 +76,7 @@ class TBil : public QMdiSubWindow {
   // Loads the picture a bank line names into an answer picture, or clears
   // the picture when the name stands for none.
   void LoadNamedPicture(TRxGIFAnimator* picture, const QString& name);
-  // The leaderboard's table, grid and page controls, made once.
+  // Makes the leaderboard's table and shows it in the grid, once.
   void PrepareLeaderboard();
   // Questions in the exam just drawn: twenty, or all of a smaller bank.
   int FExamQuestionCount = 20;

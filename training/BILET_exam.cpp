@@ -6,7 +6,6 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
-#include "platform/errorhandler.h"
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
@@ -18,8 +17,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,6 +188,7 @@ void TBil::ShowLeaderboard() {
 }
 
 void TBil::Panel2Resize() {
+  // The page may be resized while it is still being built.
   if (!Panel2 || !Label4 || !DBGrid1 || !Button4) return;
   const int width = Panel2->width();
   Label4->move(width / 2 - Label4->width() / 2, 5);
@@ -257,18 +258,5 @@ void TBil::LoadNamedPicture(TRxGIFAnimator* picture, const QString& name) {
 
 void TBil::PrepareLeaderboard() {
   if (!ClientDataSet1) ClientDataSet1 = new TClientDataSet(this);
-  if (!Label4) {
-    Label4 = new QLabel(Panel2);
-    Label4->show();
-  }
-  if (!Button4) {
-    Button4 = new QPushButton(QStringLiteral("Выйти"), Panel2);
-    connect(Button4, &QPushButton::clicked, this, platform::Guard(this, &TBil::Button4Click));
-    Button4->show();
-  }
-  if (!DBGrid1) {
-    DBGrid1 = new QTableView(Panel2);
-    DBGrid1->show();
-  }
   if (DBGrid1->model() != ClientDataSet1) ConfigureLeaderboardGrid(DBGrid1, ClientDataSet1);
 }
