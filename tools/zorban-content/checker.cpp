@@ -4,6 +4,8 @@
 #include "platform/contenterror.h"
 #include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
+#include "training/leaderboard.h"
+#include "training/listfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,25 +96,8 @@ qint32 intAt(const QByteArray& bytes, int index) {
   return value;
 }
 
-// The lines a drill takes for the group at box index `index`, by the
-// drill's own reading: stop at the first line of a later group, or at the
-// first line without a group number.
-std::vector<int> takeGroup(const QStringList& lines, int index, int allIndex, int allUpTo) {
-  std::vector<int> taken;
-  for (int i = 0; i < lines.size(); ++i) {
-    const QString head = lines[i].left(2);
-    bool ok = head.size() == 2 && head.at(0).isDigit() && head.at(1).isDigit() &&
-              head.at(0).unicode() <= '9' && head.at(1).unicode() <= '9';
-    if (!ok) break;
-    const int g = head.toInt();
-    if (g - 1 > index) break;
-    if (g - 1 == index || (index == allIndex && g <= allUpTo)) taken.push_back(i);
-  }
-  return taken;
-}
-
-QString codeOf(const QString& line) { return line.left(6); }
-QString nameOf(const QString& line) { return TrimControls(line.mid(7)); }
+QString codeOf(const QString& line) { return training::ItemCode(line); }
+QString nameOf(const QString& line) { return training::ItemName(line); }
 
 class Checker {
  public:
@@ -303,14 +288,16 @@ class Checker {
   void checkLeaderboard() {
     const QString board = resolve(QStringLiteral("Base/result1.cds"));
     if (board.isEmpty()) return;
-    QFile file(board);
-    if (!file.open(QIODevice::ReadOnly)) {
-      problem(shown(board), 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
-      return;
+    try {
+      const leaderboard::Table table = leaderboard::ReadTableFile(board);
+      if (static_cast<int>(table.size()) > leaderboard::kPlaces)
+        warn(shown(board), 0, QStringLiteral("holds %1 records; the competition keeps %2 places")
+                                  .arg(table.size()).arg(leaderboard::kPlaces));
+    } catch (const platform::ContentError& error) {
+      problem(shown(board), 0, QStringLiteral("the competition cannot read its table: %1").arg(error.message()));
     }
-    file.readAll();
-    if (file.error() != QFileDevice::NoError)
-      problem(shown(board), 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
+    if (!QFileInfo(board).isWritable())
+      warn(shown(board), 0, QStringLiteral("not writable: the competition cannot enter a result"));
   }
 
   void checkList(const ListFile& list) {
@@ -336,10 +323,12 @@ class Checker {
       highest = std::max(highest, parsed->group);
       checkGif(list.signs ? SignPicture(parsed->code) : MarkingPicture(parsed->code), path, i + 1);
     }
-    // Every entry of the group box, the "all groups" one included.
-    const int allUpTo = groups + 1;
+    // Every entry of the group box, the "all groups" one included, as the
+    // drill selects it.
     for (int index = 0; index <= groups; ++index) {
-      const std::vector<int> taken = takeGroup(*lines, index, groups, allUpTo);
+      const training::GroupSelection selection = training::SelectGroup(*lines, index, groups);
+      std::vector<int> taken;
+      for (int number : selection.lineNumbers) taken.push_back(number - 1);
       const QString label = index < groups ? QStringLiteral("group \"%1\"").arg(groupNames[index])
                                            : QStringLiteral("the entry of all groups");
       const int n = static_cast<int>(taken.size());
@@ -355,7 +344,8 @@ class Checker {
       else if (!distinct)
         warn(path, 0, QStringLiteral("%1 has fewer than 3 items with different codes and names; turns "
                                      "show the same item twice").arg(label));
-      if (list.placement) checkDrawRange(*lines, path, list.signs, index, label, taken);
+      else if (list.placement)
+        checkWrongAnswers(*lines, path, list.signs, index, index == groups, label, taken);
     }
   }
 
@@ -376,21 +366,12 @@ class Checker {
     return false;
   }
 
-  // The placement drill draws its two wrong answers from a fixed range of
-  // the whole list and draws again until a line differs from the others in
-  // code and in name: where no such line is left, it draws for ever.
-  void checkDrawRange(const QStringList& lines, const QString& path, bool signs, int index,
-                      const QString& label, const std::vector<int>& taken) {
-    const int count = static_cast<int>(lines.size());
-    const DrawRange range = PlacementRange(signs, index);
-    const int lo = range.wholeList ? 0 : range.lo;
-    const int hi = range.wholeList ? count : range.hi;
-    if (hi > count) {
-      problem(path, 0, QStringLiteral("the drill draws the wrong answers of %1 from lines %2 to %3, but "
-                                      "the list has %4 lines").arg(label).arg(lo + 1).arg(hi).arg(count));
-      return;
-    }
-    // Codes and names as numbers, so that the triple loop compares integers.
+  // The placement drill draws two wrong answers for the rule asked from the
+  // lines of the chosen group, each differing in code and in name from the
+  // texts already chosen; where none is left, the turn shows fewer texts.
+  void checkWrongAnswers(const QStringList& lines, const QString& path, bool signs, int index,
+                         bool allGroups, const QString& label, const std::vector<int>& taken) {
+    // Codes and names as numbers, so that the loops compare integers.
     QHash<QString, int> ids;
     auto id = [&ids](const QString& text) {
       auto it = ids.constFind(text);
@@ -399,25 +380,24 @@ class Checker {
       ids.insert(text, next);
       return next;
     };
-    struct Entry { int code; int name; QString codeText; };
+    struct Entry {
+      int line;
+      int code;
+      int name;
+      QString codeText;
+    };
+    auto entryOf = [&](int line) {
+      return Entry{line, id(QStringLiteral("c") + codeOf(lines[line])), id(QStringLiteral("n") + nameOf(lines[line])),
+                   codeOf(lines[line])};
+    };
     std::vector<Entry> pool;
-    int foreign = 0;
-    for (int i = lo; i < hi; ++i) {
-      pool.push_back({id(QStringLiteral("c") + codeOf(lines[i])), id(QStringLiteral("n") + nameOf(lines[i])),
-                      codeOf(lines[i])});
-      if (!range.wholeList && lines[i].left(2).toInt() != index + 1) ++foreign;
-    }
-    if (foreign > 0)
-      warn(path, 0, QStringLiteral("lines %1 to %2, from which the drill draws the wrong answers of %3, "
-                                   "hold %4 lines of other groups").arg(lo + 1).arg(hi).arg(label).arg(foreign));
+    for (int line : training::GroupCandidates(lines, index, allGroups)) pool.push_back(entryOf(line));
     int failed = 0;
     for (int asked : taken) {
-      const Entry right{id(QStringLiteral("c") + codeOf(lines[asked])),
-                        id(QStringLiteral("n") + nameOf(lines[asked])), codeOf(lines[asked])};
+      const Entry right = entryOf(asked);
       bool anyFirst = false;
       int stuckAfter = -1;
-      for (size_t w = 0; w < pool.size() && stuckAfter < 0; ++w) {
-        const Entry& first = pool[w];
+      for (const Entry& first : pool) {
         if (first.code == right.code || first.name == right.name) continue;
         if (!signs && AreTwinMarkings(right.codeText, first.codeText)) continue;
         anyFirst = true;
@@ -428,17 +408,20 @@ class Checker {
             second = true;
             break;
           }
-        if (!second) stuckAfter = lo + static_cast<int>(w);
+        if (!second) {
+          stuckAfter = first.line;
+          break;
+        }
       }
       if (anyFirst && stuckAfter < 0) continue;
       if (++failed > kRulesNamed) continue;
       if (!anyFirst)
-        problem(path, asked + 1, QStringLiteral("no line from %1 to %2 can be a wrong answer to this rule; "
-                                                "the drill would draw for ever").arg(lo + 1).arg(hi));
+        problem(path, asked + 1, QStringLiteral("no line of %1 can be a wrong answer to this rule; its turns "
+                                                "show it alone").arg(label));
       else
-        problem(path, asked + 1, QStringLiteral("after line %1 as the first wrong answer no line from %2 to %3 "
-                                                "can be the second; the drill would draw for ever")
-                                     .arg(stuckAfter + 1).arg(lo + 1).arg(hi));
+        problem(path, asked + 1, QStringLiteral("with line %1 as the first wrong answer no line of %2 can be "
+                                                "the second; such turns show two texts")
+                                     .arg(stuckAfter + 1).arg(label));
     }
     if (failed > kRulesNamed)
       problem(path, 0, QStringLiteral("%1 more rules of %2 cannot get two wrong answers")
@@ -454,6 +437,7 @@ class Checker {
       const std::vector<LoadedLine> exam = LoadBank(*lines, bank.exam);
       examLines += static_cast<int>(exam.size());
       // Lines the exam leaves out but a bank drill keeps.
+      bool dropped = false;
       if (bank.drill) {
         size_t next = 0;
         for (int i = 0; i < lines->size(); ++i) {
@@ -461,6 +445,7 @@ class Checker {
             ++next;
             continue;
           }
+          dropped = true;
           problem(path, i + 1, bank.exam == BankLoading::DropBlank
                                    ? QStringLiteral("blank line: the exam leaves it out but the bank drill "
                                                     "keeps it, so they group the questions differently")
@@ -473,7 +458,7 @@ class Checker {
         problem(path, 0, QStringLiteral("%1 lines are not whole questions of four lines; the last %2 are "
                                         "never asked, and the exam, which joins the banks, shifts the "
                                         "questions after them").arg(raw).arg(raw % 4));
-      else if (exam.size() % 4 != 0)
+      else if (!dropped && exam.size() % 4 != 0)
         problem(path, 0, QStringLiteral("the exam takes %1 of the lines, not whole questions of four lines")
                              .arg(exam.size()));
       if (bank.drill && raw < 4)

@@ -38,17 +38,6 @@ QStringList MarkingGroupNames() {
   return {QStringLiteral("1. Горизонтальная разметка"), QStringLiteral("2. Вертикальная разметка")};
 }
 
-DrawRange PlacementRange(bool signs, int index) {
-  // The bounds are built into the drill; a list must be laid out to fit them.
-  static const int signRanges[][2] = {{0, 45},    {46, 59},   {60, 95},   {96, 112}, {113, 158},
-                                      {159, 189}, {190, 207}, {208, 265}, {266, 274}};
-  static const int markingRanges[][2] = {{0, 25}, {32, 40}};
-  if (signs && index >= 0 && index < 9) return {signRanges[index][0], signRanges[index][1], false};
-  if (!signs && index >= 0 && index < 2)
-    return {markingRanges[index][0], markingRanges[index][1], false};
-  return {0, 0, true};
-}
-
 bool AreTwinMarkings(const QString& a, const QString& b) {
   return (a == QLatin1String("010100") && b == QLatin1String("010201")) ||
          (a == QLatin1String("010201") && b == QLatin1String("010100"));

@@ -32,14 +32,6 @@ const std::vector<ListFile>& ListFiles();
 QStringList SignGroupNames();
 QStringList MarkingGroupNames();
 
-// Where the placement drill draws wrong answers for the group at box index
-// `index`: indexes lo to hi - 1 of the whole list.
-struct DrawRange {
-  int lo = 0;
-  int hi = 0;
-  bool wholeList = false;  // the "all groups" entry: 0 to the list's length
-};
-DrawRange PlacementRange(bool signs, int index);
 // The two marking codes the rule drill never offers against each other as
 // first wrong answer.
 bool AreTwinMarkings(const QString& a, const QString& b);

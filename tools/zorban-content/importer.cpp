@@ -6,6 +6,7 @@
 #include "tools/zorban-content/contentrules.h"
 #include "tools/zorban-content/importrules.h"
 #include "tools/zorban-content/pictures.h"
+#include "training/leaderboard.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -68,7 +69,7 @@ const QString kUnreadableFile = QStringLiteral("question files that cannot be re
 const QString kUnknownCategory = QStringLiteral("signs and markings of an unknown category");
 const QString kItemPictureMissing = QStringLiteral("signs and markings whose picture the data set lacks");
 const QString kItemPictureBad = QStringLiteral("signs and markings whose picture cannot be read");
-const QString kRulesLeftOut = QStringLiteral("rule sentences beyond the drill's fixed range of their group");
+const QString kRepeatedRule = QStringLiteral("rule sentences another sign or marking of the group already has");
 const QString kNoRule = QStringLiteral("signs and markings without a description (no rule)");
 const QString kBadPenalty = QStringLiteral("penalty entries that cannot be read");
 const QString kReplaced = QStringLiteral("characters without a Windows-1251 form (replaced)");
@@ -548,8 +549,8 @@ class Importer {
     say(QStringLiteral("writing the drill lists"));
     writeNameList(QStringLiteral("lists/trafficslist.html"), signs_);
     writeNameList(QStringLiteral("lists/markingslist.html"), markings_);
-    writeRuleList(QStringLiteral("lists/trafficsingsplace.html"), signs_, true);
-    writeRuleList(QStringLiteral("lists/markingplace.html"), markings_, false);
+    writeRuleList(QStringLiteral("lists/trafficsingsplace.html"), signs_, false);
+    writeRuleList(QStringLiteral("lists/markingplace.html"), markings_, true);
     auto pictured = [](const std::vector<Item>& items) {
       return static_cast<int>(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.pictured; }));
     };
@@ -557,9 +558,6 @@ class Importer {
     imported(QStringLiteral("markings with pictures and names"), pictured(markings_));
     imported(QStringLiteral("sign rules (placement drill lines)"), signRules_);
     imported(QStringLiteral("marking rules (rule drill lines)"), markingRules_);
-    if (repeatedRules_ > 0)
-      report_.notes << QStringLiteral("%1 rules stand twice, so that every group fills the drill's fixed "
-                                      "range of lines").arg(repeatedRules_);
   }
 
   void writeNameList(const QString& relative, const std::vector<Item>& items) {
@@ -569,34 +567,31 @@ class Importer {
     writeLines(relative, lines);
   }
 
-  void writeRuleList(const QString& relative, const std::vector<Item>& items, bool signs) {
+  // Every rule sentence of every pictured item, group after group; a
+  // sentence another item of the group already has is left out, since the
+  // drill could never offer it as a wrong answer to that item.
+  void writeRuleList(const QString& relative, const std::vector<Item>& items, bool markings) {
     QStringList lines;
-    const int groups = signs ? 9 : 2;
+    const int groups = markings ? 2 : 9;
     for (int group = 1; group <= groups; ++group) {
-      std::vector<const Item*> members;
-      std::vector<QStringList> rules;
+      QSet<QString> seen;
       for (const Item& item : items) {
         if (item.group != group || !item.pictured) continue;
         if (item.rulesHtml.isEmpty()) {
           skip(kNoRule);
           continue;
         }
-        members.push_back(&item);
-        rules.push_back(item.rulesHtml);
+        for (const QString& rule : item.rulesHtml) {
+          if (seen.contains(rule)) {
+            skip(kRepeatedRule);
+            continue;
+          }
+          seen.insert(rule);
+          lines << item.code + ' ' + rule;
+        }
       }
-      int leftOut = 0;
-      int repeated = 0;
-      const int places = PlacementSlots(signs, group);
-      for (const RulePick& pick : FitRules(rules, places, &leftOut, &repeated))
-        lines << members[static_cast<size_t>(pick.item)]->code + ' ' +
-                     members[static_cast<size_t>(pick.item)]->rulesHtml[pick.sentence];
-      skip(kRulesLeftOut, leftOut);
-      repeatedRules_ += repeated;
-      if (rules.empty())
-        report_.notes << QStringLiteral("%1 group %2 has no rule: the drill's ranges of the later groups shift")
-                             .arg(signs ? "sign" : "marking").arg(group);
     }
-    (signs ? signRules_ : markingRules_) = static_cast<int>(lines.size());
+    (markings ? markingRules_ : signRules_) = static_cast<int>(lines.size());
     writeLines(relative, lines);
   }
 
@@ -774,7 +769,11 @@ class Importer {
         report_.notes << QStringLiteral("%1 kept as it is").arg(relative);
       else if (copyIfMissing(relative))
         report_.notes << QStringLiteral("%1 taken from the sample tree").arg(relative);
-      else
+      else if (relative == QLatin1String("Base/result1.cds")) {
+        // The competition never creates its table; an empty one will do.
+        leaderboard::WriteTableFile(targetPath(relative), {});
+        report_.notes << QStringLiteral("%1 written as an empty table").arg(relative);
+      } else
         report_.notes << QStringLiteral("%1 is missing from the sample tree too").arg(relative);
     }
   }
@@ -802,7 +801,6 @@ class Importer {
   int questionPictures_ = 0;
   int signRules_ = 0;
   int markingRules_ = 0;
-  int repeatedRules_ = 0;
   int replaced_ = 0;
 };
 

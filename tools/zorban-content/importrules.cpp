@@ -236,44 +236,6 @@ QString MarkingName(const QString& number, const QString& description) {
   return number + ' ' + text;
 }
 
-std::vector<RulePick> FitRules(const std::vector<QStringList>& rules, int places, int* leftOut,
-                               int* repeated) {
-  std::vector<RulePick> picks;
-  QSet<QString> seen;
-  int unused = 0;
-  qsizetype longest = 0;
-  for (const QStringList& list : rules) longest = std::max(longest, list.size());
-  for (qsizetype round = 0; round < longest; ++round)
-    for (size_t item = 0; item < rules.size(); ++item) {
-      if (round >= rules[item].size()) continue;
-      const QString& sentence = rules[item][round];
-      if (static_cast<int>(picks.size()) >= places || seen.contains(sentence)) {
-        ++unused;
-        continue;
-      }
-      seen.insert(sentence);
-      picks.push_back({static_cast<int>(item), static_cast<int>(round)});
-    }
-  int again = 0;
-  const size_t distinct = picks.size();
-  for (size_t i = 0; distinct > 0 && static_cast<int>(picks.size()) < places; ++i, ++again)
-    picks.push_back(picks[i % distinct]);
-  std::stable_sort(picks.begin(), picks.end(), [](const RulePick& a, const RulePick& b) {
-    return a.item != b.item ? a.item < b.item : a.sentence < b.sentence;
-  });
-  if (leftOut) *leftOut = unused;
-  if (repeated) *repeated = again;
-  return picks;
-}
-
-int PlacementSlots(bool signs, int group) {
-  const int groups = signs ? 9 : 2;
-  if (group < 1 || group > groups) return 0;
-  const DrawRange range = PlacementRange(signs, group - 1);
-  if (group == groups) return range.hi - range.lo + 1;
-  return PlacementRange(signs, group).lo - range.lo;
-}
-
 QuestionBank BankOfTopics(const QStringList& topics) {
   QuestionBank bank = QuestionBank::Other;
   auto rank = [](QuestionBank b) {

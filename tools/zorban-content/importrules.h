@@ -62,22 +62,6 @@ QStringList RuleSentences(const QString& description);
 // its description (the data set gives markings no title).
 QString MarkingName(const QString& number, const QString& description);
 
-// Picks exactly `places` rules for a group from the rule sentences of its
-// items (in item order): first the first rule of every item, then the
-// second ones, and so on, skipping a sentence the group already has; when
-// the items hold fewer rules than places, the picks are repeated in the same
-// order. The result lists, per pick, the item index and the sentence index,
-// grouped by item in item order. Empty when no item has a rule.
-struct RulePick {
-  int item = 0;
-  int sentence = 0;
-};
-std::vector<RulePick> FitRules(const std::vector<QStringList>& rules, int places, int* leftOut = nullptr,
-                               int* repeated = nullptr);
-// Lines of the placement list each group must fill, so that the drill's
-// fixed draw ranges fall on the group's own rules.
-int PlacementSlots(bool signs, int group);
-
 // Which bank a question of the data set goes to, by its topics.
 enum class QuestionBank { SignsAndMarkings, VehicleAdmission, FirstAid, Other };
 QuestionBank BankOfTopics(const QStringList& topics);
