@@ -192,6 +192,26 @@ TEST(ImporterTest, KeepsTheLearnersFilesAndTheInstallationsOwnPages) {
   EXPECT_EQ(tree.readBytes("FILE/PDD/pdd002.html"), readFile(kSample + "/FILE/PDD/pdd002.html"));
 }
 
+TEST(ImporterTest, ImportsIntoTheTreeBesideTheProgramThatIsItsOwnSample) {
+  SmallDataSet data;
+  testing_support::ContentTree tree;
+  tree.copySampleTree();
+  const QByteArray names = tree.readBytes("Base/spisok.000");
+  const QByteArray rules = tree.readBytes("FILE/PDD/pdd001.html");
+  ImportOptions options;
+  options.dataset = data.path();
+  options.target = tree.root();
+  options.sample = tree.root();
+  const ImportReport report = ImportDataset(options);
+  EXPECT_EQ(tree.readBytes("Base/spisok.000"), names);
+  EXPECT_EQ(tree.readBytes("FILE/PDD/pdd001.html"), rules);
+  // The identification signs come from the tree's own lists before they
+  // are rewritten.
+  const QStringList signs = tree.readLines("lists/trafficslist.html");
+  EXPECT_EQ(training::SelectGroup(signs, 8, 9).lines.size(), 9);
+  EXPECT_EQ(report.importedCount("signs with pictures and names"), 1 + 9);
+}
+
 TEST(ImporterTest, RefusesWhatItCannotUse) {
   QTemporaryDir empty;
   QTemporaryDir target;

@@ -1,0 +1,62 @@
+// The content toolkit on the open exam data set: a whole import (every
+// topic, so every picture of the set) and a check of the tree it gives.
+// Run by hand: build/bin/content_bench
+
+#include "tools/zorban-content/checker.h"
+#include "tools/zorban-content/importer.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+const QString kSample = QStringLiteral(ZORBAN_SOURCE_DIR "/content");
+
+content_tool::ImportReport importInto(const QString& target) {
+  content_tool::ImportOptions options;
+  options.dataset = kDataSet;
+  options.target = target;
+  options.sample = kSample;
+  options.allTopics = true;
+  return content_tool::ImportDataset(options);
+}
+
+void BM_ImportOpenDataSet(benchmark::State& state) {
+  if (!QFileInfo(kDataSet + "/signs/signs.json").isFile()) {
+    state.SkipWithError("the open exam data set is missing");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir target;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(importInto(target.path()));
+  }
+}
+BENCHMARK(BM_ImportOpenDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CheckImportedTree(benchmark::State& state) {
+  if (!QFileInfo(kDataSet + "/signs/signs.json").isFile()) {
+    state.SkipWithError("the open exam data set is missing");
+    return;
+  }
+  QTemporaryDir target;
+  importInto(target.path());
+  for (auto _ : state) benchmark::DoNotOptimize(content_tool::CheckTree(target.path()));
+}
+BENCHMARK(BM_CheckImportedTree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
