@@ -59,9 +59,17 @@ QStringList ReadContentLines(const QString& path) {
 
 void WriteContentBytes(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  // Unbuffered, so that a write cut short by a full disk is seen here and
+  // the old file is kept instead of being replaced by a truncated one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw ContentError(QStringLiteral("Не удается создать файл %1: %2").arg(path, file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  if (file.write(bytes) != bytes.size()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    file.commit();
+    throw ContentError(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, reason));
+  }
+  if (!file.commit())
     throw ContentError(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, file.errorString()));
 }
 

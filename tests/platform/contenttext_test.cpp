@@ -1,6 +1,7 @@
 #include "platform/contenterror.h"
 #include "platform/contenttext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -67,6 +68,39 @@ TEST(ContentTextTest, StrToIntAcceptsDecimalOnly) {
   EXPECT_EQ(platform::StrToInt("-3"), -3);
   EXPECT_THROW(platform::StrToInt("7a"), platform::ContentError);
   EXPECT_THROW(platform::StrToInt(""), platform::ContentError);
+}
+
+}  // namespace
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+TEST(ContentTextTest, AWriteCutShortKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("spisok.000");
+  platform::WriteContentLines(path, {"old"});
+
+  // A disk that fills up during the write: every byte past 16 is refused.
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool failed = false;
+  try {
+    platform::WriteContentLines(path, {QString(100, 'x')});
+  } catch (const platform::ContentError& error) {
+    failed = error.message().contains(path);
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(platform::ReadContentLines(path), QStringList{"old"});
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"spisok.000"});
 }
 
 }  // namespace
