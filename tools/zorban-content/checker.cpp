@@ -430,10 +430,12 @@ class Checker {
 
   void checkBanks() {
     int examLines = 0;
+    int banksRead = 0;
     for (const BankFile& bank : BankFiles()) {
       QString path;
       const auto lines = readText(QString::fromLatin1(bank.path), &path);
       if (!lines) continue;
+      ++banksRead;
       const std::vector<LoadedLine> exam = LoadBank(*lines, bank.exam);
       examLines += static_cast<int>(exam.size());
       // Lines the exam leaves out but a bank drill keeps.
@@ -466,7 +468,7 @@ class Checker {
       for (int q = 0; q + 3 < raw; q += 4) checkQuestion(*lines, q, path, bank);
     }
     const int questions = examLines / 4;
-    if (questions < 20)
+    if (banksRead > 0 && questions < 20)
       warn(QStringLiteral("lists/tsmarkexamen.html"), 0,
            QStringLiteral("the three banks hold %1 questions; an exam asks 20").arg(questions));
   }

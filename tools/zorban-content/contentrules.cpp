@@ -14,10 +14,10 @@ QString TrimControls(const QString& text) {
 
 const std::vector<ListFile>& ListFiles() {
   static const std::vector<ListFile> files = {
-      {ListKind::SignNames, "lists/trafficslist.html", true, false},
-      {ListKind::MarkingNames, "lists/markingslist.html", false, false},
-      {ListKind::SignPlacement, "lists/trafficsingsplace.html", true, true},
-      {ListKind::MarkingRules, "lists/markingplace.html", false, true},
+      {"lists/trafficslist.html", true, false},
+      {"lists/markingslist.html", false, false},
+      {"lists/trafficsingsplace.html", true, true},
+      {"lists/markingplace.html", false, true},
   };
   return files;
 }

@@ -17,10 +17,7 @@ QString TrimControls(const QString& text);
 
 // ---- Drill lists ----------------------------------------------------------
 
-enum class ListKind { SignNames, MarkingNames, SignPlacement, MarkingRules };
-
 struct ListFile {
-  ListKind kind;
   const char* path;  // relative to the tree, as the program names it
   bool signs;        // sign pictures (else marking pictures)
   bool placement;    // one rule per line (else one name per line)
