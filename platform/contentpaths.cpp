@@ -19,23 +19,33 @@ struct Listing {
   QHash<QString, QString> byLowerName;
 };
 
+void readListing(const QString& dir, const QDateTime& modified, Listing& listing) {
+  listing.modified = modified;
+  listing.byLowerName.clear();
+  const QStringList entries =
+      QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    const QString key = entry.toLower();
+    // Several entries that differ only in case: keep the first in sort order.
+    if (!listing.byLowerName.contains(key)) listing.byLowerName.insert(key, entry);
+  }
+}
+
 QString findEntry(const QString& dir, const QString& name) {
   static QHash<QString, Listing> cache;
   const QFileInfo dirInfo(dir);
   if (!dirInfo.isDir()) return {};
   Listing& listing = cache[dir];
-  if (listing.modified != dirInfo.lastModified() || listing.byLowerName.isEmpty()) {
-    listing.modified = dirInfo.lastModified();
-    listing.byLowerName.clear();
-    const QStringList entries =
-        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-      const QString key = entry.toLower();
-      // Several entries that differ only in case: keep the first in sort order.
-      if (!listing.byLowerName.contains(key)) listing.byLowerName.insert(key, entry);
-    }
+  const QDateTime modified = dirInfo.lastModified();
+  if (listing.modified != modified || listing.byLowerName.isEmpty()) readListing(dir, modified, listing);
+  QString found = listing.byLowerName.value(name.toLower());
+  // A folder changed within the clock's resolution of its last listing
+  // looks unchanged: a name not found is looked for once more afresh.
+  if (found.isEmpty()) {
+    readListing(dir, modified, listing);
+    found = listing.byLowerName.value(name.toLower());
   }
-  return listing.byLowerName.value(name.toLower());
+  return found;
 }
 
 }  // namespace

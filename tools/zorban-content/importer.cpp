@@ -148,6 +148,7 @@ class Importer {
     writeRecords();
     writeBanks();
     copyFromSample();
+    markImported();
     finishReport();
     return report_;
   }
@@ -168,6 +169,14 @@ class Importer {
   }
 
   void imported(const QString& what, int count) { report_.imported.emplace_back(what, count); }
+
+  // A build copies the sample tree beside the program; this mark tells it
+  // that the tree there was imported and must be left as it is.
+  void markImported() {
+    QFile mark(target_ + QStringLiteral("/.zorban-imported"));
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      mark.write("Imported by zorban-content; the build leaves this tree alone.\n");
+  }
 
   QString clean(const QString& text) { return CleanText(text, &replaced_); }
   QString html(const QString& text) { return EscapeHtml(clean(text)); }
