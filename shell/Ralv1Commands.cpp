@@ -97,6 +97,9 @@ void TRalver::OpenTraining(int mode) {
   TrainingWindow = training;
   training->SetupMode(static_cast<TrainingMode>(mode), this);
   training->FFontSize = FontSize;
+  // The set-up laid the window out before it had a font size: lay it out
+  // again at once rather than with labels of one or two points.
+  training->Panel1Resize();
   TrainingOpen = true;
   training->showMaximized();
   if (SplashOpen) {

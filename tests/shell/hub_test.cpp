@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -159,6 +160,8 @@ TEST_F(HubTest, OpeningADrillClosesTheReaderButLeavesItsKindUsable) {
   EXPECT_FALSE(window->DocOpen);
   EXPECT_FALSE(window->SplashOpen);
   EXPECT_EQ(enabledContent(), (std::vector<std::string>{"DR1", "SB8"}));
+  // Laid out again once it has the font size, not with labels of 2 points.
+  EXPECT_EQ(window->TrainingWindow->Label1->font().pointSize(), window->FontSize + 2);
   window->Timer1Timer();
   EXPECT_FALSE(window->SplashOpen);
 
