@@ -28,6 +28,14 @@ bool IsCp1251Representable(const QString& text) {
   return ok;
 }
 
+QString TrimControls(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && text.at(start).unicode() <= 32) ++start;
+  while (end > start && text.at(end - 1).unicode() <= 32) --end;
+  return text.mid(start, end - start);
+}
+
 QStringList SplitContentLines(const QString& text) {
   QStringList lines;
   qsizetype start = 0;

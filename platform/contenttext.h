@@ -14,6 +14,9 @@ QString DecodeCp1251(const QByteArray& bytes);
 QByteArray EncodeCp1251(const QString& text, bool* ok = nullptr);
 bool IsCp1251Representable(const QString& text);
 
+// The text without leading and trailing characters of code 32 or below.
+QString TrimControls(const QString& text);
+
 // Splits at CR LF, lone CR and lone LF; a final line without an end is still
 // a line, an empty text has no lines.
 QStringList SplitContentLines(const QString& text);

@@ -22,15 +22,12 @@ bool IsTitleWord(const QString& word) {
 
 }  // namespace
 
-QString TrimControls(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text.at(start).unicode() <= 32) ++start;
-  while (end > start && text.at(end - 1).unicode() <= 32) --end;
-  return text.mid(start, end - start);
+std::optional<QString> TitleInLine(const QString& line) {
+  if (auto match = MatchTitle(line)) return match->entry;
+  return std::nullopt;
 }
 
-std::optional<QString> TitleInLine(const QString& line) {
+std::optional<TitleMatch> MatchTitle(const QString& line) {
   const QString s = TrimControls(line);
   const qsizetype L = s.size();
   qsizetype found = 0;
@@ -51,8 +48,8 @@ std::optional<QString> TitleInLine(const QString& line) {
   const QString t = count >= 1 ? TrimControls(s.mid(i + 6, count)) : QString();
   // A "<" at positions 1 .. length(t)-1 ends the entry.
   const qsizetype bracket = t.indexOf(u'<');
-  if (bracket >= 0 && bracket <= t.size() - 2) return t.left(bracket);
-  return s;
+  if (bracket >= 0 && bracket <= t.size() - 2) return TitleMatch{t.left(bracket), true};
+  return TitleMatch{s, false};
 }
 
 std::optional<QString> FindTitle(const QStringList& lines) {

@@ -8,12 +8,13 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include "platform/contenttext.h"
+
 #include <optional>
 
 namespace reading {
 
-// The line without leading and trailing characters of code 32 or below.
-QString TrimControls(const QString& text);
+using platform::TrimControls;
 
 // The chapter entry a line holds, or nullopt when it holds no title tag.
 // The tag is "<" followed by exactly "title", "Title" or "TITLE"; the entry
@@ -22,6 +23,14 @@ QString TrimControls(const QString& text);
 // without that "<" (the closing tag on a later line) gives the whole
 // trimmed line, tag included.
 std::optional<QString> TitleInLine(const QString& line);
+
+// The same, telling also whether the closing "<" stood on the line (when it
+// did not, the entry is the whole trimmed line).
+struct TitleMatch {
+  QString entry;
+  bool closed = true;
+};
+std::optional<TitleMatch> MatchTitle(const QString& line);
 
 // The entry of the first line that holds a title.
 std::optional<QString> FindTitle(const QStringList& lines);

@@ -36,23 +36,6 @@ using platform::ContentError;
 
 namespace {
 
-const QStringList kSignGroups = {
-    QStringLiteral("1. Предупреждающие знаки"),
-    QStringLiteral("2. Знаки приоритета"),
-    QStringLiteral("3. Запрещающие знаки"),
-    QStringLiteral("4. Предписывающие знаки"),
-    QStringLiteral("5. Знаки особых предписаний"),
-    QStringLiteral("6. Информационные знаки"),
-    QStringLiteral("7. Знаки сервиса"),
-    QStringLiteral("8. Знаки дополнительной информации (таблички)"),
-    QStringLiteral("Опознавательные знаки ТС"),
-    QStringLiteral("Проверка знаний по всем знакам"),
-};
-const QStringList kMarkingGroups = {
-    QStringLiteral("1. Горизонтальная разметка"),
-    QStringLiteral("2. Вертикальная разметка"),
-    QStringLiteral("3. Все виды разметки"),
-};
 // The last entry of each list stands for every group.
 constexpr int kAllSignGroups = 9;
 constexpr int kAllMarkingGroups = 2;
@@ -295,7 +278,7 @@ void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
             break;
         }
         ComboBox1->clear();
-        ComboBox1->addItems(signs ? kSignGroups : kMarkingGroups);
+        ComboBox1->addItems(signs ? training::SignGroupEntries() : training::MarkingGroupEntries());
         ComboBox1->setEditText(prompt);
         SetLabelText(Label1, instruction);
         SetTextColor(Label1, kMaroon);

@@ -17,17 +17,9 @@ constexpr int kKeyDigitIndex = 9;
 // the exam.
 constexpr int kDrawAttempts = 10000;
 
-bool IsControlOrSpace(QChar c) { return c.unicode() <= 32; }
 
 }  // namespace
 
-QString TrimControls(const QString& line) {
-  qsizetype begin = 0;
-  qsizetype end = line.size();
-  while (begin < end && IsControlOrSpace(line.at(begin))) ++begin;
-  while (end > begin && IsControlOrSpace(line.at(end - 1))) --end;
-  return line.mid(begin, end - begin);
-}
 
 Bank TakeBankLines(const QStringList& lines, const QString& file, Trim rule) {
   Bank bank;

@@ -9,6 +9,7 @@
 // question whose right option is the digit in the key's tenth place;
 // otherwise the key and the two lines after it name pictures.
 
+#include "platform/contenttext.h"
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +49,7 @@ enum class Trim {
   DropZero,   // lines trimmed, a line "0" left out (the first-aid bank)
 };
 
-// Removes leading and trailing characters with codes 0 to 32.
-QString TrimControls(const QString& line);
+using platform::TrimControls;
 
 // The lines of one bank file under a rule; `file` is named in messages.
 Bank TakeBankLines(const QStringList& lines, const QString& file, Trim rule);

@@ -2,25 +2,42 @@
 
 namespace training {
 
-QString TrimBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text.at(begin).unicode() <= ' ') ++begin;
-  while (end > begin && text.at(end - 1).unicode() <= ' ') --end;
-  return text.mid(begin, end - begin);
+const QStringList& SignGroupEntries() {
+  static const QStringList entries = {
+      QStringLiteral("1. Предупреждающие знаки"),
+      QStringLiteral("2. Знаки приоритета"),
+      QStringLiteral("3. Запрещающие знаки"),
+      QStringLiteral("4. Предписывающие знаки"),
+      QStringLiteral("5. Знаки особых предписаний"),
+      QStringLiteral("6. Информационные знаки"),
+      QStringLiteral("7. Знаки сервиса"),
+      QStringLiteral("8. Знаки дополнительной информации (таблички)"),
+      QStringLiteral("Опознавательные знаки ТС"),
+      QStringLiteral("Проверка знаний по всем знакам"),
+  };
+  return entries;
+}
+
+const QStringList& MarkingGroupEntries() {
+  static const QStringList entries = {
+      QStringLiteral("1. Горизонтальная разметка"),
+      QStringLiteral("2. Вертикальная разметка"),
+      QStringLiteral("3. Все виды разметки"),
+  };
+  return entries;
 }
 
 QString ItemCode(const QString& line) { return line.left(6); }
 
-QString ItemName(const QString& line) { return TrimBlanks(line.mid(7)); }
+QString ItemName(const QString& line) { return TrimControls(line.mid(7)); }
 
-QString ItemText(const QString& line) { return TrimBlanks(line).mid(7); }
+QString ItemText(const QString& line) { return TrimControls(line).mid(7); }
 
 std::optional<int> GroupNumber(const QString& line) {
   const QString digits = line.left(2);
   bool ok = false;
   const int value = digits.toInt(&ok, 10);
-  if (!ok || TrimBlanks(digits) != digits) return std::nullopt;
+  if (!ok || TrimControls(digits) != digits) return std::nullopt;
   return value;
 }
 

@@ -2,6 +2,8 @@
 // The drill lists: one item per line, positions 1-2 the group number,
 // 1-6 the item code (it names the picture), 7 a separator, 8 on the text.
 
+#include "platform/contenttext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +12,13 @@
 
 namespace training {
 
-// Removes leading and trailing blanks and control characters (codes 0-32).
-QString TrimBlanks(const QString& text);
+using platform::TrimControls;
+
+// The entries of the group chooser, in order; the last one stands for every
+// group together (sign groups for the sign drills, marking groups for the
+// marking drills).
+const QStringList& SignGroupEntries();
+const QStringList& MarkingGroupEntries();
 
 // Positions 1-6 as they stand.
 QString ItemCode(const QString& line);

@@ -1,16 +1,11 @@
 #include "tools/zorban-content/contentrules.h"
 
+#include "reading/chaptertitle.h"
+#include "training/listfile.h"
+
 #include <QRegularExpression>
 
 namespace content_tool {
-
-QString TrimControls(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text.at(start).unicode() <= 32) ++start;
-  while (end > start && text.at(end - 1).unicode() <= 32) --end;
-  return text.mid(start, end - start);
-}
 
 const std::vector<ListFile>& ListFiles() {
   static const std::vector<ListFile> files = {
@@ -22,21 +17,10 @@ const std::vector<ListFile>& ListFiles() {
   return files;
 }
 
-QStringList SignGroupNames() {
-  return {QStringLiteral("1. Предупреждающие знаки"),
-          QStringLiteral("2. Знаки приоритета"),
-          QStringLiteral("3. Запрещающие знаки"),
-          QStringLiteral("4. Предписывающие знаки"),
-          QStringLiteral("5. Знаки особых предписаний"),
-          QStringLiteral("6. Информационные знаки"),
-          QStringLiteral("7. Знаки сервиса"),
-          QStringLiteral("8. Знаки дополнительной информации (таблички)"),
-          QStringLiteral("Опознавательные знаки ТС")};
-}
+// The real groups of the chooser, without the entry for all of them.
+QStringList SignGroupNames() { return training::SignGroupEntries().mid(0, 9); }
 
-QStringList MarkingGroupNames() {
-  return {QStringLiteral("1. Горизонтальная разметка"), QStringLiteral("2. Вертикальная разметка")};
-}
+QStringList MarkingGroupNames() { return training::MarkingGroupEntries().mid(0, 2); }
 
 bool AreTwinMarkings(const QString& a, const QString& b) {
   return (a == QLatin1String("010100") && b == QLatin1String("010201")) ||
@@ -141,22 +125,7 @@ QString PageFileName(const Collection& collection, int page) {
 }
 
 std::optional<TitleEntry> TitleOfLine(const QString& line) {
-  // Positions count from 1 as the chapter list counts them; s[i] is
-  // s.at(i - 1).
-  const QString s = TrimControls(line);
-  const qsizetype L = s.size();
-  for (qsizetype i = 1; i <= L - 1; ++i) {
-    if (s.at(i - 1) != '<' || L - i <= 5) continue;
-    const QString tag = TrimControls(s.mid(i, 5));
-    if (tag != QLatin1String("title") && tag != QLatin1String("Title") &&
-        tag != QLatin1String("TITLE"))
-      continue;
-    const qsizetype count = L - i - 7;
-    const QString t = count >= 1 ? TrimControls(s.mid(i + 6, count)) : QString();
-    const qsizetype lt = t.indexOf('<');
-    if (lt >= 0 && lt <= t.size() - 2) return TitleEntry{t.left(lt), true};
-    return TitleEntry{s, false};
-  }
+  if (auto match = reading::MatchTitle(line)) return TitleEntry{match->entry, match->closed};
   return std::nullopt;
 }
 

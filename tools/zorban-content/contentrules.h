@@ -4,6 +4,8 @@
 // loadings, the title search of the chapter list, the fixed group tables.
 // Kept free of file access so that each rule can be tried with a table.
 
+#include "platform/contenttext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,7 @@
 
 namespace content_tool {
 
-// Removes leading and trailing characters with codes 0 to 32.
-QString TrimControls(const QString& text);
+using platform::TrimControls;
 
 // ---- Drill lists ----------------------------------------------------------
 
