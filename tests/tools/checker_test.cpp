@@ -171,6 +171,14 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
       {"byte without a Windows-1251 character",
        [](SoundTree& t) { t.writeBytes("FILE/PDD/pdd002.html", "<html>\r\n<title>2. \x98</title>\r\n"); },
        {"FILE/PDD/pdd002.html:2: byte 0x98 is no Windows-1251 character"}},
+      {"text saved as UTF-8", [](SoundTree& t) {
+         t.writeBytes("lists/markingslist.html", t.readLines("lists/markingslist.html").join("\r\n").toUtf8());
+       },
+       {"lists/markingslist.html:1: the text is UTF-8, not Windows-1251: the program shows its letters garbled"}},
+      {"list text picture", [](SoundTree& t) {
+         replaceLine(t, "lists/trafficslist.html", 2, "010201 1.2 Название <img src=\"images/none.gif\">");
+       },
+       {"lists/trafficslist.html:2: missing picture FILE/images/none.gif"}},
       {"list line without group number",
        [](SoundTree& t) { t.writeLines("lists/markingslist.html", t.readLines("lists/markingslist.html") << "x20100 Текст"); },
        {"lists/markingslist.html:7: positions 1-2 are not a group number; the drill stops here with \"Ошибка в файле\""}},

@@ -126,6 +126,23 @@ TEST(ContentRulesTest, FindsTheLinesThatCannotBeWindows1251) {
   EXPECT_EQ(UndefinedCp1251Lines(bytes), (std::vector<int>{2, 4}));
 }
 
+TEST(ContentRulesTest, TellsAFileSavedAsUtf8) {
+  const QByteArray russian = QStringLiteral("Иванов").toUtf8();
+  const struct {
+    QByteArray bytes;
+    int line;
+  } cases[] = {
+      {"plain ASCII\r\nonly", 0},
+      {"one\r\n" + russian + "\r\n", 2},
+      {"a\rb\nc\r\n\xEF\xBB\xBF" "d", 4},                    // a byte-order mark
+      {"\xC8\xE2\xE0\xED\xEE\xE2\r\n" + russian, 0},          // Windows-1251 "Иванов" first
+      {"\xC0\x80", 0},                                          // overlong form
+      {"\xED\xA0\x80", 0},                                      // surrogate
+      {"end " + russian.left(1), 0},                              // cut short
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8TextLine(c.bytes), c.line) << c.bytes.toHex().toStdString();
+}
+
 TEST(ContentRulesTest, FindsPictureReferences) {
   EXPECT_EQ(ImageSources("<p><IMG alt=\"x\" SRC=\"images/a.gif\"> <img src='b.gif'><img src=c.gif>"),
             (QStringList{"images/a.gif", "b.gif", "c.gif"}));

@@ -151,8 +151,12 @@ class Checker {
       return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
-    for (int line : UndefinedCp1251Lines(bytes))
-      problem(*shownPath, line, QStringLiteral("byte 0x98 is no Windows-1251 character"));
+    if (const int line = Utf8TextLine(bytes))
+      problem(*shownPath, line, QStringLiteral("the text is UTF-8, not Windows-1251: the program shows "
+                                               "its letters garbled"));
+    else
+      for (int badLine : UndefinedCp1251Lines(bytes))
+        problem(*shownPath, badLine, QStringLiteral("byte 0x98 is no Windows-1251 character"));
     return platform::SplitContentLines(platform::DecodeCp1251(bytes));
   }
 
@@ -321,6 +325,8 @@ class Checker {
         problem(path, i + 1, QStringLiteral("group %1 after group %2: groups must ascend, the drill "
                                             "stops reading before this line").arg(parsed->group).arg(highest));
       highest = std::max(highest, parsed->group);
+      // The text goes into a question page written as FILE/t1.html.
+      checkPageImages(parsed->text, QStringLiteral("FILE"), path, i + 1);
       checkGif(list.signs ? SignPicture(parsed->code) : MarkingPicture(parsed->code), path, i + 1);
     }
     // Every entry of the group box, the "all groups" one included, as the

@@ -152,6 +152,50 @@ std::vector<int> UndefinedCp1251Lines(const QByteArray& bytes) {
   return lines;
 }
 
+int Utf8TextLine(const QByteArray& bytes) {
+  int line = 1;
+  int first = 0;
+  const qsizetype size = bytes.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(bytes.at(i));
+    if (c == '\r') {
+      if (i + 1 < size && bytes.at(i + 1) == '\n') ++i;
+      ++line;
+      continue;
+    }
+    if (c == '\n') {
+      ++line;
+      continue;
+    }
+    if (c < 0x80) continue;
+    // Lead bytes of two, three and four byte forms, without overlong ones.
+    int more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return 0;
+    }
+    if (i + more >= size) return 0;
+    for (int k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(bytes.at(i + k));
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return 0;
+    }
+    if (first == 0) first = line;
+    i += more;
+  }
+  return first;
+}
+
 QStringList ImageSources(const QString& html) {
   static const QRegularExpression image(
       QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),

@@ -108,6 +108,11 @@ std::optional<PageTitle> TitleOfPage(const QStringList& lines);
 // Where a byte sequence cannot be Windows-1251 text: the line numbers (from
 // 1) holding byte 0x98, which has no character in that code page.
 std::vector<int> UndefinedCp1251Lines(const QByteArray& bytes);
+// A file saved as UTF-8 by mistake still decodes as Windows-1251, but every
+// letter beyond ASCII comes out as two wrong ones. When the whole text is
+// valid UTF-8 and holds such a letter, the line (from 1) of the first one;
+// 0 otherwise (real Windows-1251 Russian text is never valid UTF-8).
+int Utf8TextLine(const QByteArray& bytes);
 
 // The local pictures an HTML text refers to (<img src="...">), as written.
 QStringList ImageSources(const QString& html);
