@@ -82,6 +82,10 @@ TEST(ImportRulesTest, SplitsDescriptionsIntoRuleSentences) {
 TEST(ImportRulesTest, NamesMarkingsByNumberAndDescription) {
   EXPECT_EQ(MarkingName("1.2", QString::fromUtf8("Обозначает край проезжей части. Допускается пересекать.")),
             QString::fromUtf8("1.2 Обозначает край проезжей части"));
+  EXPECT_EQ(MarkingName("1.20", QString::fromUtf8("Предупреждает о приближении к разметке 1.13. Дальше.")),
+            QString::fromUtf8("1.20 Предупреждает о приближении к разметке 1.13"));
+  EXPECT_EQ(MarkingName("1.24.4", QString::fromUtf8("Дублирование дорожного знака 6.2; для указания")),
+            QString::fromUtf8("1.24.4 Дублирование дорожного знака 6.2"));
   EXPECT_EQ(MarkingName("2.7", ""), QString::fromUtf8("Разметка 2.7"));
   const QString name = MarkingName("1.1", QString(150, QChar('x')) + ' ' + QString(10, QChar('y')));
   EXPECT_EQ(name.size(), 4 + 100 + 1);

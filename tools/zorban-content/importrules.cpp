@@ -222,7 +222,8 @@ QStringList RuleSentences(const QString& description) {
 
 QString MarkingName(const QString& number, const QString& description) {
   QString text = CleanText(description);
-  static const QRegularExpression end(QStringLiteral("[.;:]"));
+  // A point inside a number ("разметке 1.13") ends nothing.
+  static const QRegularExpression end(QStringLiteral("[;:]|\\.(?!\\d)"));
   const qsizetype cut = text.indexOf(end);
   if (cut >= 0) text.truncate(cut);
   text = TrimControls(text);
