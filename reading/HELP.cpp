@@ -17,8 +17,9 @@ TAboutBox1::TAboutBox1(QWidget* parent) : QDialog(parent) {
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setLineWidth(2);
+  // A lowered outer bevel around a raised inner one: an etched groove.
+  Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Panel1->setLineWidth(1);
   platform::SetBackground(Panel1, platform::clInfoBk);
   auto* fill = new QVBoxLayout(this);
   fill->setContentsMargins(0, 0, 0, 0);

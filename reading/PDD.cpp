@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,6 +75,25 @@ QIcon NavGlyph(int number) {
   return QIcon(pixmap);
 }
 
+// The chapter box shows its prompt in its own bold yellow, as it shows an
+// entry: a plain combo box would draw the prompt in the dimmed colour of a
+// placeholder, hard to read on navy.
+class ChapterBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0) option.currentText = placeholderText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+};
+
 }  // namespace
 
 TFormPdd::TFormPdd(QWidget* parent) : QMdiSubWindow(parent) {
@@ -99,20 +120,21 @@ TFormPdd::TFormPdd(QWidget* parent) : QMdiSubWindow(parent) {
   Notebook1->setCurrentWidget(page1);
   Notebook1->installEventFilter(this);
 
-  ComboBox1 = new QComboBox(page1);
+  ComboBox1 = new ChapterBox(page1);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setGeometry(2, 2, 423, 28);
   QFont boxFont(QStringLiteral("MS Sans Serif"));
   boxFont.setPixelSize(16);
   boxFont.setBold(true);
   ComboBox1->setFont(boxFont);
+  // The list drops down as menu items of the box itself; the entry under
+  // the pointer or the keys is shown in reverse so the learner sees which
+  // one a click or Enter takes.
   ComboBox1->setStyleSheet(QStringLiteral(
       "QComboBox { background-color: navy; color: yellow; }"
-      "QComboBox QAbstractItemView { background-color: navy; color: yellow; }"
-      "QComboBox QAbstractItemView::item { min-height: 20px; }"));
-  QPalette boxPalette = ComboBox1->palette();
-  boxPalette.setColor(QPalette::PlaceholderText, Qt::yellow);
-  ComboBox1->setPalette(boxPalette);
+      "QComboBox QAbstractItemView { background-color: navy; }"
+      "QComboBox::item { background-color: navy; color: yellow; min-height: 20px; }"
+      "QComboBox::item:selected { background-color: yellow; color: navy; }"));
   // The box shows its prompt until an entry is chosen.
   ComboBox1->setPlaceholderText(QStringLiteral("Текст"));
   ComboBox1->setCurrentIndex(-1);

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -270,6 +272,37 @@ TEST_F(ReaderTest, BadPagesGiveTheirEntriesByTheRuleOrAMessage) {
   EXPECT_TRUE(reader->CppWebBrowser1->toPlainText().contains("rec003.html"));
   reader->SpeedButton5->click();
   EXPECT_EQ(Shown(), tree.path("FILE/Records/rec004.html"));
+}
+
+// Pixels of a picture in bright yellow (the box's text colour) and in pure
+// yellow as a background, which only a highlighted entry has.
+int YellowPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 220 && c.green() > 220 && c.blue() < 60) ++count;
+    }
+  return count;
+}
+
+TEST_F(ReaderTest, ChapterBoxShowsItsPromptInYellowAndHighlightsTheEntryUnderTheKeys) {
+  WriteRules(2);
+  reader->ShowKind(&owner, dkRules);
+  ASSERT_EQ(reader->ComboBox1->currentIndex(), -1);
+  // The prompt is drawn in the box's own yellow, not a dimmed placeholder.
+  EXPECT_GT(YellowPixels(reader->ComboBox1->grab().toImage()), 300);
+
+  reader->ComboBox1->showPopup();
+  QAbstractItemView* list = reader->ComboBox1->view();
+  const QRect second = list->visualRect(reader->ComboBox1->model()->index(1, 0));
+  ASSERT_FALSE(second.isEmpty());
+  const int unmarked = YellowPixels(list->grab(second).toImage());
+  list->selectionModel()->setCurrentIndex(reader->ComboBox1->model()->index(1, 0),
+                                          QItemSelectionModel::ClearAndSelect);
+  // The entry taken by Enter stands out: most of its row turns yellow.
+  EXPECT_GT(YellowPixels(list->grab(second).toImage()), unmarked + second.width() * second.height() / 2);
+  reader->ComboBox1->hidePopup();
 }
 
 TEST_F(ReaderTest, ToolbarKeepsTheButtonsAtTheRightEdge) {
