@@ -47,6 +47,15 @@ class BenchTree {
           << QStringLiteral("mark25010%1").arg(k % 3 + 1) << ""
           << "";
     }
+    // The pictures the sign questions name (their content is never read here).
+    QDir(dir_.path()).mkpath("file/trafficsigns/images");
+    QDir(dir_.path()).mkpath("file/marking/images");
+    for (int n = 0; n <= 30; ++n)
+      platform::WriteContentLines(
+          dir_.filePath(QStringLiteral("file/trafficsigns/images/ts3_%1.gif").arg(n)), {});
+    for (int n = 0; n < 20; ++n)
+      platform::WriteContentLines(
+          dir_.filePath(QStringLiteral("file/marking/images/mark1_%1.gif").arg(n)), {});
     platform::WriteContentLines(dir_.filePath("lists/tsmarkexamen.html"), signs);
     platform::WriteContentLines(dir_.filePath("lists/repair.html"), repair);
     platform::WriteContentLines(dir_.filePath("lists/med.html"), med);

@@ -70,6 +70,7 @@ class TBil : public QMdiSubWindow {
  private:
   // Hides the question page once the questions have run out.
   void HideQuestionArea();
+  void HideAnswerPictures();
   void FinishExam();
   void FinishCompetition();
   void ShowNumberPictures();

@@ -93,7 +93,11 @@ void TBil::SetupBankDrillMode() {
 
 void TBil::LoadExamBank() {
   FWorkList.clear();
-  FWorkList = exam::BankTexts(exam::LoadCombinedExamBank());
+  const exam::Bank bank = exam::LoadCombinedExamBank();
+  // A missing picture is told at the start, with its bank line, rather than
+  // in the middle of a test.
+  exam::CheckExamPictures(bank);
+  FWorkList = exam::BankTexts(bank);
 }
 
 void TBil::DrawExamQuestions() {
@@ -210,8 +214,18 @@ void TBil::HideQuestionArea() {
   CppWebBrowser2->move(CppWebBrowser2->x(), below);
   CppWebBrowser3->move(CppWebBrowser3->x(), below);
   Label1->hide();
+  HideAnswerPictures();
   // The layout no longer runs: keep the closing message centred.
   Label5->move(Panel1->width() / 2 - Label5->width() / 2, Label5->y());
+}
+
+void TBil::HideAnswerPictures() {
+  // Empty by now; hidden, they take no clicks that would offer a new turn
+  // when none is left.
+  RxGIFAnimator1->hide();
+  RxGIFAnimator2->hide();
+  RxGIFAnimator3->hide();
+  RxGIFAnimator4->hide();
 }
 
 void TBil::FinishExam() {
@@ -223,6 +237,8 @@ void TBil::FinishExam() {
   Button3->setText(exam::ExamEndCaption(passed));
   Panel1Resize();
   FMode = tmFinished;
+  // The layout of the last run shows the subject picture again.
+  HideAnswerPictures();
 }
 
 void TBil::FinishCompetition() {

@@ -4,6 +4,10 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace exam {
@@ -114,6 +118,35 @@ void CheckDrillBank(const Bank& bank) {
   for (size_t k = 0; k < questions; ++k) {
     const BankLine& key = bank[4 * k + 1];
     NumberKeySlot(key.text, LineReference(key));
+  }
+}
+
+void CheckExamPictures(const Bank& bank) {
+  // One listing per picture directory: names match without regard to case,
+  // as content paths do.
+  QHash<QString, QSet<QString>> listings;
+  const auto present = [&listings](const QString& relative) {
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('\\'));
+    const QString directory = relative.left(slash);
+    auto listing = listings.find(directory);
+    if (listing == listings.end()) {
+      QSet<QString> names;
+      const QDir dir(platform::ContentPath(directory));
+      for (const QString& entry : dir.entryList(QDir::Files)) names.insert(entry.toLower());
+      listing = listings.insert(directory, names);
+    }
+    return listing->contains(relative.mid(slash + 1).toLower());
+  };
+  const size_t questions = bank.size() / 4;
+  for (size_t k = 0; k < questions; ++k) {
+    if (IsNumberQuestion(bank[4 * k + 1].text)) continue;
+    for (size_t line = 4 * k + 1; line <= 4 * k + 3; ++line) {
+      const std::optional<QString> relative = PicturePath(bank[line].text);
+      if (relative && !present(*relative))
+        throw platform::ContentError(
+            LineReference(bank[line]) +
+            QStringLiteral(": нет файла рисунка %1").arg(platform::ContentPath(*relative)));
+    }
   }
 }
 

@@ -86,6 +86,10 @@ QString LineReference(const BankLine& line);
 void CheckExamBank(const Bank& bank);
 // Every key of a drill bank holds a digit in its tenth place.
 void CheckDrillBank(const Bank& bank);
+// Every picture a question of a combined bank names is a file of the content
+// tree, so that no turn of the exam or the competition stops half shown.
+// Throws ContentError naming the bank file, the line and the picture.
+void CheckExamPictures(const Bank& bank);
 
 // Where the three lines of a picture question go. t is 0, 1 or 2.
 struct Arrangement {

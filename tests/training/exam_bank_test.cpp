@@ -268,6 +268,22 @@ TEST_F(ExamBankFilesTest, DrillBanksAreTakenUnchangedAndChecked) {
   EXPECT_TRUE(message.contains("строка 6")) << message.toStdString();
 }
 
+TEST_F(ExamBankFilesTest, EveryPictureANameStandsForIsThere) {
+  tree.writeBytes("FILE/TrafficSigns/images/TS1.GIF", "x");
+  tree.writeBytes("FILE/Marking/images/ma2.gif", "x");
+  // Names match the files without regard to case; names of no picture and
+  // the lines of number questions are not looked for.
+  writeBanks({"S1", "ts1", "MA2", "other", "S2", "MARK250101", "ts_gone", "ts_gone"}, {}, {});
+  EXPECT_NO_THROW(exam::CheckExamPictures(exam::LoadCombinedExamBank()));
+
+  writeBanks({"S1", "ts1", "MA2", "other", "S2", "ts1", "ma2", "ma_gone"}, {}, {});
+  const QString message =
+      ContentErrorOf([] { exam::CheckExamPictures(exam::LoadCombinedExamBank()); });
+  EXPECT_TRUE(message.contains(tree.path("lists/tsmarkexamen.html"))) << message.toStdString();
+  EXPECT_TRUE(message.contains("строка 8")) << message.toStdString();
+  EXPECT_TRUE(message.contains("ma_gone.gif")) << message.toStdString();
+}
+
 TEST_F(ExamBankFilesTest, AMissingBankIsNamed) {
   writeBanks({}, {}, {});
   tree.remove("lists/med.html");
@@ -279,6 +295,7 @@ TEST_F(ExamBankFilesTest, TheSampleBanksLoadUnderBothRules) {
   tree.copySampleTree();
   const Bank combined = exam::LoadCombinedExamBank();
   EXPECT_GE(combined.size() / 4, 20u);
+  EXPECT_NO_THROW(exam::CheckExamPictures(combined));
   // Every picture a sample question names is there.
   for (size_t k = 0; k < combined.size() / 4; ++k) {
     if (exam::IsNumberQuestion(combined[4 * k + 1].text)) continue;

@@ -178,6 +178,9 @@ TEST_F(ExamWindowTest, AnExamRunsToItsVerdict) {
                                                : "Экзамен закончен. Приходите еще раз!");
     EXPECT_FALSE(window.CppWebBrowser1->isVisible());
     EXPECT_FALSE(window.Label1->isVisible());
+    // Nothing is left to answer: no answer picture stays to be clicked.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(picture(i)->isVisible());
+    EXPECT_FALSE(window.RxGIFAnimator4->isVisible());
   }
   EXPECT_TRUE(tree.platform().boxes.empty());
 }
@@ -273,14 +276,22 @@ TEST_F(ExamWindowTest, BadBankLinesAreReportedWithFileAndLine) {
   }
 }
 
-TEST_F(ExamWindowTest, AMissingPictureIsNamed) {
-  writeBanks({"Знак?", "ts1_0", "ts_missing", "0"}, {}, {});
+TEST_F(ExamWindowTest, AMissingPictureIsNamedBeforeTheFirstQuestion) {
+  // Also when only a later question names it: no turn is left half shown.
+  QStringList signs = PictureQuestions(3);
+  signs << "Знак?" << "ts1_0" << "ts_missing" << "0";
+  writeBanks(signs, {}, {});
   QFile::remove(tree.path("FILE/TrafficSigns/images/ts_missing.gif"));
-  TBil& window = open(tmExam);
-  ASSERT_EQ(tree.platform().boxes.size(), 1u);
-  EXPECT_TRUE(tree.platform().boxes[0].text.contains("ts_missing.gif"))
-      << tree.platform().boxes[0].text.toStdString();
-  EXPECT_FALSE(window.FAwaitingAnswer);
+  for (const int mode : {tmExam, tmCompetition}) {
+    tree.platform().clearBoxes();
+    delete bil.data();
+    TBil& window = open(mode);
+    ASSERT_EQ(tree.platform().boxes.size(), 1u);
+    const QString text = tree.platform().boxes[0].text;
+    EXPECT_TRUE(text.contains("ts_missing.gif") && text.contains("строка 15")) << text.toStdString();
+    EXPECT_FALSE(window.FAwaitingAnswer);
+    EXPECT_TRUE(window.isVisible());
+  }
 }
 
 TEST_F(ExamWindowTest, TheSampleTreeRunsEveryModeToItsEnd) {
@@ -501,6 +512,8 @@ TEST_F(ExamWindowTest, TheVehicleAdmissionDrillRunsDownToItsLastQuestion) {
   EXPECT_FALSE(window.CppWebBrowser1->isVisible());
   EXPECT_FALSE(window.Label1->isVisible());
   EXPECT_EQ(window.CppWebBrowser2->y(), window.Panel1->height());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(picture(i)->isVisible());
+  EXPECT_FALSE(window.Button1->isVisible());
   press(window.Button3);
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(tree.platform().boxes.empty());
