@@ -258,17 +258,12 @@ void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
       case tmMarkingRules: {
         const bool signs = mode == tmSignNames || mode == tmSignPlacement;
         QString prompt;
-        QString instruction = kPickRightNumber;
         switch (mode) {
           case tmSignNames:
             prompt = QStringLiteral("Выберите группу знаков для изучения названий знаков");
-            instruction = QStringLiteral(
-                "Последовательно кликните мышкой по знакам в соответствии с их номером!");
             break;
           case tmMarkingNames:
             prompt = QStringLiteral("Выберите вид разметки для ее изучения");
-            instruction = QStringLiteral(
-                "Последовательно кликните мышкой по рисунку разметки в соответствии с их номером!");
             break;
           case tmSignPlacement:
             prompt = QStringLiteral("Выберите группу знаков для изучения правил их установки");
@@ -280,7 +275,7 @@ void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
         ComboBox1->clear();
         ComboBox1->addItems(signs ? training::SignGroupEntries() : training::MarkingGroupEntries());
         ComboBox1->setEditText(prompt);
-        SetLabelText(Label1, instruction);
+        SetLabelText(Label1, DrillInstruction());
         SetTextColor(Label1, kMaroon);
         Label2->hide();
         if (mode == tmSignPlacement || mode == tmMarkingRules) {
@@ -307,6 +302,18 @@ void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
         break;
     }
   });
+}
+
+QString TBil::DrillInstruction() const {
+  switch (FMode) {
+    case tmSignNames:
+      return QStringLiteral("Последовательно кликните мышкой по знакам в соответствии с их номером!");
+    case tmMarkingNames:
+      return QStringLiteral(
+          "Последовательно кликните мышкой по рисунку разметки в соответствии с их номером!");
+    default:
+      return kPickRightNumber;
+  }
 }
 
 int TBil::RandomBelow(int n) {
@@ -542,6 +549,9 @@ void TBil::ComboBox1Change() {
     SetLabelText(Label5, QString());
     return;
   }
+  // The feedback of a turn of the list just dropped (or the blank left by
+  // typed text) would stand over a turn not yet answered.
+  SetLabelText(Label1, DrillInstruction());
   Label5->show();
   SetLabelText(Label5, QString());
   ShowChoices(true);

@@ -142,6 +142,8 @@ class TBil : public QMdiSubWindow {
   void CreatePage2();
   void FormClose();
 
+  // What Label1 asks of the learner when a drill of modes 1-4 is set up.
+  QString DrillInstruction() const;
   // The list file of modes 1-4, resolved in the content tree.
   QString ListFilePath() const;
   // The picture of a sign (modes 1, 3) or a marking (modes 2, 4) by code.

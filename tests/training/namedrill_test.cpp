@@ -199,6 +199,20 @@ TEST_F(NameDrillTest, GroupSelectionByTypedTextAndAllGroups) {
   // The typed text is no group: the old turn takes no clicks.
   bil->RxGIFAnimator1Click();
   EXPECT_TRUE(bil->Button1->isHidden());
+
+  // A group chosen after the blank, or after a wrong answer, asks afresh.
+  const QString instruction = "Последовательно кликните мышкой по знакам в соответствии с их номером!";
+  choose(0);
+  EXPECT_EQ(bil->Label1->text(), instruction);
+  for (int p = 0; p < 3; ++p)
+    if (bil->FPlace[p] != 0) {
+      click(p);
+      break;
+    }
+  ASSERT_EQ(bil->Label1->text(), "Знак 1. Ответ не верен.");
+  choose(2);
+  EXPECT_EQ(bil->Label1->text(), instruction);
+  EXPECT_TRUE(bil->FAwaitingAnswer);
 }
 
 TEST_F(NameDrillTest, WholeMarkingTurn) {
