@@ -10,6 +10,7 @@
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
+#include "shell/glyphs.h"
 #include "training/draws.h"
 #include "training/listfile.h"
 #include "training/questionpage.h"
@@ -103,6 +104,8 @@ bool AreTwinMarkings(const QString& a, const QString& b) {
 
 TBil::TBil(QWidget* parent) : QMdiSubWindow(parent) {
   setWindowTitle(QStringLiteral("Экзаменационные билеты"));
+  // The program's own icon, as on every other child window.
+  setWindowIcon(WindowIcon());
   Notebook1 = new QStackedWidget(this);
   platform::SetBackground(Notebook1, platform::clNavy);
   Page1 = new QWidget(Notebook1);

@@ -42,6 +42,8 @@ TEST_F(WindowTest, CreationReadsTheUserAndTheColour) {
   EXPECT_EQ(bil->Timer1->interval(), 1000);
   EXPECT_TRUE(bil->Timer1->isActive());
   EXPECT_EQ(bil->Button4->text(), "Выйти");
+  // The program's icon in the title bar, not the toolkit's.
+  EXPECT_TRUE(bil->testAttribute(Qt::WA_SetWindowIcon));
   EXPECT_TRUE(tree.platform().boxes.empty());
 }
 
