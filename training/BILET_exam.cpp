@@ -215,6 +215,9 @@ void TBil::HideQuestionArea() {
   CppWebBrowser3->move(CppWebBrowser3->x(), below);
   Label1->hide();
   HideAnswerPictures();
+  // No turn is left: a digit key must not answer the last one again (a wrong
+  // exam answer leaves its turn open until the next one is shown).
+  FAwaitingAnswer = false;
   // The layout no longer runs: keep the closing message centred.
   Label5->move(Panel1->width() / 2 - Label5->width() / 2, Label5->y());
 }

@@ -4,6 +4,7 @@
 
 #include "platform/contentpaths.h"
 #include "platform/gifwriter.h"
+#include "platform/keylatch.h"
 #include "platform/notices.h"
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
@@ -162,7 +163,7 @@ TEST_F(ExamWindowTest, AnExamRunsToItsVerdict) {
       ASSERT_EQ(window.Label5->text(),
                 QStringLiteral("Осталось ответить на %1 вопросов").arg(20 - i));
       asked.insert(questionShown());
-      answer(i >= c.wrong);
+      answer(i < 20 - c.wrong);  // the last answers wrong
       // No feedback: the next question is on show at once.
       EXPECT_FALSE(window.Button1->isVisible());
       EXPECT_EQ(window.Label1->text(),
@@ -178,9 +179,17 @@ TEST_F(ExamWindowTest, AnExamRunsToItsVerdict) {
                                                : "Экзамен закончен. Приходите еще раз!");
     EXPECT_FALSE(window.CppWebBrowser1->isVisible());
     EXPECT_FALSE(window.Label1->isVisible());
-    // Nothing is left to answer: no answer picture stays to be clicked.
+    // Nothing is left to answer: no answer picture stays to be clicked, and
+    // a digit key answers nothing.
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(picture(i)->isVisible());
     EXPECT_FALSE(window.RxGIFAnimator4->isVisible());
+    ralver->NoKey1->setChecked(true);
+    platform::DigitKeys().Press(platform::DigitKey::Main1);
+    platform::DigitKeys().Release(platform::DigitKey::Main1);
+    window.Timer1Timer();
+    EXPECT_FALSE(window.Button1->isVisible());
+    ralver->NoKey1->setChecked(false);
+    platform::DigitKeys().Reset();
   }
   EXPECT_TRUE(tree.platform().boxes.empty());
 }
