@@ -188,6 +188,11 @@ void TBil::CreatePage1() {
   };
   Button1 = newButton(QStringLiteral("Новый выбор"), &TBil::Button1Click);
   Button2 = newButton(QStringLiteral("Удалить один вопрос из списка"), &TBil::Button2Click);
+  // The layout gives these the focus when they are offered: Enter goes on
+  // with the drill as Space does. The finishing button keeps to Space, so a
+  // stray Enter during a turn does not close the window.
+  Button1->setAutoDefault(true);
+  Button2->setAutoDefault(true);
   Button3 = newButton(QString(), &TBil::Button3Click);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -139,8 +140,15 @@ TEST_F(NameDrillTest, WrongClicksCloseTheTurnWithoutRemoval) {
   EXPECT_TRUE(bil->Button2->isHidden());
   for (int p = 0; p < 3; ++p) EXPECT_EQ(PictureName(picture(p)), "ts" + code(p) + ".gif");
 
-  // "Новый выбор" keeps the list; clicking No. 1 twice is wrong and names sign 2.
-  bil->Button1Click();
+  // "Новый выбор", here by Enter, keeps the list; clicking No. 1 twice is
+  // wrong and names sign 2. Enter on the finishing button does nothing.
+  const auto pressEnter = [](QWidget* button) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+  };
+  pressEnter(bil->Button3);
+  EXPECT_FALSE(bil->Button1->isHidden());
+  pressEnter(bil->Button1);
   EXPECT_EQ(bil->FWorkList.size(), 3);
   EXPECT_TRUE(bil->Button1->isHidden());
   EXPECT_EQ(bil->Label1->text(),
