@@ -69,6 +69,8 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
   users::SetTextColor(Label2, users::clRed);
   top->addWidget(Label2);
   top->addStretch(1);
+  SetLabel1(Label1->text());
+  FitLabel2();
 
   Password = new QLineEdit(this);
   Password->setGeometry(168, 47, 51, 28);
@@ -100,6 +102,13 @@ void TPasswordDlg::SetStepSize() {
   setFixedSize(kStepOuterWidth - kFrameWidth, kStepOuterHeight - kFrameHeight);
 }
 
+void TPasswordDlg::SetLabel1(const QString& text) {
+  Label1->setText(text);
+  users::FitTextToWidth(Label1, 16, text, width());
+}
+
+void TPasswordDlg::FitLabel2() { users::FitTextToWidth(Label2, 15, Label2->text(), width()); }
+
 void TPasswordDlg::PlaceButtons() {
   OKBtn->move(12, OKBtn->y());
   CancelBtn->move(width() - CancelBtn->width() - 12, CancelBtn->y());
@@ -116,7 +125,7 @@ void TPasswordDlg::PrepareNumberStep(OwnerWnd handle) {
   Password->setGeometry(width() / 2 - 30, Label2->height() + 20, 40, Password->height());
   PlaceButtons();
   setWindowTitle(QStringLiteral("Вход в систему - ввод регистрационного номера."));
-  Label1->setText(QStringLiteral("Введите Ваш номер в системе:"));
+  SetLabel1(QStringLiteral("Введите Ваш номер в системе:"));
   FCheckStep = false;
 }
 
@@ -124,6 +133,7 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
   FOwnerWnd = handle;
   SetStepSize();
   Label2->show();
+  FitLabel2();
   Password->setGeometry(width() / 2 - 20, 2 * Label2->height() + 20, 40, Password->height());
   PlaceButtons();
   // It keeps its designed place, which now lies below the client area.
@@ -147,7 +157,7 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
         ComboBox1->addItems(names);
         ComboBox1->setCurrentIndex(number >= 0 && number < names.size() ? number : -1);
         FUserNumber = number;
-        Label1->setText(UserNameOf(names, number));
+        SetLabel1(UserNameOf(names, number));
       })) {
     SendNotice(FOwnerWnd, UM_LOGINFAILED);
     return;
@@ -182,7 +192,7 @@ void TPasswordDlg::Finish(int message) {
 
 void TPasswordDlg::OKBtnClick() {
   if (FFinished) return;
-  Label1->setText(QStringLiteral(" "));
+  SetLabel1(QStringLiteral(" "));
   const QString typed = Password->text() + QLatin1Char(' ');
   int message = UM_LOGINFAILED;
   const std::optional<int> value = ReadTwoDigitNumber(typed);

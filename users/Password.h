@@ -56,6 +56,9 @@ class TPasswordDlg : public QDialog {
 
  private:
   void SetStepSize();
+  // Label1 and Label2 show their whole text across the dialog.
+  void SetLabel1(const QString& text);
+  void FitLabel2();
   void PlaceButtons();
   void LoadNames();
   void Finish(int message);

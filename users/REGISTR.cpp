@@ -31,6 +31,7 @@ TRegist::TRegist(QWidget* parent) : QDialog(parent) {
   Label1 = new QLabel(QStringLiteral("Введите Ваши фамилию имя и отчество:"), this);
   Label1->setGeometry(10, 20, 429, 25);
   Label1->setFont(users::DesignedFont(20));
+  users::FitTextToWidth(Label1, 20, Label1->text(), Label1->width());
   users::SetTextColor(Label1, clLime);
 
   // The simple style of the designed box: an edit field only; its list part
@@ -44,6 +45,11 @@ TRegist::TRegist(QWidget* parent) : QDialog(parent) {
   users::SetTextColor(ComboBox1, users::clMaroon);
   users::SetTextColor(ComboBox1->lineEdit(), users::clMaroon);
   users::SetItemHeight(ComboBox1, 24);
+  // No drop-down button: the designed box is an edit field only.
+  ComboBox1->setStyleSheet(QStringLiteral(
+      "QComboBox { border: 2px inset #808080; background: white; color: #800000; }"
+      "QComboBox::drop-down { width: 0px; border: none; }"
+      "QComboBox::down-arrow { image: none; width: 0px; }"));
 
   OKBtn = new QPushButton(QStringLiteral("Ввести"), this);
   OKBtn->setGeometry(11, 91, 92, 31);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -23,11 +24,24 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 }  // namespace
 
 QFont DesignedFont(int pixels, bool bold) {
-  QFont font(QStringLiteral("MS Sans Serif"));
+  QFont font;
+  // The narrow sans serifs first: their widths come closest to the designed font.
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                    QStringLiteral("Helvetica")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
+}
+
+void FitTextToWidth(QWidget* widget, int designedPixels, const QString& text, int width) {
+  constexpr int kSmallestPixels = 8;
+  QFont font = widget->font();
+  font.setPixelSize(designedPixels);
+  while (font.pixelSize() > kSmallestPixels && QFontMetrics(font).horizontalAdvance(text) > width)
+    font.setPixelSize(font.pixelSize() - 1);
+  widget->setFont(font);
 }
 
 void SetTextColor(QWidget* widget, platform::ColorNumber number) {

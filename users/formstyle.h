@@ -5,6 +5,7 @@
 #include "platform/colors.h"
 
 #include <QFont>
+#include <QString>
 
 class QComboBox;
 class QWidget;
@@ -16,6 +17,11 @@ inline constexpr platform::ColorNumber clRed = platform::RgbNumber(255, 0, 0);
 
 // "MS Sans Serif" (or the nearest font the desktop has) at a size in pixels.
 QFont DesignedFont(int pixels, bool bold = true);
+// The widget's font made smaller, a pixel at a time, until `text` fits
+// `width` pixels: a substitute for the designed font is often wider, and a
+// caption or a long name must not be cut off. The designed size stays when
+// the text fits.
+void FitTextToWidth(QWidget* widget, int designedPixels, const QString& text, int width);
 // Colour of the text a widget draws (labels, edit fields, buttons).
 void SetTextColor(QWidget* widget, platform::ColorNumber number);
 // Every entry of the box's list drawn `height` pixels high.

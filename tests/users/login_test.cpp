@@ -7,6 +7,7 @@
 #include "users/userfiles.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,6 +165,25 @@ TEST_F(LoginTest, TheCheckStepShowsTheNameOfTheNumberAsPlainText) {
   EXPECT_EQ(check.ComboBox1->count(), 3);
   EXPECT_EQ(check.ComboBox1->currentIndex(), 2);
   EXPECT_TRUE(log.notices.empty());
+}
+
+// Whatever the font the desktop puts in place of the designed one, the
+// captions and the learner's name are shown whole across the dialog.
+TEST_F(LoginTest, TheLabelsShowTheirWholeText) {
+  const QString longName = QStringLiteral("Константинопольский-Кржижановский Максимилиан Вольдемарович");
+  tree.writeUserFiles({"Администратор", longName}, 1, 1);
+  const auto fits = [](const QLabel* label, int width) {
+    return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= width;
+  };
+  TPasswordDlg& first = numberStep();
+  EXPECT_TRUE(fits(first.Label1, first.width()));
+  EXPECT_LE(first.Label1->font().pixelSize(), 16);
+  TPasswordDlg& check = checkStep();
+  EXPECT_EQ(check.Label1->text(), longName);
+  EXPECT_TRUE(fits(check.Label1, check.width()));
+  EXPECT_TRUE(fits(check.Label2, check.width()));
+  EXPECT_LE(check.Label2->font().pixelSize(), 15);
+  EXPECT_TRUE(check.Label1->font().bold());
 }
 
 TEST_F(LoginTest, TheCheckStepTestsThePasswordAndClearsHalfTheRecord) {

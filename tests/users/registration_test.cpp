@@ -8,9 +8,12 @@
 #include "users/userfiles.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 using namespace platform;
@@ -48,10 +51,25 @@ TEST_F(RegistrationTest, IsBuiltAsDesigned) {
   EXPECT_EQ(dialog->size(), QSize(466, 135));
   EXPECT_EQ(dialog->Label1->text(), "Введите Ваши фамилию имя и отчество:");
   EXPECT_EQ(dialog->Label1->geometry(), QRect(10, 20, 429, 25));
-  EXPECT_EQ(dialog->Label1->font().pixelSize(), 20);
+  // The designed 20 pixels, or less where the desktop's substitute font
+  // would cut the caption off.
+  EXPECT_LE(dialog->Label1->font().pixelSize(), 20);
+  EXPECT_LE(QFontMetrics(dialog->Label1->font()).horizontalAdvance(dialog->Label1->text()),
+            dialog->Label1->width());
   EXPECT_TRUE(dialog->Label1->font().bold());
   EXPECT_EQ(dialog->ComboBox1->geometry(), QRect(7, 54, 437, 26));
   EXPECT_TRUE(dialog->ComboBox1->isEditable());
+  {  // An edit field only: no drop-down button.
+    QStyleOptionComboBox option;
+    option.initFrom(dialog->ComboBox1);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    EXPECT_EQ(dialog->ComboBox1->style()
+                  ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow,
+                                   dialog->ComboBox1)
+                  .width(),
+              0);
+  }
   EXPECT_EQ(dialog->OKBtn->text(), "Ввести");
   EXPECT_EQ(dialog->OKBtn->geometry(), QRect(11, 91, 92, 31));
   EXPECT_TRUE(dialog->OKBtn->isDefault());
