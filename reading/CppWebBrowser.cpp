@@ -90,7 +90,7 @@ void TCppWebBrowser::ShowStep() {
     return;
   }
   FLoadedPath = info.absoluteFilePath();
-  setHtml(reading::DecodePage(file.readAll()));
+  setHtml(reading::RepairStyleBlocks(reading::DecodePage(file.readAll())));
   if (!step.fragment.isEmpty()) scrollToAnchor(step.fragment);
 }
 

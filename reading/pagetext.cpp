@@ -1,5 +1,6 @@
 #include "reading/pagetext.h"
 
+#include <QRegularExpression>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -75,6 +76,52 @@ QByteArray PageEncoding(const QByteArray& bytes) {
   if (declared.toLower().startsWith("utf-16")) return QByteArrayLiteral("UTF-8");
   if (!CanDecode(declared)) return kDefaultEncoding;
   return declared;
+}
+
+namespace {
+
+QString repairDeclarations(const QString& declarations) {
+  QStringList kept;
+  for (QString declaration : declarations.split(';')) {
+    declaration = declaration.trimmed();
+    if (declaration.count(':') != 1) continue;
+    const qsizetype colon = declaration.indexOf(':');
+    QString value = declaration.mid(colon + 1).trimmed();
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+      value = value.mid(1, value.size() - 2);
+    kept << declaration.left(colon).trimmed() + ": " + value;
+  }
+  return kept.join("; ");
+}
+
+QString repairBlock(const QString& block) {
+  static const QRegularExpression rule(QStringLiteral("\\{([^{}]*)\\}"));
+  QString result;
+  qsizetype done = 0;
+  for (auto rules = rule.globalMatch(block); rules.hasNext();) {
+    const auto match = rules.next();
+    result += block.mid(done, match.capturedStart() - done);
+    result += '{' + repairDeclarations(match.captured(1)) + '}';
+    done = match.capturedEnd();
+  }
+  return result + block.mid(done);
+}
+
+}  // namespace
+
+QString RepairStyleBlocks(const QString& html) {
+  static const QRegularExpression styleBlock(QStringLiteral("<style[^>]*>.*?</style>"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption);
+  QString result;
+  qsizetype done = 0;
+  for (auto blocks = styleBlock.globalMatch(html); blocks.hasNext();) {
+    const auto block = blocks.next();
+    result += html.mid(done, block.capturedStart() - done);
+    result += repairBlock(block.captured());
+    done = block.capturedEnd();
+  }
+  return result + html.mid(done);
 }
 
 QString DecodePage(const QByteArray& bytes) {

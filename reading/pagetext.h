@@ -16,4 +16,11 @@ QByteArray PageEncoding(const QByteArray& bytes);
 // The page's text in its encoding, without a byte-order mark.
 QString DecodePage(const QByteArray& bytes);
 
+// The page's style blocks as Qt's style parser takes them. The question
+// pages carry declarations a browser drops one by one ("TEXT-DECORATION:
+// none font-size:10pt", quoted colours like BACKGROUND-COLOR: "#ffffcc"),
+// where Qt would give up on the rest of the block: a declaration with more
+// than one colon is dropped and quotes around a value are removed.
+QString RepairStyleBlocks(const QString& html);
+
 }  // namespace reading

@@ -4,7 +4,6 @@
 int main(int argc, char* argv[]) {
   platform::ZorbanApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Зорбан"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Зорбан"));
   TRalver window;
   window.show();
   return QApplication::exec();

@@ -712,7 +712,8 @@ void TBil::NextPlacementRound() {
 // --- answering ---
 
 void TBil::Answer(int position) {
-  if (FStep >= 3) return;
+  // Once the questions have run out there is nothing left to answer.
+  if (FStep >= 3 || FMode == tmFinished) return;
   // A drill of modes 1-4 has a turn to answer only once it is fully shown:
   // after the end of a group the subject picture stays on screen, and a
   // turn whose set-up failed has nothing to answer.

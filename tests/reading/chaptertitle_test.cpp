@@ -104,6 +104,18 @@ TEST(PageTextTest, PagesAreWindows1251UnlessTheyDeclareOtherwise) {
   EXPECT_EQ(reading::DecodePage(Encode("KOI8-R", koiPage)), koiPage);
 }
 
+TEST(PageTextTest, StyleBlocksAreRepairedDeclarationByDeclaration) {
+  const std::pair<QString, QString> cases[] = {
+      {R"(<style>body {BACKGROUND-COLOR: "#ffffcc"; COLOR : "navy"}</style>)",
+       R"(<style>body {BACKGROUND-COLOR: #ffffcc; COLOR: navy}</style>)"},
+      {"<style>A {COLOR: blue; TEXT-DECORATION: none font-size:10pt;}\r\n"
+       "A:visited{COLOR: blue; TEXT-DECORATION: font-size:10pt;}</style>",
+       "<style>A {COLOR: blue}\r\nA:visited{COLOR: blue}</style>"},
+      {R"(<p>color: "red"; a:b:c stays in the text</p>)", R"(<p>color: "red"; a:b:c stays in the text</p>)"},
+  };
+  for (const auto& [page, expected] : cases) EXPECT_EQ(reading::RepairStyleBlocks(page), expected);
+}
+
 TEST(PageTextTest, ByteOrderMarksAndUnknownCharsets) {
   const QString title = QStringLiteral("Разметка");
   const QString page = QStringLiteral("<title>%1</title>\r\n<p>текст</p>").arg(title);

@@ -7,6 +7,7 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "platform/gifwriter.h"
+#include "training/questionpage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,6 +55,16 @@ TEST_F(WebBrowserTest, RepeatedNavigateShowsTheCurrentContents) {
   EXPECT_EQ(Text(), QStringLiteral("второй"));
   EXPECT_EQ(view.CurrentPath(), Full("FILE\\t1.html"));
   EXPECT_EQ(view.HistoryLength(), 2);
+}
+
+TEST_F(WebBrowserTest, AQuestionPageShowsItsBackgroundColour) {
+  tree.writeBytes("FILE/t1.html", training::QuestionPageBytes(QStringLiteral("№ 1  текст"), 8));
+  view.resize(300, 200);
+  view.Navigate(Full("FILE\\t1.html"));
+  view.show();
+  const QImage shown = view.viewport()->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(250, 150)), QColor(0xff, 0xff, 0xcc));
+  EXPECT_TRUE(Text().endsWith(QStringLiteral("текст")));
 }
 
 TEST_F(WebBrowserTest, PathsAreMatchedWithoutRegardToLetterCase) {

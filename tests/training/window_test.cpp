@@ -63,6 +63,17 @@ TEST_F(WindowTest, NarrowScreenLeavesTheStatusBarAndBadNumberFileIsReported) {
   EXPECT_TRUE(bil->isVisible());
 }
 
+TEST_F(WindowTest, AFinishedWindowTakesNoAnswer) {
+  open(tmSignNames);
+  bil->FMode = tmFinished;
+  bil->FStep = 0;
+  bil->FAwaitingAnswer = true;
+  bil->RxGIFAnimator2Click();
+  EXPECT_EQ(bil->FFailures, 0);
+  EXPECT_EQ(bil->FStep, 0);
+  EXPECT_TRUE(bil->Button1->isHidden());
+}
+
 TEST_F(WindowTest, RandomBelowAndTheClockSecond) {
   setSecond(37);
   open(tmSignNames);
