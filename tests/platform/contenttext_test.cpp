@@ -72,8 +72,7 @@ TEST(ContentTextTest, StrToIntAcceptsDecimalOnly) {
 
 }  // namespace
 
-#include <csignal>
-#include <sys/resource.h>
+#include "tests/support/contentfixture.h"
 
 namespace {
 
@@ -83,22 +82,12 @@ TEST(ContentTextTest, AWriteCutShortKeepsTheOldFile) {
   platform::WriteContentLines(path, {"old"});
 
   // A disk that fills up during the write: every byte past 16 is refused.
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool failed = false;
-  try {
-    platform::WriteContentLines(path, {QString(100, 'x')});
-  } catch (const platform::ContentError& error) {
-    failed = error.message().contains(path);
+  QString message;
+  {
+    testing_support::FileSizeLimit full(16);
+    message = testing_support::ContentErrorOf([&] { platform::WriteContentLines(path, {QString(100, 'x')}); });
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
-
-  EXPECT_TRUE(failed);
+  EXPECT_TRUE(message.contains(path)) << message.toStdString();
   EXPECT_EQ(platform::ReadContentLines(path), QStringList{"old"});
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"spisok.000"});
 }

@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/contenterror.h"
+
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 namespace testing_support {
 
@@ -82,6 +87,32 @@ void ContentTree::copySampleTree() {
     QFile::copy(file, path(relative));
     QFile::setPermissions(path(relative), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
+}
+
+QString ContentErrorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const platform::ContentError& error) {
+    return error.message();
+  }
+  return {};
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  saved_ = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = saved_;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, savedHandler_);
 }
 
 void ClearSettings() {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <initializer_list>
 
 namespace testing_support {
@@ -50,5 +51,22 @@ class ContentTree {
 
 // Removes every settings value, so each test starts with a first run.
 void ClearSettings();
+
+// The message of the ContentError the step raises; empty when it raises none.
+QString ContentErrorOf(const std::function<void()>& step);
+
+// A disk that fills up: while the guard lives, no file of this process can
+// grow past `bytes` (a write beyond fails instead of raising a signal).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long saved_ = 0;
+  void (*savedHandler_)(int) = nullptr;
+};
 
 }  // namespace testing_support

@@ -19,14 +19,7 @@ namespace {
 using exam::Bank;
 using exam::Trim;
 
-QString ContentErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const platform::ContentError& error) {
-    return error.message();
-  }
-  return {};
-}
+using testing_support::ContentErrorOf;
 
 TEST(ExamVerdictTest, PassedWithAtMostTwoMistakesAndMoreRightThanWrong) {
   struct Case {

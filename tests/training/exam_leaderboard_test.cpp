@@ -3,6 +3,7 @@
 
 #include "platform/contenterror.h"
 #include "training/clientdataset.h"
+#include "tests/support/contentfixture.h"
 #include "training/leaderboard.h"
 
 #include <QDir>
@@ -14,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <csignal>
 
 namespace {
 
@@ -43,14 +42,7 @@ std::vector<int> Descending(int count, int last) {
   return points;
 }
 
-QString ContentErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const platform::ContentError& error) {
-    return error.message();
-  }
-  return {};
-}
+using testing_support::ContentErrorOf;
 
 enum class Text { Congratulations, Administrator, Unlucky };
 
@@ -284,16 +276,11 @@ TEST_F(LeaderboardSaveTest, AWriteThatFailsLeavesTheOldFileWhole) {
 
   // A disk that fills up while the new table is written: the file size limit
   // makes every write past 64 bytes fail.
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const QString message =
-      ContentErrorOf([&] { leaderboard::WriteTableFile(path(), TableOf(Descending(20, 2))); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  QString message;
+  {
+    testing_support::FileSizeLimit full(64);
+    message = ContentErrorOf([&] { leaderboard::WriteTableFile(path(), TableOf(Descending(20, 2))); });
+  }
 
   EXPECT_TRUE(message.contains(path())) << message.toStdString();
   EXPECT_EQ(bytes(), before);
