@@ -94,12 +94,6 @@ QLabel* NewLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::
   return label;
 }
 
-bool AreTwinMarkings(const QString& a, const QString& b) {
-  static const QString first = QStringLiteral("010100");
-  static const QString second = QStringLiteral("010201");
-  return (a == first && b == second) || (a == second && b == first);
-}
-
 }  // namespace
 
 TBil::TBil(QWidget* parent) : QMdiSubWindow(parent) {
@@ -670,7 +664,7 @@ void TBil::NextPlacementRound() {
       [&](int i) {
         const QString itemCode = code(i);
         return name(i) != rightName && itemCode != rightCode &&
-               !(!signs && AreTwinMarkings(rightCode, itemCode));
+               !(!signs && training::AreTwinMarkings(rightCode, itemCode));
       },
       fallbackSlot);
   FPick[2] = -1;

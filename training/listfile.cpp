@@ -2,6 +2,12 @@
 
 namespace training {
 
+bool AreTwinMarkings(const QString& a, const QString& b) {
+  static const QString first = QStringLiteral("010100");
+  static const QString second = QStringLiteral("010201");
+  return (a == first && b == second) || (a == second && b == first);
+}
+
 const QStringList& SignGroupEntries() {
   static const QStringList entries = {
       QStringLiteral("1. Предупреждающие знаки"),

@@ -41,6 +41,10 @@ struct GroupSelection {
 // Reading stops at a line whose group number is no number.
 GroupSelection SelectGroup(const QStringList& fileLines, int group, int allGroupsIndex);
 
+// Markings 1.1 ("010100") and 1.2 ("010201") count as one in the rules drill:
+// a rule of one is never the first wrong answer to a rule of the other.
+bool AreTwinMarkings(const QString& a, const QString& b);
+
 // The line indexes wrong answers of group index `group` are drawn from: every
 // line whose group number is group + 1, or every line when `allGroups`.
 std::vector<int> GroupCandidates(const QStringList& allLines, int group, bool allGroups);

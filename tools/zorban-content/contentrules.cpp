@@ -22,11 +22,6 @@ QStringList SignGroupNames() { return training::SignGroupEntries().mid(0, 9); }
 
 QStringList MarkingGroupNames() { return training::MarkingGroupEntries().mid(0, 2); }
 
-bool AreTwinMarkings(const QString& a, const QString& b) {
-  return (a == QLatin1String("010100") && b == QLatin1String("010201")) ||
-         (a == QLatin1String("010201") && b == QLatin1String("010100"));
-}
-
 bool IsPlainCode(const QString& code) {
   if (code.isEmpty()) return false;
   for (const QChar c : code)

@@ -5,6 +5,7 @@
 // Kept free of file access so that each rule can be tried with a table.
 
 #include "platform/contenttext.h"
+#include "training/listfile.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,9 +31,7 @@ const std::vector<ListFile>& ListFiles();
 QStringList SignGroupNames();
 QStringList MarkingGroupNames();
 
-// The two marking codes the rule drill never offers against each other as
-// first wrong answer.
-bool AreTwinMarkings(const QString& a, const QString& b);
+using training::AreTwinMarkings;
 
 struct ListLine {
   int group = 0;
