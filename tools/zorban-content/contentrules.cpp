@@ -1,6 +1,7 @@
 #include "tools/zorban-content/contentrules.h"
 
 #include "reading/chaptertitle.h"
+#include "training/exambank.h"
 #include "training/listfile.h"
 
 #include <QRegularExpression>
@@ -72,25 +73,19 @@ const std::vector<BankFile>& BankFiles() {
   return files;
 }
 
+// The program's own loading rules, so that the check sees a bank as the
+// exam and the drills will.
 std::vector<LoadedLine> LoadBank(const QStringList& lines, BankLoading loading) {
+  const exam::Trim rule = loading == BankLoading::DropBlank  ? exam::Trim::DropBlank
+                          : loading == BankLoading::DropZero ? exam::Trim::DropZero
+                                                             : exam::Trim::None;
   std::vector<LoadedLine> loaded;
-  loaded.reserve(static_cast<size_t>(lines.size()));
-  for (int i = 0; i < lines.size(); ++i) {
-    if (loading == BankLoading::Unchanged) {
-      loaded.push_back({lines[i], i});
-      continue;
-    }
-    const QString trimmed = TrimControls(lines[i]);
-    if (loading == BankLoading::DropBlank && trimmed.isEmpty()) continue;
-    if (loading == BankLoading::DropZero && trimmed == QLatin1String("0")) continue;
-    loaded.push_back({trimmed, i});
-  }
+  for (const exam::BankLine& line : exam::TakeBankLines(lines, QString(), rule))
+    loaded.push_back({line.text, line.number - 1});
   return loaded;
 }
 
-bool IsNumberKey(const QString& key) {
-  return key.left(8).toUpper() == QLatin1String("MARK2501");
-}
+bool IsNumberKey(const QString& key) { return exam::IsNumberQuestion(key); }
 
 int NumberKeyOption(const QString& key) {
   if (key.size() < 10) return 0;
