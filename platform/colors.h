@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace platform {
 
 using ColorNumber = std::uint32_t;
@@ -32,9 +34,7 @@ QColor ColorFromNumber(ColorNumber number);
 // A chosen colour is always an RGB number.
 ColorNumber NumberFromColor(const QColor& color);
 
-}  // namespace platform
-
-class QWidget;
-namespace platform {
+// Gives a widget an auto-filled background of the colour number.
 void SetBackground(QWidget* widget, ColorNumber number);
+
 }  // namespace platform

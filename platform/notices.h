@@ -21,7 +21,7 @@ enum Notice : int {
 class NoticeTarget {
  public:
   virtual ~NoticeTarget() = default;
-  // Both message parameters of the original protocol are always 0.
+  // A notice carries nothing but its number.
   virtual void receiveNotice(int message) = 0;
 };
 

@@ -108,16 +108,13 @@ void TRalver::FormCreate() {
   FirstResize = true;
   SplashOpen = DocOpen = LoginFailed = TrainingOpen = false;
   NewPol1->setEnabled(false);
-  // The original copied its dataset runtime library into the system
-  // directory here; our leaderboard needs no such library.
+  // No dataset runtime library to install: the leaderboard is a table model
+  // of the program's own.
   SpeedButtons[14]->hide();
 }
 
 void TRalver::createMenu() {
-  auto item = [this](QMenu* menu, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    return action;
-  };
+  auto item = [](QMenu* menu, const QString& caption) { return menu->addAction(caption); };
   auto checkable = [&](QMenu* menu, const QString& caption) {
     QAction* action = item(menu, caption);
     action->setCheckable(true);

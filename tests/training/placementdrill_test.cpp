@@ -19,7 +19,7 @@ namespace training_tests {
 namespace {
 
 // Groups 1 and 2 as in a real list, then a group of identification signs
-// far from where the original file had it.
+// far from the lines a full list would give it.
 const QStringList kPlacement = {
     "010101 Перед переездом со шлагбаумом",              // 0
     "010101 Вне населенного пункта за 150-300 м",       // 1
