@@ -34,14 +34,17 @@ class SampleDrillTest : public ::testing::Test {
   // Answers the open turn right; false when no turn is open.
   static bool answerRight(TBil& b) {
     if (!b.FAwaitingAnswer) return false;
-    void (TBil::*clicks[3])() = {&TBil::RxGIFAnimator1Click, &TBil::RxGIFAnimator2Click,
-                                 &TBil::RxGIFAnimator3Click};
+    const auto click = [&b](int position) {
+      if (position == 0) b.RxGIFAnimator1Click();
+      if (position == 1) b.RxGIFAnimator2Click();
+      if (position == 2) b.RxGIFAnimator3Click();
+    };
     if (b.FMode == tmSignNames || b.FMode == tmMarkingNames) {
       for (int number = 0; number < 3; ++number)
         for (int p = 0; p < 3; ++p)
-          if (b.FPlace[p] == number) (b.*clicks[p])();
+          if (b.FPlace[p] == number) click(p);
     } else {
-      (b.*clicks[b.FRightPos])();
+      click(b.FRightPos);
     }
     return true;
   }
