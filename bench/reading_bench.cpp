@@ -28,8 +28,9 @@ class Collection {
     QDir().mkpath(dir_.filePath("FILE/PDD"));
     QString body;
     for (int i = 0; i < 40; ++i)
-      body += QStringLiteral("<p>%1. Водитель обязан соблюдать требования знаков и разметки.</p>\r\n")
-                  .arg(i + 1);
+      body +=
+          QStringLiteral("<p>%1. Водитель обязан соблюдать требования знаков и разметки.</p>\r\n")
+              .arg(i + 1);
     for (int k = 1; k <= kPages; ++k) {
       QFile file(dir_.filePath(QString::asprintf("FILE/PDD/pdd%03d.html", k)));
       file.open(QIODevice::WriteOnly);

@@ -27,7 +27,8 @@ void WriteTree(const QString& root) {
   QStringList lines;
   for (int i = 1; i <= 30; ++i) {
     const QString code = QStringLiteral("01%1").arg(i, 2, 10, QChar('0')) + "01";
-    lines << code + QStringLiteral(" 1.%1 Предупреждающий знак номер %1 с названием средней длины").arg(i);
+    lines << code + QStringLiteral(" 1.%1 Предупреждающий знак номер %1 с названием средней длины")
+                        .arg(i);
     QImage image(64, 58, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);

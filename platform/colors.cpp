@@ -7,16 +7,26 @@ namespace platform {
 
 QPalette::ColorRole SystemColorRole(ColorNumber index) {
   switch (index) {
-    case 1: return QPalette::Window;         // desktop
-    case 5: return QPalette::Base;           // window background
-    case 8: return QPalette::WindowText;     // window text
-    case 13: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;        // button face
-    case 18: return QPalette::ButtonText;
-    case 23: return QPalette::ToolTipText;   // info text
-    case 24: return QPalette::ToolTipBase;   // info background
-    default: return QPalette::Window;
+    case 1:
+      return QPalette::Window;  // desktop
+    case 5:
+      return QPalette::Base;  // window background
+    case 8:
+      return QPalette::WindowText;  // window text
+    case 13:
+      return QPalette::Highlight;
+    case 14:
+      return QPalette::HighlightedText;
+    case 15:
+      return QPalette::Button;  // button face
+    case 18:
+      return QPalette::ButtonText;
+    case 23:
+      return QPalette::ToolTipText;  // info text
+    case 24:
+      return QPalette::ToolTipBase;  // info background
+    default:
+      return QPalette::Window;
   }
 }
 

@@ -37,7 +37,8 @@ QString findEntry(const QString& dir, const QString& name) {
   if (!dirInfo.isDir()) return {};
   Listing& listing = cache[dir];
   const QDateTime modified = dirInfo.lastModified();
-  if (listing.modified != modified || listing.byLowerName.isEmpty()) readListing(dir, modified, listing);
+  if (listing.modified != modified || listing.byLowerName.isEmpty())
+    readListing(dir, modified, listing);
   QString found = listing.byLowerName.value(name.toLower());
   // A folder changed within the clock's resolution of its last listing
   // looks unchanged: a name not found is looked for once more afresh.

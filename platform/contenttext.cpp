@@ -54,7 +54,8 @@ QStringList SplitContentLines(const QString& text) {
 QByteArray ReadContentBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw ContentError(QStringLiteral("Не удается открыть файл %1: %2").arg(path, file.errorString()));
+    throw ContentError(
+        QStringLiteral("Не удается открыть файл %1: %2").arg(path, file.errorString()));
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw ContentError(QStringLiteral("Ошибка чтения файла %1: %2").arg(path, file.errorString()));
@@ -70,7 +71,8 @@ void WriteContentBytes(const QString& path, const QByteArray& bytes) {
   // Unbuffered, so that a write cut short by a full disk is seen here and
   // the old file is kept instead of being replaced by a truncated one.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw ContentError(QStringLiteral("Не удается создать файл %1: %2").arg(path, file.errorString()));
+    throw ContentError(
+        QStringLiteral("Не удается создать файл %1: %2").arg(path, file.errorString()));
   if (file.write(bytes) != bytes.size()) {
     const QString reason = file.errorString();
     file.cancelWriting();

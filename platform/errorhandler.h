@@ -23,9 +23,7 @@ bool RunGuarded(const std::function<void()>& step);
 // error handler, so a failure never unwinds through Qt's own frames.
 template <typename Object, typename... Args>
 auto Guard(Object* object, void (Object::*handler)(Args...)) {
-  return [object, handler](Args... args) {
-    RunGuarded([&] { (object->*handler)(args...); });
-  };
+  return [object, handler](Args... args) { RunGuarded([&] { (object->*handler)(args...); }); };
 }
 
 // QApplication that also catches what escapes an event handler.

@@ -25,7 +25,8 @@ IndexedFrame toIndexed(const QImage& source) {
     for (int x = 0; x < argb.width(); ++x) hasTransparency |= qAlpha(line[x]) < 128;
   }
   IndexedFrame frame;
-  frame.pixels = opaque.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+  frame.pixels =
+      opaque.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
   if (!hasTransparency) return frame;
 
   QList<QRgb> table = frame.pixels.colorTable();
@@ -75,7 +76,8 @@ bool putFrame(GifFileType* gif, const IndexedFrame& frame, int delay) {
   control.DisposalMode = DISPOSE_BACKGROUND;
   control.UserInputFlag = false;
   control.DelayTime = delay;
-  control.TransparentColor = frame.transparentIndex < 0 ? NO_TRANSPARENT_COLOR : frame.transparentIndex;
+  control.TransparentColor =
+      frame.transparentIndex < 0 ? NO_TRANSPARENT_COLOR : frame.transparentIndex;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) return false;
@@ -101,7 +103,8 @@ bool writeFrames(const QString& path, const QList<QImage>& images, int delay, QS
   const QString temporary = path + ".part";
   int code = 0;
   GifFileType* gif = EGifOpenFileName(QFile::encodeName(temporary).constData(), false, &code);
-  if (!gif) return fail(error, QString("cannot create %1: %2").arg(temporary, GifErrorString(code)));
+  if (!gif)
+    return fail(error, QString("cannot create %1: %2").arg(temporary, GifErrorString(code)));
   EGifSetGifVersion(gif, true);
   const QSize size = frames.front().pixels.size();
   bool ok = EGifPutScreenDesc(gif, size.width(), size.height(), 8, 0, nullptr) == GIF_OK;
@@ -117,8 +120,8 @@ bool writeFrames(const QString& path, const QList<QImage>& images, int delay, QS
   }
   QFile::remove(path);
   if (!QFile::rename(temporary, path)) return fail(error, "cannot replace " + path);
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                  QFileDevice::ReadOther);
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
   return true;
 }
 

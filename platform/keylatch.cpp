@@ -40,10 +40,14 @@ void DigitKeyLatch::ClearPressed() {
 std::optional<DigitKey> DigitKeyLatch::KeyOf(int key, Qt::KeyboardModifiers modifiers) {
   const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
   switch (key) {
-    case Qt::Key_1: return keypad ? DigitKey::Pad1 : DigitKey::Main1;
-    case Qt::Key_2: return keypad ? DigitKey::Pad2 : DigitKey::Main2;
-    case Qt::Key_3: return keypad ? DigitKey::Pad3 : DigitKey::Main3;
-    default: return std::nullopt;
+    case Qt::Key_1:
+      return keypad ? DigitKey::Pad1 : DigitKey::Main1;
+    case Qt::Key_2:
+      return keypad ? DigitKey::Pad2 : DigitKey::Main2;
+    case Qt::Key_3:
+      return keypad ? DigitKey::Pad3 : DigitKey::Main3;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -94,7 +98,8 @@ void WatchDigitKeys() {
   static bool watching = false;
   if (watching || !QCoreApplication::instance()) return;
   watching = true;
-  QCoreApplication::instance()->installEventFilter(new DigitKeyWatcher(QCoreApplication::instance()));
+  QCoreApplication::instance()->installEventFilter(
+      new DigitKeyWatcher(QCoreApplication::instance()));
 }
 
 }  // namespace platform

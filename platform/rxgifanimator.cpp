@@ -67,9 +67,7 @@ void TRxGIFAnimator::SetAnimate(bool on) {
   if (FMovie) FMovie->setPaused(!on);
 }
 
-bool TRxGIFAnimator::IsAnimating() const {
-  return FMovie && FMovie->state() == QMovie::Running;
-}
+bool TRxGIFAnimator::IsAnimating() const { return FMovie && FMovie->state() == QMovie::Running; }
 
 void TRxGIFAnimator::applySize() {
   if (FStretch) {

@@ -50,11 +50,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
   ProductName = MakeLabel(Panel1, "ProductName", QRect(50, 16, 407, 33),
                           QStringLiteral("Zorban-дорознай"), 16);
-  Version = MakeLabel(Panel1, "Version", QRect(53, 40, 372, 17),
-                      QStringLiteral("  Версия     1.6"), 11);
+  Version =
+      MakeLabel(Panel1, "Version", QRect(53, 40, 372, 17), QStringLiteral("  Версия     1.6"), 11);
   StaticText2 = MakeLabel(
       Panel1, "StaticText2", QRect(4, 55, 501, 24),
-      QStringLiteral("(В 6й версии все о знаках ,  разметке, допуске ТС, медицине, соревнование и экзамен)"),
+      QStringLiteral(
+          "(В 6й версии все о знаках ,  разметке, допуске ТС, медицине, соревнование и экзамен)"),
       11);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);

@@ -86,7 +86,8 @@ void TCppWebBrowser::ShowStep() {
   if (path.isEmpty() || !info.exists()) return;
   QFile file(path);
   if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-    setPlainText(QStringLiteral("Не удается открыть страницу %1").arg(QDir::toNativeSeparators(path)));
+    setPlainText(
+        QStringLiteral("Не удается открыть страницу %1").arg(QDir::toNativeSeparators(path)));
     return;
   }
   FLoadedPath = info.absoluteFilePath();

@@ -130,29 +130,38 @@ TFormPdd::TFormPdd(QWidget* parent) : QMdiSubWindow(parent) {
   // The list drops down as menu items of the box itself; the entry under
   // the pointer or the keys is shown in reverse so the learner sees which
   // one a click or Enter takes.
-  ComboBox1->setStyleSheet(QStringLiteral(
-      "QComboBox { background-color: navy; color: yellow; }"
-      "QComboBox QAbstractItemView { background-color: navy; }"
-      "QComboBox::item { background-color: navy; color: yellow; min-height: 20px; }"
-      "QComboBox::item:selected { background-color: yellow; color: navy; }"));
+  ComboBox1->setStyleSheet(
+      QStringLiteral("QComboBox { background-color: navy; color: yellow; }"
+                     "QComboBox QAbstractItemView { background-color: navy; }"
+                     "QComboBox::item { background-color: navy; color: yellow; min-height: 20px; }"
+                     "QComboBox::item:selected { background-color: yellow; color: navy; }"));
   // The box shows its prompt until an entry is chosen.
   ComboBox1->setPlaceholderText(QStringLiteral("Текст"));
   ComboBox1->setCurrentIndex(-1);
-  connect(ComboBox1, &QComboBox::activated, this, platform::Guard(this, &TFormPdd::ComboBox1Change));
+  connect(ComboBox1, &QComboBox::activated, this,
+          platform::Guard(this, &TFormPdd::ComboBox1Change));
 
-  SpeedButton1 = MakeButton(page1, 1, 1,
+  SpeedButton1 = MakeButton(
+      page1, 1, 1,
       QStringLiteral("К первому  листу|Переход к первому листу просматриваемых документов"));
   SpeedButton2 = MakeButton(page1, 2, 2, QStringLiteral("Назад|Преедыдущая страница(шаг назад)"));
-  SpeedButton3 = MakeButton(page1, 3, 3, QStringLiteral("Вперед|Страница предшествующая шагу назад"));
+  SpeedButton3 =
+      MakeButton(page1, 3, 3, QStringLiteral("Вперед|Страница предшествующая шагу назад"));
   SpeedButton4 = MakeButton(page1, 4, 4, QStringLiteral("Листать назад|Листать книгу назад"));
   SpeedButton5 = MakeButton(page1, 5, 5, QStringLiteral("Листать вперед|Листать книгу вперед"));
   SpeedButton6 = MakeButton(page1, 6, 0, QStringLiteral("Закрыть|Завершить работу"));
-  connect(SpeedButton1, &QToolButton::clicked, this, platform::Guard(this, &TFormPdd::SpeedButton1Click));
-  connect(SpeedButton2, &QToolButton::clicked, this, platform::Guard(this, &TFormPdd::SpeedButton2Click));
-  connect(SpeedButton3, &QToolButton::clicked, this, platform::Guard(this, &TFormPdd::SpeedButton3Click));
-  connect(SpeedButton4, &QToolButton::clicked, this, platform::Guard(this, &TFormPdd::SpeedButton4Click));
-  connect(SpeedButton5, &QToolButton::clicked, this, platform::Guard(this, &TFormPdd::SpeedButton5Click));
-  connect(SpeedButton6, &QToolButton::clicked, this, platform::Guard(this, &TFormPdd::SpeedButton6Click));
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          platform::Guard(this, &TFormPdd::SpeedButton1Click));
+  connect(SpeedButton2, &QToolButton::clicked, this,
+          platform::Guard(this, &TFormPdd::SpeedButton2Click));
+  connect(SpeedButton3, &QToolButton::clicked, this,
+          platform::Guard(this, &TFormPdd::SpeedButton3Click));
+  connect(SpeedButton4, &QToolButton::clicked, this,
+          platform::Guard(this, &TFormPdd::SpeedButton4Click));
+  connect(SpeedButton5, &QToolButton::clicked, this,
+          platform::Guard(this, &TFormPdd::SpeedButton5Click));
+  connect(SpeedButton6, &QToolButton::clicked, this,
+          platform::Guard(this, &TFormPdd::SpeedButton6Click));
 
   CppWebBrowser1 = new TCppWebBrowser(client);
   CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));

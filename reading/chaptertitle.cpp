@@ -62,7 +62,8 @@ std::optional<QString> FindPageTitle(const QByteArray& page) { return PageTitleR
 
 std::optional<QString> PageTitleReader::operator()(const QByteArray& page) {
   const QByteArray encoding = PageEncoding(page);
-  if (encoding.startsWith("UTF-16")) return FindTitle(platform::SplitContentLines(DecodePage(page)));
+  if (encoding.startsWith("UTF-16"))
+    return FindTitle(platform::SplitContentLines(DecodePage(page)));
   if (encoding != FEncoding || !FDecoder.isValid()) {
     FEncoding = encoding;
     FDecoder = QStringDecoder(encoding.constData());
@@ -94,16 +95,16 @@ namespace {
 QByteArray ReadPage(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-    throw platform::ContentError(
-        QStringLiteral("Не удается открыть файл %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    throw platform::ContentError(QStringLiteral("Не удается открыть файл %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
   // Read in blocks to the end, without a separate question for the size.
   char block[16 * 1024];
   QByteArray bytes;
   qint64 got = 0;
   while ((got = file.read(block, sizeof block)) > 0) bytes.append(block, got);
   if (got < 0 || file.error() != QFileDevice::NoError)
-    throw platform::ContentError(
-        QStringLiteral("Ошибка чтения файла %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    throw platform::ContentError(QStringLiteral("Ошибка чтения файла %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
   return bytes;
 }
 
@@ -121,14 +122,17 @@ ChapterList ScanChapters(const QString& folder, const QString& stem) {
     // Names that differ only in case: the first in name order, as a lookup
     // of a single content path takes it.
     auto it = byLowerName.find(key);
-    if (it == byLowerName.end()) byLowerName.insert(key, name);
-    else if (name < it.value()) it.value() = name;
+    if (it == byLowerName.end())
+      byLowerName.insert(key, name);
+    else if (name < it.value())
+      it.value() = name;
   }
   const QString lowerStem = stem.toLower();
   const QString prefix = folder + '/';
   PageTitleReader readTitle;
   for (int k = 1;; ++k) {
-    const QString wanted = lowerStem + QString::number(k).rightJustified(3, '0') + QStringLiteral(".html");
+    const QString wanted =
+        lowerStem + QString::number(k).rightJustified(3, '0') + QStringLiteral(".html");
     const auto it = byLowerName.constFind(wanted);
     if (it == byLowerName.constEnd()) break;
     list.pageCount = k;

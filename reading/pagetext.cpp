@@ -1,7 +1,7 @@
 #include "reading/pagetext.h"
 
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace reading {
@@ -110,9 +110,9 @@ QString repairBlock(const QString& block) {
 }  // namespace
 
 QString RepairStyleBlocks(const QString& html) {
-  static const QRegularExpression styleBlock(QStringLiteral("<style[^>]*>.*?</style>"),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression styleBlock(
+      QStringLiteral("<style[^>]*>.*?</style>"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   QString result;
   qsizetype done = 0;
   for (auto blocks = styleBlock.globalMatch(html); blocks.hasNext();) {

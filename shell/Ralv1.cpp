@@ -125,7 +125,8 @@ void TRalver::createMenu() {
   Registr1 = item(file, QStringLiteral("Регистрация нового пользователя"));
   Ver1 = item(file, QStringLiteral("Вход в систему"));
   NoKey1 = checkable(file, QStringLiteral("Разрешить отвечать нажатием цифровых клавиш"));
-  ViklDial1 = checkable(file, QStringLiteral("Отключить диалог запроса изменения разрешения экрана"));
+  ViklDial1 =
+      checkable(file, QStringLiteral("Отключить диалог запроса изменения разрешения экрана"));
   NewPol1 = item(file, QStringLiteral("Разрешить сменить пользователя"));
   Animate1 = checkable(file, QStringLiteral("Отключить анимацию заставки"));
   Exit1 = item(file, QStringLiteral("Выход"));
@@ -210,8 +211,12 @@ void TRalver::createStatusBar() {
 }
 
 void TRalver::assignShortcuts() {
-  const auto alt = [](QAction* action, Qt::Key key) { action->setShortcut(QKeySequence(Qt::ALT | key)); };
-  const auto ctrl = [](QAction* action, Qt::Key key) { action->setShortcut(QKeySequence(Qt::CTRL | key)); };
+  const auto alt = [](QAction* action, Qt::Key key) {
+    action->setShortcut(QKeySequence(Qt::ALT | key));
+  };
+  const auto ctrl = [](QAction* action, Qt::Key key) {
+    action->setShortcut(QKeySequence(Qt::CTRL | key));
+  };
   alt(Exit1, Qt::Key_X);
   alt(WindowCascadeItem, Qt::Key_K);
   alt(WindowTileItem, Qt::Key_H);
@@ -348,7 +353,8 @@ bool TRalver::eventFilter(QObject* watched, QEvent* event) {
 void TRalver::FormResize() {
   if (FirstResize) {
     FirstResize = false;
-    platform::current().playSoundAsync(platform::ContentPath(QStringLiteral("\\Designe\\start.wav")));
+    platform::current().playSoundAsync(
+        platform::ContentPath(QStringLiteral("\\Designe\\start.wav")));
   }
   const int windowWidth = width();
   if (platform::current().screenSize().width() <= 600) {

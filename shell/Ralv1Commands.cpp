@@ -31,7 +31,7 @@ struct DocCommand {
 };
 
 const DocCommand kDocCommands[] = {
-    {1, &TRalver::Pdd1, 3}, {2, &TRalver::TS1, 1}, {3, &TRalver::DR1, 8},
+    {1, &TRalver::Pdd1, 3}, {2, &TRalver::TS1, 1},   {3, &TRalver::DR1, 8},
     {4, &TRalver::ETS1, 9}, {5, &TRalver::Doc1, 10},
 };
 
@@ -43,9 +43,9 @@ struct ContentCommand {
 // The five documents, the six drills, the competition, the exam and the
 // report button.
 const ContentCommand kContentCommands[] = {
-    {&TRalver::Pdd1, 3},   {&TRalver::TS1, 1},    {&TRalver::DR1, 8},    {&TRalver::ETS1, 9},
-    {&TRalver::Doc1, 10},  {&TRalver::TTS1, 17},  {&TRalver::TDR1, 11},  {&TRalver::TTS2, 12},
-    {&TRalver::TDR2, 13},  {&TRalver::TETS1, 18}, {&TRalver::TMP1, 20},  {&TRalver::Turn1, 16},
+    {&TRalver::Pdd1, 3},     {&TRalver::TS1, 1},    {&TRalver::DR1, 8},   {&TRalver::ETS1, 9},
+    {&TRalver::Doc1, 10},    {&TRalver::TTS1, 17},  {&TRalver::TDR1, 11}, {&TRalver::TTS2, 12},
+    {&TRalver::TDR2, 13},    {&TRalver::TETS1, 18}, {&TRalver::TMP1, 20}, {&TRalver::Turn1, 16},
     {&TRalver::Examen1, 19}, {nullptr, 14},
 };
 
@@ -169,9 +169,12 @@ void TRalver::NewPol1Click() {
   if (DocOpen && DocWindow) DocWindow->CloseReader();
   for (const DocCommand& command : kDocCommands)
     SetCommandEnabled(this->*command.item, command.button, false);
-  for (const ContentCommand& drill : {ContentCommand{&TRalver::TTS1, 17}, {&TRalver::TDR1, 11},
-                                      {&TRalver::TTS2, 12}, {&TRalver::TDR2, 13},
-                                      {&TRalver::TETS1, 18}, {&TRalver::TMP1, 20}})
+  for (const ContentCommand& drill : {ContentCommand{&TRalver::TTS1, 17},
+                                      {&TRalver::TDR1, 11},
+                                      {&TRalver::TTS2, 12},
+                                      {&TRalver::TDR2, 13},
+                                      {&TRalver::TETS1, 18},
+                                      {&TRalver::TMP1, 20}})
     SetCommandEnabled(this->*drill.item, drill.button, false);
   SetCommandEnabled(Registr1, 7, true);
   SetCommandEnabled(Ver1, 5, true);
@@ -249,16 +252,35 @@ void TRalver::Timer1Timer() {
 
 void TRalver::receiveNotice(int message) {
   switch (message) {
-    case UM_DOCCLOSED: UMDocClosed(); break;
-    case UM_SPLASHCLOSED: UMSplashClosed(); break;
-    case UM_LOGINFAILED: UMLoginFailed(); break;
-    case UM_NUMBERACCEPTED: UMNumberAccepted(); break;
-    case UM_LOGINOK: UMLoginOk(); break;
-    case UM_REGFAILED: UMRegFailed(); break;
-    case UM_REGDONE: UMRegDone(); break;
-    case UM_REGCANCELLED: UMRegCancelled(); break;
-    case UM_TRAININGCLOSED: UMTrainingClosed(); break;
-    default: break;
+    case UM_DOCCLOSED:
+      UMDocClosed();
+      break;
+    case UM_SPLASHCLOSED:
+      UMSplashClosed();
+      break;
+    case UM_LOGINFAILED:
+      UMLoginFailed();
+      break;
+    case UM_NUMBERACCEPTED:
+      UMNumberAccepted();
+      break;
+    case UM_LOGINOK:
+      UMLoginOk();
+      break;
+    case UM_REGFAILED:
+      UMRegFailed();
+      break;
+    case UM_REGDONE:
+      UMRegDone();
+      break;
+    case UM_REGCANCELLED:
+      UMRegCancelled();
+      break;
+    case UM_TRAININGCLOSED:
+      UMTrainingClosed();
+      break;
+    default:
+      break;
   }
 }
 
@@ -284,7 +306,8 @@ void TRalver::UMLoginOk() {
     return;
   }
   SetCommandEnabled(Registr1, 7, false);
-  showMessage(QStringLiteral("Hello."), QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
+  showMessage(QStringLiteral("Hello."),
+              QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
   EnableContentCommands();
   NewPol1->setEnabled(true);
 }

@@ -41,13 +41,32 @@ void TRalver::LoadSettings() {
   };
   QRect bounds = geometry();
   const bool complete =
-      apply("left", [&](int v) { bounds.moveLeft(v); setGeometry(bounds); }) &&
-      apply("top", [&](int v) { bounds.moveTop(v); setGeometry(bounds); }) &&
-      apply("width", [&](int v) { bounds.setWidth(v); setGeometry(bounds); }) &&
-      apply("height", [&](int v) { bounds.setHeight(v); setGeometry(bounds); }) &&
-      apply("instpancolor", [&](int v) { SetNotebookColor(static_cast<platform::ColorNumber>(v)); }) &&
-      apply("workpancolor", [&](int v) { SetWindowColor(static_cast<platform::ColorNumber>(v)); }) &&
-      apply("statuscolor", [&](int v) { SetStatusBarColor(static_cast<platform::ColorNumber>(v)); }) &&
+      apply("left",
+            [&](int v) {
+              bounds.moveLeft(v);
+              setGeometry(bounds);
+            }) &&
+      apply("top",
+            [&](int v) {
+              bounds.moveTop(v);
+              setGeometry(bounds);
+            }) &&
+      apply("width",
+            [&](int v) {
+              bounds.setWidth(v);
+              setGeometry(bounds);
+            }) &&
+      apply("height",
+            [&](int v) {
+              bounds.setHeight(v);
+              setGeometry(bounds);
+            }) &&
+      apply("instpancolor",
+            [&](int v) { SetNotebookColor(static_cast<platform::ColorNumber>(v)); }) &&
+      apply("workpancolor",
+            [&](int v) { SetWindowColor(static_cast<platform::ColorNumber>(v)); }) &&
+      apply("statuscolor",
+            [&](int v) { SetStatusBarColor(static_cast<platform::ColorNumber>(v)); }) &&
       apply("nokey", [&](int v) { NoKey1->setChecked(v != 0); }) &&
       apply("animate", [&](int v) { Animate1->setChecked(v != 0); }) &&
       apply("pixdial", [&](int v) { ViklDial1->setChecked(v != 0); }) &&

@@ -48,8 +48,10 @@ constexpr int kLastMarkingGroup = 1;
 // many rejections.
 constexpr int kLastFallbackGroup = 4;
 
-const QString kPickPicture = QStringLiteral("Кликните мышкой по рисунку, соответствующему правильному ответу!");
-const QString kPickNumberOfAnswer = QStringLiteral("Кликните мышкой по номеру, соответствующему правильному ответу!");
+const QString kPickPicture =
+    QStringLiteral("Кликните мышкой по рисунку, соответствующему правильному ответу!");
+const QString kPickNumberOfAnswer =
+    QStringLiteral("Кликните мышкой по номеру, соответствующему правильному ответу!");
 const QString kPickRightNumber = QStringLiteral("Кликните мышкой по номеру правильного ответа!");
 
 constexpr platform::ColorNumber kMaroon = platform::RgbNumber(128, 0, 0);
@@ -68,7 +70,9 @@ int Bottom(const QWidget* widget) { return widget->y() + widget->height(); }
 
 void SetTop(QWidget* widget, int top) { widget->move(widget->x(), top); }
 
-void SetHeight(QWidget* widget, int height) { widget->resize(widget->width(), std::max(0, height)); }
+void SetHeight(QWidget* widget, int height) {
+  widget->resize(widget->width(), std::max(0, height));
+}
 
 void SetTextColor(QWidget* widget, platform::ColorNumber number) {
   QPalette palette = widget->palette();
@@ -227,7 +231,8 @@ void TBil::FormCreate() {
   Button1->hide();
   Button2->hide();
   if (Ralver) {
-    const auto color = static_cast<platform::ColorNumber>(Ralver->ReadSetting(QStringLiteral("textcolor")));
+    const auto color =
+        static_cast<platform::ColorNumber>(Ralver->ReadSetting(QStringLiteral("textcolor")));
     platform::SetBackground(Panel1, color);
     platform::SetBackground(Panel2, color);
   }
@@ -309,7 +314,8 @@ void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
 QString TBil::DrillInstruction() const {
   switch (FMode) {
     case tmSignNames:
-      return QStringLiteral("Последовательно кликните мышкой по знакам в соответствии с их номером!");
+      return QStringLiteral(
+          "Последовательно кликните мышкой по знакам в соответствии с их номером!");
     case tmMarkingNames:
       return QStringLiteral(
           "Последовательно кликните мышкой по рисунку разметки в соответствии с их номером!");
@@ -403,7 +409,8 @@ void TBil::Panel1Resize() {
     RxGIFAnimator4->hide();
     SetTop(RxGIFAnimator1, Bottom(Label5) + 5);
     SetTop(CppWebBrowser1, RxGIFAnimator1->y());
-    const int pictures = RxGIFAnimator1->height() + RxGIFAnimator2->height() + RxGIFAnimator3->height();
+    const int pictures =
+        RxGIFAnimator1->height() + RxGIFAnimator2->height() + RxGIFAnimator3->height();
     const int threeFifths = (3 * H) / 5;
     if (pictures > threeFifths) {
       SetTop(RxGIFAnimator2, Bottom(RxGIFAnimator1) + 5);
@@ -478,11 +485,14 @@ void TBil::ShowQuestionPage(int slot, const QString& text) {
 
 QString TBil::ListFilePath() const {
   switch (FMode) {
-    case tmSignNames: return platform::ContentPath(QStringLiteral("\\lists\\trafficslist.html"));
-    case tmMarkingNames: return platform::ContentPath(QStringLiteral("\\lists\\markingslist.html"));
+    case tmSignNames:
+      return platform::ContentPath(QStringLiteral("\\lists\\trafficslist.html"));
+    case tmMarkingNames:
+      return platform::ContentPath(QStringLiteral("\\lists\\markingslist.html"));
     case tmSignPlacement:
       return platform::ContentPath(QStringLiteral("\\lists\\trafficsingsplace.html"));
-    default: return platform::ContentPath(QStringLiteral("\\lists\\markingplace.html"));
+    default:
+      return platform::ContentPath(QStringLiteral("\\lists\\markingplace.html"));
   }
 }
 
@@ -577,15 +587,19 @@ void TBil::NextNameRound() {
   const int n = static_cast<int>(FWorkList.size());
   const bool signs = FMode == tmSignNames;
   if (n <= 2) {
-    SetLabelText(Label5, signs ? QStringLiteral("Изучение данной группы знаков закончено. Смените группу знаков.")
-                               : QStringLiteral("Изучение данного вида разметки закончено. Смените вид разметки."));
+    SetLabelText(
+        Label5,
+        signs ? QStringLiteral("Изучение данной группы знаков закончено. Смените группу знаков.")
+              : QStringLiteral("Изучение данного вида разметки закончено. Смените вид разметки."));
     ShowChoices(false);
     Panel1Resize();
     return;
   }
-  SetLabelText(Label5, (signs ? QStringLiteral("На данный момент знаков в выбранной группе: ")
-                              : QStringLiteral("На данный момент в выбранной группе число знаков разметки: ")) +
-                           Number(n));
+  SetLabelText(
+      Label5,
+      (signs ? QStringLiteral("На данный момент знаков в выбранной группе: ")
+             : QStringLiteral("На данный момент в выбранной группе число знаков разметки: ")) +
+          Number(n));
 
   const auto random = [this](int bound) { return RandomBelow(bound); };
   const auto name = [this](int i) { return training::ItemName(FWorkList.at(i)); };
@@ -593,8 +607,8 @@ void TBil::NextNameRound() {
   FPick[0] = RandomBelow(n);
   const QString name0 = name(FPick[0]);
   const QString code0 = code(FPick[0]);
-  FPick[1] = training::DrawWithRedraws(
-      n, random, [&](int i) { return name(i) == name0 || code(i) == code0; });
+  FPick[1] = training::DrawWithRedraws(n, random,
+                                       [&](int i) { return name(i) == name0 || code(i) == code0; });
   const QString name1 = name(FPick[1]);
   const QString code1 = code(FPick[1]);
   FPick[2] = training::DrawWithRedraws(n, random, [&](int i) {
@@ -624,7 +638,8 @@ void TBil::NextNameRound() {
 void TBil::ShowPicturesInOrder() {
   for (int slot = 0; slot < 3; ++slot) {
     if (FPick[slot] < 0 || FPick[slot] >= FWorkList.size()) continue;
-    AnswerPicture(slot)->LoadFromFile(ItemPicturePath(training::ItemCode(FWorkList.at(FPick[slot]))));
+    AnswerPicture(slot)->LoadFromFile(
+        ItemPicturePath(training::ItemCode(FWorkList.at(FPick[slot]))));
   }
 }
 
@@ -634,15 +649,21 @@ void TBil::NextPlacementRound() {
   const int n = static_cast<int>(FWorkList.size());
   const bool signs = FMode == tmSignPlacement;
   if (n <= 2) {
-    SetLabelText(Label5, signs ? QStringLiteral("Изучение установки данной группы знаков закончено. Смените группу знаков.")
-                               : QStringLiteral("Изучение нанесения данной группы разметки закончено. Смените группу."));
+    SetLabelText(
+        Label5,
+        signs ? QStringLiteral(
+                    "Изучение установки данной группы знаков закончено. Смените группу знаков.")
+              : QStringLiteral(
+                    "Изучение нанесения данной группы разметки закончено. Смените группу."));
     ShowChoices(false);
     Panel1Resize();
     return;
   }
-  SetLabelText(Label5, (signs ? QStringLiteral("На данный момент вариантов установки знаков в выбранной группе: ")
-                              : QStringLiteral("На данный момент вариантов разметки в выбранной группе: ")) +
-                           Number(n));
+  SetLabelText(
+      Label5,
+      (signs ? QStringLiteral("На данный момент вариантов установки знаков в выбранной группе: ")
+             : QStringLiteral("На данный момент вариантов разметки в выбранной группе: ")) +
+          Number(n));
 
   // The rule asked comes from the first quarter of what is left.
   FPick[0] = RandomBelow(n) / 4;
@@ -693,7 +714,8 @@ void TBil::NextPlacementRound() {
     for (int slot = 0; slot < 3; ++slot) {
       SetSlotVisible(slot, slot < FSlotCount);
       if (slot < FSlotCount)
-        ShowQuestionPage(slot, QStringLiteral("№ %1  ").arg(slot + 1) + training::ItemText(texts.at(slot)));
+        ShowQuestionPage(
+            slot, QStringLiteral("№ %1  ").arg(slot + 1) + training::ItemText(texts.at(slot)));
     }
   } catch (...) {
     AbandonTurn();
@@ -729,12 +751,16 @@ void TBil::CheckAnswer(int position) {
   const bool bank = FMode == tmCompetition || FMode == tmVehicleAdmission || FMode == tmExam;
   int p = position;
   if (names) p = FPlace[p];
-  const bool right = names ? p == FStep : placement ? p == FRightPos : bank ? p == FRightSlot : false;
+  const bool right = names       ? p == FStep
+                     : placement ? p == FRightPos
+                     : bank      ? p == FRightSlot
+                                 : false;
 
   if (!right) {
     switch (FMode) {
       case tmSignNames:
-        SetLabelText(Label1, QStringLiteral("Знак ") + Number(FStep + 1) + QStringLiteral(". Ответ не верен."));
+        SetLabelText(Label1, QStringLiteral("Знак ") + Number(FStep + 1) +
+                                 QStringLiteral(". Ответ не верен."));
         break;
       case tmMarkingNames:
         SetLabelText(Label1, QStringLiteral("Разметка номер ") + Number(FStep + 1) +
@@ -789,27 +815,36 @@ void TBil::CheckAnswer(int position) {
   switch (FMode) {
     case tmSignNames:
     case tmMarkingNames:
-      SetLabelText(Label1, QStringLiteral(
-                               "Вы успешно ответили на три вопроса. Вы можете удалить первый угаданный номер!"));
+      SetLabelText(
+          Label1,
+          QStringLiteral(
+              "Вы успешно ответили на три вопроса. Вы можете удалить первый угаданный номер!"));
       ShowPicturesInOrder();
       Button2->show();
       break;
     case tmSignPlacement:
-      SetLabelText(Label1, QStringLiteral("Ответ: ") + Number(FRightPos + 1) +
-                               QStringLiteral(". Вы успешно ответили на вопрос. Вы можете удалить данный знак из списка!"));
+      SetLabelText(
+          Label1,
+          QStringLiteral("Ответ: ") + Number(FRightPos + 1) +
+              QStringLiteral(
+                  ". Вы успешно ответили на вопрос. Вы можете удалить данный знак из списка!"));
       Button2->show();
       break;
     case tmMarkingRules:
       SetLabelText(Label1, QStringLiteral("Ответ: ") + Number(FRightPos + 1) +
-                               QStringLiteral(". Вы успешно ответили на вопрос. Вы можете удалить данный вид разметки из списка!"));
+                               QStringLiteral(". Вы успешно ответили на вопрос. Вы можете удалить "
+                                              "данный вид разметки из списка!"));
       Button2->show();
       break;
     case tmCompetition:
     case tmVehicleAdmission:
       ++FSuccesses;
       Label1->show();
-      SetLabelText(Label1, QStringLiteral("Ответ: ") + Number(FRightSlot + 1) +
-                               QStringLiteral(". Вы успешно ответили на вопрос. Вы можете удалить данный вопрос из списка!"));
+      SetLabelText(
+          Label1,
+          QStringLiteral("Ответ: ") + Number(FRightSlot + 1) +
+              QStringLiteral(
+                  ". Вы успешно ответили на вопрос. Вы можете удалить данный вопрос из списка!"));
       Button2->show();
       break;
     case tmExam:
@@ -825,11 +860,15 @@ void TBil::CheckAnswer(int position) {
 void TBil::Button1Click() {
   switch (FMode) {
     case tmSignNames:
-      SetLabelText(Label1, QStringLiteral("Последовательно кликните мышкой по знакам в соответствии с их номером!"));
+      SetLabelText(
+          Label1,
+          QStringLiteral("Последовательно кликните мышкой по знакам в соответствии с их номером!"));
       break;
     case tmMarkingNames:
-      SetLabelText(Label1, QStringLiteral(
-                               "Последовательно кликните мышкой по рисункам разметки в соответствии с их номером!"));
+      SetLabelText(
+          Label1,
+          QStringLiteral(
+              "Последовательно кликните мышкой по рисункам разметки в соответствии с их номером!"));
       break;
     case tmSignPlacement:
     case tmMarkingRules:

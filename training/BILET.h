@@ -57,8 +57,8 @@ class TBil : public QMdiSubWindow {
   void ResetDigitKeys();
 
   // --- exam, competition and bank drills ---
-  void SetupExamMode();          // modes 5 and 7, after the common first steps
-  void SetupBankDrillMode();     // modes 6 and 8, after the common first steps
+  void SetupExamMode();       // modes 5 and 7, after the common first steps
+  void SetupBankDrillMode();  // modes 6 and 8, after the common first steps
   void LoadExamBank();
   void DrawExamQuestions();
   void NextExamRound();

@@ -21,9 +21,7 @@ constexpr int kKeyDigitIndex = 9;
 // the exam.
 constexpr int kDrawAttempts = 10000;
 
-
 }  // namespace
-
 
 Bank TakeBankLines(const QStringList& lines, const QString& file, Trim rule) {
   Bank bank;

@@ -9,9 +9,9 @@
 // question whose right option is the digit in the key's tenth place;
 // otherwise the key and the two lines after it name pictures.
 
-#include "platform/contenttext.h"
 #include <QString>
 #include <QStringList>
+#include "platform/contenttext.h"
 
 #include <functional>
 #include <optional>

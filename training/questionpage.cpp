@@ -24,8 +24,8 @@ QByteArray QuestionPageBytes(const QString& bodyText, int fontSize) {
           "pt;}\r\n";
   page += "A:visited{COLOR: blue; FONT-FAMILY: monospace; TEXT-DECORATION: font-size:" + link +
           "pt;}\r\n";
-  page += "A:active {COLOR: aqua; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" +
-          link + "pt;}\r\n";
+  page += "A:active {COLOR: aqua; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" + link +
+          "pt;}\r\n";
   page += "A:hover {COLOR: red; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" + link +
           "pt;}\r\n";
   page += "body {BACKGROUND-COLOR: \"#ffffcc\"; COLOR : \"navy\"}</style></head><body><p>\r\n";

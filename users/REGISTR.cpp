@@ -46,10 +46,10 @@ TRegist::TRegist(QWidget* parent) : QDialog(parent) {
   users::SetTextColor(ComboBox1->lineEdit(), users::clMaroon);
   users::SetItemHeight(ComboBox1, 24);
   // No drop-down button: the designed box is an edit field only.
-  ComboBox1->setStyleSheet(QStringLiteral(
-      "QComboBox { border: 2px inset #808080; background: white; color: #800000; }"
-      "QComboBox::drop-down { width: 0px; border: none; }"
-      "QComboBox::down-arrow { image: none; width: 0px; }"));
+  ComboBox1->setStyleSheet(
+      QStringLiteral("QComboBox { border: 2px inset #808080; background: white; color: #800000; }"
+                     "QComboBox::drop-down { width: 0px; border: none; }"
+                     "QComboBox::down-arrow { image: none; width: 0px; }"));
 
   OKBtn = new QPushButton(QStringLiteral("Ввести"), this);
   OKBtn->setGeometry(11, 91, 92, 31);

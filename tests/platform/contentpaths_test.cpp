@@ -1,5 +1,5 @@
-#include "platform/contenterror.h"
 #include "platform/contentpaths.h"
+#include "platform/contenterror.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,9 @@ class ContentPathsTest : public ::testing::Test {
     QFile file(root.path() + '/' + relative);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  QString full(const QString& relative) const { return QDir::toNativeSeparators(root.path() + '/' + relative); }
+  QString full(const QString& relative) const {
+    return QDir::toNativeSeparators(root.path() + '/' + relative);
+  }
 
   QTemporaryDir root;
 };
@@ -47,22 +49,24 @@ TEST_F(ContentPathsTest, MatchesExistingEntriesWithoutRegardToCaseOrSeparator) {
 
 TEST_F(ContentPathsTest, NewFileLandsInTheExistingFolderOfThatName) {
   EXPECT_EQ(platform::ResolveContentPath(root.path(), "\\file\\t1.html"), full("FILE/t1.html"));
-  EXPECT_EQ(platform::ResolveContentPath(root.path(), "/base/result1.cds"), full("Base/result1.cds"));
+  EXPECT_EQ(platform::ResolveContentPath(root.path(), "/base/result1.cds"),
+            full("Base/result1.cds"));
   // Past the first missing component the rest is kept as written.
-  EXPECT_EQ(platform::ResolveContentPath(root.path(), "\\Missing\\Sub\\x.txt"), full("Missing/Sub/x.txt"));
+  EXPECT_EQ(platform::ResolveContentPath(root.path(), "\\Missing\\Sub\\x.txt"),
+            full("Missing/Sub/x.txt"));
 }
 
 TEST_F(ContentPathsTest, RefusesPathsThatLeaveTheTree) {
   EXPECT_THROW(platform::ResolveContentPath(root.path(), "\\lists\\..\\..\\etc\\passwd"),
                platform::ContentError);
-  EXPECT_THROW(platform::ResolveContentPath(root.path(), "./Base/nomer.000"), platform::ContentError);
+  EXPECT_THROW(platform::ResolveContentPath(root.path(), "./Base/nomer.000"),
+               platform::ContentError);
 }
 
 TEST(SafeFileNameTest, AcceptsPlainNamesOnly) {
   const std::pair<const char*, bool> cases[] = {
-      {"010101", true},  {"ts010101", true}, {"mark250101", true}, {"", false},
-      {"..", false},     {"a/b", false},     {"a\\b", false},      {"..x", false},
-      {"c:evil", false},
+      {"010101", true}, {"ts010101", true}, {"mark250101", true}, {"", false},       {"..", false},
+      {"a/b", false},   {"a\\b", false},    {"..x", false},       {"c:evil", false},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(platform::IsSafeFileName(name), safe) << name;
 }

@@ -1,5 +1,5 @@
-#include "platform/contenterror.h"
 #include "platform/contenttext.h"
+#include "platform/contenterror.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ TEST(ContentTextTest, Windows1251RoundTripAndUnrepresentableText) {
   bool ok = false;
   const QByteArray bytes = platform::EncodeCp1251(russian, &ok);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(bytes.size(), russian.size());  // one byte a character
+  EXPECT_EQ(bytes.size(), russian.size());                   // one byte a character
   EXPECT_EQ(static_cast<unsigned char>(bytes.at(0)), 0xCF);  // П
   EXPECT_EQ(platform::DecodeCp1251(bytes), russian);
 
@@ -47,7 +47,8 @@ TEST(ContentTextTest, WritesCrLfAfterEveryLineAndReadsBack) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_TRUE(bytes.endsWith("\r\n\r\nx\r\n"));
-  EXPECT_EQ(platform::ReadContentLines(path), (QStringList{QStringLiteral("Администратор"), "", "x"}));
+  EXPECT_EQ(platform::ReadContentLines(path),
+            (QStringList{QStringLiteral("Администратор"), "", "x"}));
 }
 
 TEST(ContentTextTest, FailuresNameTheFile) {
@@ -85,7 +86,8 @@ TEST(ContentTextTest, AWriteCutShortKeepsTheOldFile) {
   QString message;
   {
     testing_support::FileSizeLimit full(16);
-    message = testing_support::ContentErrorOf([&] { platform::WriteContentLines(path, {QString(100, 'x')}); });
+    message = testing_support::ContentErrorOf(
+        [&] { platform::WriteContentLines(path, {QString(100, 'x')}); });
   }
   EXPECT_TRUE(message.contains(path)) << message.toStdString();
   EXPECT_EQ(platform::ReadContentLines(path), QStringList{"old"});

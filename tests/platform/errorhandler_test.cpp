@@ -1,5 +1,5 @@
-#include "platform/contenterror.h"
 #include "platform/errorhandler.h"
+#include "platform/contenterror.h"
 #include "platform/testplatform.h"
 
 #include <QPushButton>
@@ -20,7 +20,8 @@ class Failing : public QPushButton {
 TEST(ErrorHandlerTest, AFailingHandlerStopsItsStepAndShowsTheMessage) {
   platform::ScopedTestPlatform os;
   Failing button;
-  QObject::connect(&button, &QPushButton::clicked, &button, platform::Guard(&button, &Failing::fail));
+  QObject::connect(&button, &QPushButton::clicked, &button,
+                   platform::Guard(&button, &Failing::fail));
   button.click();
   button.click();
   EXPECT_EQ(button.calls, 2);  // the window goes on working

@@ -34,7 +34,8 @@ TEST(GifWriterTest, WritesAPictureQtReadsBackWithTransparency) {
 TEST(GifWriterTest, WritesAnAnimation) {
   QTemporaryDir dir;
   const QString path = dir.filePath("fon.gif");
-  ASSERT_TRUE(platform::WriteAnimatedGif(path, {picture(Qt::red), picture(Qt::blue), picture(Qt::green)}, 10));
+  ASSERT_TRUE(platform::WriteAnimatedGif(
+      path, {picture(Qt::red), picture(Qt::blue), picture(Qt::green)}, 10));
   QImageReader reader(path);
   EXPECT_TRUE(reader.supportsAnimation());
   EXPECT_EQ(reader.imageCount(), 3);

@@ -1,8 +1,8 @@
 // The title rule of the chapter box, the page encodings and the scan of a
 // collection folder.
 
-#include "platform/contenttext.h"
 #include "reading/chaptertitle.h"
+#include "platform/contenttext.h"
 #include "reading/pagetext.h"
 
 #include <QDir>
@@ -23,8 +23,8 @@ namespace {
 
 struct TitleCase {
   const char* name;
-  const char* line;    // UTF-8
-  const char* entry;   // nullptr: the line holds no title
+  const char* line;   // UTF-8
+  const char* entry;  // nullptr: the line holds no title
 };
 
 const TitleCase kTitleCases[] = {
@@ -33,19 +33,17 @@ const TitleCase kTitleCases[] = {
     {"capitalised tag", "<Title>Знаки</Title>", "Знаки"},
     {"mixed case is not a tag", "<tItle>Знаки</tItle>", nullptr},
     {"blanks around the line are dropped", " \t <title>Знаки</title>  \t", "Знаки"},
-    {"blanks after the opening tag go, before the closing tag stay",
-     "<title>   Знаки  </title>", "Знаки  "},
+    {"blanks after the opening tag go, before the closing tag stay", "<title>   Знаки  </title>",
+     "Знаки  "},
     {"empty title", "<title></title>", ""},
-    {"closing tag on a later line gives the whole line", "  <title>Раздел 1 ",
-     "<title>Раздел 1"},
+    {"closing tag on a later line gives the whole line", "  <title>Раздел 1 ", "<title>Раздел 1"},
     {"the tag alone gives the whole line", "<title>", "<title>"},
     {"line shorter than the tag", "<titl", nullptr},
     {"the word without a character after it", "<title", nullptr},
     {"tag later in the line", "<html><head><title>Разметка</title></head>", "Разметка"},
     {"a blank inside the tag is not the tag", "< title>Знаки</title>", nullptr},
     {"a '<' only as the last character is not an end", "<title>Знаки<", "<title>Знаки<"},
-    {"the character after the word is skipped whatever it is", "<title >Знаки</title>",
-     ">Знаки"},
+    {"the character after the word is skipped whatever it is", "<title >Знаки</title>", ">Знаки"},
     {"no tag at all", "<h1>Знаки</h1>", nullptr},
     {"empty line", "", nullptr},
 };
@@ -97,9 +95,11 @@ TEST(PageTextTest, PagesAreWindows1251UnlessTheyDeclareOtherwise) {
   EXPECT_EQ(FindPageTitle(utf8Page.toUtf8()), title);
   EXPECT_EQ(reading::DecodePage(utf8Page.toUtf8()), utf8Page);
 
-  const QString koiPage = QStringLiteral(
-      "<html><head>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=KOI8-R\">\n"
-      "<title>%1</title>\n</head></html>").arg(title);
+  const QString koiPage =
+      QStringLiteral(
+          "<html><head>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=KOI8-R\">\n"
+          "<title>%1</title>\n</head></html>")
+          .arg(title);
   EXPECT_EQ(FindPageTitle(Encode("KOI8-R", koiPage)), title);
   EXPECT_EQ(reading::DecodePage(Encode("KOI8-R", koiPage)), koiPage);
 }
@@ -111,7 +111,8 @@ TEST(PageTextTest, StyleBlocksAreRepairedDeclarationByDeclaration) {
       {"<style>A {COLOR: blue; TEXT-DECORATION: none font-size:10pt;}\r\n"
        "A:visited{COLOR: blue; TEXT-DECORATION: font-size:10pt;}</style>",
        "<style>A {COLOR: blue}\r\nA:visited{COLOR: blue}</style>"},
-      {R"(<p>color: "red"; a:b:c stays in the text</p>)", R"(<p>color: "red"; a:b:c stays in the text</p>)"},
+      {R"(<p>color: "red"; a:b:c stays in the text</p>)",
+       R"(<p>color: "red"; a:b:c stays in the text</p>)"},
   };
   for (const auto& [page, expected] : cases) EXPECT_EQ(reading::RepairStyleBlocks(page), expected);
 }
@@ -126,8 +127,8 @@ TEST(PageTextTest, ByteOrderMarksAndUnknownCharsets) {
   EXPECT_EQ(FindPageTitle(utf16), title);
 
   // An unknown name falls back to Windows-1251.
-  const QByteArray unknown =
-      platform::EncodeCp1251(QStringLiteral("<meta charset=\"no-such-code\"><title>%1</title>").arg(title));
+  const QByteArray unknown = platform::EncodeCp1251(
+      QStringLiteral("<meta charset=\"no-such-code\"><title>%1</title>").arg(title));
   EXPECT_EQ(reading::PageEncoding(unknown), "windows-1251");
   EXPECT_EQ(FindPageTitle(unknown), title);
 }
@@ -145,7 +146,8 @@ class ScanChaptersTest : public ::testing::Test {
     QFile file(dir.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(platform::EncodeCp1251(
-        QStringLiteral("<html>\r\n<head>\r\n<title>%1</title>\r\n</head>\r\n</html>\r\n").arg(title)));
+        QStringLiteral("<html>\r\n<head>\r\n<title>%1</title>\r\n</head>\r\n</html>\r\n")
+            .arg(title)));
   }
   QTemporaryDir dir;
 };

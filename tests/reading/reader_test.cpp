@@ -9,10 +9,10 @@
 #include "shell/speedbutton.h"
 #include "tests/support/contentfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QAbstractItemView>
 #include <QDir>
 #include <QImage>
 #include <QPointer>
@@ -51,7 +51,9 @@ class ReaderTest : public ::testing::Test {
     for (int k = 1; k <= count; ++k)
       WritePage(QString::asprintf("FILE/PDD/pdd%03d.html", k), QStringLiteral("Раздел %1").arg(k));
   }
-  QString RulesPage(int k) const { return tree.path(QString::asprintf("FILE/PDD/pdd%03d.html", k)); }
+  QString RulesPage(int k) const {
+    return tree.path(QString::asprintf("FILE/PDD/pdd%03d.html", k));
+  }
   QString Shown() const { return reader->CppWebBrowser1->LoadedPath(); }
   QStringList Entries() const {
     QStringList entries;
@@ -82,12 +84,14 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {dkRules, "FILE/PDD", "pdd", "Правила дорожного движения", "Выберите интересующий Вас раздел ПДД"},
+    {dkRules, "FILE/PDD", "pdd", "Правила дорожного движения",
+     "Выберите интересующий Вас раздел ПДД"},
     {dkSigns, "FILE/trafficsigns", "TS", "Приложение 1 к ПДД. Дорожные знаки",
      "Выберите интересующую Вас группу знаков"},
     {dkMarkings, "FILE/Marking", "mrk", "Приложение 2 к ПДД. Дорожная разметка",
      "Выберите интересующую Вас разметку"},
-    {dkFaults, "FILE/DISREPAIR", "dsr", "Перечень неисправностей и условий запрещающих эксплуатацию ТС",
+    {dkFaults, "FILE/DISREPAIR", "dsr",
+     "Перечень неисправностей и условий запрещающих эксплуатацию ТС",
      "Выберите интересующую Вас группу неисправностей"},
     {dkRecords, "FILE/Records", "rec", "Различные документы, связанные с эксплуатацией ТС",
      "Выберите интересующий Вас документ"},
@@ -210,7 +214,8 @@ TEST_F(ReaderTest, KindWithoutFirstPageShowsNothingAndOnlyCloses) {
   reader->ShowKind(&owner, dkMarkings);
   EXPECT_EQ(reader->FPageCount, 0);
   EXPECT_EQ(reader->ComboBox1->count(), 0);
-  EXPECT_EQ(reader->ComboBox1->placeholderText(), QStringLiteral("Выберите интересующую Вас разметку"));
+  EXPECT_EQ(reader->ComboBox1->placeholderText(),
+            QStringLiteral("Выберите интересующую Вас разметку"));
   EXPECT_EQ(EnabledButtons(), "6");
   // The page of the previous kind does not stay on show.
   EXPECT_EQ(reader->CppWebBrowser1->toPlainText(), "");
@@ -253,7 +258,8 @@ TEST_F(ReaderTest, SwitchingKindsOnTheOpenReader) {
 
 TEST_F(ReaderTest, BadPagesGiveTheirEntriesByTheRuleOrAMessage) {
   // The closing tag on a later line: the whole line is the entry.
-  tree.writeLines("FILE/Records/rec001.html", {"<html><head>", "<title>Правила перевозки", "</title>"});
+  tree.writeLines("FILE/Records/rec001.html",
+                  {"<html><head>", "<title>Правила перевозки", "</title>"});
   // Another encoding, declared.
   tree.writeBytes("FILE/Records/rec002.html",
                   QStringLiteral("<meta charset=\"utf-8\"><title>Документ ТС</title>").toUtf8());
@@ -301,7 +307,8 @@ TEST_F(ReaderTest, ChapterBoxShowsItsPromptInYellowAndHighlightsTheEntryUnderThe
   list->selectionModel()->setCurrentIndex(reader->ComboBox1->model()->index(1, 0),
                                           QItemSelectionModel::ClearAndSelect);
   // The entry taken by Enter stands out: most of its row turns yellow.
-  EXPECT_GT(YellowPixels(list->grab(second).toImage()), unmarked + second.width() * second.height() / 2);
+  EXPECT_GT(YellowPixels(list->grab(second).toImage()),
+            unmarked + second.width() * second.height() / 2);
   reader->ComboBox1->hidePopup();
 }
 
@@ -372,8 +379,10 @@ TEST_F(ReaderTest, EveryWayOfClosingSendsTheNoticeOnceAndFreesTheReader) {
     QPointer<TFormPdd> second = new TFormPdd();
     second->show();
     second->ShowKind(&other, dkRules);
-    if (way == 0) second->CloseReader();
-    else second->close();  // the close box of the frame
+    if (way == 0)
+      second->CloseReader();
+    else
+      second->close();  // the close box of the frame
     EXPECT_EQ(other.notices, std::vector<int>({platform::UM_DOCCLOSED}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());

@@ -11,9 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -128,11 +128,15 @@ TEST_F(WebBrowserTest, MissingOrUnreadablePages) {
 
 TEST_F(WebBrowserTest, HonoursTheDeclaredCharset) {
   const QString text = QStringLiteral("Правила дорожного движения");
-  tree.writeBytes("utf8.html", QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>%1</body></html>")
-                                   .arg(text).toUtf8());
+  tree.writeBytes(
+      "utf8.html",
+      QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>%1</body></html>")
+          .arg(text)
+          .toUtf8());
   view.Navigate(Full("utf8.html"));
   EXPECT_EQ(Text(), text);
-  tree.writeBytes("ansi.html", platform::EncodeCp1251(QStringLiteral("<html><body>%1</body></html>").arg(text)));
+  tree.writeBytes("ansi.html",
+                  platform::EncodeCp1251(QStringLiteral("<html><body>%1</body></html>").arg(text)));
   view.Navigate(Full("ansi.html"));
   EXPECT_EQ(Text(), text);
 }
@@ -159,8 +163,8 @@ QList<QSize> LoadedPictures(const TCppWebBrowser& view) {
 
 TEST_F(WebBrowserTest, PicturesResolveRelativeToThePageInAnyLetterCase) {
   ASSERT_TRUE(QDir().mkpath(tree.path("FILE/TrafficSigns/Images")));
-  ASSERT_TRUE(platform::WriteGif(tree.path("FILE/TrafficSigns/Images/ts010101.gif"),
-                                 Filled(12, 7)));
+  ASSERT_TRUE(
+      platform::WriteGif(tree.path("FILE/TrafficSigns/Images/ts010101.gif"), Filled(12, 7)));
   ASSERT_TRUE(platform::WriteGif(tree.path("FILE/shared.gif"), Filled(5, 3)));
   // A picture beside the tree, reached by ".." and by an absolute path.
   QTemporaryDir outside;

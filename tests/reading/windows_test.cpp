@@ -65,8 +65,10 @@ TEST(AboutBoxTest, IsAsDesigned) {
   EXPECT_EQ(box.ProductName->text(), QStringLiteral("Zorban-дорознай"));
   EXPECT_EQ(box.ProductName->font().pixelSize(), 16);
   EXPECT_EQ(box.Version->text(), QStringLiteral("  Версия     1.6"));
-  EXPECT_EQ(box.StaticText2->text(),
-            QStringLiteral("(В 6й версии все о знаках ,  разметке, допуске ТС, медицине, соревнование и экзамен)"));
+  EXPECT_EQ(
+      box.StaticText2->text(),
+      QStringLiteral(
+          "(В 6й версии все о знаках ,  разметке, допуске ТС, медицине, соревнование и экзамен)"));
   EXPECT_EQ(box.StaticText2->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
   EXPECT_EQ(box.OKButton->geometry(), QRect(231, 120, 77, 27));
   EXPECT_TRUE(box.OKButton->isDefault());
@@ -76,12 +78,14 @@ TEST(AboutBoxTest, IsAsDesigned) {
 
 TEST(HelpWindowTest, ShowsTheHelpPageOfTheTree) {
   ContentTree tree;
-  tree.writeLines("designe/HELP.html", {QStringLiteral("<html><body>Как работать с программой</body></html>")});
+  tree.writeLines("designe/HELP.html",
+                  {QStringLiteral("<html><body>Как работать с программой</body></html>")});
   TAboutBox1 help;
   EXPECT_EQ(help.windowTitle(), QStringLiteral("Помощь"));
   EXPECT_EQ(help.size(), QSize(792, 514));
   EXPECT_EQ(help.CppWebBrowser1->CurrentPath(), ProgramDir + "\\Designe\\help.html");
-  EXPECT_EQ(help.CppWebBrowser1->toPlainText().trimmed(), QStringLiteral("Как работать с программой"));
+  EXPECT_EQ(help.CppWebBrowser1->toPlainText().trimmed(),
+            QStringLiteral("Как работать с программой"));
   EXPECT_EQ(help.Panel2->palette().color(QPalette::Window), QColor(255, 128, 128));
   EXPECT_EQ(help.OKButton->geometry(), QRect(352, 485, 75, 25));
   EXPECT_TRUE(help.OKButton->isDefault());
@@ -193,8 +197,11 @@ class HubTest : public ::testing::Test {
   // The enabled state of the five document commands, menu item and button
   // alike, as "+" and "-" in kind order.
   std::string DocCommands() const {
-    const std::pair<QAction*, int> commands[] = {{ralver->Pdd1, 3}, {ralver->TS1, 1}, {ralver->DR1, 8},
-                                                 {ralver->ETS1, 9}, {ralver->Doc1, 10}};
+    const std::pair<QAction*, int> commands[] = {{ralver->Pdd1, 3},
+                                                 {ralver->TS1, 1},
+                                                 {ralver->DR1, 8},
+                                                 {ralver->ETS1, 9},
+                                                 {ralver->Doc1, 10}};
     std::string state;
     for (const auto& [item, button] : commands) {
       EXPECT_EQ(item->isEnabled(), ralver->SpeedButtons[button]->isEnabled());
@@ -204,11 +211,21 @@ class HubTest : public ::testing::Test {
   }
   void OpenKind(int kind) {
     switch (kind) {
-      case dkRules: ralver->Pdd1Click(); break;
-      case dkSigns: ralver->TS1Click(); break;
-      case dkMarkings: ralver->DR1Click(); break;
-      case dkFaults: ralver->ETS1Click(); break;
-      default: ralver->Doc1Click(); break;
+      case dkRules:
+        ralver->Pdd1Click();
+        break;
+      case dkSigns:
+        ralver->TS1Click();
+        break;
+      case dkMarkings:
+        ralver->DR1Click();
+        break;
+      case dkFaults:
+        ralver->ETS1Click();
+        break;
+      default:
+        ralver->Doc1Click();
+        break;
     }
   }
 
@@ -306,7 +323,8 @@ TEST_F(HubTest, ThePointerOverThePageViewActivatesTheReader) {
 }
 
 TEST_F(HubTest, HelpAndAboutOpenAndClose) {
-  tree.writeLines("Designe/help.html", {QStringLiteral("<html><body>Помощь по программе</body></html>")});
+  tree.writeLines("Designe/help.html",
+                  {QStringLiteral("<html><body>Помощь по программе</body></html>")});
   QString helpText;
   tree.platform().dialogs.push_back([&](QDialog& dialog) {
     auto* help = dynamic_cast<TAboutBox1*>(&dialog);
@@ -341,11 +359,21 @@ TEST(SampleTreeTest, EveryCollectionOpensWithATitleForEachPage) {
   for (int kind = dkRules; kind <= dkRecords; ++kind) {
     SCOPED_TRACE(kind);
     switch (kind) {
-      case dkRules: ralver.Pdd1Click(); break;
-      case dkSigns: ralver.TS1Click(); break;
-      case dkMarkings: ralver.DR1Click(); break;
-      case dkFaults: ralver.ETS1Click(); break;
-      default: ralver.Doc1Click(); break;
+      case dkRules:
+        ralver.Pdd1Click();
+        break;
+      case dkSigns:
+        ralver.TS1Click();
+        break;
+      case dkMarkings:
+        ralver.DR1Click();
+        break;
+      case dkFaults:
+        ralver.ETS1Click();
+        break;
+      default:
+        ralver.Doc1Click();
+        break;
     }
     TFormPdd* reader = ralver.DocWindow;
     ASSERT_NE(reader, nullptr);

@@ -188,8 +188,17 @@ TEST_F(ResolutionOfferTest, NarrowScreenAnswers) {
   };
   const Case cases[] = {
       {"yes, accepted", Answer::Yes, DisplayTest::Success, {small, wide, wider}, true, ""},
-      {"yes, restart", Answer::Yes, DisplayTest::RestartRequired, {wide}, false, "Требуется перезагрузка"},
-      {"yes, refused", Answer::Yes, DisplayTest::Failed, {wide}, false,
+      {"yes, restart",
+       Answer::Yes,
+       DisplayTest::RestartRequired,
+       {wide},
+       false,
+       "Требуется перезагрузка"},
+      {"yes, refused",
+       Answer::Yes,
+       DisplayTest::Failed,
+       {wide},
+       false,
        "Установка не поддерживается монитором"},
       {"yes, no mode", Answer::Yes, DisplayTest::Success, {small}, false, ""},
       {"no", Answer::No, DisplayTest::Success, {wide}, false, ""},
@@ -207,7 +216,8 @@ TEST_F(ResolutionOfferTest, NarrowScreenAnswers) {
     EXPECT_FALSE(window->ResolutionOfferPending) << c.name;
     EXPECT_EQ(window->ViklDial1->isVisible(), c.answer == Answer::No) << c.name;
     ASSERT_EQ(tree.platform().applied.size(), c.applied ? 1u : 0u) << c.name;
-    if (c.applied) EXPECT_EQ(tree.platform().applied[0].bitsPerPixel, 16) << c.name;  // first listed
+    if (c.applied)
+      EXPECT_EQ(tree.platform().applied[0].bitsPerPixel, 16) << c.name;  // first listed
     const bool informed = tree.platform().boxes.size() == 2;
     EXPECT_EQ(informed, !c.info.isEmpty()) << c.name;
     if (informed) {

@@ -92,8 +92,14 @@ TEST_F(HubTest, NoticesWalkTheEnabledTable) {
       {UM_REGCANCELLED, {{"Registr1", true}, {"SB7", true}, {"NewPol1", false}}},
       {UM_REGFAILED, {{"Registr1", true}, {"NewPol1", false}}},
       {UM_LOGINFAILED, {{"Ver1", true}, {"SB5", true}, {"Pdd1", false}}},
-      {UM_LOGINOK, {{"Pdd1", true}, {"TTS1", true}, {"Turn1", true}, {"Examen1", true},
-                    {"SB14", true}, {"Registr1", false}, {"NewPol1", true}}},
+      {UM_LOGINOK,
+       {{"Pdd1", true},
+        {"TTS1", true},
+        {"Turn1", true},
+        {"Examen1", true},
+        {"SB14", true},
+        {"Registr1", false},
+        {"NewPol1", true}}},
   };
   for (const Step& step : steps) {
     window->receiveNotice(step.notice);
@@ -138,7 +144,7 @@ TEST_F(HubTest, DocumentCommandsShareOneReader) {
 TEST_F(HubTest, ClosingTheReaderReenablesExactlyItsKind) {
   logIn();
   using Click = void (TRalver::*)();
-  const std::pair<Click, QAction* TRalver::*> kinds[] = {
+  const std::pair<Click, QAction * TRalver::*> kinds[] = {
       {&TRalver::Pdd1Click, &TRalver::Pdd1}, {&TRalver::TS1Click, &TRalver::TS1},
       {&TRalver::DR1Click, &TRalver::DR1},   {&TRalver::ETS1Click, &TRalver::ETS1},
       {&TRalver::Doc1Click, &TRalver::Doc1},
@@ -167,7 +173,8 @@ TEST_F(HubTest, OpeningADrillClosesTheReaderButLeavesItsKindUsable) {
 
   window->TrainingWindow->close();
   EXPECT_FALSE(window->TrainingOpen);
-  EXPECT_TRUE(window->TTS1->isEnabled() && window->Examen1->isEnabled() && window->Pdd1->isEnabled());
+  EXPECT_TRUE(window->TTS1->isEnabled() && window->Examen1->isEnabled() &&
+              window->Pdd1->isEnabled());
 }
 
 TEST_F(HubTest, ChangeOfUserClosesWindowsAndLeavesTheCompetitionButton) {

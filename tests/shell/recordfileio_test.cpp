@@ -37,7 +37,8 @@ TEST_F(RecordFileIOTest, MissingFileIsReportedAndNeverCreated) {
 
 TEST_F(RecordFileIOTest, ReadOnlyFileFailsAtOpeningEvenForARead) {
   tree.writeNumbers(5, 7);
-  QFile::setPermissions(tree.path("Base/nomer.000"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+  QFile::setPermissions(tree.path("Base/nomer.000"),
+                        QFileDevice::ReadOwner | QFileDevice::ReadUser);
   EXPECT_EQ(call("Base\\nomer.000", 0, 0, 1, 0), 1);
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_TRUE(boxes()[0].startsWith("Ошибка 0 "));
@@ -104,7 +105,8 @@ TEST_F(RecordFileIOTest, FailedWritesAndReadsNameTheirStepInBothModes) {
     tree.platform().clearBoxes();
     EXPECT_EQ(io->FileRecordIO("/proc/self", "mem", 0, 0, 1, mode), 1);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].startsWith("Ошибка 2 обнаружена при чтении файла ")) << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[0].startsWith("Ошибка 2 обнаружена при чтении файла "))
+        << boxes()[0].toStdString();
   }
 }
 

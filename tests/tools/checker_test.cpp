@@ -39,11 +39,15 @@ QByteArray gifBytes() {
 }
 
 QString code(int group, int middle, int tail) {
-  return QStringLiteral("%1%2%3").arg(group, 2, 10, QChar('0')).arg(middle, 2, 10, QChar('0')).arg(tail, 2, 10, QChar('0'));
+  return QStringLiteral("%1%2%3")
+      .arg(group, 2, 10, QChar('0'))
+      .arg(middle, 2, 10, QChar('0'))
+      .arg(tail, 2, 10, QChar('0'));
 }
 
 QStringList page(const QString& title, const QString& body = {}) {
-  return {"<html>", "<head>", "<title>" + title + "</title>", "</head>", "<body>", body, "</body>", "</html>"};
+  return {"<html>",  "<head>", "<title>" + title + "</title>", "</head>", "<body>", body,
+          "</body>", "</html>"};
 }
 
 QStringList numberQuestion(const QString& text, int option, const QString& filler) {
@@ -58,10 +62,11 @@ class SoundTree : public testing_support::ContentTree {
   SoundTree() {
     writeUserFiles();
     writeBytes("Base/result1.cds", leaderboard::Encode({}));
-    for (const char* name : {"FILE/TrafficSigns/images/ts1.gif", "FILE/TrafficSigns/images/ts2.gif",
-                             "FILE/TrafficSigns/images/ts3.gif", "FILE/Marking/images/mark250101.gif",
-                             "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif",
-                             "Designe/fon.gif"})
+    for (const char* name :
+         {"FILE/TrafficSigns/images/ts1.gif", "FILE/TrafficSigns/images/ts2.gif",
+          "FILE/TrafficSigns/images/ts3.gif", "FILE/Marking/images/mark250101.gif",
+          "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif",
+          "Designe/fon.gif"})
       writeBytes(name, gifBytes());
     writeBytes("Designe/fon.jpg", "jpeg");
     writeBytes("Designe/start.wav", "wave");
@@ -69,15 +74,25 @@ class SoundTree : public testing_support::ContentTree {
     writeItems(true);
     writeItems(false);
     QStringList exam;
-    for (int q = 1; q <= 18; ++q) exam << numberQuestion(QStringLiteral("Вопрос %1?").arg(q), q % 3 + 1, "0");
-    exam << "Какой знак предупреждает о переезде?" << "ts010101" << "ts010201" << "ts010301";
-    exam << "Какая линия обозначает край проезжей части?" << "mark010100" << "mark010200" << "mark010300";
+    for (int q = 1; q <= 18; ++q)
+      exam << numberQuestion(QStringLiteral("Вопрос %1?").arg(q), q % 3 + 1, "0");
+    exam << "Какой знак предупреждает о переезде?"
+         << "ts010101"
+         << "ts010201"
+         << "ts010301";
+    exam << "Какая линия обозначает край проезжей части?"
+         << "mark010100"
+         << "mark010200"
+         << "mark010300";
     writeLines("lists/tsmarkexamen.html", exam);
-    writeLines("lists/repair.html", numberQuestion("Тормоза?", 2, "0") + numberQuestion("Руль?", 1, "0"));
-    writeLines("lists/med.html", numberQuestion("Жгут?", 3, "-") + numberQuestion("Пульс?", 1, "-"));
+    writeLines("lists/repair.html",
+               numberQuestion("Тормоза?", 2, "0") + numberQuestion("Руль?", 1, "0"));
+    writeLines("lists/med.html",
+               numberQuestion("Жгут?", 3, "-") + numberQuestion("Пульс?", 1, "-"));
     writeLines("FILE/PDD/pdd001.html", page("1. Общие положения"));
     writeLines("FILE/PDD/pdd002.html", page("2. Обязанности водителей"));
-    writeLines("FILE/TrafficSigns/ts001.html", page("Группа 1", "<img src=\"images/ts010101.gif\">"));
+    writeLines("FILE/TrafficSigns/ts001.html",
+               page("Группа 1", "<img src=\"images/ts010101.gif\">"));
     writeLines("FILE/Marking/mrk001.html", page("Горизонтальная разметка"));
     writeLines("FILE/Disrepair/dsr001.html", page("Тормозные системы"));
     writeLines("FILE/Records/rec001.html", page("Штрафы"));
@@ -146,149 +161,220 @@ void keepLines(SoundTree& tree, const QString& file, int count) {
 TEST(CheckerTest, ReportsEachKindOfFault) {
   const QString signGroup5 = QStringLiteral("group \"5. Знаки особых предписаний\"");
   const std::vector<FaultCase> cases = {
-      {"missing file", [](SoundTree& t) { t.remove("lists/repair.html"); }, {"lists/repair.html: missing file"}},
-      {"missing folder", [](SoundTree& t) { QDir(t.path("FILE/Records")).removeRecursively(); },
+      {"missing file",
+       [](SoundTree& t) { t.remove("lists/repair.html"); },
+       {"lists/repair.html: missing file"}},
+      {"missing folder",
+       [](SoundTree& t) { QDir(t.path("FILE/Records")).removeRecursively(); },
        {"FILE/Records: missing folder"}},
-      {"missing number picture", [](SoundTree& t) { t.remove("FILE/Marking/images/mark250102.gif"); },
+      {"missing number picture",
+       [](SoundTree& t) { t.remove("FILE/Marking/images/mark250102.gif"); },
        {"FILE/Marking/images/mark250102.gif: missing number picture"}},
-      {"number picture not a GIF", [](SoundTree& t) { t.writeBytes("FILE/TrafficSigns/images/ts2.gif", "\x89PNG"); },
+      {"number picture not a GIF",
+       [](SoundTree& t) { t.writeBytes("FILE/TrafficSigns/images/ts2.gif", "\x89PNG"); },
        {"FILE/TrafficSigns/images/ts2.gif: not a GIF picture"}},
-      {"optional media", [](SoundTree& t) { t.remove("Designe/start.wav"); },
+      {"optional media",
+       [](SoundTree& t) { t.remove("Designe/start.wav"); },
        {"Designe/start.wav: warning: missing (optional)"}},
-      {"short number file", [](SoundTree& t) { t.writeBytes("Base/nomer.000", QByteArray(4, '\0')); },
+      {"short number file",
+       [](SoundTree& t) { t.writeBytes("Base/nomer.000", QByteArray(4, '\0')); },
        {"Base/nomer.000: holds 4 bytes; the number file needs two 32-bit integers (8 bytes)"}},
-      {"numbers beyond the names list", [](SoundTree& t) { t.writeNumbers(0, 3); },
-       {"Base/nomer.000: LastUserNumber is 3 but the names list has only 1 lines; it needs a line for every "
+      {"numbers beyond the names list",
+       [](SoundTree& t) { t.writeNumbers(0, 3); },
+       {"Base/nomer.000: LastUserNumber is 3 but the names list has only 1 lines; it needs a line "
+        "for every "
         "number handed out"}},
-      {"record file of broken integers", [](SoundTree& t) { t.writeBytes("Base/base.000", QByteArray(6, '\0')); },
+      {"record file of broken integers",
+       [](SoundTree& t) { t.writeBytes("Base/base.000", QByteArray(6, '\0')); },
        {"Base/base.000: size 6 bytes is not a whole number of 32-bit integers"}},
-      {"empty names list", [](SoundTree& t) { t.writeBytes("Base/spisok.000", {}); },
+      {"empty names list",
+       [](SoundTree& t) { t.writeBytes("Base/spisok.000", {}); },
        {"Base/spisok.000: the names list has no line for the administrator",
-        "Base/nomer.000: LastUserNumber is 0 but the names list has only 0 lines; it needs a line for every "
+        "Base/nomer.000: LastUserNumber is 0 but the names list has only 0 lines; it needs a line "
+        "for every "
         "number handed out"}},
-      {"unreadable leaderboard", [](SoundTree& t) { t.writeBytes("Base/result1.cds", "records 3\r\n"); },
+      {"unreadable leaderboard",
+       [](SoundTree& t) { t.writeBytes("Base/result1.cds", "records 3\r\n"); },
        {}},  // the message comes from the table's reader; checked below
       {"byte without a Windows-1251 character",
-       [](SoundTree& t) { t.writeBytes("FILE/PDD/pdd002.html", "<html>\r\n<title>2. \x98</title>\r\n"); },
-       {"FILE/PDD/pdd002.html:2: byte 0x98 is no Windows-1251 character"}},
-      {"text saved as UTF-8", [](SoundTree& t) {
-         t.writeBytes("lists/markingslist.html", t.readLines("lists/markingslist.html").join("\r\n").toUtf8());
+       [](SoundTree& t) {
+         t.writeBytes("FILE/PDD/pdd002.html", "<html>\r\n<title>2. \x98</title>\r\n");
        },
-       {"lists/markingslist.html:1: the text is UTF-8, not Windows-1251: the program shows its letters garbled"}},
-      {"list text picture", [](SoundTree& t) {
-         replaceLine(t, "lists/trafficslist.html", 2, "010201 1.2 Название <img src=\"images/none.gif\">");
+       {"FILE/PDD/pdd002.html:2: byte 0x98 is no Windows-1251 character"}},
+      {"text saved as UTF-8",
+       [](SoundTree& t) {
+         t.writeBytes("lists/markingslist.html",
+                      t.readLines("lists/markingslist.html").join("\r\n").toUtf8());
+       },
+       {"lists/markingslist.html:1: the text is UTF-8, not Windows-1251: the program shows its "
+        "letters garbled"}},
+      {"list text picture",
+       [](SoundTree& t) {
+         replaceLine(t, "lists/trafficslist.html", 2,
+                     "010201 1.2 Название <img src=\"images/none.gif\">");
        },
        {"lists/trafficslist.html:2: missing picture FILE/images/none.gif"}},
       {"list line without group number",
-       [](SoundTree& t) { t.writeLines("lists/markingslist.html", t.readLines("lists/markingslist.html") << "x20100 Текст"); },
-       {"lists/markingslist.html:7: positions 1-2 are not a group number; the drill stops here with \"Ошибка в файле\""}},
+       [](SoundTree& t) {
+         t.writeLines("lists/markingslist.html", t.readLines("lists/markingslist.html")
+                                                     << "x20100 Текст");
+       },
+       {"lists/markingslist.html:7: positions 1-2 are not a group number; the drill stops here "
+        "with \"Ошибка в файле\""}},
       {"code that is no plain picture name",
        [](SoundTree& t) { replaceLine(t, "lists/trafficslist.html", 27, "09/..1 Знак"); },
-       {"lists/trafficslist.html:27: code \"09/..1\" is not a plain picture name (letters and digits only)"}},
-      {"no separator", [](SoundTree& t) { replaceLine(t, "lists/trafficslist.html", 27, "0903011Знак"); },
+       {"lists/trafficslist.html:27: code \"09/..1\" is not a plain picture name (letters and "
+        "digits only)"}},
+      {"no separator",
+       [](SoundTree& t) { replaceLine(t, "lists/trafficslist.html", 27, "0903011Знак"); },
        {"lists/trafficslist.html:27: position 7 is \"1\", not a separator"}},
-      {"no text", [](SoundTree& t) { replaceLine(t, "lists/trafficslist.html", 27, "090301  "); },
+      {"no text",
+       [](SoundTree& t) { replaceLine(t, "lists/trafficslist.html", 27, "090301  "); },
        {"lists/trafficslist.html:27: no text after the code"}},
-      {"group out of order", [](SoundTree& t) {
+      {"group out of order",
+       [](SoundTree& t) {
          QStringList lines = t.readLines("lists/trafficslist.html");
          lines.insert(24, "010101 Знак");
          t.writeLines("lists/trafficslist.html", lines);
        },
-       {"lists/trafficslist.html:25: group 1 after group 8: groups must ascend, the drill stops reading before "
+       {"lists/trafficslist.html:25: group 1 after group 8: groups must ascend, the drill stops "
+        "reading before "
         "this line"}},
-      {"group the box does not offer", [](SoundTree& t) {
-         t.writeLines("lists/markingslist.html", t.readLines("lists/markingslist.html") << "030100 Разметка");
+      {"group the box does not offer",
+       [](SoundTree& t) {
+         t.writeLines("lists/markingslist.html", t.readLines("lists/markingslist.html")
+                                                     << "030100 Разметка");
          t.writeBytes("FILE/Marking/images/mark030100.gif", gifBytes());
        },
        {"lists/markingslist.html:7: group 3 has no entry in the group box (1 to 2)"}},
-      {"missing item picture", [](SoundTree& t) { t.remove("FILE/TrafficSigns/images/ts050201.gif"); },
+      {"missing item picture",
+       [](SoundTree& t) { t.remove("FILE/TrafficSigns/images/ts050201.gif"); },
        {"lists/trafficslist.html:14: missing picture FILE/TrafficSigns/images/ts050201.gif"}},
-      {"item picture not a GIF", [](SoundTree& t) { t.writeBytes("FILE/Marking/images/mark020100.gif", "BM"); },
+      {"item picture not a GIF",
+       [](SoundTree& t) { t.writeBytes("FILE/Marking/images/mark020100.gif", "BM"); },
        {"lists/markingslist.html:4: FILE/Marking/images/mark020100.gif is not a GIF picture"}},
-      {"group too small for a turn", [](SoundTree& t) {
+      {"group too small for a turn",
+       [](SoundTree& t) {
          QStringList lines = t.readLines("lists/trafficslist.html");
          lines.removeAt(13);
          t.writeLines("lists/trafficslist.html", lines);
        },
        {"lists/trafficslist.html: " + signGroup5 + " has 2 items; a turn needs at least 3"}},
-      {"items that repeat", [](SoundTree& t) {
-         replaceLine(t, "lists/trafficslist.html", 14, "050201 5.1 Название");
-       },
+      {"items that repeat",
+       [](SoundTree& t) { replaceLine(t, "lists/trafficslist.html", 14, "050201 5.1 Название"); },
        {"lists/trafficslist.html: warning: " + signGroup5 +
         " has fewer than 3 items with different codes and names; turns show the same item twice"}},
-      {"rules with two codes only", [](SoundTree& t) {
+      {"rules with two codes only",
+       [](SoundTree& t) {
          QStringList lines = t.readLines("lists/markingplace.html");
-         for (int i = 9; i < 18; ++i) lines[i] = code(2, i % 2, 2) + QStringLiteral(" Правило %1").arg(i);
+         for (int i = 9; i < 18; ++i)
+           lines[i] = code(2, i % 2, 2) + QStringLiteral(" Правило %1").arg(i);
          t.writeLines("lists/markingplace.html", lines);
        },
-       {"lists/markingplace.html: group \"2. Вертикальная разметка\" has fewer than 3 items with different codes "
+       {"lists/markingplace.html: group \"2. Вертикальная разметка\" has fewer than 3 items with "
+        "different codes "
         "and names; a turn needs two wrong answers"}},
-      {"rules that cannot get a second wrong answer", [](SoundTree& t) {
+      {"rules that cannot get a second wrong answer",
+       [](SoundTree& t) {
          QStringList lines = t.readLines("lists/markingplace.html").mid(0, 9);
-         lines << code(2, 0, 2) + " Правило 1" << code(2, 1, 2) + " Правило 2" << code(2, 2, 2) + " Правило 2"
-               << code(2, 1, 2) + " Правило 3";
+         lines << code(2, 0, 2) + " Правило 1" << code(2, 1, 2) + " Правило 2"
+               << code(2, 2, 2) + " Правило 2" << code(2, 1, 2) + " Правило 3";
          t.writeLines("lists/markingplace.html", lines);
        },
-       {"lists/markingplace.html:10: with line 11 as the first wrong answer no line of group \"2. Вертикальная "
+       {"lists/markingplace.html:10: with line 11 as the first wrong answer no line of group \"2. "
+        "Вертикальная "
         "разметка\" can be the second; such turns show two texts",
-        "lists/markingplace.html:11: with line 10 as the first wrong answer no line of group \"2. Вертикальная "
+        "lists/markingplace.html:11: with line 10 as the first wrong answer no line of group \"2. "
+        "Вертикальная "
         "разметка\" can be the second; such turns show two texts"}},
-      {"rules of too small a group", [](SoundTree& t) {
+      {"rules of too small a group",
+       [](SoundTree& t) {
          QStringList lines = t.readLines("lists/trafficsingsplace.html");
          t.writeLines("lists/trafficsingsplace.html", lines.mid(0, lines.size() - 3));
        },
-       {"lists/trafficsingsplace.html: group \"Опознавательные знаки ТС\" has 2 rules; a turn needs at least 3"}},
-      {"blank line the exam drops", [](SoundTree& t) { replaceLine(t, "lists/repair.html", 3, "  "); },
-       {"lists/repair.html:3: blank line: the exam leaves it out but the bank drill keeps it, so they group the "
+       {"lists/trafficsingsplace.html: group \"Опознавательные знаки ТС\" has 2 rules; a turn "
+        "needs at least 3"}},
+      {"blank line the exam drops",
+       [](SoundTree& t) { replaceLine(t, "lists/repair.html", 3, "  "); },
+       {"lists/repair.html:3: blank line: the exam leaves it out but the bank drill keeps it, so "
+        "they group the "
         "questions differently"}},
-      {"line \"0\" the exam drops", [](SoundTree& t) { replaceLine(t, "lists/med.html", 8, " 0"); },
-       {"lists/med.html:8: line \"0\": the exam leaves it out but the bank drill keeps it, so they group the "
+      {"line \"0\" the exam drops",
+       [](SoundTree& t) { replaceLine(t, "lists/med.html", 8, " 0"); },
+       {"lists/med.html:8: line \"0\": the exam leaves it out but the bank drill keeps it, so they "
+        "group the "
         "questions differently"}},
       {"bank of broken questions",
-       [](SoundTree& t) { t.writeLines("lists/tsmarkexamen.html", t.readLines("lists/tsmarkexamen.html") << "Вопрос"); },
-       {"lists/tsmarkexamen.html: 81 lines are not whole questions of four lines; the last 1 are never asked, "
+       [](SoundTree& t) {
+         t.writeLines("lists/tsmarkexamen.html", t.readLines("lists/tsmarkexamen.html")
+                                                     << "Вопрос");
+       },
+       {"lists/tsmarkexamen.html: 81 lines are not whole questions of four lines; the last 1 are "
+        "never asked, "
         "and the exam, which joins the banks, shifts the questions after them"}},
-      {"key without an option digit", [](SoundTree& t) { replaceLine(t, "lists/repair.html", 6, "MARK250104"); },
+      {"key without an option digit",
+       [](SoundTree& t) { replaceLine(t, "lists/repair.html", 6, "MARK250104"); },
        {"lists/repair.html:6: key \"MARK250104\" has no digit 1 to 3 in its tenth place"}},
-      {"picture question in a drill bank", [](SoundTree& t) { replaceLine(t, "lists/med.html", 2, "ts010101"); },
-       {"lists/med.html:2: key \"ts010101\" is no number key (MARK2501, then the right option 1 to 3 in the "
+      {"picture question in a drill bank",
+       [](SoundTree& t) { replaceLine(t, "lists/med.html", 2, "ts010101"); },
+       {"lists/med.html:2: key \"ts010101\" is no number key (MARK2501, then the right option 1 to "
+        "3 in the "
         "tenth place); the bank drill needs one"}},
-      {"picture names", [](SoundTree& t) {
+      {"picture names",
+       [](SoundTree& t) {
          replaceLine(t, "lists/tsmarkexamen.html", 74, "ts019999");
          replaceLine(t, "lists/tsmarkexamen.html", 75, "pic010201");
          replaceLine(t, "lists/tsmarkexamen.html", 76, "ts../../x");
        },
        {"lists/tsmarkexamen.html:74: missing picture FILE/TrafficSigns/images/ts019999.gif",
-        "lists/tsmarkexamen.html:75: picture name \"pic010201\" is neither a sign (TS...) nor a marking (MA...) "
+        "lists/tsmarkexamen.html:75: picture name \"pic010201\" is neither a sign (TS...) nor a "
+        "marking (MA...) "
         "picture; no picture is shown",
         "lists/tsmarkexamen.html:76: picture name \"ts../../x\" is not a plain file name"}},
-      {"question page picture", [](SoundTree& t) {
+      {"question page picture",
+       [](SoundTree& t) {
          replaceLine(t, "lists/med.html", 1, "Жгут?<br><img src=\"images/q1.gif\"><br>1. Да");
        },
        {"lists/med.html:1: missing picture FILE/images/q1.gif"}},
-      {"too few questions for an exam", [](SoundTree& t) { keepLines(t, "lists/tsmarkexamen.html", 40); },
+      {"too few questions for an exam",
+       [](SoundTree& t) { keepLines(t, "lists/tsmarkexamen.html", 40); },
        {"lists/tsmarkexamen.html: warning: the three banks hold 14 questions; an exam asks 20"}},
-      {"page after a gap", [](SoundTree& t) { t.writeLines("FILE/PDD/pdd004.html", page("4")); },
+      {"page after a gap",
+       [](SoundTree& t) { t.writeLines("FILE/PDD/pdd004.html", page("4")); },
        {"FILE/PDD/pdd004.html: page 4 follows a gap after page 2; the reader never shows it"}},
-      {"no page 1", [](SoundTree& t) {
+      {"no page 1",
+       [](SoundTree& t) {
          QDir(t.root()).rename("FILE/Disrepair/dsr001.html", "FILE/Disrepair/dsr002.html");
        },
-       {"FILE/Disrepair/dsr001.html: missing: the collection has no page 1, the reader shows nothing",
-        "FILE/Disrepair/dsr002.html: page 2 follows a gap after page 0; the reader never shows it"}},
-      {"page name the reader does not look for", [](SoundTree& t) { t.writeLines("FILE/Records/rec02.html", page("2")); },
+       {"FILE/Disrepair/dsr001.html: missing: the collection has no page 1, the reader shows "
+        "nothing",
+        "FILE/Disrepair/dsr002.html: page 2 follows a gap after page 0; the reader never shows "
+        "it"}},
+      {"page name the reader does not look for",
+       [](SoundTree& t) { t.writeLines("FILE/Records/rec02.html", page("2")); },
        {"FILE/Records/rec02.html: not a page name the reader looks for (rec002.html)"}},
-      {"title over two lines", [](SoundTree& t) {
-         t.writeLines("FILE/Marking/mrk001.html", {"<html><head>", "<title>Горизонтальная", "разметка</title>"});
+      {"title over two lines",
+       [](SoundTree& t) {
+         t.writeLines("FILE/Marking/mrk001.html",
+                      {"<html><head>", "<title>Горизонтальная", "разметка</title>"});
        },
-       {"FILE/Marking/mrk001.html:2: the title's closing tag is not on this line; the chapter list would show "
+       {"FILE/Marking/mrk001.html:2: the title's closing tag is not on this line; the chapter list "
+        "would show "
         "the whole line"}},
-      {"no title", [](SoundTree& t) { t.writeLines("FILE/PDD/pdd002.html", {"<html>", "<h1>2</h1>"}); },
+      {"no title",
+       [](SoundTree& t) {
+         t.writeLines("FILE/PDD/pdd002.html", {"<html>", "<h1>2</h1>"});
+       },
        {"FILE/PDD/pdd002.html: no title the chapter list can read (<title> on one line)"}},
-      {"empty title", [](SoundTree& t) { t.writeLines("FILE/PDD/pdd002.html", page("  ")); },
+      {"empty title",
+       [](SoundTree& t) { t.writeLines("FILE/PDD/pdd002.html", page("  ")); },
        {"FILE/PDD/pdd002.html:3: empty title: the chapter list shows an empty entry"}},
-      {"page picture", [](SoundTree& t) {
-         t.writeLines("FILE/TrafficSigns/ts001.html", page("Группа 1", "<img src=\"images/TS010101.gif\"> "
-                                                                      "<img src=\"../../../x.gif\"><img src=\"none.gif\">"));
+      {"page picture",
+       [](SoundTree& t) {
+         t.writeLines("FILE/TrafficSigns/ts001.html",
+                      page("Группа 1",
+                           "<img src=\"images/TS010101.gif\"> "
+                           "<img src=\"../../../x.gif\"><img src=\"none.gif\">"));
        },
        {"FILE/TrafficSigns/ts001.html:6: warning: picture \"images/TS010101.gif\" exists only as "
         "FILE/TrafficSigns/images/ts010101.gif; the HTML view matches letter case",

@@ -94,12 +94,14 @@ TEST(ContentRulesTest, BankLoadingsTrimAndDropAsTheExamDoes) {
   const QStringList lines = {" Вопрос ", "MARK250101", "", "0", "\t"};
   auto texts = [](const std::vector<LoadedLine>& loaded) {
     QStringList result;
-    for (const LoadedLine& line : loaded) result << QStringLiteral("%1:%2").arg(line.source).arg(line.text);
+    for (const LoadedLine& line : loaded)
+      result << QStringLiteral("%1:%2").arg(line.source).arg(line.text);
     return result;
   };
   EXPECT_EQ(texts(LoadBank(lines, BankLoading::Unchanged)),
             (QStringList{"0: Вопрос ", "1:MARK250101", "2:", "3:0", "4:\t"}));
-  EXPECT_EQ(texts(LoadBank(lines, BankLoading::DropBlank)), (QStringList{"0:Вопрос", "1:MARK250101", "3:0"}));
+  EXPECT_EQ(texts(LoadBank(lines, BankLoading::DropBlank)),
+            (QStringList{"0:Вопрос", "1:MARK250101", "3:0"}));
   EXPECT_EQ(texts(LoadBank(lines, BankLoading::DropZero)),
             (QStringList{"0:Вопрос", "1:MARK250101", "2:", "4:"}));
 }
@@ -134,18 +136,22 @@ TEST(ContentRulesTest, TellsAFileSavedAsUtf8) {
   } cases[] = {
       {"plain ASCII\r\nonly", 0},
       {"one\r\n" + russian + "\r\n", 2},
-      {"a\rb\nc\r\n\xEF\xBB\xBF" "d", 4},                    // a byte-order mark
-      {"\xC8\xE2\xE0\xED\xEE\xE2\r\n" + russian, 0},          // Windows-1251 "Иванов" first
-      {"\xC0\x80", 0},                                          // overlong form
-      {"\xED\xA0\x80", 0},                                      // surrogate
-      {"end " + russian.left(1), 0},                              // cut short
+      {"a\rb\nc\r\n\xEF\xBB\xBF"
+       "d",
+       4},                                            // a byte-order mark
+      {"\xC8\xE2\xE0\xED\xEE\xE2\r\n" + russian, 0},  // Windows-1251 "Иванов" first
+      {"\xC0\x80", 0},                                // overlong form
+      {"\xED\xA0\x80", 0},                            // surrogate
+      {"end " + russian.left(1), 0},                  // cut short
   };
-  for (const auto& c : cases) EXPECT_EQ(Utf8TextLine(c.bytes), c.line) << c.bytes.toHex().toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(Utf8TextLine(c.bytes), c.line) << c.bytes.toHex().toStdString();
 }
 
 TEST(ContentRulesTest, FindsPictureReferences) {
-  EXPECT_EQ(ImageSources("<p><IMG alt=\"x\" SRC=\"images/a.gif\"> <img src='b.gif'><img src=c.gif>"),
-            (QStringList{"images/a.gif", "b.gif", "c.gif"}));
+  EXPECT_EQ(
+      ImageSources("<p><IMG alt=\"x\" SRC=\"images/a.gif\"> <img src='b.gif'><img src=c.gif>"),
+      (QStringList{"images/a.gif", "b.gif", "c.gif"}));
 }
 
 }  // namespace

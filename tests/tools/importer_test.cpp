@@ -64,14 +64,16 @@ const char kSvg[] =
     "<svg width=\"100\" height=\"86\" xmlns=\"http://www.w3.org/2000/svg\">"
     "<path d=\"M50 2 L98 84 L2 84 Z\" fill=\"#fff\" stroke=\"#c00\" stroke-width=\"6\"/></svg>";
 
-QByteArray question(const char* id, const char* topic, const char* image, const QStringList& answers, int right) {
+QByteArray question(const char* id, const char* topic, const char* image,
+                    const QStringList& answers, int right) {
   QByteArray list;
   for (int i = 0; i < answers.size(); ++i) {
     if (i) list += ',';
-    list += "{\"answer_text\":\"" + answers[i].toUtf8() + "\",\"is_correct\":" + (i + 1 == right ? "true" : "false") + "}";
+    list += "{\"answer_text\":\"" + answers[i].toUtf8() +
+            "\",\"is_correct\":" + (i + 1 == right ? "true" : "false") + "}";
   }
-  return QByteArray("{\"id\":\"") + id + "\",\"question\":\"Вопрос " + id + "?\",\"image\":\"" + image +
-         "\",\"topic\":[\"" + topic + "\"],\"answers\":[" + list + "]}";
+  return QByteArray("{\"id\":\"") + id + "\",\"question\":\"Вопрос " + id + "?\",\"image\":\"" +
+         image + "\",\"topic\":[\"" + topic + "\"],\"answers\":[" + list + "]}";
 }
 
 // A data set in the open set's layout, one of each kind of entry.
@@ -83,7 +85,8 @@ class SmallDataSet {
     writeFile(root + "/images/markup/m.svg", kSvg);
     QImage photo(800, 300, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
-      for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+      for (int x = 0; x < photo.width(); ++x)
+        photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
     QDir().mkpath(root + "/images/A_B");
     photo.save(root + "/images/A_B/p.jpg", "JPG");
     writeFile(root + "/signs/signs.json", R"({
@@ -100,17 +103,21 @@ class SmallDataSet {
       }
     })");
     writeFile(root + "/penalties/penalties.json",
-              "{\"article_part\":\"12.9 ч. 2\",\"text\":\"Превышение на 20-40 км/ч\",\"penalty\":\"штраф 500 руб.\"}\n"
-              "{\"article_part\":\"264.1 УК РФ\",\"text\":\"Управление <в опьянении>\",\"penalty\":\"арест\"}\n"
+              "{\"article_part\":\"12.9 ч. 2\",\"text\":\"Превышение на 20-40 "
+              "км/ч\",\"penalty\":\"штраф 500 руб.\"}\n"
+              "{\"article_part\":\"264.1 УК РФ\",\"text\":\"Управление <в "
+              "опьянении>\",\"penalty\":\"арест\"}\n"
               "{broken\n");
     const QStringList three = {"A < B", "Два", "Три"};
-    writeFile(root + "/questions/A_B/tickets/Билет 1.json",
-              "[" + question("s1", "Дорожные знаки", "./tmp/images/A_B/p.jpg", three, 2) + "," +
-                  question("s4", "Дорожные знаки", "./images/no_image.jpg", {"1", "2", "3", "4"}, 1) + "," +
-                  question("r1", "Неисправности и условия допуска транспортных средств к эксплуатации",
-                           "./images/no_image.jpg", {"Да", "Нет"}, 2) + "," +
-                  question("m1", "Оказание доврачебной медицинской помощи", "", three, 3) + "," +
-                  question("o1", "Скорость движения", "", three, 1) + "]");
+    writeFile(
+        root + "/questions/A_B/tickets/Билет 1.json",
+        "[" + question("s1", "Дорожные знаки", "./tmp/images/A_B/p.jpg", three, 2) + "," +
+            question("s4", "Дорожные знаки", "./images/no_image.jpg", {"1", "2", "3", "4"}, 1) +
+            "," +
+            question("r1", "Неисправности и условия допуска транспортных средств к эксплуатации",
+                     "./images/no_image.jpg", {"Да", "Нет"}, 2) +
+            "," + question("m1", "Оказание доврачебной медицинской помощи", "", three, 3) + "," +
+            question("o1", "Скорость движения", "", three, 1) + "]");
     // The same question again under its topic: read once.
     writeFile(root + "/questions/A_B/topics/Дорожные знаки.json",
               "[" + question("s1", "Дорожные знаки", "./tmp/images/A_B/p.jpg", three, 2) + "]");
@@ -138,7 +145,8 @@ TEST(ImporterTest, TakesSkipsAndCountsByReason) {
   SmallDataSet data;
   QTemporaryDir target;
   const ImportReport report = import(data.path(), target.path());
-  EXPECT_EQ(report.importedCount("signs with pictures and names"), 1 + 9);  // group 9 from the sample
+  EXPECT_EQ(report.importedCount("signs with pictures and names"),
+            1 + 9);  // group 9 from the sample
   EXPECT_EQ(report.importedCount("markings with pictures and names"), 1);
   EXPECT_EQ(report.skippedCount("signs and markings whose picture the data set lacks"), 1);
   EXPECT_EQ(report.skippedCount("signs and markings of an unknown category"), 1);
@@ -152,9 +160,10 @@ TEST(ImporterTest, TakesSkipsAndCountsByReason) {
   EXPECT_EQ(lines(root, "lists/trafficsingsplace.html").mid(0, 2),
             (QStringList{"010101 Предупреждает о переезде.", "010101 Ставится за 150-300 м."}));
   EXPECT_EQ(lines(root, "lists/markingslist.html"), (QStringList{"010100 1.1 Разделяет потоки"}));
-  EXPECT_EQ(lines(root, "lists/tsmarkexamen.html"),
-            (QStringList{"Вопрос s1?<br><img src=\"images/qp.gif\"><br>1. A &lt; B<br>2. Два<br>3. Три",
-                         "MARK250102", "0", "0"}));
+  EXPECT_EQ(
+      lines(root, "lists/tsmarkexamen.html"),
+      (QStringList{"Вопрос s1?<br><img src=\"images/qp.gif\"><br>1. A &lt; B<br>2. Два<br>3. Три",
+                   "MARK250102", "0", "0"}));
   EXPECT_EQ(lines(root, "lists/repair.html"),
             (QStringList{"Вопрос r1?<br>1. Да<br>2. Нет", "MARK250102", "0", "0"}));
   EXPECT_EQ(lines(root, "lists/med.html"),
@@ -185,7 +194,8 @@ TEST(ImporterTest, KeepsTheLearnersFilesAndTheInstallationsOwnPages) {
   testing_support::ContentTree tree;
   tree.writeUserFiles({"Администратор", "Иванов Иван"}, 1, 1);
   tree.writeBytes("Base/base.000", QByteArray(160, '\x07'));
-  tree.writeBytes("Base/result1.cds", leaderboard::Encode({leaderboard::MakeRecord("Иванов Иван", 12)}));
+  tree.writeBytes("Base/result1.cds",
+                  leaderboard::Encode({leaderboard::MakeRecord("Иванов Иван", 12)}));
   tree.writeBytes("Base/settings.ini", "[General]\nPasswordMultiplier=3\nPasswordAddend=5\n");
   tree.writeLines("FILE/PDD/pdd001.html", {"<title>Свои правила</title>"});
   tree.writeLines("FILE/Records/rec007.html", {"<title>Старая страница</title>"});
@@ -197,7 +207,9 @@ TEST(ImporterTest, KeepsTheLearnersFilesAndTheInstallationsOwnPages) {
   for (const QString& file : kept) before.push_back(tree.readBytes(file));
 
   const ImportReport report = import(data.path(), tree.root());
-  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(tree.readBytes(kept[static_cast<int>(i)]), before[i]) << kept[static_cast<int>(i)].toStdString();
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(tree.readBytes(kept[static_cast<int>(i)]), before[i])
+        << kept[static_cast<int>(i)].toStdString();
   EXPECT_TRUE(report.notes.contains("Base/nomer.000 kept as it is"));
   // Pages after the new penalties would join the collection; missing pages
   // of the rules come from the sample.
@@ -267,7 +279,8 @@ TEST(ImporterTest, TheOpenDataSetGivesASoundTreeTheProgramReads) {
   EXPECT_TRUE(check.findings.empty()) << found.join('\n').toStdString();
 
   // A known sign: in its group of the name drill, with its picture.
-  const QStringList signs = platform::ReadContentLines(platform::ContentPath("\\lists\\trafficslist.html"));
+  const QStringList signs =
+      platform::ReadContentLines(platform::ContentPath("\\lists\\trafficslist.html"));
   const training::GroupSelection warning = training::SelectGroup(signs, 0, 9);
   ASSERT_FALSE(warning.lines.isEmpty());
   EXPECT_EQ(training::ItemCode(warning.lines.first()), "010101");
@@ -275,31 +288,40 @@ TEST(ImporterTest, TheOpenDataSetGivesASoundTreeTheProgramReads) {
   QImageReader signPicture(platform::ContentPath("\\FILE\\TrafficSigns\\images\\ts010101.gif"));
   EXPECT_EQ(signPicture.format(), "gif");
   EXPECT_FALSE(signPicture.read().isNull());
-  for (int group = 0; group < 9; ++group) EXPECT_GE(training::SelectGroup(signs, group, 9).lines.size(), 3) << group;
+  for (int group = 0; group < 9; ++group)
+    EXPECT_GE(training::SelectGroup(signs, group, 9).lines.size(), 3) << group;
 
   // A known marking, and its rules in the rule drill.
-  const QStringList markings = platform::ReadContentLines(platform::ContentPath("\\lists\\markingslist.html"));
+  const QStringList markings =
+      platform::ReadContentLines(platform::ContentPath("\\lists\\markingslist.html"));
   const training::GroupSelection horizontal = training::SelectGroup(markings, 0, 2);
   ASSERT_FALSE(horizontal.lines.isEmpty());
   EXPECT_EQ(training::ItemCode(horizontal.lines.first()), "010100");
-  EXPECT_TRUE(training::ItemName(horizontal.lines.first()).startsWith("1.1 Разделяет транспортные потоки"));
+  EXPECT_TRUE(
+      training::ItemName(horizontal.lines.first()).startsWith("1.1 Разделяет транспортные потоки"));
   QImageReader markingPicture(platform::ContentPath("\\FILE\\Marking\\images\\mark010100.gif"));
   EXPECT_EQ(markingPicture.format(), "gif") << markingPicture.errorString().toStdString();
-  const QStringList rules = platform::ReadContentLines(platform::ContentPath("\\lists\\markingplace.html"));
+  const QStringList rules =
+      platform::ReadContentLines(platform::ContentPath("\\lists\\markingplace.html"));
   EXPECT_EQ(training::ItemCode(rules.first()), "010100");
 
   // A known sign question with its picture, and a first-aid question, as the
   // exam and the bank drill group them.
   const exam::Bank combined = exam::LoadCombinedExamBank();
   EXPECT_NO_THROW(exam::CheckExamBank(combined));
-  const int turn = findQuestion(combined, "Разрешен ли Вам поворот на дорогу с грунтовым покрытием?");
+  const int turn =
+      findQuestion(combined, "Разрешен ли Вам поворот на дорогу с грунтовым покрытием?");
   ASSERT_GE(turn, 0);
   EXPECT_TRUE(combined[static_cast<size_t>(turn)].text.contains(
       "<img src=\"images/q19601bf8458507c77d5b9882271cff59.gif\">"));
   EXPECT_TRUE(exam::IsNumberQuestion(combined[static_cast<size_t>(turn) + 1].text));
   EXPECT_EQ(exam::NumberKeySlot(combined[static_cast<size_t>(turn) + 1].text), 0);
-  EXPECT_EQ(QImageReader(platform::ContentPath("\\FILE\\images\\q19601bf8458507c77d5b9882271cff59.gif")).format(), "gif");
-  const QString firstAid = "В каких случаях следует начинать сердечно-легочную реанимацию пострадавшего?";
+  EXPECT_EQ(
+      QImageReader(platform::ContentPath("\\FILE\\images\\q19601bf8458507c77d5b9882271cff59.gif"))
+          .format(),
+      "gif");
+  const QString firstAid =
+      "В каких случаях следует начинать сердечно-легочную реанимацию пострадавшего?";
   const exam::Bank drill = exam::LoadDrillBank(exam::kFirstAidBankFile);
   EXPECT_NO_THROW(exam::CheckDrillBank(drill));
   const int drillTurn = findQuestion(drill, firstAid);

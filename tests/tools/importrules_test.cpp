@@ -25,7 +25,8 @@ TEST(ImportRulesTest, MapsCategoriesToGroups) {
       {"Опознавательные знаки", 9},
       {"Прочие знаки", 0},
   };
-  for (const auto& [name, group] : cases) EXPECT_EQ(SignGroupOfCategory(QString::fromUtf8(name)), group) << name;
+  for (const auto& [name, group] : cases)
+    EXPECT_EQ(SignGroupOfCategory(QString::fromUtf8(name)), group) << name;
   EXPECT_EQ(MarkingGroupOfCategory("Горизонтальная разметка"), 1);
   EXPECT_EQ(MarkingGroupOfCategory("Вертикальная разметка"), 2);
   EXPECT_EQ(MarkingGroupOfCategory("Разметка"), 0);
@@ -34,8 +35,12 @@ TEST(ImportRulesTest, MapsCategoriesToGroups) {
 TEST(ImportRulesTest, HandsOutSixDigitCodes) {
   CodeBook signs(false);
   const std::pair<const char*, const char*> signCases[] = {
-      {"1.1", "010101"},     {"1.3.2", "010302"}, {"1.34.3", "013403"}, {"8.4.3.1", "080431"},
-      {"8.4.3.2", "080432"}, {"5.15.1", "051501"},
+      {"1.1", "010101"},
+      {"1.3.2", "010302"},
+      {"1.34.3", "013403"},
+      {"8.4.3.1", "080431"},
+      {"8.4.3.2", "080432"},
+      {"5.15.1", "051501"},
       // Taken by 5.15.1: a free code of the same sign number.
       {"5.15", "051599"},
   };
@@ -58,7 +63,8 @@ TEST(ImportRulesTest, OrdersNumbersPartByPart) {
 
 TEST(ImportRulesTest, CleansTextForWindows1251) {
   int replaced = 0;
-  const QString cleaned = CleanText(QString::fromUtf8("  Длина\n5\u2009м \u2212 площадь 10 м\u00b2 \u263a  "), &replaced);
+  const QString cleaned = CleanText(
+      QString::fromUtf8("  Длина\n5\u2009м \u2212 площадь 10 м\u00b2 \u263a  "), &replaced);
   EXPECT_EQ(cleaned, "Длина 5 м - площадь 10 м2 ?");
   EXPECT_EQ(replaced, 3);  // the thin space is a blank
   EXPECT_TRUE(platform::IsCp1251Representable(cleaned));
@@ -68,11 +74,13 @@ TEST(ImportRulesTest, CleansTextForWindows1251) {
 TEST(ImportRulesTest, SplitsDescriptionsIntoRuleSentences) {
   const QString description = QString::fromUtf8(
       "Предупреждает о переезде. Вне н.п. устанавливается за 150-300 м. до переезда. "
-      "-------------------------------- <*> Нумерация дорожных знаков соответствует ГОСТу Р 52290-2004. "
+      "-------------------------------- <*> Нумерация дорожных знаков соответствует ГОСТу Р "
+      "52290-2004. "
       "Знак повторяется. Коротко. Наказание за нарушение требований знака: штраф 500 руб.");
-  EXPECT_EQ(RuleSentences(description),
-            (QStringList{"Предупреждает о переезде.", "Вне н.п. устанавливается за 150-300 м. до переезда.",
-                         "Знак повторяется."}));
+  EXPECT_EQ(
+      RuleSentences(description),
+      (QStringList{"Предупреждает о переезде.",
+                   "Вне н.п. устанавливается за 150-300 м. до переезда.", "Знак повторяется."}));
   EXPECT_TRUE(RuleSentences({}).isEmpty());
   // Only long sentences: the first one stays.
   const QString longOne = QString(320, QChar(0x0430));
@@ -80,12 +88,15 @@ TEST(ImportRulesTest, SplitsDescriptionsIntoRuleSentences) {
 }
 
 TEST(ImportRulesTest, NamesMarkingsByNumberAndDescription) {
-  EXPECT_EQ(MarkingName("1.2", QString::fromUtf8("Обозначает край проезжей части. Допускается пересекать.")),
+  EXPECT_EQ(MarkingName("1.2", QString::fromUtf8(
+                                   "Обозначает край проезжей части. Допускается пересекать.")),
             QString::fromUtf8("1.2 Обозначает край проезжей части"));
-  EXPECT_EQ(MarkingName("1.20", QString::fromUtf8("Предупреждает о приближении к разметке 1.13. Дальше.")),
+  EXPECT_EQ(MarkingName("1.20",
+                        QString::fromUtf8("Предупреждает о приближении к разметке 1.13. Дальше.")),
             QString::fromUtf8("1.20 Предупреждает о приближении к разметке 1.13"));
-  EXPECT_EQ(MarkingName("1.24.4", QString::fromUtf8("Дублирование дорожного знака 6.2; для указания")),
-            QString::fromUtf8("1.24.4 Дублирование дорожного знака 6.2"));
+  EXPECT_EQ(
+      MarkingName("1.24.4", QString::fromUtf8("Дублирование дорожного знака 6.2; для указания")),
+      QString::fromUtf8("1.24.4 Дублирование дорожного знака 6.2"));
   EXPECT_EQ(MarkingName("2.7", ""), QString::fromUtf8("Разметка 2.7"));
   const QString name = MarkingName("1.1", QString(150, QChar('x')) + ' ' + QString(10, QChar('y')));
   EXPECT_EQ(name.size(), 4 + 100 + 1);
@@ -98,8 +109,10 @@ TEST(ImportRulesTest, SortsQuestionsIntoBanksByTopic) {
   EXPECT_EQ(BankOfTopics({"Неисправности и условия допуска транспортных средств к эксплуатации"}),
             QuestionBank::VehicleAdmission);
   EXPECT_EQ(BankOfTopics({"Оказание доврачебной медицинской помощи"}), QuestionBank::FirstAid);
-  EXPECT_EQ(BankOfTopics({"Дорожные знаки", "Оказание доврачебной медицинской помощи"}), QuestionBank::FirstAid);
-  EXPECT_EQ(BankOfTopics({"Применение аварийной сигнализации и знака аварийной остановки"}), QuestionBank::Other);
+  EXPECT_EQ(BankOfTopics({"Дорожные знаки", "Оказание доврачебной медицинской помощи"}),
+            QuestionBank::FirstAid);
+  EXPECT_EQ(BankOfTopics({"Применение аварийной сигнализации и знака аварийной остановки"}),
+            QuestionBank::Other);
   EXPECT_EQ(BankOfTopics({}), QuestionBank::Other);
 }
 

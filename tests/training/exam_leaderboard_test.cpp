@@ -2,8 +2,8 @@
 // texts, the table file and its faults, and the model the grid shows.
 
 #include "platform/contenterror.h"
-#include "training/clientdataset.h"
 #include "tests/support/contentfixture.h"
+#include "training/clientdataset.h"
 #include "training/leaderboard.h"
 
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -279,7 +278,8 @@ TEST_F(LeaderboardSaveTest, AWriteThatFailsLeavesTheOldFileWhole) {
   QString message;
   {
     testing_support::FileSizeLimit full(64);
-    message = ContentErrorOf([&] { leaderboard::WriteTableFile(path(), TableOf(Descending(20, 2))); });
+    message =
+        ContentErrorOf([&] { leaderboard::WriteTableFile(path(), TableOf(Descending(20, 2))); });
   }
 
   EXPECT_TRUE(message.contains(path())) << message.toStdString();

@@ -288,7 +288,10 @@ TEST_F(ExamWindowTest, BadBankLinesAreReportedWithFileAndLine) {
 TEST_F(ExamWindowTest, AMissingPictureIsNamedBeforeTheFirstQuestion) {
   // Also when only a later question names it: no turn is left half shown.
   QStringList signs = PictureQuestions(3);
-  signs << "Знак?" << "ts1_0" << "ts_missing" << "0";
+  signs << "Знак?"
+        << "ts1_0"
+        << "ts_missing"
+        << "0";
   writeBanks(signs, {}, {});
   QFile::remove(tree.path("FILE/TrafficSigns/images/ts_missing.gif"));
   for (const int mode : {tmExam, tmCompetition}) {
@@ -297,7 +300,8 @@ TEST_F(ExamWindowTest, AMissingPictureIsNamedBeforeTheFirstQuestion) {
     TBil& window = open(mode);
     ASSERT_EQ(tree.platform().boxes.size(), 1u);
     const QString text = tree.platform().boxes[0].text;
-    EXPECT_TRUE(text.contains("ts_missing.gif") && text.contains("строка 15")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ts_missing.gif") && text.contains("строка 15"))
+        << text.toStdString();
     EXPECT_FALSE(window.FAwaitingAnswer);
     EXPECT_TRUE(window.isVisible());
   }

@@ -16,14 +16,30 @@ enum Step { P1, R1, PP1, RP1, P2, R2, P3, R3 };
 
 void Apply(DigitKeyLatch& latch, Step step) {
   switch (step) {
-    case P1: latch.Press(DigitKey::Main1); break;
-    case R1: latch.Release(DigitKey::Main1); break;
-    case PP1: latch.Press(DigitKey::Pad1); break;
-    case RP1: latch.Release(DigitKey::Pad1); break;
-    case P2: latch.Press(DigitKey::Main2); break;
-    case R2: latch.Release(DigitKey::Main2); break;
-    case P3: latch.Press(DigitKey::Main3); break;
-    case R3: latch.Release(DigitKey::Main3); break;
+    case P1:
+      latch.Press(DigitKey::Main1);
+      break;
+    case R1:
+      latch.Release(DigitKey::Main1);
+      break;
+    case PP1:
+      latch.Press(DigitKey::Pad1);
+      break;
+    case RP1:
+      latch.Release(DigitKey::Pad1);
+      break;
+    case P2:
+      latch.Press(DigitKey::Main2);
+      break;
+    case R2:
+      latch.Release(DigitKey::Main2);
+      break;
+    case P3:
+      latch.Press(DigitKey::Main3);
+      break;
+    case R3:
+      latch.Release(DigitKey::Main3);
+      break;
   }
 }
 

@@ -32,7 +32,7 @@ TEST(ListFileTest, SelectGroup) {
   const Case cases[] = {
       {0, 9, {"01a", "01b"}, {1, 2}},  // a later group ends the reading
       {1, 9, {"02a", "02b"}, {3, 5}},
-      {-1, 9, {}, {}},                 // typed text: stops at the first line
+      {-1, 9, {}, {}},  // typed text: stops at the first line
       {9, 9, {"01a", "01b", "02a", "01c", "02b", "03a", "10a"}, {1, 2, 3, 4, 5, 6, 7}},
       {2, 2, {"01a", "01b", "02a", "01c", "02b", "03a"}, {1, 2, 3, 4, 5, 6}},
       {4, 9, {}, {}},

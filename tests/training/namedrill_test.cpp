@@ -11,8 +11,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <set>
@@ -50,9 +50,15 @@ class NameDrillTest : public DrillTest {
   }
   void click(int position) {
     switch (position) {
-      case 0: bil->RxGIFAnimator1Click(); break;
-      case 1: bil->RxGIFAnimator2Click(); break;
-      default: bil->RxGIFAnimator3Click(); break;
+      case 0:
+        bil->RxGIFAnimator1Click();
+        break;
+      case 1:
+        bil->RxGIFAnimator2Click();
+        break;
+      default:
+        bil->RxGIFAnimator3Click();
+        break;
     }
   }
   TRxGIFAnimator* picture(int position) const {
@@ -209,7 +215,8 @@ TEST_F(NameDrillTest, GroupSelectionByTypedTextAndAllGroups) {
   EXPECT_TRUE(bil->Button1->isHidden());
 
   // A group chosen after the blank, or after a wrong answer, asks afresh.
-  const QString instruction = "Последовательно кликните мышкой по знакам в соответствии с их номером!";
+  const QString instruction =
+      "Последовательно кликните мышкой по знакам в соответствии с их номером!";
   choose(0);
   EXPECT_EQ(bil->Label1->text(), instruction);
   for (int p = 0; p < 3; ++p)
@@ -273,7 +280,8 @@ TEST_F(NameDrillTest, CodeThatLeavesThePictureFolderIsRefused) {
   open(tmSignNames);
   choose(0);
   ASSERT_EQ(boxTexts().size(), 1);
-  EXPECT_TRUE(boxTexts()[0].startsWith(platform::ContentPath("\\lists\\trafficslist.html") + ":2: "))
+  EXPECT_TRUE(
+      boxTexts()[0].startsWith(platform::ContentPath("\\lists\\trafficslist.html") + ":2: "))
       << boxTexts()[0].toStdString();
   EXPECT_FALSE(bil->FAwaitingAnswer);
   EXPECT_TRUE(bil->RxGIFAnimator1->IsEmpty());

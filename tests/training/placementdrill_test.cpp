@@ -22,17 +22,17 @@ namespace {
 // far from the lines a full list would give it.
 const QStringList kPlacement = {
     "010101 Перед переездом со шлагбаумом",              // 0
-    "010101 Вне населенного пункта за 150-300 м",       // 1
-    "010201 Перед переездом без шлагбаума",             // 2
-    "010301 Перед однопутной железной дорогой",         // 3
-    "010501 Перед пересечением с трамвайной линией",    // 4
-    "020101 В начале главной дороги",                   // 5
-    "020101 Перед перекрестком на главной дороге",      // 6
-    "020201 В конце главной дороги",                    // 7
-    "090101 На задней части автопоезда",                // 8
-    "090201 На транспортном средстве с детьми",         // 9
-    "090301 На тихоходном транспортном средстве",       // 10
-    "090401 На транспортном средстве с опасным грузом", // 11
+    "010101 Вне населенного пункта за 150-300 м",        // 1
+    "010201 Перед переездом без шлагбаума",              // 2
+    "010301 Перед однопутной железной дорогой",          // 3
+    "010501 Перед пересечением с трамвайной линией",     // 4
+    "020101 В начале главной дороги",                    // 5
+    "020101 Перед перекрестком на главной дороге",       // 6
+    "020201 В конце главной дороги",                     // 7
+    "090101 На задней части автопоезда",                 // 8
+    "090201 На транспортном средстве с детьми",          // 9
+    "090301 На тихоходном транспортном средстве",        // 10
+    "090401 На транспортном средстве с опасным грузом",  // 11
 };
 
 class PlacementDrillTest : public DrillTest {
@@ -46,7 +46,8 @@ class PlacementDrillTest : public DrillTest {
 TEST_F(PlacementDrillTest, SetUpLoadsTheNumberPictures) {
   open(tmSignPlacement);
   EXPECT_EQ(bil->ComboBox1->count(), 10);
-  EXPECT_EQ(bil->ComboBox1->currentText(), "Выберите группу знаков для изучения правил их установки");
+  EXPECT_EQ(bil->ComboBox1->currentText(),
+            "Выберите группу знаков для изучения правил их установки");
   EXPECT_EQ(bil->Label1->text(), "Кликните мышкой по номеру правильного ответа!");
   EXPECT_EQ(PictureName(bil->RxGIFAnimator1), "ts1.gif");
   EXPECT_EQ(PictureName(bil->RxGIFAnimator2), "ts2.gif");
@@ -56,7 +57,8 @@ TEST_F(PlacementDrillTest, SetUpLoadsTheNumberPictures) {
 
   open(tmMarkingRules);
   EXPECT_EQ(bil->ComboBox1->count(), 3);
-  EXPECT_EQ(bil->ComboBox1->currentText(), "Выберите  вид разметки для изучения правил ее нанесения");
+  EXPECT_EQ(bil->ComboBox1->currentText(),
+            "Выберите  вид разметки для изучения правил ее нанесения");
   EXPECT_EQ(PictureName(bil->RxGIFAnimator3), "ts3.gif");
 }
 
@@ -70,7 +72,8 @@ TEST_F(PlacementDrillTest, WholeTurnForEveryRightPosition) {
     open(tmSignPlacement);
     choose(0);
     ASSERT_EQ(bil->FWorkList, kPlacement.mid(0, 5));
-    EXPECT_EQ(bil->Label5->text(), "На данный момент вариантов установки знаков в выбранной группе: 5");
+    EXPECT_EQ(bil->Label5->text(),
+              "На данный момент вариантов установки знаков в выбранной группе: 5");
     EXPECT_LE(bil->FPick[0], 1);  // the first quarter of five lines
     EXPECT_EQ(bil->FRightPos, second);
     const QString rightCode = training::ItemCode(bil->FWorkList.at(bil->FPick[0]));
@@ -137,8 +140,8 @@ TEST_F(PlacementDrillTest, SubjectPictureClickAnswersForPositionZero) {
   open(tmSignPlacement);
   choose(0);
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1),
-                      bil->RxGIFAnimator4->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+                      bil->RxGIFAnimator4->mapToGlobal(QPointF(1, 1)), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QCoreApplication::sendEvent(bil->RxGIFAnimator4, &release);
   EXPECT_EQ(bil->Label1->text(),
             "Ответ: 1. Вы успешно ответили на вопрос. Вы можете удалить данный знак из списка!");
@@ -193,8 +196,9 @@ TEST_F(PlacementDrillTest, MarkingTextsAndEndOfGroup) {
   choose(0);
   EXPECT_EQ(bil->Label5->text(), "На данный момент вариантов разметки в выбранной группе: 3");
   bil->RxGIFAnimator1Click();
-  EXPECT_EQ(bil->Label1->text(),
-            "Ответ: 1. Вы успешно ответили на вопрос. Вы можете удалить данный вид разметки из списка!");
+  EXPECT_EQ(
+      bil->Label1->text(),
+      "Ответ: 1. Вы успешно ответили на вопрос. Вы можете удалить данный вид разметки из списка!");
   bil->Button2Click();
   EXPECT_EQ(bil->Label5->text(),
             "Изучение нанесения данной группы разметки закончено. Смените группу.");
@@ -204,8 +208,8 @@ TEST_F(PlacementDrillTest, MarkingTextsAndEndOfGroup) {
 // draws at once: one sign with three rules has no wrong answer at all, one
 // with a single other sign offers two.
 TEST_F(PlacementDrillTest, SmallGroupsOfferFewerTexts) {
-  writeList("trafficsingsplace.html", {"010101 r1", "010101 r2", "010101 r3", "020101 p1",
-                                       "020101 p2", "020201 p3"});
+  writeList("trafficsingsplace.html",
+            {"010101 r1", "010101 r2", "010101 r3", "020101 p1", "020101 p2", "020201 p3"});
   setSecond(2);
   open(tmSignPlacement);
   choose(0);

@@ -18,11 +18,21 @@ QByteArray Page(const QByteArray& body, int text, int link) {
   const QByteArray l = QByteArray::number(link);
   return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//RU\">\r\n"
          "<html><head><title>Help</title><style>\r\n"
-         "P {color : black; align : left; font-size :" + t + "pt;text-indent:20pt;}\r\n"
-         "A {COLOR: blue; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" + l + "pt;}\r\n"
-         "A:visited{COLOR: blue; FONT-FAMILY: monospace; TEXT-DECORATION: font-size:" + l + "pt;}\r\n"
-         "A:active {COLOR: aqua; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" + l + "pt;}\r\n"
-         "A:hover {COLOR: red; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" + l + "pt;}\r\n"
+         "P {color : black; align : left; font-size :" +
+         t +
+         "pt;text-indent:20pt;}\r\n"
+         "A {COLOR: blue; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" +
+         l +
+         "pt;}\r\n"
+         "A:visited{COLOR: blue; FONT-FAMILY: monospace; TEXT-DECORATION: font-size:" +
+         l +
+         "pt;}\r\n"
+         "A:active {COLOR: aqua; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" +
+         l +
+         "pt;}\r\n"
+         "A:hover {COLOR: red; FONT-FAMILY: monospace; TEXT-DECORATION: none font-size:" +
+         l +
+         "pt;}\r\n"
          "body {BACKGROUND-COLOR: \"#ffffcc\"; COLOR : \"navy\"}</style></head><body><p>\r\n" +
          body + "\r\n</body></html>\r\n";
 }

@@ -64,7 +64,8 @@ TEST_F(SampleDrillTest, EveryGroupOfEveryDrillRunsToItsEnd) {
       {&TRalver::TDR1Click, 3, "Изучение данного вида разметки закончено. Смените вид разметки."},
       {&TRalver::TTS2Click, 10,
        "Изучение установки данной группы знаков закончено. Смените группу знаков."},
-      {&TRalver::TDR2Click, 3, "Изучение нанесения данной группы разметки закончено. Смените группу."},
+      {&TRalver::TDR2Click, 3,
+       "Изучение нанесения данной группы разметки закончено. Смените группу."},
   };
   for (const Drill& drill : drills) {
     (ralver.get()->*drill.open)();
@@ -89,7 +90,8 @@ TEST_F(SampleDrillTest, EveryGroupOfEveryDrillRunsToItsEnd) {
       EXPECT_EQ(turns, items - 2);
       EXPECT_EQ(window->Label5->text(), drill.endText);
     }
-    EXPECT_TRUE(tree.platform().boxes.empty()) << tree.platform().boxTexts().join('\n').toStdString();
+    EXPECT_TRUE(tree.platform().boxes.empty())
+        << tree.platform().boxTexts().join('\n').toStdString();
     window->Button3Click();
     EXPECT_FALSE(ralver->TrainingOpen);
     EXPECT_TRUE(ralver->TTS1->isEnabled());

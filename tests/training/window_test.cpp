@@ -36,8 +36,10 @@ TEST_F(WindowTest, CreationReadsTheUserAndTheColour) {
   EXPECT_EQ(CurrentUserName, "Петров Пётр");
   EXPECT_EQ(ralver->PanelText(4), "Петров Пётр");
   EXPECT_EQ(bil->Panel1->palette().color(QPalette::Window),
-            platform::ColorFromNumber(static_cast<platform::ColorNumber>(ralver->ReadSetting("textcolor"))));
-  EXPECT_EQ(bil->Panel2->palette().color(QPalette::Window), bil->Panel1->palette().color(QPalette::Window));
+            platform::ColorFromNumber(
+                static_cast<platform::ColorNumber>(ralver->ReadSetting("textcolor"))));
+  EXPECT_EQ(bil->Panel2->palette().color(QPalette::Window),
+            bil->Panel1->palette().color(QPalette::Window));
   EXPECT_EQ(bil->Notebook1->currentWidget(), bil->Page1);
   EXPECT_EQ(bil->Timer1->interval(), 1000);
   EXPECT_TRUE(bil->Timer1->isActive());
@@ -119,7 +121,8 @@ void ExpectCommonLayout(const TBil& b, bool bankModes) {
   EXPECT_EQ(b.Label5->x(), W / 2 - b.Label5->width() / 2);
   EXPECT_EQ(b.Label1->font().pointSize(), b.FFontSize + 2);
   EXPECT_EQ(b.Label5->font().pointSize(), b.FFontSize + 1);
-  const int M = std::max({b.RxGIFAnimator1->width(), b.RxGIFAnimator2->width(), b.RxGIFAnimator3->width()});
+  const int M =
+      std::max({b.RxGIFAnimator1->width(), b.RxGIFAnimator2->width(), b.RxGIFAnimator3->width()});
   const int X = W - M - 20;
   for (const TRxGIFAnimator* p : {b.RxGIFAnimator1, b.RxGIFAnimator2, b.RxGIFAnimator3})
     EXPECT_EQ(p->x(), X + (W - X - 20 - p->width()) / 2);
@@ -128,7 +131,8 @@ void ExpectCommonLayout(const TBil& b, bool bankModes) {
     EXPECT_EQ(v->width(), X - 20);
   }
   int top = 10 + Bottom(b.RxGIFAnimator3);
-  if (!bankModes && Bottom(b.CppWebBrowser3) > Bottom(b.RxGIFAnimator3)) top = 10 + Bottom(b.CppWebBrowser3);
+  if (!bankModes && Bottom(b.CppWebBrowser3) > Bottom(b.RxGIFAnimator3))
+    top = 10 + Bottom(b.CppWebBrowser3);
   EXPECT_EQ(b.Button1->y(), top);
   EXPECT_EQ(b.Button2->y(), top);
   EXPECT_EQ(b.Button1->width(), W / 2 - 4);
@@ -183,8 +187,12 @@ TEST_F(WindowTest, NameDrillLayoutWithTallPictures) {
   EXPECT_EQ(bil->RxGIFAnimator2->y(), Bottom(bil->RxGIFAnimator1) + 5);
   EXPECT_EQ(bil->RxGIFAnimator3->y(), Bottom(bil->RxGIFAnimator2) + 5);
   for (int i = 0; i < 3; ++i) {
-    const TCppWebBrowser* v = i == 0 ? bil->CppWebBrowser1 : i == 1 ? bil->CppWebBrowser2 : bil->CppWebBrowser3;
-    const TRxGIFAnimator* p = i == 0 ? bil->RxGIFAnimator1 : i == 1 ? bil->RxGIFAnimator2 : bil->RxGIFAnimator3;
+    const TCppWebBrowser* v = i == 0   ? bil->CppWebBrowser1
+                              : i == 1 ? bil->CppWebBrowser2
+                                       : bil->CppWebBrowser3;
+    const TRxGIFAnimator* p = i == 0   ? bil->RxGIFAnimator1
+                              : i == 1 ? bil->RxGIFAnimator2
+                                       : bil->RxGIFAnimator3;
     EXPECT_EQ(v->y(), p->y());
     EXPECT_EQ(v->height(), 290);
   }
@@ -243,8 +251,8 @@ TEST_F(WindowTest, SubjectPictureLayoutAndTheBankModes) {
 }
 
 TEST_F(WindowTest, BankModesStartThroughTheirSetUp) {
-  tree.writeLines("lists/med.html", {"Вопрос первой помощи: 1) да 2) нет 3) не знаю", "MARK2501 2",
-                                     "0", "0"});
+  tree.writeLines("lists/med.html",
+                  {"Вопрос первой помощи: 1) да 2) нет 3) не знаю", "MARK2501 2", "0", "0"});
   tree.writeLines("lists/repair.html", {"Неисправность: 1) а 2) б 3) в", "MARK2501 1", "0", "0"});
   for (int n = 1; n <= 3; ++n)
     writeGif(QStringLiteral("FILE/Marking/images/mark25010%1.gif").arg(n), {30, 30});

@@ -170,7 +170,8 @@ TEST_F(LoginTest, TheCheckStepShowsTheNameOfTheNumberAsPlainText) {
 // Whatever the font the desktop puts in place of the designed one, the
 // captions and the learner's name are shown whole across the dialog.
 TEST_F(LoginTest, TheLabelsShowTheirWholeText) {
-  const QString longName = QStringLiteral("Константинопольский-Кржижановский Максимилиан Вольдемарович");
+  const QString longName =
+      QStringLiteral("Константинопольский-Кржижановский Максимилиан Вольдемарович");
   tree.writeUserFiles({"Администратор", longName}, 1, 1);
   const auto fits = [](const QLabel* label, int width) {
     return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= width;

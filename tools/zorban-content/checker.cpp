@@ -1,7 +1,7 @@
 #include "tools/zorban-content/checker.h"
 
-#include "platform/contentpaths.h"
 #include "platform/contenterror.h"
+#include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
 #include "training/leaderboard.h"
@@ -83,9 +83,9 @@ const RequiredEntry kRequired[] = {
 };
 
 const char* const kNumberPictures[] = {
-    "FILE/TrafficSigns/images/ts1.gif",      "FILE/TrafficSigns/images/ts2.gif",
-    "FILE/TrafficSigns/images/ts3.gif",      "FILE/Marking/images/mark250101.gif",
-    "FILE/Marking/images/mark250102.gif",    "FILE/Marking/images/mark250103.gif",
+    "FILE/TrafficSigns/images/ts1.gif",   "FILE/TrafficSigns/images/ts2.gif",
+    "FILE/TrafficSigns/images/ts3.gif",   "FILE/Marking/images/mark250101.gif",
+    "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif",
 };
 
 const char* const kOptionalMedia[] = {"Designe/fon.gif", "Designe/fon.jpg", "Designe/start.wav"};
@@ -130,7 +130,8 @@ class Checker {
   // empty when there is none.
   QString resolve(const QString& relative) const {
     try {
-      const QString full = QDir::fromNativeSeparators(platform::ResolveContentPath(root_, relative));
+      const QString full =
+          QDir::fromNativeSeparators(platform::ResolveContentPath(root_, relative));
       return QFileInfo::exists(full) ? full : QString();
     } catch (const platform::ContentError&) {
       return {};
@@ -152,8 +153,9 @@ class Checker {
     }
     const QByteArray bytes = file.readAll();
     if (const int line = Utf8TextLine(bytes))
-      problem(*shownPath, line, QStringLiteral("the text is UTF-8, not Windows-1251: the program shows "
-                                               "its letters garbled"));
+      problem(*shownPath, line,
+              QStringLiteral("the text is UTF-8, not Windows-1251: the program shows "
+                             "its letters garbled"));
     else
       for (int badLine : UndefinedCp1251Lines(bytes))
         problem(*shownPath, badLine, QStringLiteral("byte 0x98 is no Windows-1251 character"));
@@ -196,14 +198,15 @@ class Checker {
       if (cut >= 0) source.truncate(cut);
       if (source.isEmpty()) continue;
       if (source.contains(':') || source.startsWith('/') || source.startsWith('\\')) {
-        warn(from, line, QStringLiteral("picture \"%1\" is not a path inside the content tree")
-                             .arg(source));
+        warn(from, line,
+             QStringLiteral("picture \"%1\" is not a path inside the content tree").arg(source));
         continue;
       }
       source.replace('\\', '/');
       const QString relative = QDir::cleanPath(pageFolder + '/' + source);
       if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"))) {
-        problem(from, line, QStringLiteral("picture \"%1\" lies outside the content tree").arg(source));
+        problem(from, line,
+                QStringLiteral("picture \"%1\" lies outside the content tree").arg(source));
         continue;
       }
       const QString full = resolve(relative);
@@ -211,8 +214,10 @@ class Checker {
         problem(from, line, QStringLiteral("missing picture %1").arg(relative));
       } else if (!actualFolder.isEmpty() &&
                  !QFileInfo::exists(QDir::cleanPath(actualFolder + '/' + source))) {
-        warn(from, line, QStringLiteral("picture \"%1\" exists only as %2; the HTML view matches "
-                                        "letter case").arg(source, shown(full)));
+        warn(from, line,
+             QStringLiteral("picture \"%1\" exists only as %2; the HTML view matches "
+                            "letter case")
+                 .arg(source, shown(full)));
       }
     }
   }
@@ -222,7 +227,8 @@ class Checker {
       const QString relative = QString::fromLatin1(entry.path);
       const QString full = resolve(relative);
       if (full.isEmpty()) {
-        problem(relative, 0, entry.folder ? QStringLiteral("missing folder") : QStringLiteral("missing file"));
+        problem(relative, 0,
+                entry.folder ? QStringLiteral("missing folder") : QStringLiteral("missing file"));
         continue;
       }
       const QFileInfo info(full);
@@ -237,7 +243,8 @@ class Checker {
     }
     const QString pages = resolve(QStringLiteral("FILE"));
     if (!pages.isEmpty() && !QFileInfo(pages).isWritable())
-      warn(shown(pages), 0, QStringLiteral("not writable: the program writes its question pages here"));
+      warn(shown(pages), 0,
+           QStringLiteral("not writable: the program writes its question pages here"));
     for (const char* optional : kOptionalMedia)
       if (resolve(QString::fromLatin1(optional)).isEmpty())
         warn(QString::fromLatin1(optional), 0, QStringLiteral("missing (optional)"));
@@ -261,19 +268,26 @@ class Checker {
       } else {
         const QByteArray bytes = file.readAll();
         if (bytes.size() < 8) {
-          problem(shown(nomer), 0, QStringLiteral("holds %1 bytes; the number file needs two 32-bit "
-                                                  "integers (8 bytes)").arg(bytes.size()));
+          problem(shown(nomer), 0,
+                  QStringLiteral("holds %1 bytes; the number file needs two 32-bit "
+                                 "integers (8 bytes)")
+                      .arg(bytes.size()));
         } else {
           const int current = intAt(bytes, 0);
           const int last = intAt(bytes, 1);
           if (last < 0 || last > 99)
-            problem(shown(nomer), 0, QStringLiteral("LastUserNumber is %1, not a user number 0 to 99").arg(last));
+            problem(shown(nomer), 0,
+                    QStringLiteral("LastUserNumber is %1, not a user number 0 to 99").arg(last));
           else if (nameLines >= 0 && nameLines < last + 1)
             problem(shown(nomer), 0,
-                    QStringLiteral("LastUserNumber is %1 but the names list has only %2 lines; it needs "
-                                   "a line for every number handed out").arg(last).arg(nameLines));
+                    QStringLiteral(
+                        "LastUserNumber is %1 but the names list has only %2 lines; it needs "
+                        "a line for every number handed out")
+                        .arg(last)
+                        .arg(nameLines));
           if (current < 0 || current > 99)
-            warn(shown(nomer), 0, QStringLiteral("CurrentUserNumber is %1, not a user number 0 to 99").arg(current));
+            warn(shown(nomer), 0,
+                 QStringLiteral("CurrentUserNumber is %1, not a user number 0 to 99").arg(current));
         }
         if (!QFileInfo(nomer).isWritable())
           warn(shown(nomer), 0, QStringLiteral("not writable: log-in cannot store the number"));
@@ -283,7 +297,8 @@ class Checker {
     if (!base.isEmpty()) {
       const qint64 size = QFileInfo(base).size();
       if (size % 4 != 0)
-        problem(shown(base), 0, QStringLiteral("size %1 bytes is not a whole number of 32-bit integers").arg(size));
+        problem(shown(base), 0,
+                QStringLiteral("size %1 bytes is not a whole number of 32-bit integers").arg(size));
       if (!QFileInfo(base).isWritable())
         warn(shown(base), 0, QStringLiteral("not writable: log-in cannot clear the user's record"));
     }
@@ -295,10 +310,13 @@ class Checker {
     try {
       const leaderboard::Table table = leaderboard::ReadTableFile(board);
       if (static_cast<int>(table.size()) > leaderboard::kPlaces)
-        warn(shown(board), 0, QStringLiteral("holds %1 records; the competition keeps %2 places")
-                                  .arg(table.size()).arg(leaderboard::kPlaces));
+        warn(shown(board), 0,
+             QStringLiteral("holds %1 records; the competition keeps %2 places")
+                 .arg(table.size())
+                 .arg(leaderboard::kPlaces));
     } catch (const platform::ContentError& error) {
-      problem(shown(board), 0, QStringLiteral("the competition cannot read its table: %1").arg(error.message()));
+      problem(shown(board), 0,
+              QStringLiteral("the competition cannot read its table: %1").arg(error.message()));
     }
     if (!QFileInfo(board).isWritable())
       warn(shown(board), 0, QStringLiteral("not writable: the competition cannot enter a result"));
@@ -319,11 +337,16 @@ class Checker {
         continue;
       }
       if (parsed->group < 1 || parsed->group > groups)
-        problem(path, i + 1, QStringLiteral("group %1 has no entry in the group box (1 to %2)")
-                                 .arg(parsed->group).arg(groups));
+        problem(path, i + 1,
+                QStringLiteral("group %1 has no entry in the group box (1 to %2)")
+                    .arg(parsed->group)
+                    .arg(groups));
       if (parsed->group < highest)
-        problem(path, i + 1, QStringLiteral("group %1 after group %2: groups must ascend, the drill "
-                                            "stops reading before this line").arg(parsed->group).arg(highest));
+        problem(path, i + 1,
+                QStringLiteral("group %1 after group %2: groups must ascend, the drill "
+                               "stops reading before this line")
+                    .arg(parsed->group)
+                    .arg(highest));
       highest = std::max(highest, parsed->group);
       // The text goes into a question page written as FILE/t1.html.
       checkPageImages(parsed->text, QStringLiteral("FILE"), path, i + 1);
@@ -339,17 +362,24 @@ class Checker {
                                            : QStringLiteral("the entry of all groups");
       const int n = static_cast<int>(taken.size());
       if (n < 3) {
-        problem(path, 0, QStringLiteral("%1 has %2 %3; a turn needs at least 3")
-                             .arg(label).arg(n).arg(list.placement ? "rules" : "items"));
+        problem(path, 0,
+                QStringLiteral("%1 has %2 %3; a turn needs at least 3")
+                    .arg(label)
+                    .arg(n)
+                    .arg(list.placement ? "rules" : "items"));
         continue;
       }
       const bool distinct = hasDistinctTriple(*lines, taken);
       if (!distinct && list.placement)
-        problem(path, 0, QStringLiteral("%1 has fewer than 3 items with different codes and names; a "
-                                        "turn needs two wrong answers").arg(label));
+        problem(path, 0,
+                QStringLiteral("%1 has fewer than 3 items with different codes and names; a "
+                               "turn needs two wrong answers")
+                    .arg(label));
       else if (!distinct)
-        warn(path, 0, QStringLiteral("%1 has fewer than 3 items with different codes and names; turns "
-                                     "show the same item twice").arg(label));
+        warn(path, 0,
+             QStringLiteral("%1 has fewer than 3 items with different codes and names; turns "
+                            "show the same item twice")
+                 .arg(label));
       else if (list.placement)
         checkWrongAnswers(*lines, path, list.signs, index, index == groups, label, taken);
     }
@@ -393,11 +423,12 @@ class Checker {
       QString codeText;
     };
     auto entryOf = [&](int line) {
-      return Entry{line, id(QStringLiteral("c") + codeOf(lines[line])), id(QStringLiteral("n") + nameOf(lines[line])),
-                   codeOf(lines[line])};
+      return Entry{line, id(QStringLiteral("c") + codeOf(lines[line])),
+                   id(QStringLiteral("n") + nameOf(lines[line])), codeOf(lines[line])};
     };
     std::vector<Entry> pool;
-    for (int line : training::GroupCandidates(lines, index, allGroups)) pool.push_back(entryOf(line));
+    for (int line : training::GroupCandidates(lines, index, allGroups))
+      pool.push_back(entryOf(line));
     int failed = 0;
     for (int asked : taken) {
       const Entry right = entryOf(asked);
@@ -422,16 +453,22 @@ class Checker {
       if (anyFirst && stuckAfter < 0) continue;
       if (++failed > kRulesNamed) continue;
       if (!anyFirst)
-        problem(path, asked + 1, QStringLiteral("no line of %1 can be a wrong answer to this rule; its turns "
-                                                "show it alone").arg(label));
+        problem(path, asked + 1,
+                QStringLiteral("no line of %1 can be a wrong answer to this rule; its turns "
+                               "show it alone")
+                    .arg(label));
       else
-        problem(path, asked + 1, QStringLiteral("with line %1 as the first wrong answer no line of %2 can be "
-                                                "the second; such turns show two texts")
-                                     .arg(stuckAfter + 1).arg(label));
+        problem(path, asked + 1,
+                QStringLiteral("with line %1 as the first wrong answer no line of %2 can be "
+                               "the second; such turns show two texts")
+                    .arg(stuckAfter + 1)
+                    .arg(label));
     }
     if (failed > kRulesNamed)
-      problem(path, 0, QStringLiteral("%1 more rules of %2 cannot get two wrong answers")
-                           .arg(failed - kRulesNamed).arg(label));
+      problem(path, 0,
+              QStringLiteral("%1 more rules of %2 cannot get two wrong answers")
+                  .arg(failed - kRulesNamed)
+                  .arg(label));
   }
 
   void checkBanks() {
@@ -454,21 +491,26 @@ class Checker {
             continue;
           }
           dropped = true;
-          problem(path, i + 1, bank.exam == BankLoading::DropBlank
-                                   ? QStringLiteral("blank line: the exam leaves it out but the bank drill "
-                                                    "keeps it, so they group the questions differently")
-                                   : QStringLiteral("line \"0\": the exam leaves it out but the bank drill "
-                                                    "keeps it, so they group the questions differently"));
+          problem(path, i + 1,
+                  bank.exam == BankLoading::DropBlank
+                      ? QStringLiteral("blank line: the exam leaves it out but the bank drill "
+                                       "keeps it, so they group the questions differently")
+                      : QStringLiteral("line \"0\": the exam leaves it out but the bank drill "
+                                       "keeps it, so they group the questions differently"));
         }
       }
       const int raw = static_cast<int>(lines->size());
       if (raw % 4 != 0)
-        problem(path, 0, QStringLiteral("%1 lines are not whole questions of four lines; the last %2 are "
-                                        "never asked, and the exam, which joins the banks, shifts the "
-                                        "questions after them").arg(raw).arg(raw % 4));
+        problem(path, 0,
+                QStringLiteral("%1 lines are not whole questions of four lines; the last %2 are "
+                               "never asked, and the exam, which joins the banks, shifts the "
+                               "questions after them")
+                    .arg(raw)
+                    .arg(raw % 4));
       else if (!dropped && exam.size() % 4 != 0)
-        problem(path, 0, QStringLiteral("the exam takes %1 of the lines, not whole questions of four lines")
-                             .arg(exam.size()));
+        problem(path, 0,
+                QStringLiteral("the exam takes %1 of the lines, not whole questions of four lines")
+                    .arg(exam.size()));
       if (bank.drill && raw < 4)
         warn(path, 0, QStringLiteral("no question: the bank drill ends at once"));
       for (int q = 0; q + 3 < raw; q += 4) checkQuestion(*lines, q, path, bank);
@@ -479,9 +521,11 @@ class Checker {
            QStringLiteral("the three banks hold %1 questions; an exam asks 20").arg(questions));
   }
 
-  void checkQuestion(const QStringList& lines, int first, const QString& path, const BankFile& bank) {
+  void checkQuestion(const QStringList& lines, int first, const QString& path,
+                     const BankFile& bank) {
     const QString& text = lines[first];
-    if (TrimControls(text).isEmpty()) problem(path, first + 1, QStringLiteral("empty question text"));
+    if (TrimControls(text).isEmpty())
+      problem(path, first + 1, QStringLiteral("empty question text"));
     // The question page is written as FILE/t1.html.
     checkPageImages(text, QStringLiteral("FILE"), path, first + 1);
     const QString& key = lines[first + 1];
@@ -489,26 +533,33 @@ class Checker {
     if (IsNumberKey(key)) {
       const int option = NumberKeyOption(key);
       if (option == 0)
-        problem(path, keyLine, QStringLiteral("key \"%1\" has no digit 1 to 3 in its tenth place").arg(key));
+        problem(path, keyLine,
+                QStringLiteral("key \"%1\" has no digit 1 to 3 in its tenth place").arg(key));
       else if (bank.exam != BankLoading::Unchanged && NumberKeyOption(TrimControls(key)) != option)
-        problem(path, keyLine, QStringLiteral("key \"%1\" gives another option once the exam trims it").arg(key));
+        problem(path, keyLine,
+                QStringLiteral("key \"%1\" gives another option once the exam trims it").arg(key));
       return;
     }
     if (bank.drill) {
-      problem(path, keyLine, QStringLiteral("key \"%1\" is no number key (MARK2501, then the right option "
-                                            "1 to 3 in the tenth place); the bank drill needs one").arg(key));
+      problem(path, keyLine,
+              QStringLiteral("key \"%1\" is no number key (MARK2501, then the right option "
+                             "1 to 3 in the tenth place); the bank drill needs one")
+                  .arg(key));
       return;
     }
     for (int i = 1; i <= 3; ++i) {
       const QString& name = lines[first + i];
       if (!platform::IsSafeFileName(name) || !IsPictureName(name)) {
-        problem(path, first + i + 1, QStringLiteral("picture name \"%1\" is not a plain file name").arg(name));
+        problem(path, first + i + 1,
+                QStringLiteral("picture name \"%1\" is not a plain file name").arg(name));
         continue;
       }
       const QString picture = QuestionPicture(name);
       if (picture.isEmpty()) {
-        problem(path, first + i + 1, QStringLiteral("picture name \"%1\" is neither a sign (TS...) nor a "
-                                                    "marking (MA...) picture; no picture is shown").arg(name));
+        problem(path, first + i + 1,
+                QStringLiteral("picture name \"%1\" is neither a sign (TS...) nor a "
+                               "marking (MA...) picture; no picture is shown")
+                    .arg(name));
         continue;
       }
       checkGif(picture, path, first + i + 1);
@@ -535,7 +586,8 @@ class Checker {
       const int number = match.captured(1).toInt();
       if (number < 1 || PageFileName(collection, number).compare(entry, Qt::CaseInsensitive) != 0) {
         problem(folderShown + '/' + entry, 0,
-                QStringLiteral("not a page name the reader looks for (%1)").arg(PageFileName(collection, number)));
+                QStringLiteral("not a page name the reader looks for (%1)")
+                    .arg(PageFileName(collection, number)));
         continue;
       }
       pages.emplace(number, entry);
@@ -548,19 +600,25 @@ class Checker {
     for (const auto& [number, entry] : pages)
       if (number > count)
         problem(folderShown + '/' + entry, 0,
-                QStringLiteral("page %1 follows a gap after page %2; the reader never shows it").arg(number).arg(count));
+                QStringLiteral("page %1 follows a gap after page %2; the reader never shows it")
+                    .arg(number)
+                    .arg(count));
     for (int number = 1; number <= count; ++number) {
       QString path;
-      const auto lines = readText(QString::fromLatin1(collection.folder) + '/' + pages[number], &path);
+      const auto lines =
+          readText(QString::fromLatin1(collection.folder) + '/' + pages[number], &path);
       if (!lines) continue;
       const auto title = TitleOfPage(*lines);
       if (!title)
-        problem(path, 0, QStringLiteral("no title the chapter list can read (<title> on one line)"));
+        problem(path, 0,
+                QStringLiteral("no title the chapter list can read (<title> on one line)"));
       else if (!title->title.closed)
-        problem(path, title->line + 1, QStringLiteral("the title's closing tag is not on this line; the "
-                                                      "chapter list would show the whole line"));
+        problem(path, title->line + 1,
+                QStringLiteral("the title's closing tag is not on this line; the "
+                               "chapter list would show the whole line"));
       else if (TrimControls(title->title.entry).isEmpty())
-        problem(path, title->line + 1, QStringLiteral("empty title: the chapter list shows an empty entry"));
+        problem(path, title->line + 1,
+                QStringLiteral("empty title: the chapter list shows an empty entry"));
       for (int i = 0; i < lines->size(); ++i)
         checkPageImages(lines->at(i), QString::fromLatin1(collection.folder), path, i + 1);
     }

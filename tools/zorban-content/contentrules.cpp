@@ -38,8 +38,9 @@ std::optional<ListLine> ParseListLine(const QString& line, QString* problem) {
   const QString groupText = line.left(2);
   if (groupText.size() < 2 || !groupText.at(0).isDigit() || !groupText.at(1).isDigit() ||
       groupText.at(0).unicode() > '9' || groupText.at(1).unicode() > '9')
-    return fail(QStringLiteral("positions 1-2 are not a group number; the drill stops here with "
-                               "\"Ошибка в файле\""));
+    return fail(
+        QStringLiteral("positions 1-2 are not a group number; the drill stops here with "
+                       "\"Ошибка в файле\""));
   ListLine parsed;
   parsed.group = groupText.toInt();
   if (line.size() < 8) return fail(QStringLiteral("no separator and text after the code"));
@@ -104,14 +105,15 @@ QString QuestionPicture(const QString& name) {
 
 const std::vector<Collection>& Collections() {
   static const std::vector<Collection> collections = {
-      {"FILE/PDD", "pdd"},           {"FILE/TrafficSigns", "ts"}, {"FILE/Marking", "mrk"},
-      {"FILE/Disrepair", "dsr"},     {"FILE/Records", "rec"},
+      {"FILE/PDD", "pdd"},       {"FILE/TrafficSigns", "ts"}, {"FILE/Marking", "mrk"},
+      {"FILE/Disrepair", "dsr"}, {"FILE/Records", "rec"},
   };
   return collections;
 }
 
 QString PageFileName(const Collection& collection, int page) {
-  return QString::fromLatin1(collection.prefix) + QStringLiteral("%1.html").arg(page, 3, 10, QChar('0'));
+  return QString::fromLatin1(collection.prefix) +
+         QStringLiteral("%1.html").arg(page, 3, 10, QChar('0'));
 }
 
 std::optional<TitleEntry> TitleOfLine(const QString& line) {

@@ -56,8 +56,8 @@ enum class BankLoading {
 
 struct BankFile {
   const char* path;
-  BankLoading exam;   // how the exam and the competition take it
-  bool drill;         // a bank drill takes it unchanged
+  BankLoading exam;  // how the exam and the competition take it
+  bool drill;        // a bank drill takes it unchanged
 };
 const std::vector<BankFile>& BankFiles();
 

@@ -41,7 +41,8 @@ int ImportReport::importedCount(const QString& what) const {
 
 QString ImportReport::text() const {
   QString text = QStringLiteral("imported:\n");
-  for (const auto& [what, count] : imported) text += QStringLiteral("  %1: %2\n").arg(what).arg(count);
+  for (const auto& [what, count] : imported)
+    text += QStringLiteral("  %1: %2\n").arg(what).arg(count);
   text += skipped.empty() ? QStringLiteral("skipped: nothing\n") : QStringLiteral("skipped:\n");
   for (const auto& [why, count] : skipped) text += QStringLiteral("  %1: %2\n").arg(why).arg(count);
   for (const QString& note : notes) text += QStringLiteral("note: %1\n").arg(note);
@@ -63,13 +64,16 @@ const QString kFewAnswers = QStringLiteral("questions with fewer than two answer
 const QString kNoSingleRight = QStringLiteral("questions without exactly one right answer");
 const QString kEmptyText = QStringLiteral("questions with an empty question or answer text");
 const QString kOtherTopic = QStringLiteral("questions of other topics (--all-topics takes them)");
-const QString kQuestionPictureMissing = QStringLiteral("questions whose picture the data set lacks");
+const QString kQuestionPictureMissing =
+    QStringLiteral("questions whose picture the data set lacks");
 const QString kQuestionPictureBad = QStringLiteral("questions whose picture cannot be read");
 const QString kUnreadableFile = QStringLiteral("question files that cannot be read");
 const QString kUnknownCategory = QStringLiteral("signs and markings of an unknown category");
-const QString kItemPictureMissing = QStringLiteral("signs and markings whose picture the data set lacks");
+const QString kItemPictureMissing =
+    QStringLiteral("signs and markings whose picture the data set lacks");
 const QString kItemPictureBad = QStringLiteral("signs and markings whose picture cannot be read");
-const QString kRepeatedRule = QStringLiteral("rule sentences another sign or marking of the group already has");
+const QString kRepeatedRule =
+    QStringLiteral("rule sentences another sign or marking of the group already has");
 const QString kNoRule = QStringLiteral("signs and markings without a description (no rule)");
 const QString kBadPenalty = QStringLiteral("penalty entries that cannot be read");
 const QString kReplaced = QStringLiteral("characters without a Windows-1251 form (replaced)");
@@ -109,9 +113,10 @@ struct Article {
 };
 
 QString pageHead(const QString& title) {
-  return QStringLiteral("<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
-                        "charset=windows-1251\">\n<title>%1</title>\n</head>\n"
-                        "<body bgcolor=\"#fffff4\" text=\"#000040\">\n<h2>%1</h2>")
+  return QStringLiteral(
+             "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+             "charset=windows-1251\">\n<title>%1</title>\n</head>\n"
+             "<body bgcolor=\"#fffff4\" text=\"#000040\">\n<h2>%1</h2>")
       .arg(title);
 }
 
@@ -191,30 +196,40 @@ class Importer {
       throw platform::ContentError(QStringLiteral("the data set %1 is not a folder").arg(dataset_));
     for (const char* needed : {"signs/signs.json", "markup/markup.json"})
       if (!QFileInfo(dataset_ + '/' + needed).isFile())
-        throw platform::ContentError(QStringLiteral("the data set lacks %1").arg(QLatin1String(needed)));
+        throw platform::ContentError(
+            QStringLiteral("the data set lacks %1").arg(QLatin1String(needed)));
     questions_ = dataset_ + QStringLiteral("/questions/") + options_.category;
     if (!QFileInfo(questions_).isDir())
-      throw platform::ContentError(QStringLiteral("the data set lacks questions/%1").arg(options_.category));
+      throw platform::ContentError(
+          QStringLiteral("the data set lacks questions/%1").arg(options_.category));
     if (QFileInfo(target_).exists() && !QFileInfo(target_).isDir())
       throw platform::ContentError(QStringLiteral("%1 is not a folder").arg(target_));
     if (sameFolder(dataset_, target_) || target_.startsWith(dataset_ + '/'))
-      throw platform::ContentError(QStringLiteral("the content tree must not lie inside the data set"));
+      throw platform::ContentError(
+          QStringLiteral("the content tree must not lie inside the data set"));
     if (sample_.isEmpty() || !QFileInfo(sample_ + QStringLiteral("/FILE")).isDir())
       throw platform::ContentError(
-          QStringLiteral("no sample tree at \"%1\" (the parts the data set lacks come from it; name it "
-                         "with --sample DIR)").arg(sample_));
+          QStringLiteral(
+              "no sample tree at \"%1\" (the parts the data set lacks come from it; name it "
+              "with --sample DIR)")
+              .arg(sample_));
     if (!QDir().mkpath(target_))
       throw platform::ContentError(QStringLiteral("cannot create %1").arg(target_));
     sampleIsTarget_ = sameFolder(sample_, target_);
   }
 
-  QString targetPath(const QString& relative) const { return platform::ResolveContentPath(target_, relative); }
-  QString samplePath(const QString& relative) const { return platform::ResolveContentPath(sample_, relative); }
+  QString targetPath(const QString& relative) const {
+    return platform::ResolveContentPath(target_, relative);
+  }
+  QString samplePath(const QString& relative) const {
+    return platform::ResolveContentPath(sample_, relative);
+  }
   bool inTarget(const QString& relative) const { return QFileInfo::exists(targetPath(relative)); }
 
   void prepareFolders() {
-    for (const char* folder : {"Base", "lists", "FILE/PDD", "FILE/TrafficSigns/images", "FILE/Marking/images",
-                               "FILE/Disrepair", "FILE/Records", "FILE/images", "Designe"}) {
+    for (const char* folder :
+         {"Base", "lists", "FILE/PDD", "FILE/TrafficSigns/images", "FILE/Marking/images",
+          "FILE/Disrepair", "FILE/Records", "FILE/images", "Designe"}) {
       const QString path = targetPath(QString::fromLatin1(folder));
       if (!QDir().mkpath(path))
         throw platform::ContentError(QStringLiteral("cannot create %1").arg(path));
@@ -224,7 +239,8 @@ class Importer {
   QJsonDocument readJson(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-      throw platform::ContentError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+      throw platform::ContentError(
+          QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (document.isNull())
@@ -236,7 +252,8 @@ class Importer {
   // Pictures of the data set by file name, for the picture paths that name
   // another folder than the one the picture lies in ("./tmp/images/...").
   void indexDatasetPictures() {
-    QDirIterator it(dataset_ + QStringLiteral("/images"), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(dataset_ + QStringLiteral("/images"), QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();
       pictureIndex_.insert(QFileInfo(path).fileName().toLower(), path);
@@ -260,7 +277,8 @@ class Importer {
     const QJsonObject categories = readJson(dataset_ + '/' + file).object();
     for (auto category = categories.begin(); category != categories.end(); ++category) {
       const QJsonObject entries = category.value().toObject();
-      const int group = markings ? MarkingGroupOfCategory(category.key()) : SignGroupOfCategory(category.key());
+      const int group =
+          markings ? MarkingGroupOfCategory(category.key()) : SignGroupOfCategory(category.key());
       if (group == 0) {
         skip(kUnknownCategory, static_cast<int>(entries.size()));
         continue;
@@ -283,7 +301,8 @@ class Importer {
           item.nameHtml = EscapeHtml(title.isEmpty() ? item.number : item.number + ' ' + title);
         }
         item.descriptionHtml = describe(description);
-        for (const QString& sentence : RuleSentences(description)) item.rulesHtml << EscapeHtml(sentence);
+        for (const QString& sentence : RuleSentences(description))
+          item.rulesHtml << EscapeHtml(sentence);
         items.push_back(std::move(item));
       }
     }
@@ -296,7 +315,8 @@ class Importer {
     for (Item& item : items) {
       if (NumberParts(item.number).size() < 3) continue;
       const QString natural = book.naturalCode(item.group, item.number);
-      if (!natural.isEmpty() && !book.taken(natural)) item.code = book.assign(item.group, item.number);
+      if (!natural.isEmpty() && !book.taken(natural))
+        item.code = book.assign(item.group, item.number);
     }
     for (Item& item : items)
       if (item.code.isEmpty()) item.code = book.assign(item.group, item.number);
@@ -307,7 +327,8 @@ class Importer {
     QString text = EscapeHtml(WithoutFootnotes(clean(description)));
     const QString penalties = QStringLiteral("Наказание за нарушение");
     const qsizetype at = text.indexOf(penalties, 0, Qt::CaseInsensitive);
-    if (at > 0) text = text.left(at) + QStringLiteral("<br><i>") + text.mid(at) + QStringLiteral("</i>");
+    if (at > 0)
+      text = text.left(at) + QStringLiteral("<br><i>") + text.mid(at) + QStringLiteral("</i>");
     return text;
   }
 
@@ -354,8 +375,10 @@ class Importer {
       ++taken;
     }
     if (taken > 0)
-      report_.notes << QStringLiteral("the %1 identification signs of vehicles (group 9) come from the sample tree")
-                           .arg(taken);
+      report_.notes
+          << QStringLiteral(
+                 "the %1 identification signs of vehicles (group 9) come from the sample tree")
+                 .arg(taken);
     else
       report_.notes << QStringLiteral("the sample tree has no identification signs (group 9)");
   }
@@ -364,13 +387,14 @@ class Importer {
 
   void readQuestions() {
     QStringList files;
-    QStringList tickets = QDir(questions_ + QStringLiteral("/tickets")).entryList({QStringLiteral("*.json")}, QDir::Files);
+    QStringList tickets = QDir(questions_ + QStringLiteral("/tickets"))
+                              .entryList({QStringLiteral("*.json")}, QDir::Files);
     std::stable_sort(tickets.begin(), tickets.end(), [](const QString& a, const QString& b) {
       return ticketNumber(a) != ticketNumber(b) ? ticketNumber(a) < ticketNumber(b) : a < b;
     });
     for (const QString& name : tickets) files << questions_ + QStringLiteral("/tickets/") + name;
-    const QStringList topics =
-        QDir(questions_ + QStringLiteral("/topics")).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    const QStringList topics = QDir(questions_ + QStringLiteral("/topics"))
+                                   .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QString& name : topics) files << questions_ + QStringLiteral("/topics/") + name;
     QSet<QString> seen;
     int read = 0;
@@ -388,8 +412,10 @@ class Importer {
         ++read;
         QString id = object.value(QStringLiteral("id")).toString();
         if (id.isEmpty())
-          id = QString::fromLatin1(QCryptographicHash::hash(QJsonDocument(object).toJson(QJsonDocument::Compact),
-                                                            QCryptographicHash::Md5).toHex());
+          id = QString::fromLatin1(
+              QCryptographicHash::hash(QJsonDocument(object).toJson(QJsonDocument::Compact),
+                                       QCryptographicHash::Md5)
+                  .toHex());
         if (seen.contains(id)) continue;
         seen.insert(id);
         takeQuestion(object);
@@ -430,7 +456,8 @@ class Importer {
     question.questionHtml = html(object.value(QStringLiteral("question")).toString());
     if (question.questionHtml.isEmpty()) return skip(kEmptyText);
     const QString image = object.value(QStringLiteral("image")).toString();
-    if (!image.trimmed().isEmpty() && !image.contains(QLatin1String("no_image"), Qt::CaseInsensitive)) {
+    if (!image.trimmed().isEmpty() &&
+        !image.contains(QLatin1String("no_image"), Qt::CaseInsensitive)) {
       question.source = datasetPicture(image);
       if (question.source.isEmpty()) return skip(kQuestionPictureMissing);
       QString name = QFileInfo(question.source).completeBaseName();
@@ -464,7 +491,8 @@ class Importer {
         entries.push_back(document.object());
       }
     }
-    static const QRegularExpression partPattern(QStringLiteral("^([0-9][0-9.]*)\\s*(?:ч\\.\\s*(.*))?$"));
+    static const QRegularExpression partPattern(
+        QStringLiteral("^([0-9][0-9.]*)\\s*(?:ч\\.\\s*(.*))?$"));
     for (const QJsonObject& entry : entries) {
       QString key = clean(entry.value(QStringLiteral("article_part")).toString());
       QString law = QStringLiteral("КоАП РФ");
@@ -501,7 +529,8 @@ class Importer {
       for (Item& item : items) {
         if (item.source.isEmpty()) continue;
         item.job = static_cast<int>(jobs.size());
-        jobs.push_back({item.source, targetPath(markings ? MarkingPicture(item.code) : SignPicture(item.code)),
+        jobs.push_back({item.source,
+                        targetPath(markings ? MarkingPicture(item.code) : SignPicture(item.code)),
                         kItemBox, true});
       }
     };
@@ -517,7 +546,8 @@ class Importer {
       }
       question.job = static_cast<int>(jobs.size());
       questionJobs.insert(question.picture, question.job);
-      jobs.push_back({question.source, targetPath(QStringLiteral("FILE/") + question.picture), kQuestionBox, false});
+      jobs.push_back({question.source, targetPath(QStringLiteral("FILE/") + question.picture),
+                      kQuestionBox, false});
     }
     const int total = static_cast<int>(jobs.size());
     say(QStringLiteral("converting %1 pictures").arg(total));
@@ -534,7 +564,8 @@ class Importer {
         item.pictured = jobs[static_cast<size_t>(item.job)].done;
         if (!item.pictured) {
           skip(kItemPictureBad);
-          report_.notes << QStringLiteral("%1: %2").arg(item.source, jobs[static_cast<size_t>(item.job)].error);
+          report_.notes << QStringLiteral("%1: %2").arg(item.source,
+                                                        jobs[static_cast<size_t>(item.job)].error);
         }
       }
     questionPictures_ = static_cast<int>(questionJobs.size());
@@ -561,7 +592,8 @@ class Importer {
     writeRuleList(QStringLiteral("lists/trafficsingsplace.html"), signs_, false);
     writeRuleList(QStringLiteral("lists/markingplace.html"), markings_, true);
     auto pictured = [](const std::vector<Item>& items) {
-      return static_cast<int>(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.pictured; }));
+      return static_cast<int>(
+          std::count_if(items.begin(), items.end(), [](const Item& i) { return i.pictured; }));
     };
     imported(QStringLiteral("signs with pictures and names"), pictured(signs_));
     imported(QStringLiteral("markings with pictures and names"), pictured(markings_));
@@ -608,11 +640,13 @@ class Importer {
 
   // Writes pages 1..n of a collection and removes older pages after them,
   // which the reader would otherwise show as part of the collection.
-  void writeCollection(const char* folder, const char* prefix, const std::vector<QStringList>& pages) {
+  void writeCollection(const char* folder, const char* prefix,
+                       const std::vector<QStringList>& pages) {
     const Collection collection{folder, prefix};
     const QString relativeFolder = QString::fromLatin1(folder);
     for (size_t i = 0; i < pages.size(); ++i)
-      writeLines(relativeFolder + '/' + PageFileName(collection, static_cast<int>(i) + 1), pages[i]);
+      writeLines(relativeFolder + '/' + PageFileName(collection, static_cast<int>(i) + 1),
+                 pages[i]);
     const QRegularExpression pattern(QStringLiteral("^%1(\\d+)\\.html$").arg(QLatin1String(prefix)),
                                      QRegularExpression::CaseInsensitiveOption);
     const QString path = targetPath(relativeFolder);
@@ -624,7 +658,9 @@ class Importer {
         ++removed;
     }
     if (removed > 0)
-      report_.notes << QStringLiteral("%1 older pages after the new ones removed from %2").arg(removed).arg(relativeFolder);
+      report_.notes << QStringLiteral("%1 older pages after the new ones removed from %2")
+                           .arg(removed)
+                           .arg(relativeFolder);
   }
 
   void writeItemPages() {
@@ -636,18 +672,22 @@ class Importer {
       for (int group = 1; group <= groupNames.size(); ++group) {
         QString name = groupNames[group - 1];
         name.remove(QRegularExpression(QStringLiteral("^\\d+\\.\\s*")));
-        const QString title =
-            signs ? QStringLiteral("Группа %1. %2").arg(group).arg(name) : QStringLiteral("%1. %2").arg(group).arg(name);
-        QString text = pageHead(title) + QStringLiteral("\n<table border=\"0\" cellpadding=\"4\" cellspacing=\"2\">");
+        const QString title = signs ? QStringLiteral("Группа %1. %2").arg(group).arg(name)
+                                    : QStringLiteral("%1. %2").arg(group).arg(name);
+        QString text = pageHead(title) +
+                       QStringLiteral("\n<table border=\"0\" cellpadding=\"4\" cellspacing=\"2\">");
         int rows = 0;
         for (const Item& item : items) {
           if (item.group != group || !item.pictured) continue;
-          const QString picture = (signs ? QStringLiteral("images/ts") : QStringLiteral("images/mark")) + item.code +
-                                  QStringLiteral(".gif");
-          text += QStringLiteral("\n<tr><td align=\"center\" valign=\"middle\"><img src=\"%1\" alt=\"%2\"></td>"
-                                 "<td valign=\"middle\"><b>%3</b><br>%4</td></tr>")
-                      .arg(picture, item.number.isEmpty() ? item.code : EscapeHtml(item.number), item.nameHtml,
-                           item.descriptionHtml);
+          const QString picture =
+              (signs ? QStringLiteral("images/ts") : QStringLiteral("images/mark")) + item.code +
+              QStringLiteral(".gif");
+          text +=
+              QStringLiteral(
+                  "\n<tr><td align=\"center\" valign=\"middle\"><img src=\"%1\" alt=\"%2\"></td>"
+                  "<td valign=\"middle\"><b>%3</b><br>%4</td></tr>")
+                  .arg(picture, item.number.isEmpty() ? item.code : EscapeHtml(item.number),
+                       item.nameHtml, item.descriptionHtml);
           ++rows;
         }
         if (rows == 0) continue;
@@ -666,24 +706,30 @@ class Importer {
 
   void writeRecords() {
     if (articles_.empty()) {
-      report_.notes << QStringLiteral("the data set has no penalties: FILE/Records is left as it is");
+      report_.notes << QStringLiteral(
+          "the data set has no penalties: FILE/Records is left as it is");
       return;
     }
     std::vector<QStringList> pages;
     for (const Article& article : articles_) {
       const QString title = QStringLiteral("%1, статья %2").arg(article.law, article.number);
       QString text = pageHead(EscapeHtml(title)) +
-                     QStringLiteral("\n<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\">\n"
-                                    "<tr><th>Часть</th><th>Нарушение</th><th>Наказание</th></tr>");
+                     QStringLiteral(
+                         "\n<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\">\n"
+                         "<tr><th>Часть</th><th>Нарушение</th><th>Наказание</th></tr>");
       for (const Penalty& part : article.parts)
-        text += QStringLiteral("\n<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td><td valign=\"top\">%3</td></tr>")
-                    .arg(part.part.isEmpty() ? QStringLiteral("&nbsp;") : part.part, part.textHtml, part.penaltyHtml);
+        text += QStringLiteral(
+                    "\n<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td><td "
+                    "valign=\"top\">%3</td></tr>")
+                    .arg(part.part.isEmpty() ? QStringLiteral("&nbsp;") : part.part, part.textHtml,
+                         part.penaltyHtml);
       text += QStringLiteral("\n</table>\n</body>\n</html>");
       pages.push_back(pageLines(text));
     }
     writeCollection("FILE/Records", "rec", pages);
     imported(QStringLiteral("penalties (rows)"), penaltyRows_);
-    imported(QStringLiteral("penalty pages of \"Другие документы\""), static_cast<int>(pages.size()));
+    imported(QStringLiteral("penalty pages of \"Другие документы\""),
+             static_cast<int>(pages.size()));
   }
 
   // ---- Question banks -----------------------------------------------------
@@ -699,7 +745,8 @@ class Importer {
     const Target targets[] = {
         {QuestionBank::SignsAndMarkings, "lists/tsmarkexamen.html", "0",
          "exam questions (tsmarkexamen.html)"},
-        {QuestionBank::VehicleAdmission, "lists/repair.html", "0", "vehicle-admission questions (repair.html)"},
+        {QuestionBank::VehicleAdmission, "lists/repair.html", "0",
+         "vehicle-admission questions (repair.html)"},
         {QuestionBank::FirstAid, "lists/med.html", "-", "first-aid questions (med.html)"},
     };
     for (const Target& t : targets) {
@@ -722,7 +769,9 @@ class Importer {
   // A bank the data set has no question for stays as the sample has it,
   // with the pictures its questions name.
   void takeSampleBank(const QString& file) {
-    report_.notes << QStringLiteral("the data set has no question for %1: it comes from the sample tree").arg(file);
+    report_.notes << QStringLiteral(
+                         "the data set has no question for %1: it comes from the sample tree")
+                         .arg(file);
     if (sampleIsTarget_ || !QFileInfo::exists(samplePath(file))) return;
     const QStringList lines = platform::ReadContentLines(samplePath(file));
     writeLines(file, lines);
@@ -750,7 +799,8 @@ class Importer {
 
   void copyFromSample() {
     if (sampleIsTarget_) {
-      report_.notes << QStringLiteral("the tree is the sample tree: its rules, faults, help and user files stay");
+      report_.notes << QStringLiteral(
+          "the tree is the sample tree: its rules, faults, help and user files stay");
       return;
     }
     say(QStringLiteral("taking the rest from the sample tree %1").arg(sample_));
@@ -763,16 +813,21 @@ class Importer {
       }
       QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
       while (it.hasNext())
-        if (copyIfMissing(QString::fromLatin1(folder) + '/' + QDir(source).relativeFilePath(it.next()))) ++copied;
+        if (copyIfMissing(QString::fromLatin1(folder) + '/' +
+                          QDir(source).relativeFilePath(it.next())))
+          ++copied;
     }
-    for (const char* picture : {"FILE/TrafficSigns/images/ts1.gif", "FILE/TrafficSigns/images/ts2.gif",
-                                "FILE/TrafficSigns/images/ts3.gif", "FILE/Marking/images/mark250101.gif",
-                                "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif"})
+    for (const char* picture :
+         {"FILE/TrafficSigns/images/ts1.gif", "FILE/TrafficSigns/images/ts2.gif",
+          "FILE/TrafficSigns/images/ts3.gif", "FILE/Marking/images/mark250101.gif",
+          "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif"})
       if (copyIfMissing(QString::fromLatin1(picture))) ++copied;
-    imported(QStringLiteral("files taken from the sample tree (rules, faults, help, splash, number pictures)"), copied);
+    imported(QStringLiteral(
+                 "files taken from the sample tree (rules, faults, help, splash, number pictures)"),
+             copied);
     // The installation's own settings and the learners' files are kept.
-    for (const char* file : {"Base/settings.ini", "Base/spisok.000", "Base/nomer.000", "Base/base.000",
-                             "Base/result1.cds"}) {
+    for (const char* file : {"Base/settings.ini", "Base/spisok.000", "Base/nomer.000",
+                             "Base/base.000", "Base/result1.cds"}) {
       const QString relative = QString::fromLatin1(file);
       if (inTarget(relative))
         report_.notes << QStringLiteral("%1 kept as it is").arg(relative);
@@ -788,7 +843,9 @@ class Importer {
   }
 
   void finishReport() {
-    report_.notes.prepend(QStringLiteral("%1 questions read, %2 of them distinct").arg(questionsRead_).arg(distinctQuestions_));
+    report_.notes.prepend(QStringLiteral("%1 questions read, %2 of them distinct")
+                              .arg(questionsRead_)
+                              .arg(distinctQuestions_));
     skip(kReplaced, replaced_);
   }
 

@@ -17,9 +17,9 @@ namespace content_tool {
 struct ImportOptions {
   QString dataset;
   QString target;
-  QString sample;                      // the sample tree of the parts the data set lacks
-  QString category = QStringLiteral("A_B");  // questions/<category>
-  bool allTopics = false;              // every other topic into the exam bank too
+  QString sample;                                // the sample tree of the parts the data set lacks
+  QString category = QStringLiteral("A_B");      // questions/<category>
+  bool allTopics = false;                        // every other topic into the exam bank too
   std::function<void(const QString&)> progress;  // one line of progress at a time
 };
 

@@ -120,23 +120,52 @@ const QSet<char16_t>& cp1251Characters() {
 // Near forms of characters Windows-1251 lacks; the empty text drops one.
 QString nearForm(char16_t c) {
   switch (c) {
-    case 0x2010: case 0x2011: case 0x2012: case 0x2212: case 0x2043: return QStringLiteral("-");
-    case 0x2015: return QStringLiteral("\u2014");
-    case 0x2002: case 0x2003: case 0x2007: case 0x2009: case 0x200A: case 0x202F: case 0x205F:
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2212:
+    case 0x2043:
+      return QStringLiteral("-");
+    case 0x2015:
+      return QStringLiteral("\u2014");
+    case 0x2002:
+    case 0x2003:
+    case 0x2007:
+    case 0x2009:
+    case 0x200A:
+    case 0x202F:
+    case 0x205F:
       return QStringLiteral(" ");
-    case 0x200B: case 0x200C: case 0x200D: case 0xFEFF: case 0x0301: case 0x0300: case 0x00AD:
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0xFEFF:
+    case 0x0301:
+    case 0x0300:
+    case 0x00AD:
       return QString();
-    case 0x00B2: return QStringLiteral("2");
-    case 0x00B3: return QStringLiteral("3");
-    case 0x00B9: return QStringLiteral("1");
-    case 0x00D7: return QStringLiteral("x");
-    case 0x2264: return QStringLiteral("<=");
-    case 0x2265: return QStringLiteral(">=");
-    case 0x00BD: return QStringLiteral("1/2");
-    case 0x2032: return QStringLiteral("'");
-    case 0x2033: return QStringLiteral("\"");
-    case 0x00E9: return QStringLiteral("e");
-    default: return QStringLiteral("?");
+    case 0x00B2:
+      return QStringLiteral("2");
+    case 0x00B3:
+      return QStringLiteral("3");
+    case 0x00B9:
+      return QStringLiteral("1");
+    case 0x00D7:
+      return QStringLiteral("x");
+    case 0x2264:
+      return QStringLiteral("<=");
+    case 0x2265:
+      return QStringLiteral(">=");
+    case 0x00BD:
+      return QStringLiteral("1/2");
+    case 0x2032:
+      return QStringLiteral("'");
+    case 0x2033:
+      return QStringLiteral("\"");
+    case 0x00E9:
+      return QStringLiteral("e");
+    default:
+      return QStringLiteral("?");
   }
 }
 
@@ -186,7 +215,8 @@ QString WithoutFootnotes(const QString& text) {
 
 QStringList RuleSentences(const QString& description) {
   QString text = CleanText(description);
-  const qsizetype penalties = text.indexOf(QStringLiteral("Наказание за нарушение"), 0, Qt::CaseInsensitive);
+  const qsizetype penalties =
+      text.indexOf(QStringLiteral("Наказание за нарушение"), 0, Qt::CaseInsensitive);
   if (penalties >= 0) text.truncate(penalties);
   text = WithoutFootnotes(text);
   QStringList pieces;
@@ -241,10 +271,14 @@ QuestionBank BankOfTopics(const QStringList& topics) {
   QuestionBank bank = QuestionBank::Other;
   auto rank = [](QuestionBank b) {
     switch (b) {
-      case QuestionBank::VehicleAdmission: return 3;
-      case QuestionBank::FirstAid: return 2;
-      case QuestionBank::SignsAndMarkings: return 1;
-      case QuestionBank::Other: return 0;
+      case QuestionBank::VehicleAdmission:
+        return 3;
+      case QuestionBank::FirstAid:
+        return 2;
+      case QuestionBank::SignsAndMarkings:
+        return 1;
+      case QuestionBank::Other:
+        return 0;
     }
     return 0;
   };
@@ -262,10 +296,12 @@ QuestionBank BankOfTopics(const QStringList& topics) {
   return bank;
 }
 
-QString QuestionPageText(const QString& question, const QString& picture, const QStringList& answers) {
+QString QuestionPageText(const QString& question, const QString& picture,
+                         const QStringList& answers) {
   QString text = question;
   if (!picture.isEmpty()) text += QStringLiteral("<br><img src=\"%1\">").arg(picture);
-  for (int i = 0; i < answers.size(); ++i) text += QStringLiteral("<br>%1. %2").arg(i + 1).arg(answers[i]);
+  for (int i = 0; i < answers.size(); ++i)
+    text += QStringLiteral("<br>%1. %2").arg(i + 1).arg(answers[i]);
   return text;
 }
 

@@ -69,7 +69,8 @@ QuestionBank BankOfTopics(const QStringList& topics);
 // The page text of a number question: the question, its picture (a path
 // relative to FILE/, may be empty) and its numbered answers; all texts
 // already cleaned and escaped.
-QString QuestionPageText(const QString& question, const QString& picture, const QStringList& answers);
+QString QuestionPageText(const QString& question, const QString& picture,
+                         const QStringList& answers);
 // "MARK25010" and the right option.
 QString NumberKey(int option);
 

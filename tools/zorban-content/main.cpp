@@ -29,17 +29,18 @@ QTextStream& err() {
 }
 
 int usage() {
-  err() << "usage: zorban-content check DIR\n"
-           "       zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR\n"
-           "\n"
-           "check   prints every problem of the content tree DIR as path:line: message;\n"
-           "        exit status 0 when the tree is sound, 1 otherwise.\n"
-           "import  builds the content tree DIR from the exam data set DATASET; the parts\n"
-           "        the data set lacks come from the sample tree (by default the folder of\n"
-           "        this program). The learners' files of DIR are kept.\n"
-           "  --all-topics    put the questions of every other topic into the exam bank too\n"
-           "  --sample DIR    the sample tree\n"
-           "  --category C    the question category folder (default A_B)\n";
+  err()
+      << "usage: zorban-content check DIR\n"
+         "       zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR\n"
+         "\n"
+         "check   prints every problem of the content tree DIR as path:line: message;\n"
+         "        exit status 0 when the tree is sound, 1 otherwise.\n"
+         "import  builds the content tree DIR from the exam data set DATASET; the parts\n"
+         "        the data set lacks come from the sample tree (by default the folder of\n"
+         "        this program). The learners' files of DIR are kept.\n"
+         "  --all-topics    put the questions of every other topic into the exam bank too\n"
+         "  --sample DIR    the sample tree\n"
+         "  --category C    the question category folder (default A_B)\n";
   err().flush();
   return 2;
 }

@@ -50,7 +50,8 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
   const QSize natural = reader.size();
   const QSize size = FitInto(natural, box, enlarge);
   // Scaling while decoding is much quicker for large photographs.
-  if (natural.isValid() && size != natural && size.width() < natural.width()) reader.setScaledSize(size);
+  if (natural.isValid() && size != natural && size.width() < natural.width())
+    reader.setScaledSize(size);
   QImage image = reader.read();
   if (image.isNull()) return fail(reader.errorString());
   if (image.size() != size && !size.isEmpty())
@@ -150,7 +151,8 @@ QImage ReduceColours(const QImage& source, int colours) {
               [axis](int a, int b) { return channelOf(a, axis) < channelOf(b, axis); });
     quint64 half = 0;
     size_t cut = 0;
-    while (cut + 1 < box.bins.size() && half + histogram[static_cast<size_t>(box.bins[cut])].count <= box.count / 2)
+    while (cut + 1 < box.bins.size() &&
+           half + histogram[static_cast<size_t>(box.bins[cut])].count <= box.count / 2)
       half += histogram[static_cast<size_t>(box.bins[cut++])].count;
     if (cut == 0) cut = 1;
     Box upper;
@@ -170,7 +172,8 @@ QImage ReduceColours(const QImage& source, int colours) {
       b += h.blue;
       n += h.count;
     }
-    const QRgb colour = qRgb(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n));
+    const QRgb colour =
+        qRgb(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n));
     for (int bin : box.bins) colourOfBin[static_cast<size_t>(bin)] = colour;
   }
   for (int y = 0; y < height; ++y) {
