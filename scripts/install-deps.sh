@@ -2,11 +2,17 @@
 # Installs what a fresh Debian 12 machine lacks to build and test Zorban.
 set -euo pipefail
 
+# Real package names only: a virtual name is never reported as installed,
+# which would send every run to apt-get again.
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev
+  qt6-image-formats-plugins   # WebP reader: the data set's question pictures
+  libqt6sql6-sqlite qt6-charts-dev
   libgif-dev libjpeg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev    # libFuzzer and the sanitizers for the fuzz targets
+  dpkg-dev file lintian appstream   # the package and its checks
 )
 
 missing=()
