@@ -3,8 +3,8 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
-#include "shell/glyphs.h"
-#include "shell/speedbutton.h"
+#include "widgets/glyphs.h"
+#include "widgets/speedbutton.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,8 +21,6 @@
 #include <QVBoxLayout>
 
 TRalver* Ralver = nullptr;
-const QString NomerFileName = QStringLiteral("Base\\nomer.000");
-const QString BaseFileName = QStringLiteral("Base\\base.000");
 
 namespace {
 

@@ -27,9 +27,6 @@ class TPasswordDlg;
 class TRegist;
 class TZastavka;
 
-extern const QString NomerFileName;
-extern const QString BaseFileName;
-
 class TRalver : public QMainWindow, public platform::NoticeTarget, public RecordFileIO {
   Q_OBJECT
  public:

@@ -10,10 +10,11 @@
 #include "reading/HELP.h"
 #include "reading/PDD.h"
 #include "reading/Zast.h"
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 #include "training/BILET.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
+#include "users/userfiles.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -10,7 +10,7 @@
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
-#include "shell/glyphs.h"
+#include "widgets/glyphs.h"
 #include "training/draws.h"
 #include "training/listfile.h"
 #include "training/questionpage.h"
