@@ -3,6 +3,7 @@
 // "Page1" is the drill surface, "Page2" the leaderboard of the competition.
 
 #include "platform/notices.h"
+#include "training/exambank.h"
 #include "training/trainingmode.h"
 
 #include <QMdiSubWindow>
@@ -73,6 +74,10 @@ class TBil : public QMdiSubWindow {
   void HideAnswerPictures();
   void FinishExam();
   void FinishCompetition();
+  // The drill's bank has run out.
+  void FinishBank();
+  // Picks one of the `questions` questions left and shows its text page.
+  void ShowQuestion(int questions);
   void ShowNumberPictures();
   // Loads the picture a bank line names into an answer picture, or clears
   // the picture when the name stands for none.
@@ -80,7 +85,7 @@ class TBil : public QMdiSubWindow {
   // Makes the leaderboard's table and shows it in the grid, once.
   void PrepareLeaderboard();
   // Questions in the exam just drawn: twenty, or all of a smaller bank.
-  int FExamQuestionCount = 20;
+  int FExamQuestionCount = exam::kExamQuestions;
 
  public:
   // --- exam, competition and bank drills end ---
@@ -142,8 +147,14 @@ class TBil : public QMdiSubWindow {
   void CreatePage2();
   void FormClose();
 
-  // What Label1 asks of the learner when a drill of modes 1-4 is set up.
-  QString DrillInstruction() const;
+  // The row of the mode in the table of modes.
+  const training::ModeRow& Row() const;
+  // The set-up of the names and placement drills.
+  void SetupListDrillMode();
+  // Shows how many items are left, or that they have run out (true).
+  bool ListRunOut(int itemsLeft);
+  // The answer position that is right in the turn on show.
+  int RightPosition() const;
   // The list file of modes 1-4, resolved in the content tree.
   QString ListFilePath() const;
   // The picture of a sign (modes 1, 3) or a marking (modes 2, 4) by code.

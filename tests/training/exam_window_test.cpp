@@ -285,6 +285,23 @@ TEST_F(ExamWindowTest, BadBankLinesAreReportedWithFileAndLine) {
   }
 }
 
+TEST_F(ExamWindowTest, ABankThatFailedToLoadTakesNoAnswer) {
+  // A key without its digit stops the set-up before the first question.
+  writeBanks({}, {"Неисправность?", "MARK2501", "0", "0"}, {"Помощь?", "MARK2501", "0", "0"});
+  for (int mode : {tmExam, tmVehicleAdmission, tmFirstAid}) {
+    SCOPED_TRACE(mode);
+    tree.platform().clearBoxes();
+    delete bil.data();
+    TBil& window = open(mode);
+    ASSERT_EQ(tree.platform().boxes.size(), 1u);
+    window.RxGIFAnimator1Click();
+    window.RxGIFAnimator2Click();
+    window.RxGIFAnimator3Click();
+    EXPECT_EQ(window.FSuccesses + window.FFailures, 0);
+    EXPECT_TRUE(window.Button1->isHidden());
+  }
+}
+
 TEST_F(ExamWindowTest, AMissingPictureIsNamedBeforeTheFirstQuestion) {
   // Also when only a later question names it: no turn is left half shown.
   QStringList signs = PictureQuestions(3);
