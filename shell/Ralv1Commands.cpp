@@ -78,10 +78,9 @@ void TRalver::OpenTraining(int mode) {
   auto* training = new TBil();
   AddChild(training);
   TrainingWindow = training;
+  // The size comes first: the set-up already writes question pages.
+  training->SetFontSize(FontSize);
   training->SetupMode(static_cast<TrainingMode>(mode), this);
-  training->FFontSize = FontSize;
-  // The set-up laid the window out before it had a font size: lay it out
-  // again at once rather than with labels of one or two points.
   training->Panel1Resize();
   TrainingOpen = true;
   training->showMaximized();

@@ -10,7 +10,6 @@
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
-#include "shell/settingsstore.h"
 #include "training/draws.h"
 #include "training/exambank.h"
 #include "training/listfile.h"
@@ -220,12 +219,7 @@ void TBil::FormCreate() {
   SetLabelText(Label5, QString());
   Button1->hide();
   Button2->hide();
-  if (Ralver) {
-    const auto color =
-        static_cast<platform::ColorNumber>(Ralver->ReadSetting(settingkeys::kPanelColor));
-    platform::SetBackground(Panel1, color);
-    platform::SetBackground(Panel2, color);
-  }
+  if (Ralver) SetPanelColor(Ralver->PanelColor());
   FAwaitingAnswer = false;
   FShowBoardPending = false;
   ComboBox1->show();
@@ -264,6 +258,20 @@ void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
         break;
     }
   });
+}
+
+void TBil::SetFontSize(int size) {
+  FFontSize = size;
+  Panel1Resize();
+}
+
+void TBil::SetPanelColor(platform::ColorNumber color) {
+  platform::SetBackground(Panel1, color);
+  platform::SetBackground(Panel2, color);
+}
+
+void TBil::SetBackgroundColor(platform::ColorNumber color) {
+  platform::SetBackground(Notebook1, color);
 }
 
 const training::ModeRow& TBil::Row() const { return training::Mode(FMode); }
@@ -433,9 +441,8 @@ void TBil::BuildQuestionPage(const QString& bodyText, const QString& pageName) {
   if (!platform::IsSafeFileName(fileName))
     throw ContentError(QStringLiteral("Недопустимое имя страницы вопроса: ") + pageName);
   const QString path = platform::ContentPath(QStringLiteral("\\FILE\\") + fileName);
-  // The size is read now, so a page follows the latest font-size change.
-  const int fontSize = Ralver ? Ralver->FontSize : 8;
-  training::WriteQuestionPage(path, training::QuestionPageBytes(bodyText, fontSize));
+  // Built before each display, so a page follows the latest font-size change.
+  training::WriteQuestionPage(path, training::QuestionPageBytes(bodyText, FFontSize));
 }
 
 void TBil::ShowQuestionPage(int slot, const QString& text) {

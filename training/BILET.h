@@ -2,6 +2,7 @@
 // The training window: every drill, the exam and the competition run in it.
 // "Page1" is the drill surface, "Page2" the leaderboard of the competition.
 
+#include "platform/colors.h"
 #include "platform/notices.h"
 #include "training/exambank.h"
 #include "training/trainingmode.h"
@@ -34,6 +35,11 @@ class TBil : public QMdiSubWindow {
 
   // --- window life and shared operations ---
   void SetupMode(TrainingMode mode, platform::OwnerWnd owner);
+  // What others may change: the size of the texts (labels and question
+  // pages), the panels' background and the window's own background.
+  void SetFontSize(int size);
+  void SetPanelColor(platform::ColorNumber color);
+  void SetBackgroundColor(platform::ColorNumber color);
   void Panel1Resize();
   int RandomBelow(int n);
   void TakeClockSecond();
@@ -108,7 +114,8 @@ class TBil : public QMdiSubWindow {
   int FFailures = 0;
   bool FAwaitingAnswer = false;
   bool FShowBoardPending = false;
-  int FFontSize = 0;
+  // The one font size of the window, set by SetFontSize.
+  int FFontSize = 8;
 
   // --- controls ---
   QStackedWidget* Notebook1 = nullptr;

@@ -1,0 +1,53 @@
+#include "users/accountsteps.h"
+
+#include "platform/contentpaths.h"
+#include "users/Password.h"
+#include "users/userfiles.h"
+
+#include <algorithm>
+
+namespace users {
+
+
+Registration Register(RecordFileIO& records, const QStringList& names, const QString& name) {
+  // The number handed out last, and the next one.
+  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0)
+    return {};
+  const int n = NextUserNumber(records.IntBuf[0]);
+  // It becomes the last one handed out.
+  records.IntBuf[0] = n;
+  if (records.FileRecordIO(ProgramDir, NomerFileName, 1, kLastUserNumberOffset, 1, 0) != 0)
+    return {};
+  // A clean record.
+  std::fill_n(records.IntBuf.begin(), kUserRecordSize, 0);
+  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize, 0) !=
+      0)
+    return {};
+  // The name on the line of its number, the list replaced as a whole.
+  const QStringList updated = WithUserName(names, n, name);
+  WriteUserNames(updated);
+  return {true, n, updated};
+}
+
+bool AcceptUserNumber(RecordFileIO& records, const QString& typed) {
+  const std::optional<int> value = ReadTwoDigitNumber(typed);
+  if (!value) return false;
+  records.IntBuf[0] = *value;
+  return records.FileRecordIO(ProgramDir, NomerFileName, 1, kCurrentUserNumberOffset, 1, 0) == 0;
+}
+
+std::optional<int> ReadCurrentUserNumber(RecordFileIO& records) {
+  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kCurrentUserNumberOffset, 1, 0) != 0)
+    return std::nullopt;
+  return records.IntBuf[0];
+}
+
+bool CheckPasswordAndClearRecord(RecordFileIO& records, int number, const QString& typed) {
+  const std::optional<int> value = ReadTwoDigitNumber(typed);
+  if (!value || !IsUserNumber(number) || *value != UserPassword(number)) return false;
+  std::fill_n(records.IntBuf.begin(), kLoginRecordSize, 0);
+  return records.FileRecordIO(ProgramDir, BaseFileName, 1, number * kUserRecordSize,
+                              kLoginRecordSize, 0) == 0;
+}
+
+}  // namespace users

@@ -1,0 +1,39 @@
+#pragma once
+// The registration and log-in steps on the user files, apart from their
+// dialogs: each takes the record routine and returns what came of it; the
+// dialogs show the result and tell the main window. A failure of the record
+// routine has already been shown by it; the names list throws ContentError.
+
+#include "shell/recordfileio.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace users {
+
+struct Registration {
+  bool ok = false;
+  int number = 0;     // the user number handed out
+  QStringList names;  // the names list with the new name on its line
+};
+
+// Hands out the number after the last one, gives it a clean record and puts
+// `name` on its line of `names`, which is written whole.
+Registration Register(RecordFileIO& records, const QStringList& names, const QString& name);
+
+// The number step: a typed number of one or two digits becomes the current
+// user number. False when nothing was typed or it could not be stored.
+bool AcceptUserNumber(RecordFileIO& records, const QString& typed);
+
+// The current user number from the number file; nothing when it cannot be
+// read.
+std::optional<int> ReadCurrentUserNumber(RecordFileIO& records);
+
+// The check step: the typed password of user `number` is right and the
+// start of the user's record has been cleared. A number outside 0..99 (a
+// damaged number file) is nobody's: its record is never touched.
+bool CheckPasswordAndClearRecord(RecordFileIO& records, int number, const QString& typed);
+
+}  // namespace users
