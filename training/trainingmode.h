@@ -36,21 +36,21 @@ struct ModeRow {
   // Names and placement drills: road signs (else road markings).
   bool signs = false;
   // Names and placement drills: the list file; bank drills: the bank.
-  QString listFile;
+  QString listFile{};
   // Names and placement drills: where an item's picture lies, and its name
   // before the item code.
-  QString pictureFolder;
-  QString picturePrefix;
+  QString pictureFolder{};
+  QString picturePrefix{};
   // Names and placement drills: the list entry that stands for every group,
   // and the last entry whose placement turns draw wrong answers of their
   // own group.
   int allGroupsEntry = 0;
   int lastOwnGroupEntry = 0;
-  QString prompt;       // the group box before a choice
-  QString instruction;  // what the learner is asked, at set-up
-  QString newTurnText;  // the same when "Новый выбор" starts a turn
-  QString countText;    // before the number of items left
-  QString endText;      // the items have run out
+  QString prompt{};       // the group box before a choice
+  QString instruction{};  // what the learner is asked, at set-up
+  QString newTurnText{};  // the same when "Новый выбор" starts a turn
+  QString countText{};    // before the number of items left
+  QString endText{};      // the items have run out
   // One question page with three answer pictures beside it: the layout of
   // the question banks.
   bool bank = false;

@@ -24,7 +24,7 @@ enum class Tally { None, Success, Failure };
 struct TurnOutcome {
   bool right = false;
   // The learner's instruction line; empty leaves it as it is.
-  QString feedback;
+  QString feedback{};
   // Closed, the turn takes no more answers; open, a names drill waits for
   // its next item.
   bool closesTurn = true;

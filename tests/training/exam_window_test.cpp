@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -282,6 +283,27 @@ TEST_F(ExamWindowTest, BadBankLinesAreReportedWithFileAndLine) {
     EXPECT_TRUE(text.contains(tree.path(c.file)) && text.contains(c.line)) << text.toStdString();
     EXPECT_FALSE(window.FAwaitingAnswer);
     EXPECT_TRUE(window.isVisible());
+  }
+}
+
+TEST_F(ExamWindowTest, EveryWayOfClosingSendsTheNoticeOnce) {
+  // As a child of the main window's area, where a second close reaches the
+  // window again before it is freed: the finishing button and the frame,
+  // and the frame twice.
+  for (bool button : {true, false}) {
+    SCOPED_TRACE(button);
+    log.notices.clear();
+    QMdiArea area;
+    TBil& window = open(tmSignNames);
+    area.addSubWindow(&window);
+    area.show();
+    if (button)
+      press(window.Button3);
+    else
+      window.close();
+    window.close();
+    EXPECT_EQ(log.notices, std::vector<int>{platform::UM_TRAININGCLOSED});
+    delete bil.data();
   }
 }
 
