@@ -1,10 +1,12 @@
 #include "reading/PDD.h"
 
+#include "accessibility/fieldnames.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "reading/CppWebBrowser.h"
 #include "reading/chaptertitle.h"
+#include "reading/pagezoom.h"
 #include "shell/glyphs.h"
 #include "shell/speedbutton.h"
 
@@ -137,6 +139,7 @@ TFormPdd::TFormPdd(QWidget* parent) : QMdiSubWindow(parent) {
                      "QComboBox::item:selected { background-color: yellow; color: navy; }"));
   // The box shows its prompt until an entry is chosen.
   ComboBox1->setPlaceholderText(QStringLiteral("Текст"));
+  accessibility::NameField(*ComboBox1, ComboBox1->placeholderText());
   ComboBox1->setCurrentIndex(-1);
   connect(ComboBox1, &QComboBox::activated, this,
           platform::Guard(this, &TFormPdd::ComboBox1Change));
@@ -165,6 +168,8 @@ TFormPdd::TFormPdd(QWidget* parent) : QMdiSubWindow(parent) {
 
   CppWebBrowser1 = new TCppWebBrowser(client);
   CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
+  CppWebBrowser1->setAccessibleName(windowTitle());
+  new reading::PageZoom(CppWebBrowser1);
 
   column->addWidget(Notebook1);
   column->addWidget(CppWebBrowser1, 1);
@@ -189,6 +194,10 @@ void TFormPdd::ShowKind(platform::OwnerWnd handle, int kind) {
   if (const reading::DocKindInfo* info = reading::FindDocKind(kind)) {
     setWindowTitle(QString::fromUtf8(info->caption));
     ComboBox1->setPlaceholderText(QString::fromUtf8(info->prompt));
+    // A screen reader names the page view after the collection and the
+    // chapter box after its prompt.
+    CppWebBrowser1->setAccessibleName(windowTitle());
+    accessibility::NameField(*ComboBox1, ComboBox1->placeholderText());
   }
   ComboBox1->setCurrentIndex(-1);
   BuildChapterList();
