@@ -7,8 +7,8 @@
 #include "reading/CppWebBrowser.h"
 #include "reading/chaptertitle.h"
 #include "reading/pagezoom.h"
-#include "shell/glyphs.h"
-#include "shell/speedbutton.h"
+#include "widgets/glyphs.h"
+#include "widgets/speedbutton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

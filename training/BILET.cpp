@@ -11,8 +11,9 @@
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
-#include "shell/glyphs.h"
+#include "shell/settingsstore.h"
 #include "training/answerpicture.h"
+#include "widgets/glyphs.h"
 #include "training/draws.h"
 #include "training/listfile.h"
 #include "training/questionpage.h"
@@ -255,7 +256,7 @@ void TBil::FormCreate() {
   Button2->hide();
   if (Ralver) {
     const auto color =
-        static_cast<platform::ColorNumber>(Ralver->ReadSetting(QStringLiteral("textcolor")));
+        static_cast<platform::ColorNumber>(Ralver->ReadSetting(settingkeys::kPanelColor));
     platform::SetBackground(Panel1, color);
     platform::SetBackground(Panel2, color);
   }

@@ -6,7 +6,7 @@
 #include "reading/PDD.h"
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 #include "tests/accessibility/accessibletree.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"

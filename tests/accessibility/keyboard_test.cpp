@@ -4,7 +4,7 @@
 
 #include "platform/rxgifanimator.h"
 #include "shell/Ralv1.h"
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"
 #include "users/userfiles.h"
@@ -192,7 +192,7 @@ TEST_F(KeyboardOnlyTest, TabWalksTheBarButtonsInTheirOrder) {
     press(Qt::Key_Tab);
   }
   // Left to right; the hidden report button is left out.
-  EXPECT_EQ(reached.join(' '),
+  EXPECT_EQ(reached.join(QLatin1Char(' ')).toStdString(),
             "SpeedButton7 SpeedButton5 SpeedButton3 SpeedButton1 SpeedButton17 SpeedButton12 "
             "SpeedButton8 SpeedButton11 SpeedButton13 SpeedButton9 SpeedButton18 SpeedButton20 "
             "SpeedButton16 SpeedButton19 SpeedButton10 SpeedButton6 SpeedButton2 SpeedButton15 "

@@ -7,7 +7,7 @@
 #include "reading/CppWebBrowser.h"
 #include "reading/HELP.h"
 #include "reading/PDD.h"
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"

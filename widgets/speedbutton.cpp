@@ -1,4 +1,4 @@
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 
 #include "accessibility/focusframe.h"
 
