@@ -13,8 +13,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMdiArea>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -28,54 +26,6 @@ namespace {
 // A box that reports more than this many unreadable pages says how many
 // more there were instead of naming them all.
 constexpr int kNamedErrors = 10;
-
-// The pictures of the six buttons, drawn here: to the first page, history
-// back, history forward, leaf back, leaf forward, close.
-QIcon NavGlyph(int number) {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(0, 0, 128);
-  painter.setPen(QPen(ink, 2));
-  painter.setBrush(ink);
-  auto triangle = [&](double tipX, double baseX) {
-    QPainterPath path;
-    path.moveTo(tipX, 10);
-    path.lineTo(baseX, 4);
-    path.lineTo(baseX, 16);
-    path.closeSubpath();
-    painter.drawPath(path);
-  };
-  switch (number) {
-    case 1:
-      painter.drawLine(4, 4, 4, 16);
-      triangle(6, 15);
-      break;
-    case 2:
-      triangle(3, 10);
-      painter.drawLine(10, 10, 17, 10);
-      break;
-    case 3:
-      triangle(17, 10);
-      painter.drawLine(3, 10, 10, 10);
-      break;
-    case 4:
-      triangle(2, 9);
-      triangle(9, 16);
-      break;
-    case 5:
-      triangle(18, 11);
-      triangle(11, 4);
-      break;
-    default:
-      painter.setPen(QPen(QColor(160, 0, 0), 2.5));
-      painter.drawLine(5, 5, 15, 15);
-      painter.drawLine(15, 5, 5, 15);
-      break;
-  }
-  return QIcon(pixmap);
-}
 
 // The chapter box shows its prompt in its own bold yellow, as it shows an
 // entry: a plain combo box would draw the prompt in the dimmed colour of a
@@ -183,7 +133,7 @@ SpeedButton* TFormPdd::MakeButton(QWidget* page, int number, int tag, const QStr
   button->setGeometry(0, 2, 26, 26);
   button->Tag = tag;
   button->setHint(hint);
-  button->setIcon(NavGlyph(number));
+  button->setIcon(ReaderGlyph(number));
   return button;
 }
 
