@@ -5,6 +5,8 @@
 // images/...). What the data set lacks comes from a sample tree. The
 // learners' files of an existing tree are never touched.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,7 @@ struct ImportOptions {
   QString category = QStringLiteral("A_B");      // questions/<category>
   bool allTopics = false;                        // every other topic into the exam bank too
   std::function<void(const QString&)> progress;  // one line of progress at a time
+  QList<QByteArray> readableFormats;  // picture formats to take as readable; empty: this Qt's
 };
 
 struct ImportReport {
