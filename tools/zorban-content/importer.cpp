@@ -1,5 +1,7 @@
 #include "tools/zorban-content/importer.h"
 
+#include "platform/contentlocation.h"
+
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
@@ -50,7 +52,11 @@ QString ImportReport::text() const {
   return text;
 }
 
-QString DefaultSampleTree() { return QCoreApplication::applicationDirPath(); }
+// Beside a built tool, or share/zorban of an installed one.
+QString DefaultSampleTree() {
+  const QString shipped = platform::ShippedContentTree(QCoreApplication::applicationDirPath());
+  return shipped.isEmpty() ? QCoreApplication::applicationDirPath() : shipped;
+}
 
 namespace {
 

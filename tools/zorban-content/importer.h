@@ -39,7 +39,8 @@ struct ImportReport {
 // used at all; anything smaller is skipped and counted in the report.
 ImportReport ImportDataset(const ImportOptions& options);
 
-// The folder of the running program, which holds a copy of the sample tree.
+// The sample tree of the running tool: beside it after a build, the
+// installed tree after an installation.
 QString DefaultSampleTree();
 
 }  // namespace content_tool
