@@ -114,7 +114,7 @@ ContentLocation LocateContent(const ContentRequest& request) {
   ContentLocation location{copy, QString(), QString()};
   if (made)
     location.notice =
-        QStringLiteral("Создана ваша рабочая копия учебных материалов: %1")
+        QStringLiteral("Учебные материалы скопированы для вас в %1")
             .arg(QDir::toNativeSeparators(copy));
   return location;
 }

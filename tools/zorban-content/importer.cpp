@@ -1,8 +1,7 @@
 #include "tools/zorban-content/importer.h"
 
-#include "platform/contentlocation.h"
-
 #include "platform/contenterror.h"
+#include "platform/contentlocation.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
