@@ -39,16 +39,23 @@ add_custom_command(OUTPUT ${icon_files}
 add_custom_target(icons ALL DEPENDS ${icon_files})
 install(DIRECTORY ${icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
-# What Debian asks of every package: its copyright and its changelog,
-# compressed as dpkg does.
-set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-add_custom_command(OUTPUT ${changelog_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-  COMMAND gzip -9nc ${ZORBAN_PACKAGING}/changelog > ${changelog_gz}
-  DEPENDS ${ZORBAN_PACKAGING}/changelog
-  VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${changelog_gz})
-install(FILES ${ZORBAN_PACKAGING}/copyright ${changelog_gz}
+# The manual pages, and what Debian asks of every package: its copyright and
+# its changelog; compressed as dpkg does.
+set(compressed)
+foreach(file zorban.1 zorban-content.1 changelog)
+  set(gz ${CMAKE_BINARY_DIR}/packaging/${file}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND gzip -9nc ${ZORBAN_PACKAGING}/${file} > ${gz}
+    DEPENDS ${ZORBAN_PACKAGING}/${file}
+    VERBATIM)
+  list(APPEND compressed ${gz})
+endforeach()
+add_custom_target(compressed-docs ALL DEPENDS ${compressed})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/zorban.1.gz
+              ${CMAKE_BINARY_DIR}/packaging/zorban-content.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${ZORBAN_PACKAGING}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME zorban)

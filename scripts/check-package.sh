@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../build"
 
 rm -f zorban_*.deb
-cpack -G DEB >/dev/null
+cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 deb=$(ls zorban_*.deb)
 lintian --fail-on error "$deb" 2>/dev/null || { echo "lintian finds errors in $deb"; exit 1; }
 appstreamcli validate --no-net ../packaging/ru.kelmo.zorban.metainfo.xml >/dev/null
