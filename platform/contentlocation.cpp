@@ -64,10 +64,12 @@ ContentLocation failure(const QString& text) { return {QString(), QString(), tex
 ContentLocation chosenTree(const QString& dir, const QString& source) {
   const QFileInfo info(dir);
   if (!info.isDir())
-    return failure(QStringLiteral("%1: %2 is not a folder").arg(source, QDir::toNativeSeparators(dir)));
+    return failure(
+        QStringLiteral("%1: %2 is not a folder").arg(source, QDir::toNativeSeparators(dir)));
   if (!IsContentTree(dir))
-    return failure(QStringLiteral("%1: %2 is not a content tree (it lacks the folders Base and FILE)")
-                       .arg(source, QDir::toNativeSeparators(dir)));
+    return failure(
+        QStringLiteral("%1: %2 is not a content tree (it lacks the folders Base and FILE)")
+            .arg(source, QDir::toNativeSeparators(dir)));
   return {info.absoluteFilePath(), QString(), QString()};
 }
 
@@ -87,8 +89,8 @@ QString ShippedContentTree(const QString& executableDir) {
 
 const QStringList& LearnersFiles() {
   static const QStringList files = {
-      QStringLiteral("base/spisok.000"), QStringLiteral("base/nomer.000"),
-      QStringLiteral("base/base.000"),   QStringLiteral("base/result1.cds"),
+      QStringLiteral("base/spisok.000"),   QStringLiteral("base/nomer.000"),
+      QStringLiteral("base/base.000"),     QStringLiteral("base/result1.cds"),
       QStringLiteral("base/settings.ini"),
   };
   return files;
@@ -113,9 +115,8 @@ ContentLocation LocateContent(const ContentRequest& request) {
   if (const QString error = refreshCopy(shipped, copy); !error.isEmpty()) return failure(error);
   ContentLocation location{copy, QString(), QString()};
   if (made)
-    location.notice =
-        QStringLiteral("Учебные материалы скопированы для вас в %1")
-            .arg(QDir::toNativeSeparators(copy));
+    location.notice = QStringLiteral("Учебные материалы скопированы для вас в %1")
+                          .arg(QDir::toNativeSeparators(copy));
   return location;
 }
 

@@ -14,9 +14,9 @@ namespace shell {
 struct StartOptions {
   enum class Action { Run, Help, Version, Refuse };
   Action action = Action::Run;
-  QString contentDir;          // --content DIR
-  bool quitAfterStart = false; // hidden: quit once the main window has shown (checks of a package)
-  QString problem;             // why the command line is refused
+  QString contentDir;           // --content DIR
+  bool quitAfterStart = false;  // hidden: quit once the main window has shown (checks of a package)
+  QString problem;              // why the command line is refused
 };
 
 // Reads the arguments after the program name. --help wins over everything,

@@ -20,9 +20,7 @@ QStringList argumentsOf(int argc, char** argv) {
   return arguments;
 }
 
-void print(FILE* stream, const QString& text) {
-  QTextStream(stream) << text;
-}
+void print(FILE* stream, const QString& text) { QTextStream(stream) << text; }
 
 // The application data location under the program's own name: the window
 // title's name is Russian, the folder is ~/.local/share/zorban.
@@ -52,12 +50,13 @@ Start PrepareStart() {
     print(stderr, QStringLiteral("zorban: %1\n%2").arg(options.problem, UsageText()));
     return {2, {}, false};
   }
-  const platform::ContentLocation location = platform::LocateContent(
-      {QCoreApplication::applicationDirPath(), options.contentDir,
-       qEnvironmentVariable("ZORBAN_CONTENT"), perUserContentDir()});
+  const platform::ContentLocation location =
+      platform::LocateContent({QCoreApplication::applicationDirPath(), options.contentDir,
+                               qEnvironmentVariable("ZORBAN_CONTENT"), perUserContentDir()});
   if (!location.error.isEmpty()) {
     print(stderr, QStringLiteral("zorban: %1\n").arg(location.error));
-    const bool named = !options.contentDir.isEmpty() || !qEnvironmentVariable("ZORBAN_CONTENT").isEmpty();
+    const bool named =
+        !options.contentDir.isEmpty() || !qEnvironmentVariable("ZORBAN_CONTENT").isEmpty();
     if (named) return {2, {}, false};
     // The per-user copy could not be made: a program started from a menu
     // has no terminal to say so in.

@@ -118,7 +118,8 @@ TEST(ContentLocationTest, AnInstalledTreeIsCopiedOnceAndTheLearnersFilesAreKept)
   EXPECT_EQ(second.root, installation.copy());
   EXPECT_TRUE(second.notice.isEmpty());  // said once
   EXPECT_EQ(readFile(installation.copy() + "/Base/spisok.000"), "admin 1\r\nlearner");
-  EXPECT_EQ(readFile(installation.copy() + "/Base/settings.ini"), "[Passwords]\nPasswordAddend=5\n");
+  EXPECT_EQ(readFile(installation.copy() + "/Base/settings.ini"),
+            "[Passwords]\nPasswordAddend=5\n");
   EXPECT_EQ(readFile(installation.copy() + "/FILE/PDD/pdd001.html"), "page 2");
   EXPECT_EQ(readFile(installation.copy() + "/FILE/PDD/pdd002.html"), "new page");
 

@@ -14,8 +14,8 @@ namespace content_tool {
 namespace {
 
 struct FormatInfo {
-  QByteArray name;     // as QImageReader::supportedImageFormats() lists it
-  const char* title;   // as a message names it
+  QByteArray name;    // as QImageReader::supportedImageFormats() lists it
+  const char* title;  // as a message names it
   const char* package;
 };
 
@@ -85,8 +85,9 @@ void CheckPictureReaders(const QString& folder, const QList<QByteArray>& readabl
   QStringList problems;
   for (const auto& [format, use] : unreadable) {
     const FormatInfo* info = infoOf(format);
-    problems << QStringLiteral("this Qt has no reader for %1 pictures, which %2 files of the data "
-                               "set use (%3 is one); install the package \"%4\"")
+    problems << QStringLiteral(
+                    "this Qt has no reader for %1 pictures, which %2 files of the data "
+                    "set use (%3 is one); install the package \"%4\"")
                     .arg(QLatin1String(info->title))
                     .arg(use.files)
                     .arg(use.example, QLatin1String(info->package));
