@@ -41,7 +41,8 @@ void PageZoom::Apply() {
   // from the window, and at 100 nothing is set at all.
   FView->setFont(QFont());
   if (FLevel == 0) return;
-  const QFont designed = FView->parentWidget() ? FView->parentWidget()->font() : QApplication::font();
+  const QFont designed =
+      FView->parentWidget() ? FView->parentWidget()->font() : QApplication::font();
   const double factor = ZoomPercent(FLevel) / 100.0;
   QFont sized;
   if (designed.pixelSize() > 0)

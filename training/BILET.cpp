@@ -13,12 +13,12 @@
 #include "shell/Ralv1.h"
 #include "shell/settingsstore.h"
 #include "training/answerpicture.h"
-#include "widgets/glyphs.h"
 #include "training/draws.h"
 #include "training/listfile.h"
 #include "training/questionpage.h"
 #include "training/trainingnames.h"
 #include "users/userfiles.h"
+#include "widgets/glyphs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -165,8 +165,7 @@ void TBil::CreatePage1() {
   // The answer pictures answer from the keyboard too; the subject picture
   // only repeats the first one for the mouse.
   const auto newPicture = [this](int tag, void (TBil::*handler)(), bool answer = true) {
-    TRxGIFAnimator* picture =
-        answer ? new TAnswerPicture(Panel1) : new TRxGIFAnimator(Panel1);
+    TRxGIFAnimator* picture = answer ? new TAnswerPicture(Panel1) : new TRxGIFAnimator(Panel1);
     picture->Tag = tag;
     picture->SetAutoSize(true);
     picture->SetAnimate(false);
@@ -202,8 +201,8 @@ void TBil::CreatePage1() {
   Button3 = newButton(QString(), &TBil::Button3Click);
   NameControls();
   // Tab goes from the button the layout focuses straight to the answers.
-  QWidget* const tabOrder[] = {Button3,   RxGIFAnimator1, RxGIFAnimator2, RxGIFAnimator3,
-                               Button1,   Button2,        ComboBox1,      CppWebBrowser1,
+  QWidget* const tabOrder[] = {Button3,        RxGIFAnimator1, RxGIFAnimator2, RxGIFAnimator3,
+                               Button1,        Button2,        ComboBox1,      CppWebBrowser1,
                                CppWebBrowser2, CppWebBrowser3};
   for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }

@@ -76,8 +76,8 @@ void Road(QPainter& p, const QRectF& box) {
 void Car(QPainter& p, const QColor& body) {
   p.setPen(Pen(body.darker(140), 1));
   p.setBrush(body);
-  QPainterPath shape = Polygon({{1.5, 14}, {2, 10}, {6, 9.5}, {8.5, 6}, {14, 6}, {16.5, 9.5},
-                                {18.5, 10.5}, {18.5, 14}});
+  QPainterPath shape = Polygon(
+      {{1.5, 14}, {2, 10}, {6, 9.5}, {8.5, 6}, {14, 6}, {16.5, 9.5}, {18.5, 10.5}, {18.5, 14}});
   p.drawPath(shape);
   p.setBrush(QColor(190, 225, 255));
   p.setPen(Qt::NoPen);
@@ -381,11 +381,10 @@ bool PaintBarGlyph(QPainter& painter, int number) {
     Draw draw;
   };
   static constexpr Row kRows[] = {
-      {7, NewUser},       {5, LogIn},        {3, Rules},        {1, Signs},
-      {17, SignNames},    {12, SignPlacement}, {8, Markings},   {11, MarkingNames},
-      {13, MarkingRules}, {9, Faults},       {18, FaultsDrill}, {20, FirstAid},
-      {16, Competition},  {19, Exam},        {10, Documents},   {6, Help},
-      {2, About},         {15, CloseOthers}, {4, Exit},         {14, Report},
+      {7, NewUser},        {5, LogIn},     {3, Rules},         {1, Signs},         {17, SignNames},
+      {12, SignPlacement}, {8, Markings},  {11, MarkingNames}, {13, MarkingRules}, {9, Faults},
+      {18, FaultsDrill},   {20, FirstAid}, {16, Competition},  {19, Exam},         {10, Documents},
+      {6, Help},           {2, About},     {15, CloseOthers},  {4, Exit},          {14, Report},
   };
   for (const Row& row : kRows) {
     if (row.number != number) continue;

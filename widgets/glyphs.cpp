@@ -30,8 +30,8 @@ QImage Greyed(QImage image) {
       const int alpha = qAlpha(line[x]);
       // Light grey, half as opaque: present but plainly out of use.
       const int grey = (qGray(line[x]) + 2 * alpha) / 3;
-      line[x] = qRgba(grey * 2 / 3 + alpha / 3, grey * 2 / 3 + alpha / 3,
-                      grey * 2 / 3 + alpha / 3, alpha / 2);
+      line[x] = qRgba(grey * 2 / 3 + alpha / 3, grey * 2 / 3 + alpha / 3, grey * 2 / 3 + alpha / 3,
+                      alpha / 2);
     }
   }
   return image;

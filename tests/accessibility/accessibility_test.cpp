@@ -6,11 +6,11 @@
 #include "reading/PDD.h"
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
-#include "widgets/speedbutton.h"
 #include "tests/accessibility/accessibletree.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"
 #include "users/Password.h"
+#include "widgets/speedbutton.h"
 
 #include <QAccessible>
 #include <QComboBox>

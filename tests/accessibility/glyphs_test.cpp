@@ -2,8 +2,8 @@
 // 2x screen, greyed when disabled, and no two alike at the 26 px of a
 // button.
 
-#include "widgets/glyphpainting.h"
 #include "widgets/glyphs.h"
+#include "widgets/glyphpainting.h"
 
 #include <QImage>
 #include <QPainter>
@@ -70,9 +70,13 @@ struct GlyphSet {
 };
 
 const GlyphSet kSets[] = {
-    {"bar", glyphs::PaintBarGlyph, ButtonGlyph,
+    {"bar",
+     glyphs::PaintBarGlyph,
+     ButtonGlyph,
      {std::begin(glyphs::kBarGlyphs), std::end(glyphs::kBarGlyphs)}},
-    {"reader", glyphs::PaintReaderGlyph, ReaderGlyph,
+    {"reader",
+     glyphs::PaintReaderGlyph,
+     ReaderGlyph,
      {std::begin(glyphs::kReaderGlyphs), std::end(glyphs::kReaderGlyphs)}},
 };
 

@@ -4,18 +4,18 @@
 
 #include "platform/rxgifanimator.h"
 #include "shell/Ralv1.h"
-#include "widgets/speedbutton.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"
 #include "users/userfiles.h"
+#include "widgets/speedbutton.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>

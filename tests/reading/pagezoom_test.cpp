@@ -7,10 +7,10 @@
 #include "reading/CppWebBrowser.h"
 #include "reading/HELP.h"
 #include "reading/PDD.h"
-#include "widgets/speedbutton.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"
+#include "widgets/speedbutton.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -40,14 +40,16 @@ double TextHeight(TCppWebBrowser* view) {
   return page->size().height();
 }
 
-int TextPixels(TCppWebBrowser* view) { return QFontInfo(view->document()->defaultFont()).pixelSize(); }
+int TextPixels(TCppWebBrowser* view) {
+  return QFontInfo(view->document()->defaultFont()).pixelSize();
+}
 
 void CtrlKey(QWidget* view, Qt::Key key) { QTest::keyClick(view, key, Qt::ControlModifier); }
 
 void Wheel(TCppWebBrowser* view, int delta, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
   const QPointF at(10, 10);
-  QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
-                    Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    modifiers, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(view->viewport(), &wheel);
 }
 

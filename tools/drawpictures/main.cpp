@@ -28,9 +28,9 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
-#include <QtMath>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QtMath>
 
 #include <iterator>
 #include <map>
@@ -200,8 +200,11 @@ int DrawGlyphs(const QString& dir) {
     std::vector<int> numbers;
   };
   const Set sets[] = {
-      {"bar", glyphs::PaintBarGlyph, {std::begin(glyphs::kBarGlyphs), std::end(glyphs::kBarGlyphs)}},
-      {"reader", glyphs::PaintReaderGlyph,
+      {"bar",
+       glyphs::PaintBarGlyph,
+       {std::begin(glyphs::kBarGlyphs), std::end(glyphs::kBarGlyphs)}},
+      {"reader",
+       glyphs::PaintReaderGlyph,
        {std::begin(glyphs::kReaderGlyphs), std::end(glyphs::kReaderGlyphs)}},
   };
   constexpr int kSheetCell = 26;
@@ -226,7 +229,8 @@ int DrawGlyphs(const QString& dir) {
   }
   sheetPainter.end();
   const QString sheetPath = dir + "/glyphs-26px.png";
-  if (!sheet.save(sheetPath, "PNG")) throw ContentError(QStringLiteral("cannot write ") + sheetPath);
+  if (!sheet.save(sheetPath, "PNG"))
+    throw ContentError(QStringLiteral("cannot write ") + sheetPath);
   Out() << "glyphs: " << written << " pictures and " << sheetPath << '\n';
   Out().flush();
   return 0;
