@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +149,10 @@ TEST_F(KeyboardOnlyTest, RegisterLogInAndDoEveryDrillAndTheExam) {
     EXPECT_EQ(window.Label1->text(),
               "Вы успешно ответили на три вопроса. Вы можете удалить первый угаданный номер!");
     EXPECT_EQ(focused(), window.Button2);
+    // The focus shows on an answer picture as on the bar.
+    const QImage unfocused = window.RxGIFAnimator2->grab().toImage();
+    window.RxGIFAnimator2->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(window.RxGIFAnimator2->grab().toImage(), unfocused);
     closeWithButton3(window);
   }
 
@@ -197,6 +202,12 @@ TEST_F(KeyboardOnlyTest, TabWalksTheBarButtonsInTheirOrder) {
             "SpeedButton8 SpeedButton11 SpeedButton13 SpeedButton9 SpeedButton18 SpeedButton20 "
             "SpeedButton16 SpeedButton19 SpeedButton10 SpeedButton6 SpeedButton2 SpeedButton15 "
             "SpeedButton4");
+  // The focus shows on the button that has it.
+  SpeedButton* button = hub->Button(5);
+  const QImage unfocused = button->grab().toImage();
+  button->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(button->hasFocus());
+  EXPECT_NE(button->grab().toImage(), unfocused);
   // Space on a focused button runs its command.
   hub->Button(3)->setFocus(Qt::TabFocusReason);
   press(Qt::Key_Space);
