@@ -226,6 +226,13 @@ TEST_F(AccessibleNamesTest, EntryFieldsReadTheirLabel) {
   windows.tree.platform().dialogs.push_back([&](QDialog& dialog) {
     auto& login = dynamic_cast<TPasswordDlg&>(dialog);
     password = AccessibleName(login.Password);
+    // The names list lies below the client area: Tab never stops there.
+    dialog.show();
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+      EXPECT_FALSE(login.ComboBox1->isAncestorOf(dialog.focusWidget()) ||
+                   dialog.focusWidget() == login.ComboBox1);
+    }
     return static_cast<int>(QDialog::Rejected);
   });
   windows.hub->Ver1Click();
