@@ -23,6 +23,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QShortcut;
 class QStackedWidget;
 class QTimer;
 class AnswerButton;
@@ -145,4 +146,5 @@ class TTicketsWindow : public QMdiSubWindow {
   QLabel* summary_ = nullptr;
   QListWidget* mistakeList_ = nullptr;
   QTimer* clock_ = nullptr;
+  std::vector<QShortcut*> questionKeys_;  // live only on the question page
 };
