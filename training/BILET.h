@@ -6,6 +6,7 @@
 #include "training/trainingmode.h"
 
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdint>
@@ -90,6 +91,8 @@ class TBil : public QMdiSubWindow {
   int FMode = 0;
   QStringList FWorkList;
   QStringList FAllLines;
+  // Codes of the name drill's list whose picture another code shares.
+  QSet<QString> FSharedPictures;
   QStringList FFileLines;
   int FGroup = 0;
   int FSecond = 0;
