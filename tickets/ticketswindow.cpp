@@ -54,6 +54,9 @@ class AnswerButton : public QPushButton {
     label_->setWordWrap(true);
     label_->setTextFormat(Qt::PlainText);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont larger = label_->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.1);
+    label_->setFont(larger);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->addWidget(label_);
@@ -397,7 +400,8 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
     button->setVisible(used);
     if (!used) continue;
     button->setAnswer(i + 1, question.answers[i]);
-    button->setEnabled(!reveal);
+    // Marked, not disabled: greyed text would lose its contrast. The set
+    // takes no second answer anyway.
     button->setTint(!reveal                     ? QString()
                     : i + 1 == question.right   ? kRightTint
                     : i + 1 == chosen           ? kWrongTint
