@@ -51,9 +51,12 @@ class BenchTree {
         q.ticket = t;
         q.number = n;
         q.topics = {QStringLiteral("Тема %1").arg(n % 7)};
-        q.text = QStringLiteral("В каком случае водитель совершит вынужденную остановку? %1").arg(q.id);
+        q.text =
+            QStringLiteral("В каком случае водитель совершит вынужденную остановку? %1").arg(q.id);
         for (int a = 1; a <= 2 + n % 4; ++a)
-          q.answers << QStringLiteral("Остановившись на проезжей части из-за неисправности, ответ %1").arg(a);
+          q.answers << QStringLiteral(
+                           "Остановившись на проезжей части из-за неисправности, ответ %1")
+                           .arg(a);
         q.right = 1;
         q.explanation = QString(400, QChar(0x0436));
         if (n % 3 != 0) {
@@ -85,7 +88,8 @@ void BM_LoadTicketBank(benchmark::State& state) {
   const QString root = Tree().root();
   size_t questions = 0;
   for (auto _ : state) questions = tickets::LoadTicketBank(root).questions.size();
-  state.SetLabel(QStringLiteral("%1 questions, %2").arg(questions).arg(Tree().source()).toStdString());
+  state.SetLabel(
+      QStringLiteral("%1 questions, %2").arg(questions).arg(Tree().source()).toStdString());
 }
 BENCHMARK(BM_LoadTicketBank)->Unit(benchmark::kMillisecond);
 

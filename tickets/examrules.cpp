@@ -96,9 +96,8 @@ QDateTime ExamSession::deadline() const {
 
 int ExamSession::secondsLeft(const QDateTime& now) const {
   if (finished()) return 0;
-  return static_cast<int>(std::max<qint64>(0, (deadline().toMSecsSinceEpoch() -
-                                                now.toMSecsSinceEpoch()) /
-                                                   1000));
+  return static_cast<int>(
+      std::max<qint64>(0, (deadline().toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) / 1000));
 }
 
 ExamTally ExamSession::tally() const {
@@ -160,8 +159,8 @@ std::vector<int> ExamSession::mistakes() const {
   std::vector<int> found;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     const ExamItem& item = items_[static_cast<size_t>(i)];
-    const bool wrong =
-        item.answer != 0 && item.answer != bank_->questions[static_cast<size_t>(item.question)].right;
+    const bool wrong = item.answer != 0 &&
+                       item.answer != bank_->questions[static_cast<size_t>(item.question)].right;
     if (wrong || (finished() && item.answer == 0 && judgement_.reason == kReasonTimeUp))
       found.push_back(i);
   }

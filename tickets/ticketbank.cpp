@@ -146,9 +146,8 @@ TicketQuestion readQuestion(const QJsonValue& value, QString* fault) {
     reader.fail(QStringLiteral("номер билета %1 вне 1–%2").arg(question.ticket).arg(kTicketCount));
   question.number = reader.integer("number");
   if (reader.fault.isEmpty() && (question.number < 1 || question.number > kQuestionsPerTicket))
-    reader.fail(QStringLiteral("номер вопроса %1 вне 1–%2")
-                    .arg(question.number)
-                    .arg(kQuestionsPerTicket));
+    reader.fail(
+        QStringLiteral("номер вопроса %1 вне 1–%2").arg(question.number).arg(kQuestionsPerTicket));
   question.topics = reader.strings("topics");
   question.text = reader.string("text");
   question.picture = reader.string("picture");
@@ -181,7 +180,8 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(json, &error);
   if (document.isNull()) {
-    parsed.problems << QStringLiteral("не JSON: %1 (байт %2)").arg(error.errorString()).arg(error.offset);
+    parsed.problems
+        << QStringLiteral("не JSON: %1 (байт %2)").arg(error.errorString()).arg(error.offset);
     return parsed;
   }
   const QJsonObject root = document.object();
@@ -203,7 +203,9 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
     TicketQuestion question = readQuestion(entries[i], &fault);
     if (fault.isEmpty() && ids.contains(question.id)) fault = QStringLiteral("id повторяется");
     if (fault.isEmpty() && places.contains(question.ticket * 100 + question.number))
-      fault = QStringLiteral("в билете %1 уже есть вопрос %2").arg(question.ticket).arg(question.number);
+      fault = QStringLiteral("в билете %1 уже есть вопрос %2")
+                  .arg(question.ticket)
+                  .arg(question.number);
     if (!fault.isEmpty()) {
       parsed.problems << entryName(i, question.id) + QStringLiteral(": ") + fault;
       continue;

@@ -35,8 +35,8 @@ int numberIn(const QString& text) {
 
 struct PictureJob {
   QString source;
-  QString target;  // relative to the tree, without its extension
-  QString folder;  // the full path of the target's folder
+  QString target;   // relative to the tree, without its extension
+  QString folder;   // the full path of the target's folder
   QString written;  // relative path written; empty when unreadable
   QString error;
 };
@@ -54,8 +54,8 @@ void convert(PictureJob& job) {
   const bool png = image.hasAlphaChannel();
   const QString relative = job.target + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
   QSaveFile file(job.folder + '/' + QFileInfo(relative).fileName());
-  if (!file.open(QIODevice::WriteOnly) ||
-      !image.save(&file, png ? "PNG" : "JPG", png ? -1 : 90) || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, png ? "PNG" : "JPG", png ? -1 : 90) ||
+      !file.commit()) {
     job.error = file.errorString();
     return;
   }
@@ -79,7 +79,8 @@ class Importer {
       : dataset_(QDir(dataset).absolutePath()), category_(category), target_(target) {}
 
   TicketImport run() {
-    const QString folder = dataset_ + QStringLiteral("/questions/") + category_ + QStringLiteral("/tickets");
+    const QString folder =
+        dataset_ + QStringLiteral("/questions/") + category_ + QStringLiteral("/tickets");
     QStringList files = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files);
     if (files.isEmpty())
       throw platform::ContentError(
@@ -101,7 +102,8 @@ class Importer {
 
  private:
   void indexPictures() {
-    QDirIterator it(dataset_ + QStringLiteral("/images"), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(dataset_ + QStringLiteral("/images"), QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();
       pictures_.insert(QFileInfo(path).fileName().toLower(), path);
@@ -142,7 +144,8 @@ class Importer {
       if (q.ticket == 0) q.ticket = fileTicket;
       q.number = numberIn(entry.value(QStringLiteral("title")).toString());
       if (q.number == 0) q.number = i + 1;
-      const QString where = QStringLiteral("%1, question %2").arg(QFileInfo(path).fileName()).arg(q.number);
+      const QString where =
+          QStringLiteral("%1, question %2").arg(QFileInfo(path).fileName()).arg(q.number);
       q.text = entry.value(QStringLiteral("question")).toString().trimmed();
       for (const QJsonValue answer : entry.value(QStringLiteral("answers")).toArray()) {
         const QJsonObject object = answer.toObject();
@@ -160,8 +163,10 @@ class Importer {
         skip(where, QStringLiteral("not exactly one right answer"));
         continue;
       }
-      if (q.ticket < 1 || q.ticket > kTicketCount || q.number < 1 || q.number > kQuestionsPerTicket) {
-        skip(where, QStringLiteral("ticket %1, number %2 outside the bank").arg(q.ticket).arg(q.number));
+      if (q.ticket < 1 || q.ticket > kTicketCount || q.number < 1 ||
+          q.number > kQuestionsPerTicket) {
+        skip(where,
+             QStringLiteral("ticket %1, number %2 outside the bank").arg(q.ticket).arg(q.number));
         continue;
       }
       if (places_.contains(q.ticket * 100 + q.number)) {
@@ -221,7 +226,8 @@ class Importer {
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(TicketBankJson(bank_)) < 0 || !file.commit())
-      throw platform::ContentError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+      throw platform::ContentError(
+          QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
   }
 
   QString dataset_;

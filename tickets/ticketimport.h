@@ -23,7 +23,6 @@ struct TicketImport {
 // `category` names the folder (A_B, C_D); the bank's category reads "A,B".
 // Throws platform::ContentError when the category has no tickets or the
 // tree cannot be written.
-TicketImport ImportTickets(const QString& dataset, const QString& category,
-                           const QString& target);
+TicketImport ImportTickets(const QString& dataset, const QString& category, const QString& target);
 
 }  // namespace tickets

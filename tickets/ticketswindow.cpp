@@ -331,8 +331,8 @@ void TTicketsWindow::startTicket(int ticket) {
 }
 
 void TTicketsWindow::startTopic(const QString& topic) {
-  startDrill(bank_.topicQuestions(topic), QStringLiteral("Тема: ") + topic,
-             QStringLiteral("topic"), 0);
+  startDrill(bank_.topicQuestions(topic), QStringLiteral("Тема: ") + topic, QStringLiteral("topic"),
+             0);
 }
 
 void TTicketsWindow::startMarathon() {
@@ -355,7 +355,8 @@ void TTicketsWindow::startExam() {
   random_.seed(static_cast<std::mt19937::result_type>(now().toMSecsSinceEpoch()));
   QString why;
   drill_.reset();
-  exam_ = tickets::ExamSession::Start(bank_, [this](int n) { return randomBelow(n); }, now(), &why);
+  exam_ = tickets::ExamSession::Start(
+      bank_, [this](int n) { return randomBelow(n); }, now(), &why);
   if (!exam_) {
     platform::showMessage(kTicketsTitle, why);
     return;
@@ -402,18 +403,16 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
     button->setAnswer(i + 1, question.answers[i]);
     // Marked, not disabled: greyed text would lose its contrast. The set
     // takes no second answer anyway.
-    button->setTint(!reveal                     ? QString()
-                    : i + 1 == question.right   ? kRightTint
-                    : i + 1 == chosen           ? kWrongTint
-                                                : QString());
+    button->setTint(!reveal                   ? QString()
+                    : i + 1 == question.right ? kRightTint
+                    : i + 1 == chosen         ? kWrongTint
+                                              : QString());
   }
   if (reveal) {
-    feedback_->setText(chosen == question.right
-                           ? QStringLiteral("Правильно!")
-                           : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.")
-                                               .arg(question.right)
-                                         : QStringLiteral("Неправильно. Правильный ответ: %1.")
-                                               .arg(question.right));
+    feedback_->setText(
+        chosen == question.right ? QStringLiteral("Правильно!")
+        : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
+                      : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
     explanation_->setText(question.explanation);
   } else {
     feedback_->clear();
@@ -468,8 +467,8 @@ void TTicketsWindow::scalePicture() {
                                  static_cast<double>(height) / image_.height()});
   const QSize size(std::max(1, static_cast<int>(image_.width() * scale)),
                    std::max(1, static_cast<int>(image_.height() * scale)));
-  picture_->setPixmap(QPixmap::fromImage(
-      image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  picture_->setPixmap(
+      QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TTicketsWindow::resizeEvent(QResizeEvent* event) {
@@ -602,7 +601,8 @@ void TTicketsWindow::showDrillResults() {
 void TTicketsWindow::showExamResults() {
   const tickets::ExamJudgement& judgement = exam_->judgement();
   const bool passed = judgement.verdict == tickets::ExamVerdict::Passed;
-  const QString verdict = passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан.");
+  const QString verdict =
+      passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан.");
   const std::vector<int> wrong = exam_->mistakes();
   QString text = verdict;
   if (!passed) text += QStringLiteral(" Причина: %1.").arg(judgement.reason);
@@ -615,8 +615,9 @@ void TTicketsWindow::showExamResults() {
   for (int item : wrong) {
     const tickets::ExamItem& e = exam_->items()[static_cast<size_t>(item)];
     const tickets::TicketQuestion& q = bank_.questions[static_cast<size_t>(e.question)];
-    const QString given = e.answer == 0 ? QStringLiteral("нет ответа")
-                                        : QStringLiteral("%1. %2").arg(e.answer).arg(q.answers[e.answer - 1]);
+    const QString given = e.answer == 0
+                              ? QStringLiteral("нет ответа")
+                              : QStringLiteral("%1. %2").arg(e.answer).arg(q.answers[e.answer - 1]);
     mistakeList_->addItem(QStringLiteral("%1. %2\nВаш ответ: %3\nПравильный ответ: %4. %5\n%6")
                               .arg(item + 1)
                               .arg(q.text, given)

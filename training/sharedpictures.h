@@ -15,8 +15,8 @@ namespace training {
 
 // Groups of two or more codes whose picture files hold the same bytes, in
 // the order of `codes`; a code whose file cannot be read is in none.
-std::vector<QStringList> SharedPictureGroups(const QStringList& codes,
-                                             const std::function<QString(const QString&)>& pictureFile);
+std::vector<QStringList> SharedPictureGroups(
+    const QStringList& codes, const std::function<QString(const QString&)>& pictureFile);
 
 // Every code of the groups.
 QSet<QString> CodesSharingPictures(const std::vector<QStringList>& groups);

@@ -44,11 +44,14 @@ TEST(ExamRules, EveryPatternOfMistakes) {
   const Pattern cases[] = {
       {"no mistake", Rights(20), ExamVerdict::Passed, "", 0},
       {"one mistake, added block right", "w" + Rights(19) + Rights(5), ExamVerdict::Passed, "", 1},
-      {"one mistake in the last main question", Rights(19) + "w" + Rights(5), ExamVerdict::Passed, "", 1},
-      {"single mistakes in two blocks, both added right", "w" + Rights(9) + "w" + Rights(9) + Rights(10),
-       ExamVerdict::Passed, "", 2},
-      {"two mistakes in one block at once", "ww", ExamVerdict::Failed, tickets::kReasonTwoInBlock, 1},
-      {"two mistakes in one block apart", "wrrrw", ExamVerdict::Failed, tickets::kReasonTwoInBlock, 1},
+      {"one mistake in the last main question", Rights(19) + "w" + Rights(5), ExamVerdict::Passed,
+       "", 1},
+      {"single mistakes in two blocks, both added right",
+       "w" + Rights(9) + "w" + Rights(9) + Rights(10), ExamVerdict::Passed, "", 2},
+      {"two mistakes in one block at once", "ww", ExamVerdict::Failed, tickets::kReasonTwoInBlock,
+       1},
+      {"two mistakes in one block apart", "wrrrw", ExamVerdict::Failed, tickets::kReasonTwoInBlock,
+       1},
       {"single mistakes in three blocks", "w" + Rights(4) + "w" + Rights(4) + "w",
        ExamVerdict::Failed, tickets::kReasonThree, 2},
       {"third mistake is the second of its block", "w" + Rights(4) + "ww", ExamVerdict::Failed,
@@ -83,7 +86,8 @@ TEST(ExamRules, JudgementOfTheTally) {
   tally.mainMistakes = {2, 1, 1, 0};
   EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonTwoInBlock);
   tally.mainMistakes = {0, 0, 0, 1};
-  EXPECT_EQ(tickets::JudgeExam(tally).verdict, ExamVerdict::Open) << "its added block is not drawn yet";
+  EXPECT_EQ(tickets::JudgeExam(tally).verdict, ExamVerdict::Open)
+      << "its added block is not drawn yet";
   tally.added = {false, false, false, true};
   EXPECT_EQ(tickets::JudgeExam(tally).verdict, ExamVerdict::Passed);
   tally.mainMistakes = {1, 1, 0, 0};

@@ -31,7 +31,8 @@ QByteArray fileWith(const QJsonArray& entries) {
 
 TEST(TicketBank, WrittenBankReadsBackWhole) {
   tickets::TicketBank bank = MakeBank(2);
-  bank.questions[3].answers << "Четвёртый" << "Пятый";
+  bank.questions[3].answers << "Четвёртый"
+                            << "Пятый";
   bank.questions[3].right = 5;
   bank.questions[3].picture = "FILE/tickets/q.png";
   bank.index();
@@ -78,14 +79,29 @@ struct BadEntry {
 
 TEST(TicketBank, EveryBadEntryIsNamedWithItsFault) {
   const BadEntry cases[] = {
-      {"missing field", [](QJsonObject& e) { e.remove("explanation"); }, "нет поля \"explanation\""},
-      {"number as text", [](QJsonObject& e) { e["number"] = "1"; }, "поле \"number\" не целое число"},
-      {"fractional right", [](QJsonObject& e) { e["right"] = 1.5; }, "поле \"right\" не целое число"},
-      {"answers not a list", [](QJsonObject& e) { e["answers"] = "Да"; }, "поле \"answers\" не список строк"},
-      {"answer not a text", [](QJsonObject& e) { e["answers"] = QJsonArray{"Да", 2}; }, "поле \"answers\" не список строк"},
-      {"no answers", [](QJsonObject& e) { e["answers"] = QJsonArray{}; e["right"] = 1; }, "0 ответов"},
+      {"missing field", [](QJsonObject& e) { e.remove("explanation"); },
+       "нет поля \"explanation\""},
+      {"number as text", [](QJsonObject& e) { e["number"] = "1"; },
+       "поле \"number\" не целое число"},
+      {"fractional right", [](QJsonObject& e) { e["right"] = 1.5; },
+       "поле \"right\" не целое число"},
+      {"answers not a list", [](QJsonObject& e) { e["answers"] = "Да"; },
+       "поле \"answers\" не список строк"},
+      {"answer not a text",
+       [](QJsonObject& e) {
+         e["answers"] = QJsonArray{"Да", 2};
+       },
+       "поле \"answers\" не список строк"},
+      {"no answers",
+       [](QJsonObject& e) {
+         e["answers"] = QJsonArray{};
+         e["right"] = 1;
+       },
+       "0 ответов"},
       {"one answer", [](QJsonObject& e) { e["answers"] = QJsonArray{"Да"}; }, "1 ответов"},
-      {"six answers", [](QJsonObject& e) { e["answers"] = QJsonArray{"1", "2", "3", "4", "5", "6"}; }, "6 ответов"},
+      {"six answers",
+       [](QJsonObject& e) { e["answers"] = QJsonArray{"1", "2", "3", "4", "5", "6"}; },
+       "6 ответов"},
       {"right zero", [](QJsonObject& e) { e["right"] = 0; }, "правильный ответ 0 вне 1–3"},
       {"right past answers", [](QJsonObject& e) { e["right"] = 4; }, "правильный ответ 4 вне 1–3"},
       {"ticket 41", [](QJsonObject& e) { e["ticket"] = 41; }, "номер билета 41 вне 1–40"},
@@ -103,7 +119,8 @@ TEST(TicketBank, EveryBadEntryIsNamedWithItsFault) {
     c.spoil(bad);
     const auto parsed = ParseTicketBank(fileWith({good, bad}));
     ASSERT_EQ(parsed.problems.size(), 1) << c.what;
-    EXPECT_TRUE(parsed.problems[0].startsWith("вопрос 2")) << c.what << ": " << parsed.problems[0].toStdString();
+    EXPECT_TRUE(parsed.problems[0].startsWith("вопрос 2"))
+        << c.what << ": " << parsed.problems[0].toStdString();
     EXPECT_TRUE(parsed.problems[0].contains(QString::fromUtf8(c.message)))
         << c.what << ": " << parsed.problems[0].toStdString();
     // The sound entry stays.

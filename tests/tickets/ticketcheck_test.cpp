@@ -44,10 +44,12 @@ TEST(TicketCheck, ReportsBadEntriesAndPictures) {
   const QStringList found = findingsOf(tree.root());
   ASSERT_EQ(found.size(), 3) << found.join('\n').toStdString();
   EXPECT_EQ(found[0], "lists/tickets.json: вопрос 6 (id t1n6): 1 ответов, а нужно от 2 до 5");
-  EXPECT_TRUE(found[1].startsWith("lists/tickets.json: ticket 1, question 2 (id t1n2): picture "
-                                  "FILE/tickets/broken.jpg cannot be read"));
-  EXPECT_EQ(found[2], "lists/tickets.json: ticket 1, question 3 (id t1n3): picture "
-                      "FILE/tickets/none.jpg missing; the question is shown without it");
+  EXPECT_TRUE(
+      found[1].startsWith("lists/tickets.json: ticket 1, question 2 (id t1n2): picture "
+                          "FILE/tickets/broken.jpg cannot be read"));
+  EXPECT_EQ(found[2],
+            "lists/tickets.json: ticket 1, question 3 (id t1n3): picture "
+            "FILE/tickets/none.jpg missing; the question is shown without it");
 }
 
 TEST(TicketCheck, WarnsWhenTheExamCannotRun) {

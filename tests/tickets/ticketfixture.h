@@ -24,7 +24,8 @@ inline tickets::TicketBank MakeBank(int fullTickets) {
   tickets::TicketBank bank;
   bank.category = QStringLiteral("A,B");
   for (int t = 1; t <= fullTickets; ++t)
-    for (int n = 1; n <= tickets::kQuestionsPerTicket; ++n) bank.questions.push_back(MakeQuestion(t, n));
+    for (int n = 1; n <= tickets::kQuestionsPerTicket; ++n)
+      bank.questions.push_back(MakeQuestion(t, n));
   bank.index();
   return bank;
 }

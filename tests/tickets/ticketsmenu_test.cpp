@@ -5,8 +5,8 @@
 #include "tickets/ticketswindow.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>

@@ -110,7 +110,8 @@ TEST_F(TicketsWindowTest, TicketDrillJudgesEachAnswerAndListsTheMistakes) {
 
 TEST_F(TicketsWindowTest, FourthAndFifthAnswersCanBeChosen) {
   tickets::TicketBank bank = MakeBank(1);
-  bank.questions[0].answers << "Ответ 4" << "Ответ 5";
+  bank.questions[0].answers << "Ответ 4"
+                            << "Ответ 5";
   bank.questions[0].right = 5;
   bank.questions[1].answers << "Ответ 4";
   bank.questions[1].right = 4;
@@ -169,7 +170,10 @@ TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
   EXPECT_EQ(window->stripCells()[0]->accessibleName(), "Вопрос 1: отвечен");
   window->tick();
   EXPECT_EQ(window->countdownLabel()->text(), "Осталось 24:59");
-  for (int i = 0; i < 24; ++i) window->answer(window->bank().questions[window->exam()->items()[window->exam()->current()].question].right);
+  for (int i = 0; i < 24; ++i)
+    window->answer(window->bank()
+                       .questions[window->exam()->items()[window->exam()->current()].question]
+                       .right);
   EXPECT_EQ(window->summaryLabel()->text(), "Экзамен сдан.\nОшибок: 1 из 25");
   ASSERT_EQ(sink.sets.size(), 1u);
   EXPECT_EQ(sink.sets[0].mode, "exam");
@@ -216,7 +220,8 @@ TEST_F(TicketsWindowTest, MissingBankNamesTheFileAndTheImport) {
   EXPECT_FALSE(window->LoadBank());
   ASSERT_EQ(platform().boxes.size(), 1u);
   const QString text = platform().boxes[0].text;
-  EXPECT_TRUE(text.startsWith("Билеты не загружены: нет файла lists/tickets.json")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("Билеты не загружены: нет файла lists/tickets.json"))
+      << text.toStdString();
   EXPECT_TRUE(text.contains("zorban-content import"));
 }
 

@@ -18,8 +18,9 @@ TEST(SharedPictures, GroupsCodesWhoseFilesHoldTheSameBytes) {
   tree.writeBytes("c", "one");
   tree.writeBytes("d", "two");
   tree.writeBytes("e", "three");
-  const auto groups = training::SharedPictureGroups(
-      {"a", "b", "c", "d", "e", "missing", "a"}, [&](const QString& code) { return tree.path(code); });
+  const auto groups =
+      training::SharedPictureGroups({"a", "b", "c", "d", "e", "missing", "a"},
+                                    [&](const QString& code) { return tree.path(code); });
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0], (QStringList{"a", "c"}));
   EXPECT_EQ(groups[1], (QStringList{"b", "d"}));
@@ -49,7 +50,8 @@ TEST_F(SharedPictureDrillTest, ATurnNeverShowsTwoOfTheSamePicture) {
     for (int pick : bil->FPick) codes.insert(training::ItemCode(bil->FWorkList.at(pick)));
     EXPECT_EQ(codes.size(), 3) << second;
     for (int wrong : {1, 2})
-      EXPECT_FALSE(bil->FSharedPictures.contains(training::ItemCode(bil->FWorkList.at(bil->FPick[wrong]))))
+      EXPECT_FALSE(
+          bil->FSharedPictures.contains(training::ItemCode(bil->FWorkList.at(bil->FPick[wrong]))))
           << second;
   }
 }

@@ -54,7 +54,8 @@ void CheckTicketBankFile(const QString& root, std::vector<Finding>& findings) {
         text = QStringLiteral("missing");
       } else {
         QImageReader reader(picture);
-        if (reader.read().isNull()) text = QStringLiteral("cannot be read (%1)").arg(reader.errorString());
+        if (reader.read().isNull())
+          text = QStringLiteral("cannot be read (%1)").arg(reader.errorString());
       }
       fault = pictureFault.insert(question.picture.toLower(), text);
     }
