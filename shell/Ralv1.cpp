@@ -1,5 +1,6 @@
 #include "shell/Ralv1.h"
 
+#include "accessibility/taborder.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
@@ -145,6 +146,7 @@ void TRalver::createButtonBar() {
     button->setIcon(ButtonGlyph(spec.number));
     SpeedButtons[spec.number] = button;
   }
+  accessibility::TabLeftToRight(*NotebookPage1);
 }
 
 void TRalver::createStatusBar() {
