@@ -37,6 +37,7 @@ struct MenuSpec {
 const MenuSpec kMenus[] = {
     {commands::Menu::File, "&Файл", ""},
     {commands::Menu::Tools, "&Средства", ""},
+    {commands::Menu::Tickets, "&Билеты", ""},
     {commands::Menu::View, "&Вид", ""},
     {commands::Menu::Window, "&Окна", "Window related commands"},
     {commands::Menu::Help, "&Помощь", "Help topics"},

@@ -16,6 +16,7 @@
 #include "training/exambank.h"
 #include "training/listfile.h"
 #include "training/questionpage.h"
+#include "training/sharedpictures.h"
 #include "training/trainingnames.h"
 #include "training/turnrules.h"
 #include "users/userfiles.h"
@@ -524,6 +525,13 @@ void TBil::ComboBox1Change() {
                              .arg(selection.lineNumbers[static_cast<size_t>(i)])
                              .arg(code));
   }
+  FSharedPictures.clear();
+  if (!placement) {
+    QStringList codes;
+    for (const QString& line : FWorkList) codes << training::ItemCode(line);
+    FSharedPictures = training::CodesSharingPictures(training::SharedPictureGroups(
+        codes, [this](const QString& code) { return ItemPicturePath(code); }));
+  }
   if (selection.badNumberLine != 0) {
     platform::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибка в файле ") + path);
     return;
@@ -581,14 +589,17 @@ void TBil::NextNameRound() {
   FPick[0] = RandomBelow(n);
   const QString name0 = name(FPick[0]);
   const QString code0 = code(FPick[0]);
-  FPick[1] = training::DrawWithRedraws(n, random,
-                                       [&](int i) { return name(i) == name0 || code(i) == code0; });
+  // A sign whose picture another sign shares is never a wrong answer.
+  const auto shared = [this, &code](int i) { return FSharedPictures.contains(code(i)); };
+  FPick[1] = training::DrawWithRedraws(
+      n, random, [&](int i) { return name(i) == name0 || code(i) == code0 || shared(i); });
   const QString name1 = name(FPick[1]);
   const QString code1 = code(FPick[1]);
   FPick[2] = training::DrawWithRedraws(n, random, [&](int i) {
     const QString itemName = name(i);
     const QString itemCode = code(i);
-    return itemName == name0 || itemName == name1 || itemCode == code0 || itemCode == code1;
+    return itemName == name0 || itemName == name1 || itemCode == code0 || itemCode == code1 ||
+           shared(i);
   });
 
   try {

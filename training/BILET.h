@@ -8,6 +8,7 @@
 #include "training/trainingmode.h"
 
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdint>
@@ -101,6 +102,8 @@ class TBil : public QMdiSubWindow {
   int FMode = 0;
   QStringList FWorkList;
   QStringList FAllLines;
+  // Codes of the name drill's list whose picture another code shares.
+  QSet<QString> FSharedPictures;
   QStringList FFileLines;
   int FGroup = 0;
   int FSecond = 0;
