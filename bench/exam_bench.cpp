@@ -91,8 +91,9 @@ void BM_LoadAndDrawExam(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndDrawExam)
     ->Unit(benchmark::kMillisecond)
-    ->RangeMultiplier(4)
-    ->Range(200, 3200)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(3200)
     ->Complexity();
 
 void BM_EnterIntoFullLeaderboard(benchmark::State& state) {
@@ -137,8 +138,9 @@ void BM_WindowLoadExamBankAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowLoadExamBankAndDraw)
     ->Unit(benchmark::kMillisecond)
-    ->RangeMultiplier(4)
-    ->Range(200, 3200)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(3200)
     ->Complexity();
 
 void BM_WindowShowLeaderboard(benchmark::State& state) {

@@ -49,10 +49,10 @@ class HeavyPageTree {
       platform::WriteGif(dir_.filePath("FILE/TrafficSigns/" + picture), SignPicture(n));
       rows += QStringLiteral(
                   "\r\n<tr><td align=\"center\" valign=\"middle\"><img src=\"%1\" alt=\"1.%2\">"
-                  "</td><td valign=\"middle\"><b>1.%2 Знак номер %2</b><br>%3%3</td></tr>")
+                  "</td><td valign=\"middle\"><b>1.%2 Знак номер %2</b><br>%3</td></tr>")
                   .arg(picture)
                   .arg(n)
-                  .arg(description);
+                  .arg(description.repeated(4));
     }
     const QString head = QStringLiteral(
         "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; "

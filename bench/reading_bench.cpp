@@ -73,8 +73,9 @@ void BM_ScanChapters(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanChapters)
     ->Unit(benchmark::kMillisecond)
-    ->RangeMultiplier(4)
-    ->Range(250, 4000)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
     ->Complexity();
 
 // The reader's own BuildChapterList: the scan plus filling the chapter box.
@@ -93,8 +94,9 @@ void BM_ReaderBuildChapterList(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderBuildChapterList)
     ->Unit(benchmark::kMillisecond)
-    ->RangeMultiplier(4)
-    ->Range(250, 4000)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
     ->Complexity();
 
 }  // namespace
