@@ -9,7 +9,7 @@ set -eu
 build=${1:-build}
 runs=${2:-3}
 bin="$build/bin"
-for program in zorban zorban_anchor; do
+for program in zorban zorban-sound zorban_anchor; do
   [ -x "$bin/$program" ] || { echo "no $bin/$program: build first" >&2; exit 1; }
 done
 
@@ -18,7 +18,7 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/bin" "$scratch/config"
-cp "$bin/zorban" "$bin/zorban_anchor" "$scratch/bin/"
+cp "$bin/zorban" "$bin/zorban-sound" "$bin/zorban_anchor" "$scratch/bin/"
 for tree in Base Designe FILE lists; do cp -r "$bin/$tree" "$scratch/bin/"; done
 
 # The peak resident set of one run, in KiB; the smallest of `runs` runs.

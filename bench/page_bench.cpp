@@ -6,6 +6,7 @@
 #include "platform/contenttext.h"
 #include "platform/gifwriter.h"
 #include "reading/CppWebBrowser.h"
+#include "reading/pagecache.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,6 +87,7 @@ class HeavyPageTree {
 class ShownBrowser {
  public:
   ShownBrowser() {
+    browser.KeepShownPages();
     browser.resize(760, 430);
     browser.show();
   }
@@ -126,11 +128,13 @@ void BM_HeavyPageBack(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyPageBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first showing in a fresh view: nothing of the page is kept yet.
+// The first showing in a fresh view: nothing of the page is kept yet, no
+// picture decoded.
 void BM_HeavyPageFirstShow(benchmark::State& state) {
   HeavyPageTree tree;
   for (auto _ : state) {
     state.PauseTiming();
+    reading::ReaderPictures().clear();
     auto shown = std::make_unique<ShownBrowser>();
     state.ResumeTiming();
     shown->browser.Navigate(tree.heavyPage());
