@@ -44,6 +44,18 @@ QSize DesktopPlatform::screenSize() {
 
 QDateTime DesktopPlatform::localTime() { return QDateTime::currentDateTime(); }
 
+namespace {
+
+// Beside the program in a build, under libexec when installed.
+QString SoundPlayerPath() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  const QString beside = folder + QStringLiteral("/zorban-sound");
+  if (QFileInfo(beside).isExecutable()) return beside;
+  return folder + QStringLiteral("/../libexec/zorban/zorban-sound");
+}
+
+}  // namespace
+
 void DesktopPlatform::playSoundAsync(const QString& wavPath) {
   if (!QFileInfo::exists(wavPath)) {
     QApplication::beep();
@@ -64,7 +76,7 @@ void DesktopPlatform::playSoundAsync(const QString& wavPath) {
     player->deleteLater();
   });
   player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  player->start(QCoreApplication::applicationDirPath() + QStringLiteral("/zorban-sound"), {wavPath});
+  player->start(SoundPlayerPath(), {wavPath});
 }
 
 // Qt offers no way to switch the display mode, so the enumeration reports
@@ -75,7 +87,9 @@ DisplayTest DesktopPlatform::testDisplayMode(const DisplayMode&) { return Displa
 
 bool DesktopPlatform::applyDisplayModeTemporarily(const DisplayMode&) { return false; }
 
-QString DesktopPlatform::programDir() { return QCoreApplication::applicationDirPath(); }
+QString DesktopPlatform::programDir() {
+  return contentRoot_.isEmpty() ? QCoreApplication::applicationDirPath() : contentRoot_;
+}
 
 QPoint DesktopPlatform::cursorPos() { return QCursor::pos(); }
 

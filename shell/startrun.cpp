@@ -26,6 +26,8 @@ namespace {
 // dialog with the administrator's number and password.
 class UnattendedPlatform : public platform::DesktopPlatform {
  public:
+  using DesktopPlatform::DesktopPlatform;
+
   platform::Answer messageBox(QWidget*, const QString&, const QString&,
                               platform::Buttons buttons) override {
     return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
@@ -108,13 +110,13 @@ void OpenEveryWindow(TRalver& window) {
 
 }  // namespace
 
-void ApplyStartOptions(TRalver& window) {
-  if (!QCoreApplication::arguments().contains(QLatin1String(kQuitAfterStart))) return;
+void QuitAfterStart(TRalver& window) {
   if (qEnvironmentVariableIsEmpty("ZORBAN_OPEN_FOR_MEASUREMENT")) {
     new AfterFirstPaint(&window, [] { QApplication::quit(); });
     return;
   }
-  platform::install(std::make_unique<UnattendedPlatform>());
+  // The same content tree, with boxes and dialogs answered by the run.
+  platform::install(std::make_unique<UnattendedPlatform>(platform::current().programDir()));
   new AfterFirstPaint(&window, [&window] { OpenEveryWindow(window); });
 }
 

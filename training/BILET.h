@@ -162,6 +162,8 @@ class TBil : public QMdiSubWindow {
   // learner may try a new one.
   void AbandonTurn();
   void SetLabelText(QLabel* label, const QString& text);
+  // Names the controls for a screen reader after what they show in FMode.
+  void NameControls();
   void Answer(int position);
 
   std::mt19937 FRandom;
