@@ -2,6 +2,7 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
+#include "reading/pagelimits.h"
 #include "reading/pagetext.h"
 
 #include <QDir>
@@ -91,7 +92,14 @@ void TCppWebBrowser::ShowStep() {
     return;
   }
   FLoadedPath = info.absoluteFilePath();
-  setHtml(reading::RepairStyleBlocks(reading::DecodePage(file.readAll())));
+  const QByteArray bytes = file.read(reading::kMaxPageBytes + 1);
+  const QString html = reading::DecodePage(bytes);
+  // A page Qt cannot lay out in reasonable time would freeze the window.
+  if (const auto breach = reading::MeasurePage(info.size(), html)) {
+    setPlainText(reading::RefusedPageText(QDir::toNativeSeparators(path), *breach));
+    return;
+  }
+  setHtml(reading::RepairStyleBlocks(html));
   if (!step.fragment.isEmpty()) scrollToAnchor(step.fragment);
 }
 
