@@ -1,6 +1,7 @@
 #include "shell/Ralv1.h"
 
 #include "platform/contentpaths.h"
+#include "platform/contenttext.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "shell/glyphs.h"
@@ -99,6 +100,10 @@ TRalver::~TRalver() {
 
 void TRalver::FormCreate() {
   ProgramDir = platform::current().programDir();
+  // Saves cut short by a crash leave their new files behind.
+  for (const char* folder : {"\\Base", "\\FILE"})
+    platform::RemoveStaleTemporaryFiles(platform::ContentPath(QLatin1String(folder)),
+                                        platform::current().localTime());
   assignShortcuts();
   LoadSettings();
   const bool narrow = platform::current().screenSize().width() < 1024;
