@@ -119,6 +119,12 @@ class SoundTree : public testing_support::ContentTree {
   }
 };
 
+// A folder outside every tree, for links that leave one.
+QTemporaryDir& outside() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
 QStringList findings(const QString& root) {
   QStringList lines;
   for (const Finding& finding : CheckTree(root).findings) lines << FormatFinding(finding);
@@ -392,6 +398,18 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
        },
        {"FILE/Records/rec001.html:1: the byte-order mark says UTF-8 but the text is not; the view "
         "ignores the mark and reads the page as windows-1251"}},
+      {"links that leave the tree",
+       [](SoundTree& t) {
+         QFile(outside().filePath("x.html")).open(QIODevice::WriteOnly);
+         t.remove("FILE/Records/rec001.html");
+         QFile::link(outside().filePath("x.html"), t.path("FILE/Records/rec001.html"));
+         QFile::link(outside().path(), t.path("FILE/away"));
+         QFile::link(t.path("FILE/PDD/pdd001.html"), t.path("FILE/Records/rec001.htm"));
+       },
+       {"FILE/Records/rec001.html: symbolic link to " + outside().filePath("x.html") +
+            " leads out of the content tree; the program neither reads nor writes through it",
+        "FILE/away: symbolic link to " + outside().path() +
+            " leads out of the content tree; the program neither reads nor writes through it"}},
       {"UTF-8 page behind its mark",
        [](SoundTree& t) {
          t.writeBytes("FILE/Records/rec001.html", "\xEF\xBB\xBF" + page("Штрафы").join("\r\n").toUtf8());

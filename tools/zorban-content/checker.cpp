@@ -4,6 +4,7 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
+#include "tools/zorban-content/linkchecks.h"
 #include "tools/zorban-content/pagechecks.h"
 #include "training/leaderboard.h"
 #include "training/listfile.h"
@@ -110,6 +111,7 @@ class Checker {
       problem(QStringLiteral("."), 0, QStringLiteral("not a folder: %1").arg(root_));
       return result_;
     }
+    CheckLinksLeavingTree(root_, result_.findings);
     checkRequired();
     checkUserFiles();
     checkLeaderboard();
