@@ -25,10 +25,8 @@ class TBil;
 class TFormPdd;
 class TPasswordDlg;
 class TRegist;
+class TTicketsWindow;
 class TZastavka;
-
-extern const QString NomerFileName;
-extern const QString BaseFileName;
 
 class TRalver : public QMainWindow, public platform::NoticeTarget, public RecordFileIO {
   Q_OBJECT
@@ -70,6 +68,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   QPointer<TFormPdd> DocWindow;
   QPointer<TZastavka> SplashWindow;
   QPointer<TBil> TrainingWindow;
+  QPointer<TTicketsWindow> TicketsWindow;  // "Билеты ПДД", one at a time
   bool DocOpen = false;
   bool SplashOpen = false;
   bool TrainingOpen = false;
@@ -102,6 +101,10 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   QAction* TMP1 = nullptr;
   QAction* Turn1 = nullptr;
   QAction* Examen1 = nullptr;
+  QAction* TicketByNumber1 = nullptr;
+  QAction* TicketTopics1 = nullptr;
+  QAction* TicketExam1 = nullptr;
+  QAction* TicketMarathon1 = nullptr;
   QAction* HidePanel1 = nullptr;
   QAction* N1 = nullptr;
   QAction* BackgroundColor1 = nullptr;
@@ -118,7 +121,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   QAction* HelpAboutItem = nullptr;
   QAction* Help2 = nullptr;
 
-  // --- button bar, SpeedButton1..SpeedButton20 (index 0 unused) ---
+  // --- button bar, SpeedButton1..SpeedButton20 (index 0 unused); the
+  // program names them through their commands ---
   SpeedButton* SpeedButtons[21] = {};
   ::SpeedButton* Button(int number) const { return SpeedButtons[number]; }
 
@@ -140,6 +144,11 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void TMP1Click();
   void Turn1Click();
   void Examen1Click();
+  // The menu "Билеты" (shell/Ralv1Tickets.cpp).
+  void TicketByNumber1Click();
+  void TicketTopics1Click();
+  void TicketExam1Click();
+  void TicketMarathon1Click();
   void Ver1Click();
   void Registr1Click();
   void NewPol1Click();
@@ -186,11 +195,16 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void createMenu();
   void createButtonBar();
   void createStatusBar();
-  void assignShortcuts();
   void connectCommands();
 
-  void SetCommandEnabled(QAction* item, int button, bool enabled);
-  void SetDocCommandEnabled(int kind, bool enabled);
+  // Commands are named by their handler, rows of shell/commands.h.
+  using Command = void (TRalver::*)();
+  ::SpeedButton* ButtonOf(Command command) const;
+  void SetCommandEnabled(Command command, bool enabled);
+  // Every command of the groups (commands::Group bits).
+  void SetGroupEnabled(unsigned groups, bool enabled);
+  // The document command that shows `kind`.
+  void SetDocumentEnabled(int kind, bool enabled);
   void ShowDocKind(int kind);
   void ShowLoginFailed();
   void OpenDocReader();

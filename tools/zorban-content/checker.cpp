@@ -6,6 +6,7 @@
 #include "tools/zorban-content/contentrules.h"
 #include "tools/zorban-content/linkchecks.h"
 #include "tools/zorban-content/pagechecks.h"
+#include "tools/zorban-content/ticketchecks.h"
 #include "training/leaderboard.h"
 #include "training/listfile.h"
 #include "users/registration.h"
@@ -119,6 +120,8 @@ class Checker {
     checkBanks();
     for (const Collection& collection : Collections()) checkCollection(collection);
     checkDesign();
+    CheckTicketBankFile(root_, result_.findings);
+    CheckSharedSignPictures(root_, result_.findings);
     return result_;
   }
 
