@@ -3,6 +3,7 @@
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "reading/pagecache.h"
+#include "reading/pagelimits.h"
 #include "reading/pagetext.h"
 
 #include <QDir>
@@ -104,7 +105,13 @@ void TCppWebBrowser::ShowStep() {
     return;
   }
   FLoadedPath = info.absoluteFilePath();
-  ShowPage(file.readAll());
+  const QByteArray bytes = file.read(reading::kMaxPageBytes + 1);
+  // A page Qt cannot lay out in reasonable time would freeze the window.
+  if (const auto breach = reading::MeasurePage(info.size(), reading::DecodePage(bytes))) {
+    setPlainText(reading::RefusedPageText(QDir::toNativeSeparators(path), *breach));
+    return;
+  }
+  ShowPage(bytes);
   if (!step.fragment.isEmpty()) scrollToAnchor(step.fragment);
 }
 
