@@ -249,7 +249,7 @@ void TBil::FormCreate() {
   Notebook1->setCurrentWidget(Page1);
 
   // Unreadable user files are reported and the window opens all the same.
-  platform::RunGuarded([this] {
+  platform::RunGuarded([] {
     const QStringList names = ReadUserNames();
     if (!Ralver || Ralver->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) != 0) return;
     CurrentUserName = UserNameOf(names, Ralver->IntBuf[0]);

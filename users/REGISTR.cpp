@@ -6,8 +6,8 @@
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "shell/Ralv1.h"
-#include "users/accountsteps.h"
 #include "users/formstyle.h"
+#include "users/registration.h"
 #include "users/userfiles.h"
 
 #include <QCloseEvent>
@@ -152,15 +152,17 @@ void TRegist::RegisterTypedName() {
   // The names list, into the list part of the box.
   const QStringList names = ReadUserNames();
   LoadListPart(names);
-  const users::Registration registration =
-      users::Register(*Ralver, names, ComboBox1->currentText());
-  if (!registration.ok) {
+  // Number, record and name, as one step: a number is used up only
+  // once its name is stored.
+  const users::Registered registered =
+      users::RegisterName(*Ralver, names, ComboBox1->currentText());
+  if (registered.number == 0) {
     SendNotice(FOwnerWnd, UM_REGFAILED);
     return;
   }
-  const int n = registration.number;
+  const int n = registered.number;
   FUserNumber = n;
-  LoadListPart(registration.names);
+  LoadListPart(registered.names);
   // The learner notes his number and password.
   showMessage(QStringLiteral("Запомните !!"),
               QStringLiteral("Ваш номер в системе - %1.\nВаш номер - пароль  - %2.\n")

@@ -8,27 +8,6 @@
 
 namespace users {
 
-
-Registration Register(RecordFileIO& records, const QStringList& names, const QString& name) {
-  // The number handed out last, and the next one.
-  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0)
-    return {};
-  const int n = NextUserNumber(records.IntBuf[0]);
-  // It becomes the last one handed out.
-  records.IntBuf[0] = n;
-  if (records.FileRecordIO(ProgramDir, NomerFileName, 1, kLastUserNumberOffset, 1, 0) != 0)
-    return {};
-  // A clean record.
-  std::fill_n(records.IntBuf.begin(), kUserRecordSize, 0);
-  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize, 0) !=
-      0)
-    return {};
-  // The name on the line of its number, the list replaced as a whole.
-  const QStringList updated = WithUserName(names, n, name);
-  WriteUserNames(updated);
-  return {true, n, updated};
-}
-
 bool AcceptUserNumber(RecordFileIO& records, const QString& typed) {
   const std::optional<int> value = ReadTwoDigitNumber(typed);
   if (!value) return false;

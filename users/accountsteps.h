@@ -1,8 +1,9 @@
 #pragma once
-// The registration and log-in steps on the user files, apart from their
-// dialogs: each takes the record routine and returns what came of it; the
-// dialogs show the result and tell the main window. A failure of the record
-// routine has already been shown by it; the names list throws ContentError.
+// The log-in steps on the user files, apart from their dialog (the
+// registration's is users/registration.h): each takes the record routine and
+// returns what came of it; the dialog shows the result and tells the main
+// window. A failure of the record
+// routine has already been shown by it;
 
 #include "shell/recordfileio.h"
 
@@ -12,16 +13,6 @@
 #include <optional>
 
 namespace users {
-
-struct Registration {
-  bool ok = false;
-  int number = 0;     // the user number handed out
-  QStringList names;  // the names list with the new name on its line
-};
-
-// Hands out the number after the last one, gives it a clean record and puts
-// `name` on its line of `names`, which is written whole.
-Registration Register(RecordFileIO& records, const QStringList& names, const QString& name);
 
 // The number step: a typed number of one or two digits becomes the current
 // user number. False when nothing was typed or it could not be stored.
