@@ -3,6 +3,7 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
+#include "progress/progresshub.h"
 #include "shell/glyphs.h"
 #include "shell/speedbutton.h"
 
@@ -82,6 +83,8 @@ TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
   column->addWidget(FMdiArea, 1);
   setCentralWidget(central);
   createStatusBar();
+  Progress = std::make_unique<ProgressHub>(statusBar(),
+                                           [this](QMdiSubWindow* child) { AddChild(child); });
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TRalver::Timer1Timer));

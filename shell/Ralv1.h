@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -17,6 +19,7 @@ class QMdiSubWindow;
 class QMenu;
 class QStackedWidget;
 class QTimer;
+class ProgressHub;
 class SettingsStore;
 class SpeedButton;
 class TAboutBox;
@@ -78,6 +81,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   bool FirstResize = false;
   TPasswordDlg* PasswordDlg = nullptr;
   TRegist* Regist = nullptr;
+  // The learners' progress: registrations, answers, statistics.
+  std::unique_ptr<ProgressHub> Progress;
 
   // --- menu ---
   QAction* Registr1 = nullptr;

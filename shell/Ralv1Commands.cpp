@@ -6,6 +6,7 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
+#include "progress/progresshub.h"
 #include "reading/ABOUT.h"
 #include "reading/HELP.h"
 #include "reading/PDD.h"
@@ -14,6 +15,7 @@
 #include "training/BILET.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
+#include "users/userfiles.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -163,6 +165,7 @@ void TRalver::Registr1Click() {
 }
 
 void TRalver::NewPol1Click() {
+  Progress->learnerLoggedOut();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
   if (TrainingOpen && TrainingWindow) TrainingWindow->close();
@@ -305,11 +308,16 @@ void TRalver::UMLoginOk() {
     SetCommandEnabled(Ver1, 5, true);
     return;
   }
+  const int number = IntBuf[0];
   SetCommandEnabled(Registr1, 7, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
   EnableContentCommands();
   NewPol1->setEnabled(true);
+  // The number the log-in read, with its name as the list has it now.
+  RunGuarded([this, number] {
+    Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number));
+  });
 }
 
 void TRalver::UMRegFailed() {
@@ -322,6 +330,12 @@ void TRalver::UMRegFailed() {
 void TRalver::UMRegDone() {
   SetCommandEnabled(Registr1, 7, false);
   NewPol1->setEnabled(true);
+  // The number registration has just handed out, and the name on its line.
+  RunGuarded([this] {
+    if (FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0) return;
+    const int number = IntBuf[0];
+    Progress->learnerRegistered(number, UserNameOf(ReadUserNames(), number));
+  });
 }
 
 void TRalver::UMRegCancelled() {
