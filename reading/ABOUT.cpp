@@ -1,6 +1,6 @@
 #include "reading/ABOUT.h"
 
-#include "shell/glyphs.h"
+#include "widgets/glyphs.h"
 
 #include <QFrame>
 #include <QLabel>
