@@ -217,26 +217,50 @@ std::vector<ReportRow> LearnersReport(const QSqlDatabase& db, const QuestionCata
     const auto found = rowOf.find(learner);
     return found == rowOf.end() ? nullptr : &report[found->second];
   };
-  const auto touch = [](ReportRow& row, qint64 at) {
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(at);
-    if (!row.lastActivity.isValid() || row.lastActivity < time) row.lastActivity = time;
+  // The latest moment of each row, in milliseconds: made a date only at the
+  // end, since each local-time conversion asks the system for the zone.
+  std::vector<qint64> lastAt(report.size(), 0);
+  const auto touch = [&](ReportRow& row, qint64 at) {
+    qint64& latest = lastAt[static_cast<size_t>(&row - report.data())];
+    latest = std::max(latest, at);
   };
 
-  // The summary rows arrive grouped by nothing in particular: gather each
-  // learner's rows, then compute the topics once per learner.
+  // The summary rows in key order, one learner after another: each
+  // learner's topics are summed as the rows go by, with no copy of them.
   const TopicIndex index(catalog);
-  std::map<int, std::vector<QuestionRow>> rowsOf;
-  for (QuestionRow& question : QuestionRows(db, std::nullopt)) {
-    ReportRow* row = rowFor(question.learner);
-    if (!row) continue;
-    ++row->questionsSeen;
-    row->answered += question.answered;
-    row->answeredRight += question.right;
-    touch(*row, question.lastAt);
-    rowsOf[question.learner].push_back(std::move(question));
+  std::vector<TopicShare> shares;
+  for (const QString& topic : index.topics) shares.push_back({topic});
+  ReportRow* current = nullptr;
+  const auto finishLearner = [&] {
+    if (!current) return;
+    current->weakestTopic = WeakestTopic(shares);
+    for (TopicShare& share : shares) share.answered = share.right = 0;
+  };
+  QSqlQuery questions = Run(db, QStringLiteral("SELECT learner, question, answered, answered_right,"
+                                               " last_at FROM question_progress ORDER BY learner"));
+  int currentLearner = -1;
+  while (questions.next()) {
+    const int learner = questions.value(0).toInt();
+    if (learner != currentLearner) {
+      finishLearner();
+      currentLearner = learner;
+      current = rowFor(learner);
+    }
+    if (!current) continue;
+    const int answered = questions.value(2).toInt();
+    const int right = questions.value(3).toInt();
+    ++current->questionsSeen;
+    current->answered += answered;
+    current->answeredRight += right;
+    touch(*current, questions.value(4).toLongLong());
+    const int question = index.indexOf(questions.value(1).toString());
+    if (question < 0) continue;  // no longer in the bank
+    for (int topic : index.topicsOfQuestion[static_cast<size_t>(question)]) {
+      shares[static_cast<size_t>(topic)].answered += answered;
+      shares[static_cast<size_t>(topic)].right += right;
+    }
   }
-  for (const auto& [learner, rows] : rowsOf)
-    rowFor(learner)->weakestTopic = WeakestTopic(TopicShares(index, rows));
+  finishLearner();
 
   QSqlQuery sets = Run(db, QStringLiteral("SELECT learner, mode, verdict, ended_at FROM finished_sets"));
   while (sets.next()) {
@@ -247,6 +271,8 @@ std::vector<ReportRow> LearnersReport(const QSqlDatabase& db, const QuestionCata
     ++row->examsTaken;
     if (IsPassedVerdict(sets.value(2).toString())) ++row->examsPassed;
   }
+  for (size_t i = 0; i < report.size(); ++i)
+    if (lastAt[i] > 0) report[i].lastActivity = QDateTime::fromMSecsSinceEpoch(lastAt[i]);
   return report;
 }
 
