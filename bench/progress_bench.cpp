@@ -56,14 +56,12 @@ void AddLearnerWork(ProgressStore& store, int learner, std::mt19937& random) {
   store.recordAnswers(learner, answers);
   for (int exam = 0; exam < 30; ++exam) {
     const bool passed = right(random);
-    store.recordSet(learner, {QStringLiteral("exam"), 0, start.addDays(exam),
-                              start.addDays(exam).addSecs(900),
-                              passed ? QStringLiteral("Экзамен сдан.")
-                                     : QStringLiteral("Экзамен не сдан."),
-                              QString(), passed ? 0 : 3, passed ? 0 : 10});
+    store.recordSet(
+        learner, {QStringLiteral("exam"), 0, start.addDays(exam), start.addDays(exam).addSecs(900),
+                  passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан."),
+                  QString(), passed ? 0 : 3, passed ? 0 : 10});
     store.recordSet(learner, {QStringLiteral("ticket"), exam + 1, start.addDays(exam),
-                              start.addDays(exam).addSecs(600), QString(), QString(), exam % 5,
-                              0});
+                              start.addDays(exam).addSecs(600), QString(), QString(), exam % 5, 0});
   }
 }
 
@@ -103,9 +101,9 @@ void BM_RecordOneAnswer(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    const bool written = store.recordAnswer(
-        learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0, QStringLiteral("ticket"),
-                  QDateTime::currentDateTime()});
+    const bool written =
+        store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
+                                     QStringLiteral("ticket"), QDateTime::currentDateTime()});
     millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (!written) state.SkipWithError("not written");
   }

@@ -178,8 +178,8 @@ bool ProgressStore::prepareForWriting() {
   QSqlQuery query(database());
   // WAL keeps readers and the one writer apart; FULL syncs the log on
   // every commit, so a written answer survives a power cut.
-  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                             "PRAGMA foreign_keys=ON"})
+  for (const char* pragma :
+       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
     if (!query.exec(QString::fromLatin1(pragma))) return fail(query.lastError());
   // A lock another program holds shows now rather than at the first answer.
   if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) return fail(query.lastError());
@@ -198,8 +198,7 @@ bool ProgressStore::createSchema() {
       return fail(error);
     }
   }
-  if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) ||
-      !db.commit()) {
+  if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !db.commit()) {
     const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
     db.rollback();
     return fail(error);
@@ -227,8 +226,9 @@ std::optional<int> ProgressStore::addRegistration(int number, const QString& nam
 std::optional<Registration> ProgressStore::latestRegistration(int number) {
   if (!canRead()) return std::nullopt;
   QSqlQuery query(database());
-  query.prepare(QStringLiteral("SELECT id, name, registered_at FROM learners WHERE number = :number"
-                               " ORDER BY id DESC LIMIT 1"));
+  query.prepare(
+      QStringLiteral("SELECT id, name, registered_at FROM learners WHERE number = :number"
+                     " ORDER BY id DESC LIMIT 1"));
   query.bindValue(QStringLiteral(":number"), number);
   if (!query.exec() || !query.next()) return std::nullopt;
   return Registration{query.value(0).toInt(), number, query.value(1).toString(),
@@ -261,9 +261,9 @@ std::vector<Registration> ProgressStore::registrations() {
 bool ProgressStore::insertAnswer(int registration, const TicketAnswerEvent& answer) {
   QSqlDatabase db = database();
   QSqlQuery insert(db);
-  insert.prepare(QStringLiteral(
-      "INSERT INTO answers (learner, question, answer, correct, mode, answered_at)"
-      " VALUES (:learner, :question, :answer, :correct, :mode, :at)"));
+  insert.prepare(
+      QStringLiteral("INSERT INTO answers (learner, question, answer, correct, mode, answered_at)"
+                     " VALUES (:learner, :question, :answer, :correct, :mode, :at)"));
   insert.bindValue(QStringLiteral(":learner"), registration);
   insert.bindValue(QStringLiteral(":question"), Text(answer.questionId));
   insert.bindValue(QStringLiteral(":answer"), answer.answer);

@@ -45,16 +45,16 @@ QString CsvLine(const QStringList& fields) {
 }
 
 void Fail(const QString& path, const QString& reason) {
-  throw platform::ContentError(
-      QStringLiteral("Не удается записать файл %1: %2").arg(QFileInfo(path).absoluteFilePath(), reason));
+  throw platform::ContentError(QStringLiteral("Не удается записать файл %1: %2")
+                                   .arg(QFileInfo(path).absoluteFilePath(), reason));
 }
 
 }  // namespace
 
 QStringList ReportHeader() {
-  return {QStringLiteral("Номер"),          QStringLiteral("ФИО"),
-          QStringLiteral("Вопросов"),       QStringLiteral("Верных, %"),
-          QStringLiteral("Экзамены"),       QStringLiteral("Последнее занятие"),
+  return {QStringLiteral("Номер"),      QStringLiteral("ФИО"),
+          QStringLiteral("Вопросов"),   QStringLiteral("Верных, %"),
+          QStringLiteral("Экзамены"),   QStringLiteral("Последнее занятие"),
           QStringLiteral("Слабая тема")};
 }
 

@@ -28,7 +28,6 @@ QString ReportHtml(const std::vector<ReportRow>& rows, const QDateTime& made);
 
 // Write the files; throw platform::ContentError naming the file.
 void WriteReportCsv(const std::vector<ReportRow>& rows, const QString& path);
-void WriteReportPdf(const std::vector<ReportRow>& rows, const QDateTime& made,
-                    const QString& path);
+void WriteReportPdf(const std::vector<ReportRow>& rows, const QDateTime& made, const QString& path);
 
 }  // namespace progress

@@ -103,11 +103,12 @@ QString WeakestTopic(const std::vector<TopicShare>& shares) {
 }
 
 std::vector<ExamRecord> ExamHistory(const QSqlDatabase& db, int learner) {
-  QSqlQuery query = Run(db,
-                        QStringLiteral("SELECT started_at, ended_at, verdict, reason, mistakes, added"
-                                       " FROM finished_sets WHERE learner = ? AND mode = ?"
-                                       " ORDER BY ended_at, id"),
-                        {learner, QStringLiteral("exam")});
+  QSqlQuery query =
+      Run(db,
+          QStringLiteral("SELECT started_at, ended_at, verdict, reason, mistakes, added"
+                         " FROM finished_sets WHERE learner = ? AND mode = ?"
+                         " ORDER BY ended_at, id"),
+          {learner, QStringLiteral("exam")});
   std::vector<ExamRecord> exams;
   while (query.next()) {
     ExamRecord exam;
@@ -262,7 +263,8 @@ std::vector<ReportRow> LearnersReport(const QSqlDatabase& db, const QuestionCata
   }
   finishLearner();
 
-  QSqlQuery sets = Run(db, QStringLiteral("SELECT learner, mode, verdict, ended_at FROM finished_sets"));
+  QSqlQuery sets =
+      Run(db, QStringLiteral("SELECT learner, mode, verdict, ended_at FROM finished_sets"));
   while (sets.next()) {
     ReportRow* row = rowFor(sets.value(0).toInt());
     if (!row) continue;

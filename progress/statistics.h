@@ -90,8 +90,7 @@ bool IsPassedVerdict(const QString& verdict);
 // The queries throw platform::ContentError naming the database when the
 // file cannot be read.
 std::vector<TicketState> TicketStates(const QSqlDatabase& db, int learner);
-LearnerStatistics StatisticsOf(const QSqlDatabase& db, int learner,
-                               const QuestionCatalog& catalog);
+LearnerStatistics StatisticsOf(const QSqlDatabase& db, int learner, const QuestionCatalog& catalog);
 // The questions of the mistakes list: the latest answer was wrong, or one
 // right answer followed it; questions of the weakest topic first, then in
 // the catalogue's order.

@@ -12,8 +12,8 @@
 #include <QScatterSeries>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -67,8 +67,7 @@ QColor TicketColor(TicketState state) {
 }
 
 TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
-                                     const progress::LearnerStatistics& statistics,
-                                     QWidget* parent)
+                                     const progress::LearnerStatistics& statistics, QWidget* parent)
     : QMdiSubWindow(parent) {
   // A window title is plain text whatever the name holds.
   setWindowTitle(kStatisticsTitle + QStringLiteral(" — ") + learnerName);
@@ -95,15 +94,14 @@ QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness)
                                   .arg(readiness.bankSize)
                                   .arg(Percent(readiness.bankShare())),
                               box);
-  examReadiness_ = PlainLabel(
-      readiness.examsCounted
-          ? QStringLiteral("Сдано экзаменов из последних %1: %2 из %3 (%4)")
-                .arg(progress::kExamsForReadiness)
-                .arg(readiness.examsPassed)
-                .arg(readiness.examsCounted)
-                .arg(Percent(readiness.examShare()))
-          : QStringLiteral("Экзаменов еще не было"),
-      box);
+  examReadiness_ = PlainLabel(readiness.examsCounted
+                                  ? QStringLiteral("Сдано экзаменов из последних %1: %2 из %3 (%4)")
+                                        .arg(progress::kExamsForReadiness)
+                                        .arg(readiness.examsPassed)
+                                        .arg(readiness.examsCounted)
+                                        .arg(Percent(readiness.examShare()))
+                                  : QStringLiteral("Экзаменов еще не было"),
+                              box);
   rows->addWidget(bankReadiness_);
   rows->addWidget(examReadiness_);
   return box;
@@ -142,12 +140,11 @@ QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>&
     auto* bar = new QProgressBar(box);
     bar->setRange(0, 100);
     bar->setValue(qRound(topic.share() * 100.0));
-    const QString shown = topic.answered
-                              ? QStringLiteral("%1 (%2 из %3)")
-                                    .arg(Percent(topic.share()))
-                                    .arg(topic.right)
-                                    .arg(topic.answered)
-                              : QStringLiteral("нет ответов");
+    const QString shown = topic.answered ? QStringLiteral("%1 (%2 из %3)")
+                                               .arg(Percent(topic.share()))
+                                               .arg(topic.right)
+                                               .arg(topic.answered)
+                                         : QStringLiteral("нет ответов");
     bar->setFormat(shown);
     bar->setAccessibleName(topic.topic + QStringLiteral(": ") + shown);
     grid->addWidget(bar, row, 1);
@@ -203,9 +200,9 @@ QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
     (exam.passed ? passed : failed)->append(at, exam.mistakes);
     most = std::max(most, exam.mistakes);
   }
-  for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(line),
-                                  static_cast<QAbstractSeries*>(passed),
-                                  static_cast<QAbstractSeries*>(failed)})
+  for (QAbstractSeries* series :
+       {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(passed),
+        static_cast<QAbstractSeries*>(failed)})
     chart->addSeries(series);
   auto* time = new QDateTimeAxis(chart);
   time->setFormat(QStringLiteral("dd.MM"));

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
   progress::ProgressStore store(QString::fromLocal8Bit(argv[1]));
   store.open();
   const QString run = QString::fromLocal8Bit(argv[2]);
-  const auto registration = store.registrationForLogIn(1, QStringLiteral("Писатель"),
-                                                       QDateTime::currentDateTime());
+  const auto registration =
+      store.registrationForLogIn(1, QStringLiteral("Писатель"), QDateTime::currentDateTime());
   if (!registration) {
     std::fprintf(stderr, "%s\n", qPrintable(store.fault()));
     return 1;

@@ -67,9 +67,8 @@ TEST(ProgressCrash, KilledWritersLoseNoReportedAnswer) {
     kept.finish();
     // The summary rows were written in the answers' transactions.
     QSqlQuery summary(store.database());
-    ASSERT_TRUE(summary.exec(QStringLiteral(
-                    "SELECT (SELECT COUNT(*) FROM answers),"
-                    " (SELECT SUM(answered) FROM question_progress)")) &&
+    ASSERT_TRUE(summary.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM answers),"
+                                            " (SELECT SUM(answered) FROM question_progress)")) &&
                 summary.next());
     ASSERT_EQ(summary.value(0).toInt(), summary.value(1).toInt()) << "after kill " << kill;
   }

@@ -62,8 +62,8 @@ TEST(ProgressStore, AnswersAndSetsSurviveARestart) {
   ASSERT_TRUE(registration);
   EXPECT_EQ(registration->name, QStringLiteral("Сидоров Пётр"));
   QSqlQuery answers(store->database());
-  ASSERT_TRUE(answers.exec(
-      "SELECT question, answer, correct, mode, answered_at FROM answers ORDER BY id"));
+  ASSERT_TRUE(
+      answers.exec("SELECT question, answer, correct, mode, answered_at FROM answers ORDER BY id"));
   ASSERT_TRUE(answers.next());
   EXPECT_EQ(answers.value(0).toString(), "q1");
   EXPECT_EQ(answers.value(1).toInt(), 2);

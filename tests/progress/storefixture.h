@@ -20,8 +20,14 @@ inline TicketAnswerEvent Answer(const QString& id, bool right, int minute = 0,
 }
 
 inline TicketSetEvent Ticket(int ticket, int mistakes, int minute = 0) {
-  return {QStringLiteral("ticket"), ticket, kMorning.addSecs(60 * minute),
-          kMorning.addSecs(60 * minute + 30), QString(), QString(), mistakes, 0};
+  return {QStringLiteral("ticket"),
+          ticket,
+          kMorning.addSecs(60 * minute),
+          kMorning.addSecs(60 * minute + 30),
+          QString(),
+          QString(),
+          mistakes,
+          0};
 }
 
 inline TicketSetEvent Exam(bool passed, int minute, int mistakes = 0) {

@@ -27,10 +27,20 @@ TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
   s.tickets[0] = TicketState::Good;
   s.tickets[6] = TicketState::Bad;
   s.topics = {{QStringLiteral("Знаки"), 4, 3}, {QStringLiteral("Разметка"), 0, 0}};
-  ExamRecord failed{kMorning, kMorning.addSecs(19 * 60 + 5), QStringLiteral("Экзамен не сдан."),
-                    QStringLiteral("три ошибки"), 3, 10, false};
-  ExamRecord passed{kMorning.addDays(1), kMorning.addDays(1).addSecs(600),
-                    QStringLiteral("Экзамен сдан."), QString(), 1, 5, true};
+  ExamRecord failed{kMorning,
+                    kMorning.addSecs(19 * 60 + 5),
+                    QStringLiteral("Экзамен не сдан."),
+                    QStringLiteral("три ошибки"),
+                    3,
+                    10,
+                    false};
+  ExamRecord passed{kMorning.addDays(1),
+                    kMorning.addDays(1).addSecs(600),
+                    QStringLiteral("Экзамен сдан."),
+                    QString(),
+                    1,
+                    5,
+                    true};
   s.exams = {failed, passed};
   s.readiness = {800, 200, 2, 1};
 
@@ -101,7 +111,8 @@ class ReportWindowTest : public ::testing::Test {
  protected:
   platform::ScopedTestPlatform platform;
   std::vector<int> opened;
-  TReportWindow window{SampleRows(), [this](const ReportRow& row) { opened.push_back(row.learner); }};
+  TReportWindow window{SampleRows(),
+                       [this](const ReportRow& row) { opened.push_back(row.learner); }};
   QTemporaryDir dir;
 };
 
