@@ -22,9 +22,12 @@ using progress::TicketState;
 
 namespace {
 
-// Dark enough for white text at well over 4.5:1.
-const QColor kGood(0x1b, 0x5e, 0x20);
-const QColor kBad(0xb7, 0x1c, 0x1c);
+// Light tints under black text (over 9:1), as the tickets window's grid
+// shows them; the chart's points use the dark shades on its white ground.
+const QColor kGood(0xa5, 0xd6, 0xa7);
+const QColor kBad(0xef, 0x9a, 0x9a);
+const QColor kGoodPoint(0x1b, 0x5e, 0x20);
+const QColor kBadPoint(0xb7, 0x1c, 0x1c);
 constexpr int kTicketsPerRow = 8;
 
 QString Percent(double share) { return QStringLiteral("%1 %").arg(qRound(share * 100.0)); }
@@ -116,11 +119,11 @@ QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states)
     cell->setAlignment(Qt::AlignCenter);
     cell->setMinimumSize(44, 30);
     const QColor color = TicketColor(states[i]);
-    cell->setStyleSheet(color.isValid()
-                            ? QStringLiteral("background: %1; color: white; border: 1px solid %1;")
-                                  .arg(color.name())
-                            : QStringLiteral("background: white; color: black;"
-                                             " border: 1px solid #606060;"));
+    cell->setStyleSheet(
+        color.isValid() ? QStringLiteral("background: %1; color: black; border: 1px solid #606060;")
+                              .arg(color.name())
+                        : QStringLiteral("background: white; color: black;"
+                                         " border: 1px solid #606060;"));
     const QString text = QStringLiteral("Билет %1: %2").arg(ticket).arg(StateText(states[i]));
     cell->setAccessibleName(text);
     cell->setToolTip(text);
@@ -191,8 +194,8 @@ QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
   line->setName(QStringLiteral("Ошибок"));
   passed->setName(QStringLiteral("Сдан"));
   failed->setName(QStringLiteral("Не сдан"));
-  passed->setColor(kGood);
-  failed->setColor(kBad);
+  passed->setColor(kGoodPoint);
+  failed->setColor(kBadPoint);
   int most = 3;
   for (const ExamRecord& exam : exams) {
     const qreal at = static_cast<qreal>(exam.end.toMSecsSinceEpoch());
