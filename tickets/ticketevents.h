@@ -4,6 +4,9 @@
 // is handed to the window with setEventSink; the window never owns it.
 //
 // Mode strings: "ticket", "topic", "marathon", "exam", "mistakes".
+// A set event: `ticket` is the ticket of a "ticket" set, 0 otherwise;
+// `verdict` is "Экзамен сдан." or "Экзамен не сдан." for the exam (with its
+// `reason`), empty for the drills; `added` counts the exam's added questions.
 
 #include <QDateTime>
 #include <QString>
