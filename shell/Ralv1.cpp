@@ -4,6 +4,7 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
+#include "progress/bankcatalog.h"
 #include "progress/progresshub.h"
 #include "shell/commands.h"
 #include "widgets/glyphs.h"
@@ -71,6 +72,7 @@ TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
   createStatusBar();
   Progress = std::make_unique<ProgressHub>(statusBar(),
                                            [this](QMdiSubWindow* child) { AddChild(child); });
+  Progress->setCatalogProvider(progress::LoadBankCatalog);
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TRalver::Timer1Timer));
@@ -96,6 +98,7 @@ void TRalver::FormCreate() {
   FirstResize = true;
   SplashOpen = DocOpen = LoginFailed = TrainingOpen = false;
   NewPol1->setEnabled(false);
+  ShowProgressCommands();
   // No dataset runtime library to install: the leaderboard is a table model
   // of the program's own.
   ButtonOf(&TRalver::SpeedButton14Click)->hide();

@@ -149,6 +149,7 @@ void TRalver::Registr1Click() {
 
 void TRalver::NewPol1Click() {
   Progress->learnerLoggedOut();
+  ShowProgressCommands();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
   if (TrainingOpen && TrainingWindow) TrainingWindow->close();
@@ -294,6 +295,7 @@ void TRalver::UMLoginOk() {
   RunGuarded([this, number] {
     Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number));
   });
+  ShowProgressCommands();
 }
 
 void TRalver::UMRegFailed() {
