@@ -6,6 +6,7 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
+#include "progress/progresshub.h"
 #include "reading/ABOUT.h"
 #include "reading/HELP.h"
 #include "reading/PDD.h"
@@ -146,6 +147,8 @@ void TRalver::Registr1Click() {
 }
 
 void TRalver::NewPol1Click() {
+  Progress->learnerLoggedOut();
+  ShowProgressCommands();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
   if (TrainingOpen && TrainingWindow) TrainingWindow->close();
@@ -281,11 +284,17 @@ void TRalver::UMLoginOk() {
     SetCommandEnabled(&TRalver::Ver1Click, true);
     return;
   }
+  const int number = IntBuf[0];
   SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
   EnableContentCommands();
   NewPol1->setEnabled(true);
+  // The number the log-in read, with its name as the list has it now.
+  RunGuarded([this, number] {
+    Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number));
+  });
+  ShowProgressCommands();
 }
 
 void TRalver::UMRegFailed() {
@@ -298,6 +307,12 @@ void TRalver::UMRegFailed() {
 void TRalver::UMRegDone() {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
+  // The number registration has just handed out, and the name on its line.
+  RunGuarded([this] {
+    if (FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0) return;
+    const int number = IntBuf[0];
+    Progress->learnerRegistered(number, UserNameOf(ReadUserNames(), number));
+  });
 }
 
 void TRalver::UMRegCancelled() {
