@@ -308,7 +308,9 @@ void TRalver::UMLoginOk() {
   SetCommandEnabled(Registr1, 7, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
-  EnableContentCommands();
+  // An open training window keeps the study commands off until it closes:
+  // there is only ever one.
+  if (!TrainingOpen) EnableContentCommands();
   NewPol1->setEnabled(true);
 }
 
