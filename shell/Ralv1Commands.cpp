@@ -10,6 +10,7 @@
 #include "reading/HELP.h"
 #include "reading/PDD.h"
 #include "reading/Zast.h"
+#include "shell/cascade.h"
 #include "shell/speedbutton.h"
 #include "training/BILET.h"
 #include "users/Password.h"
@@ -189,7 +190,7 @@ void TRalver::SpeedButton15Click() {
 
 void TRalver::Exit1Click() { close(); }
 
-void TRalver::WindowCascadeItemClick() { FMdiArea->cascadeSubWindows(); }
+void TRalver::WindowCascadeItemClick() { CascadeChildren(FMdiArea); }
 
 void TRalver::WindowTileItemClick() {
   // Tiling horizontally: the children stacked one above the other, full width.
