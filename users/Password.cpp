@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,9 +181,14 @@ void TPasswordDlg::FormActivate() {
 
 int TPasswordDlg::ClearLoginRecord() {
   RecordFileIO& records = *Ralver;
-  std::fill_n(records.IntBuf.begin(), kLoginRecordSize, 0);
-  return records.FileRecordIO(ProgramDir, BaseFileName, 1, FUserNumber * kUserRecordSize,
-                              kLoginRecordSize, 0);
+  // The record file holds whole records: a record that lies past its end,
+  // even in part, is written whole, its second half zero as well.
+  const qint64 recordEnd = static_cast<qint64>(FUserNumber + 1) * kUserRecordSize * 4;
+  const bool pastTheEnd = QFileInfo(platform::ContentPath(BaseFileName)).size() < recordEnd;
+  const int count = pastTheEnd ? kUserRecordSize : kLoginRecordSize;
+  std::fill_n(records.IntBuf.begin(), count, 0);
+  return records.FileRecordIO(ProgramDir, BaseFileName, 1, FUserNumber * kUserRecordSize, count,
+                              0);
 }
 
 void TPasswordDlg::Finish(int message) {

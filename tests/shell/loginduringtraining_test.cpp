@@ -3,13 +3,13 @@
 // the player it was opened for, and it stays the only training window.
 
 #include "shell/Ralv1.h"
-#include "shell/speedbutton.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
 #include "training/BILET.h"
 #include "training/leaderboard.h"
 #include "users/userfiles.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -45,6 +45,9 @@ class LoginDuringTrainingTest : public ::testing::Test {
     hub = std::make_unique<TRalver>();
     hub->show();
   }
+  QAbstractButton* button(int number) const {
+    return hub->findChild<QAbstractButton*>(QStringLiteral("SpeedButton%1").arg(number));
+  }
   void push(DialogScript script) { tree.platform().dialogs.push_back(std::move(script)); }
   void logInAs(int number) {
     push(TypeIntoLogin(QString::number(number)));
@@ -54,7 +57,7 @@ class LoginDuringTrainingTest : public ::testing::Test {
   // "Разрешить сменить пользователя", then the competition's button.
   TBil& openCompetitionAfterChangeOfUser() {
     hub->NewPol1Click();
-    QTest::mouseClick(hub->Button(16), Qt::LeftButton);
+    QTest::mouseClick(button(16), Qt::LeftButton);
     EXPECT_TRUE(hub->TrainingOpen);
     return *hub->TrainingWindow;
   }
@@ -130,11 +133,11 @@ TEST_F(LoginDuringTrainingTest, ALogInLeavesTheStudyCommandsOffUntilTheWindowClo
   EXPECT_TRUE(hub->NewPol1->isEnabled());
   for (QAction* study : {hub->Pdd1, hub->TTS1, hub->TMP1, hub->Turn1, hub->Examen1})
     EXPECT_FALSE(study->isEnabled()) << study->text().toStdString();
-  EXPECT_FALSE(hub->Button(16)->isEnabled() || hub->Button(17)->isEnabled());
+  EXPECT_FALSE(button(16)->isEnabled() || button(17)->isEnabled());
 
   QApplication::setActiveWindow(hub.get());
   QTest::keyClick(hub.get(), Qt::Key_1, Qt::ControlModifier);
-  QTest::mouseClick(hub->Button(17), Qt::LeftButton);
+  QTest::mouseClick(button(17), Qt::LeftButton);
   EXPECT_EQ(openTrainingWindows(), 1);
   EXPECT_EQ(hub->TrainingWindow, &competition);
 
