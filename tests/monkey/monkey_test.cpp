@@ -1,16 +1,20 @@
 // A seeded run of random input against the whole program on the sample
 // tree: menus, buttons, keys, typed text, clicks on the answers and the
 // window frames, log-ins and registrations. The scripted platform answers
-// every box and dialog, so nothing blocks. Afterwards the user files must
-// be consistent and the content check clean; throughout, at most one
-// training window is open and no handler throws past the error handler.
+// every box and dialog, so nothing blocks. Now and then and at the end the
+// user files must be consistent and the content check clean; throughout,
+// at most one training window is open and no handler throws past the
+// error handler.
 //
-//   ZORBAN_MONKEY_SEED     the seed (printed by every run; a random one if unset)
+//   ZORBAN_MONKEY_SEED     the seed; "random" for a new one (the suite keeps
+//                          one fixed seed so that it never turns flaky)
 //   ZORBAN_MONKEY_SECONDS  how long to run (60 unless set)
+//   ZORBAN_MONKEY_EVENTS   stop after this many events (to replay a failure)
 //
 // The window timers are driven by the run itself, so one seed gives one
 // sequence of events whatever the speed of the machine: a failure replays
-// with its seed and at least as many seconds.
+// with its seed and its event count, e.g.
+//   ZORBAN_MONKEY_SEED=123 ZORBAN_MONKEY_EVENTS=4500 build/bin/monkey_tests
 
 #include "platform/contenterror.h"
 #include "platform/errorhandler.h"
@@ -69,16 +73,26 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
   std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+constexpr std::uint32_t kSuiteSeed = 18;
+
 std::uint32_t SeedFromEnvironment() {
+  const QString given = qEnvironmentVariable("ZORBAN_MONKEY_SEED");
+  if (given == QStringLiteral("random")) return std::random_device{}();
   bool ok = false;
-  const auto seed = qEnvironmentVariable("ZORBAN_MONKEY_SEED").toUInt(&ok);
-  return ok ? seed : std::random_device{}();
+  const auto seed = given.toUInt(&ok);
+  return ok ? seed : kSuiteSeed;
 }
 
 int SecondsFromEnvironment() {
   bool ok = false;
   const int seconds = qEnvironmentVariableIntValue("ZORBAN_MONKEY_SECONDS", &ok);
   return ok && seconds > 0 ? seconds : 60;
+}
+
+long EventsFromEnvironment() {
+  bool ok = false;
+  const long events = qEnvironmentVariable("ZORBAN_MONKEY_EVENTS").toLong(&ok);
+  return ok && events > 0 ? events : -1;
 }
 
 // Aborts the run with its seed when one event has not returned for a long
@@ -353,6 +367,15 @@ class Monkey {
       if (w->isVisible()) targets.push_back(w);
     if (targets.empty()) return;
     QWidget* target = oneOf(targets);
+    // A learner who knows the answer: the exam, the competition and the
+    // bank drills score, and the leaderboard sees results of every size.
+    TRxGIFAnimator* const pictures[3] = {window->RxGIFAnimator1, window->RxGIFAnimator2,
+                                         window->RxGIFAnimator3};
+    const bool bankMode = window->FMode == tmCompetition || window->FMode == tmExam ||
+                          window->FMode == tmVehicleAdmission;
+    if (bankMode && window->FRightSlot >= 0 && window->FRightSlot < 3 &&
+        pictures[window->FRightSlot]->isVisible() && chance(0.5))
+      target = pictures[window->FRightSlot];
     // The finishing button ends the drill: pressed less often than the rest.
     if (target == window->Button3 && chance(0.6)) target = targets.front();
     note(QStringLiteral("answer click on %1").arg(target == window->Button1   ? "Button1"
@@ -479,7 +502,10 @@ class Monkey {
         if (login->FCheckStep)
           typed = chance(0.75) ? QString::number(UserPassword(login->FUserNumber)) : randomText();
         else
-          typed = chance(0.9) ? QString::number(below(lastNumber() + 3)) : randomText();
+          // The administrator often: he plays outside the table.
+          typed = chance(0.25)  ? QStringLiteral("0")
+                  : chance(0.9) ? QString::number(below(lastNumber() + 3))
+                                : randomText();
         TypeText(login->Password, typed);
         finish(dialog, login->Password, login->OKBtn, login->CancelBtn);
       } else if (auto* registration = dynamic_cast<TRegist*>(&dialog)) {
@@ -549,8 +575,9 @@ QStringList CheckFindings(const ContentTree& tree) {
 TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
   const std::uint32_t seed = SeedFromEnvironment();
   const int seconds = SecondsFromEnvironment();
-  std::cout << "monkey seed " << seed << " for " << seconds << " s; replay with ZORBAN_MONKEY_SEED="
-            << seed << " ZORBAN_MONKEY_SECONDS=" << seconds << std::endl;
+  const long eventLimit = EventsFromEnvironment();
+  std::cout << "monkey seed " << seed << " for " << seconds << " s (ZORBAN_MONKEY_SEED=" << seed
+            << ")" << std::endl;
   ::testing::Test::RecordProperty("seed", std::to_string(seed));
   SCOPED_TRACE("seed " + std::to_string(seed));
 
@@ -572,7 +599,8 @@ TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
   QStringList faults;
   QElapsedTimer clock;
   clock.start();
-  while (failedAt < 0 && clock.elapsed() < seconds * 1000LL) {
+  std::size_t digest = 0;  // of the events run: equal for a faithful replay
+  while (failedAt < 0 && clock.elapsed() < seconds * 1000LL && events != eventLimit) {
     ++events;
     std::string event;
     watchdog.beat(std::to_string(events));
@@ -584,6 +612,7 @@ TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
     } catch (...) {
       faults << QStringLiteral("a handler threw past the error handler");
     }
+    digest = digest * 31 + std::hash<std::string>{}(event);
     recent.push_back(std::to_string(events) + ": " + event);
     if (recent.size() > 30) recent.pop_front();
     if (monkey.openTrainingWindows() > 1) faults << QStringLiteral("a second training window");
@@ -601,7 +630,9 @@ TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
   std::string log;
   for (const std::string& line : recent) log += "  " + line + "\n";
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString() << "\nafter event "
-                                << (failedAt < 0 ? events : failedAt) << "; the last events:\n"
+                                << (failedAt < 0 ? events : failedAt) << "; replay with ZORBAN_MONKEY_SEED=" << seed
+                                << " ZORBAN_MONKEY_EVENTS=" << (failedAt < 0 ? events : failedAt)
+                                << "; the last events:\n"
                                 << log;
   size_t tableRecords = 0;
   try {
@@ -612,7 +643,8 @@ TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
   std::cout << "monkey: " << events << " events in " << elapsed << " s ("
             << static_cast<int>(events / elapsed) << " per second); " << monkey.logIns
             << " log-ins, " << monkey.registrations << " registrations, " << monkey.exits
-            << " exits; " << tableRecords << " leaderboard records\n";
+            << " exits; " << tableRecords << " leaderboard records; digest " << std::hex << digest
+            << std::dec << "\n";
   std::cout << "boxes shown:\n";
   for (const auto& [box, count] : monkey.boxes) {
     std::string line = box;
