@@ -67,7 +67,9 @@ DisplayTest DesktopPlatform::testDisplayMode(const DisplayMode&) { return Displa
 
 bool DesktopPlatform::applyDisplayModeTemporarily(const DisplayMode&) { return false; }
 
-QString DesktopPlatform::programDir() { return QCoreApplication::applicationDirPath(); }
+QString DesktopPlatform::programDir() {
+  return contentRoot_.isEmpty() ? QCoreApplication::applicationDirPath() : contentRoot_;
+}
 
 QPoint DesktopPlatform::cursorPos() { return QCursor::pos(); }
 

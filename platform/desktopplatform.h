@@ -2,11 +2,15 @@
 
 #include "platform/platform.h"
 
+#include <utility>
+
 namespace platform {
 
 // The platform of a real run, on Qt.
 class DesktopPlatform : public Platform {
  public:
+  // The content tree the program works on; empty: the program's folder.
+  explicit DesktopPlatform(QString contentRoot = {}) : contentRoot_(std::move(contentRoot)) {}
   Answer messageBox(QWidget* owner, const QString& caption, const QString& text,
                     Buttons buttons) override;
   int showModal(QDialog& dialog) override;
@@ -20,6 +24,9 @@ class DesktopPlatform : public Platform {
   QString programDir() override;
   QPoint cursorPos() override;
   QWidget* widgetAt(const QPoint& globalPos) override;
+
+ private:
+  QString contentRoot_;
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "reading/ABOUT.h"
 
-#include "shell/glyphs.h"
 #include "users/formstyle.h"
+#include "widgets/glyphs.h"
 
 #include <QFrame>
 #include <QLabel>

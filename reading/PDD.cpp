@@ -5,8 +5,8 @@
 #include "platform/platform.h"
 #include "reading/CppWebBrowser.h"
 #include "reading/chaptertitle.h"
-#include "shell/glyphs.h"
-#include "shell/speedbutton.h"
+#include "widgets/glyphs.h"
+#include "widgets/speedbutton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

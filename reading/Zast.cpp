@@ -5,7 +5,7 @@
 #include "platform/errorhandler.h"
 #include "platform/rxgifanimator.h"
 #include "shell/Ralv1.h"
-#include "shell/glyphs.h"
+#include "widgets/glyphs.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -27,9 +27,6 @@ class TPasswordDlg;
 class TRegist;
 class TZastavka;
 
-extern const QString NomerFileName;
-extern const QString BaseFileName;
-
 class TRalver : public QMainWindow, public platform::NoticeTarget, public RecordFileIO {
   Q_OBJECT
  public:
@@ -118,7 +115,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   QAction* HelpAboutItem = nullptr;
   QAction* Help2 = nullptr;
 
-  // --- button bar, SpeedButton1..SpeedButton20 (index 0 unused) ---
+  // --- button bar, SpeedButton1..SpeedButton20 (index 0 unused); the
+  // program names them through their commands ---
   SpeedButton* SpeedButtons[21] = {};
   ::SpeedButton* Button(int number) const { return SpeedButtons[number]; }
 
@@ -186,11 +184,16 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void createMenu();
   void createButtonBar();
   void createStatusBar();
-  void assignShortcuts();
   void connectCommands();
 
-  void SetCommandEnabled(QAction* item, int button, bool enabled);
-  void SetDocCommandEnabled(int kind, bool enabled);
+  // Commands are named by their handler, rows of shell/commands.h.
+  using Command = void (TRalver::*)();
+  ::SpeedButton* ButtonOf(Command command) const;
+  void SetCommandEnabled(Command command, bool enabled);
+  // Every command of the groups (commands::Group bits).
+  void SetGroupEnabled(unsigned groups, bool enabled);
+  // The document command that shows `kind`.
+  void SetDocumentEnabled(int kind, bool enabled);
   void ShowDocKind(int kind);
   void ShowLoginFailed();
   void OpenDocReader();

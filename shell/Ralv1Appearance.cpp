@@ -7,6 +7,7 @@
 #include "platform/rxgifanimator.h"
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
+#include "shell/settingsstore.h"
 #include "training/BILET.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ void TRalver::TextPanel1Click() {
   if (!color || !TrainingOpen || !TrainingWindow) return;
   platform::SetBackground(TrainingWindow->Panel1, *color);
   platform::SetBackground(TrainingWindow->Panel2, *color);
-  WriteSetting(QStringLiteral("textcolor"), static_cast<std::int32_t>(*color));
+  WriteSetting(settingkeys::kPanelColor, static_cast<std::int32_t>(*color));
 }
 
 void TRalver::MakeBig1Click() {

@@ -11,10 +11,12 @@
 #include "reading/PDD.h"
 #include "reading/Zast.h"
 #include "shell/cascade.h"
-#include "shell/speedbutton.h"
+#include "shell/commands.h"
 #include "training/BILET.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
+#include "users/userfiles.h"
+#include "widgets/speedbutton.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -23,54 +25,35 @@
 
 using namespace platform;
 
+::SpeedButton* TRalver::ButtonOf(Command command) const {
+  return SpeedButtons[commands::Of(command).button.number];
+}
+
 namespace {
-
-struct DocCommand {
-  int kind;
-  QAction* TRalver::*item;
-  int button;
-};
-
-const DocCommand kDocCommands[] = {
-    {1, &TRalver::Pdd1, 3}, {2, &TRalver::TS1, 1},   {3, &TRalver::DR1, 8},
-    {4, &TRalver::ETS1, 9}, {5, &TRalver::Doc1, 10},
-};
-
-struct ContentCommand {
-  QAction* TRalver::*item;
-  int button;
-};
-
-// The five documents, the six drills, the competition, the exam and the
-// report button.
-const ContentCommand kContentCommands[] = {
-    {&TRalver::Pdd1, 3},     {&TRalver::TS1, 1},    {&TRalver::DR1, 8},   {&TRalver::ETS1, 9},
-    {&TRalver::Doc1, 10},    {&TRalver::TTS1, 17},  {&TRalver::TDR1, 11}, {&TRalver::TTS2, 12},
-    {&TRalver::TDR2, 13},    {&TRalver::TETS1, 18}, {&TRalver::TMP1, 20}, {&TRalver::Turn1, 16},
-    {&TRalver::Examen1, 19}, {nullptr, 14},
-};
-
+void SetRowEnabled(TRalver& window, const commands::Command& row, bool enabled) {
+  if (row.item) (window.*row.item)->setEnabled(enabled);
+  if (row.button.number) window.SpeedButtons[row.button.number]->setEnabled(enabled);
+}
 }  // namespace
 
-void TRalver::SetCommandEnabled(QAction* item, int button, bool enabled) {
-  if (item) item->setEnabled(enabled);
-  if (button) SpeedButtons[button]->setEnabled(enabled);
+void TRalver::SetCommandEnabled(Command command, bool enabled) {
+  SetRowEnabled(*this, commands::Of(command), enabled);
 }
 
-void TRalver::SetDocCommandEnabled(int kind, bool enabled) {
-  for (const DocCommand& command : kDocCommands)
-    if (command.kind == kind) SetCommandEnabled(this->*command.item, command.button, enabled);
+void TRalver::SetGroupEnabled(unsigned groups, bool enabled) {
+  for (const commands::Command& row : commands::Table())
+    if (row.groups & groups) SetRowEnabled(*this, row, enabled);
 }
 
-void TRalver::DisableContentCommands() {
-  for (const ContentCommand& command : kContentCommands)
-    SetCommandEnabled(command.item ? this->*command.item : nullptr, command.button, false);
+void TRalver::SetDocumentEnabled(int kind, bool enabled) {
+  for (const commands::Command& row : commands::Table())
+    if ((row.groups & commands::gDocuments) && row.docKind == kind)
+      SetRowEnabled(*this, row, enabled);
 }
 
-void TRalver::EnableContentCommands() {
-  for (const ContentCommand& command : kContentCommands)
-    SetCommandEnabled(command.item ? this->*command.item : nullptr, command.button, true);
-}
+void TRalver::DisableContentCommands() { SetGroupEnabled(commands::gContent, false); }
+
+void TRalver::EnableContentCommands() { SetGroupEnabled(commands::gContent, true); }
 
 void TRalver::ShowLoginFailed() {
   showMessage(QStringLiteral("Ошибка"), QStringLiteral(" Вход в систему неудачен. Повторите.\n"));
@@ -115,8 +98,9 @@ void TRalver::OpenTraining(int mode) {
 
 void TRalver::ShowDocKind(int kind) {
   DocKind = kind;
-  for (const DocCommand& command : kDocCommands)
-    SetCommandEnabled(this->*command.item, command.button, command.kind != kind);
+  // Every document but the one on show stays at hand.
+  SetGroupEnabled(commands::gDocuments, true);
+  SetDocumentEnabled(kind, false);
   OpenDocReader();
 }
 
@@ -136,7 +120,7 @@ void TRalver::Turn1Click() { OpenTraining(tmCompetition); }
 void TRalver::Examen1Click() { OpenTraining(tmExam); }
 
 void TRalver::Ver1Click() {
-  SetCommandEnabled(Ver1, 5, false);
+  SetCommandEnabled(&TRalver::Ver1Click, false);
   {
     std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(this));
     dialog->PrepareNumberStep(this);
@@ -153,7 +137,7 @@ void TRalver::Ver1Click() {
 }
 
 void TRalver::Registr1Click() {
-  SetCommandEnabled(Registr1, 7, false);
+  SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
   {
     std::unique_ptr<TRegist> dialog(Regist = new TRegist(this));
@@ -168,20 +152,13 @@ void TRalver::NewPol1Click() {
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
   if (TrainingOpen && TrainingWindow) TrainingWindow->close();
   if (DocOpen && DocWindow) DocWindow->CloseReader();
-  for (const DocCommand& command : kDocCommands)
-    SetCommandEnabled(this->*command.item, command.button, false);
-  for (const ContentCommand& drill : {ContentCommand{&TRalver::TTS1, 17},
-                                      {&TRalver::TDR1, 11},
-                                      {&TRalver::TTS2, 12},
-                                      {&TRalver::TDR2, 13},
-                                      {&TRalver::TETS1, 18},
-                                      {&TRalver::TMP1, 20}})
-    SetCommandEnabled(this->*drill.item, drill.button, false);
-  SetCommandEnabled(Registr1, 7, true);
-  SetCommandEnabled(Ver1, 5, true);
-  SpeedButtons[16]->setEnabled(true);
+  SetGroupEnabled(commands::gDocuments | commands::gDrills, false);
+  SetCommandEnabled(&TRalver::Registr1Click, true);
+  SetCommandEnabled(&TRalver::Ver1Click, true);
+  // The competition's button only: its menu item keeps its state.
+  ButtonOf(&TRalver::Turn1Click)->setEnabled(true);
   NewPol1->setEnabled(false);
-  SpeedButtons[14]->setEnabled(false);
+  ButtonOf(&TRalver::SpeedButton14Click)->setEnabled(false);
 }
 
 void TRalver::SpeedButton15Click() {
@@ -219,21 +196,21 @@ void TRalver::WindowTileItem2Click() {
 }
 
 void TRalver::HelpAbout1Execute() {
-  SpeedButtons[2]->setEnabled(false);
+  ButtonOf(&TRalver::HelpAbout1Execute)->setEnabled(false);
   {
     TAboutBox box(this);
     current().showModal(box);
   }
-  SpeedButtons[2]->setEnabled(true);
+  ButtonOf(&TRalver::HelpAbout1Execute)->setEnabled(true);
 }
 
 void TRalver::Help2Click() {
-  SpeedButtons[6]->setEnabled(false);
+  ButtonOf(&TRalver::Help2Click)->setEnabled(false);
   {
     TAboutBox1 help(this);
     current().showModal(help);
   }
-  SpeedButtons[6]->setEnabled(true);
+  ButtonOf(&TRalver::Help2Click)->setEnabled(true);
 }
 
 void TRalver::Timer1Timer() {
@@ -286,14 +263,14 @@ void TRalver::receiveNotice(int message) {
 }
 
 void TRalver::UMDocClosed() {
-  SetDocCommandEnabled(DocKind, true);
+  SetDocumentEnabled(DocKind, true);
   DocOpen = false;
 }
 
 void TRalver::UMSplashClosed() { SplashOpen = false; }
 
 void TRalver::UMLoginFailed() {
-  SetCommandEnabled(Ver1, 5, true);
+  SetCommandEnabled(&TRalver::Ver1Click, true);
   ShowLoginFailed();
   LoginFailed = true;
 }
@@ -303,10 +280,10 @@ void TRalver::UMNumberAccepted() { LoginFailed = false; }
 void TRalver::UMLoginOk() {
   if (FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) != 0) {
     ShowLoginFailed();
-    SetCommandEnabled(Ver1, 5, true);
+    SetCommandEnabled(&TRalver::Ver1Click, true);
     return;
   }
-  SetCommandEnabled(Registr1, 7, false);
+  SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
   // An open training window keeps the study commands off until it closes:
@@ -318,22 +295,22 @@ void TRalver::UMLoginOk() {
 void TRalver::UMRegFailed() {
   showMessage(QStringLiteral("Ошибка."),
               QStringLiteral("Ошибка при регистрации.\nПопробуйте повторить попытку\n"));
-  SetCommandEnabled(Registr1, 7, true);
+  SetCommandEnabled(&TRalver::Registr1Click, true);
   NewPol1->setEnabled(false);
 }
 
 void TRalver::UMRegDone() {
-  SetCommandEnabled(Registr1, 7, false);
+  SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
 }
 
 void TRalver::UMRegCancelled() {
-  SetCommandEnabled(Registr1, 7, true);
+  SetCommandEnabled(&TRalver::Registr1Click, true);
   NewPol1->setEnabled(false);
 }
 
 void TRalver::UMTrainingClosed() {
   EnableContentCommands();
-  SpeedButtons[15]->setEnabled(true);
+  ButtonOf(&TRalver::SpeedButton15Click)->setEnabled(true);
   TrainingOpen = false;
 }

@@ -7,6 +7,8 @@
 
 #include <QAction>
 
+using namespace settingkeys;
+
 namespace {
 constexpr std::int32_t kDefaultPanelColor = 16777152;  // hexadecimal FFFFC0
 constexpr std::int32_t kUnreadableSetting = 16777215;  // white
@@ -21,66 +23,65 @@ void TRalver::SetDefaultBounds() {
 }
 
 void TRalver::writeBoundsAndColors(SettingsStore& store) {
-  store.write("left", x());
-  store.write("width", width());
-  store.write("height", height());
-  store.write("top", y());
-  store.writeUnsigned("instpancolor", NotebookColor());
-  store.writeUnsigned("workpancolor", WindowColor());
-  store.writeUnsigned("statuscolor", StatusBarColor());
+  store.write(kLeft, x());
+  store.write(kWidth, width());
+  store.write(kHeight, height());
+  store.write(kTop, y());
+  store.writeUnsigned(kButtonBarColor, NotebookColor());
+  store.writeUnsigned(kWindowColor, WindowColor());
+  store.writeUnsigned(kStatusBarColor, StatusBarColor());
 }
 
 void TRalver::LoadSettings() {
   SettingsStore store;
   // Each value is applied as soon as it is read; the first one missing
   // stops the reading and the defaults are written back.
-  const auto apply = [&store](const char* name, auto&& use) {
-    const auto value = store.read(QLatin1String(name));
+  const auto apply = [&store](const QString& name, auto&& use) {
+    const auto value = store.read(name);
     if (value) use(*value);
     return value.has_value();
   };
   QRect bounds = geometry();
   const bool complete =
-      apply("left",
+      apply(kLeft,
             [&](int v) {
               bounds.moveLeft(v);
               setGeometry(bounds);
             }) &&
-      apply("top",
+      apply(kTop,
             [&](int v) {
               bounds.moveTop(v);
               setGeometry(bounds);
             }) &&
-      apply("width",
+      apply(kWidth,
             [&](int v) {
               bounds.setWidth(v);
               setGeometry(bounds);
             }) &&
-      apply("height",
+      apply(kHeight,
             [&](int v) {
               bounds.setHeight(v);
               setGeometry(bounds);
             }) &&
-      apply("instpancolor",
+      apply(kButtonBarColor,
             [&](int v) { SetNotebookColor(static_cast<platform::ColorNumber>(v)); }) &&
-      apply("workpancolor",
-            [&](int v) { SetWindowColor(static_cast<platform::ColorNumber>(v)); }) &&
-      apply("statuscolor",
+      apply(kWindowColor, [&](int v) { SetWindowColor(static_cast<platform::ColorNumber>(v)); }) &&
+      apply(kStatusBarColor,
             [&](int v) { SetStatusBarColor(static_cast<platform::ColorNumber>(v)); }) &&
-      apply("nokey", [&](int v) { NoKey1->setChecked(v != 0); }) &&
-      apply("animate", [&](int v) { Animate1->setChecked(v != 0); }) &&
-      apply("pixdial", [&](int v) { ViklDial1->setChecked(v != 0); }) &&
-      apply("fontsize", [&](int v) { FontSize = v; });
+      apply(kDigitKeys, [&](int v) { NoKey1->setChecked(v != 0); }) &&
+      apply(kNoAnimation, [&](int v) { Animate1->setChecked(v != 0); }) &&
+      apply(kNoResolutionOffer, [&](int v) { ViklDial1->setChecked(v != 0); }) &&
+      apply(kFontSize, [&](int v) { FontSize = v; });
   if (!complete) {
     SetDefaultBounds();
     writeBoundsAndColors(store);
-    store.write("nokey", 0);
-    store.write("pixdial", 0);
-    store.write("animate", 0);
-    store.write("textcolor", kDefaultPanelColor);
-    store.write("helpcolor", kDefaultPanelColor);
+    store.write(kDigitKeys, 0);
+    store.write(kNoResolutionOffer, 0);
+    store.write(kNoAnimation, 0);
+    store.write(kPanelColor, kDefaultPanelColor);
+    store.write(kHelpColor, kDefaultPanelColor);
     FontSize = 8;
-    store.write("fontsize", 8);
+    store.write(kFontSize, 8);
   }
   store.sync();
 }
@@ -88,11 +89,11 @@ void TRalver::LoadSettings() {
 void TRalver::SaveSettings() {
   SettingsStore store;
   writeBoundsAndColors(store);
-  store.write("nokey", NoKey1->isChecked() ? 1 : 0);
-  store.write("animate", Animate1->isChecked() ? 1 : 0);
-  store.write("fontsize", FontSize);
+  store.write(kDigitKeys, NoKey1->isChecked() ? 1 : 0);
+  store.write(kNoAnimation, Animate1->isChecked() ? 1 : 0);
+  store.write(kFontSize, FontSize);
   const bool wide = platform::current().screenSize().width() >= 1024;
-  store.write("pixdial", wide || ViklDial1->isChecked() ? 1 : 0);
+  store.write(kNoResolutionOffer, wide || ViklDial1->isChecked() ? 1 : 0);
   store.sync();
 }
 

@@ -1,10 +1,19 @@
 #include "platform/errorhandler.h"
 #include "shell/Ralv1.h"
+#include "shell/startup.h"
+
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
+  if (const auto answered = shell::AnswerWithoutWindow(argc, argv)) return *answered;
   platform::ZorbanApplication application(argc, argv);
+  const shell::Start start = shell::PrepareStart();
+  if (start.exitCode) return *start.exitCode;
   QApplication::setApplicationName(QStringLiteral("Зорбан"));
   TRalver window;
   window.show();
+  if (!start.notice.isEmpty()) window.ShowHintInStatusBar(start.notice);
+  // Checks of a package: quit once the window has shown and events ran once.
+  if (start.quitAfterStart) QTimer::singleShot(0, &application, &QCoreApplication::quit);
   return QApplication::exec();
 }

@@ -11,6 +11,25 @@
 
 class QSettings;
 
+// The names of the values, each declared here once.
+namespace settingkeys {
+inline const QString kLeft = QStringLiteral("left");
+inline const QString kTop = QStringLiteral("top");
+inline const QString kWidth = QStringLiteral("width");
+inline const QString kHeight = QStringLiteral("height");
+inline const QString kButtonBarColor = QStringLiteral("instpancolor");
+inline const QString kWindowColor = QStringLiteral("workpancolor");
+inline const QString kStatusBarColor = QStringLiteral("statuscolor");
+inline const QString kDigitKeys = QStringLiteral("nokey");
+inline const QString kNoAnimation = QStringLiteral("animate");
+inline const QString kNoResolutionOffer = QStringLiteral("pixdial");
+inline const QString kFontSize = QStringLiteral("fontsize");
+// The background of the training window's panels.
+inline const QString kPanelColor = QStringLiteral("textcolor");
+// Written with the defaults; nothing reads it.
+inline const QString kHelpColor = QStringLiteral("helpcolor");
+}  // namespace settingkeys
+
 class SettingsStore {
  public:
   SettingsStore();

@@ -10,7 +10,8 @@
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
-#include "shell/glyphs.h"
+#include "shell/settingsstore.h"
+#include "widgets/glyphs.h"
 #include "training/draws.h"
 #include "training/listfile.h"
 #include "training/questionpage.h"
@@ -232,7 +233,7 @@ void TBil::FormCreate() {
   Button2->hide();
   if (Ralver) {
     const auto color =
-        static_cast<platform::ColorNumber>(Ralver->ReadSetting(QStringLiteral("textcolor")));
+        static_cast<platform::ColorNumber>(Ralver->ReadSetting(settingkeys::kPanelColor));
     platform::SetBackground(Panel1, color);
     platform::SetBackground(Panel2, color);
   }

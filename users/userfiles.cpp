@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-const QString SpisokFileName = QStringLiteral("Base\\spisok.000");
 
 PasswordSettings LoadPasswordSettings() {
   PasswordSettings settings;

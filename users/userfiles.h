@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-extern const QString SpisokFileName;
+// Relative to the content tree, as the record routine takes them.
+inline const QString SpisokFileName = QStringLiteral("Base\\spisok.000");
+inline const QString NomerFileName = QStringLiteral("Base\\nomer.000");
+inline const QString BaseFileName = QStringLiteral("Base\\base.000");
 
 // Integer offsets in the number file.
 inline constexpr int kCurrentUserNumberOffset = 0;

@@ -6,7 +6,7 @@
 
 #include "platform/notices.h"
 #include "reading/CppWebBrowser.h"
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 #include "tests/support/contentfixture.h"
 
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 #include "reading/PDD.h"
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"
 

@@ -3,7 +3,7 @@
 // their buttons, the main window answers the notices.
 
 #include "platform/contentpaths.h"
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 #include "tests/users/usersfixture.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"

@@ -1,10 +1,12 @@
 #include "tools/zorban-content/importer.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentlocation.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
 #include "tools/zorban-content/importrules.h"
+#include "tools/zorban-content/picturereaders.h"
 #include "tools/zorban-content/pictures.h"
 #include "training/leaderboard.h"
 
@@ -49,7 +51,11 @@ QString ImportReport::text() const {
   return text;
 }
 
-QString DefaultSampleTree() { return QCoreApplication::applicationDirPath(); }
+// Beside a built tool, or share/zorban of an installed one.
+QString DefaultSampleTree() {
+  const QString shipped = platform::ShippedContentTree(QCoreApplication::applicationDirPath());
+  return shipped.isEmpty() ? QCoreApplication::applicationDirPath() : shipped;
+}
 
 namespace {
 
@@ -213,6 +219,7 @@ class Importer {
               "no sample tree at \"%1\" (the parts the data set lacks come from it; name it "
               "with --sample DIR)")
               .arg(sample_));
+    CheckPictureReaders(dataset_ + QStringLiteral("/images"), options_.readableFormats);
     if (!QDir().mkpath(target_))
       throw platform::ContentError(QStringLiteral("cannot create %1").arg(target_));
     sampleIsTarget_ = sameFolder(sample_, target_);
@@ -569,6 +576,13 @@ class Importer {
         }
       }
     questionPictures_ = static_cast<int>(questionJobs.size());
+    QStringList unreadable;  // each damaged picture named once, in a stable order
+    for (const int job : std::as_const(questionJobs)) {
+      const PictureJob& failed = jobs[static_cast<size_t>(job)];
+      if (!failed.done) unreadable << QStringLiteral("%1: %2").arg(failed.source, failed.error);
+    }
+    unreadable.sort();
+    report_.notes << unreadable;
     for (Question& question : questionList_)
       if (question.job >= 0 && !jobs[static_cast<size_t>(question.job)].done) question.option = 0;
     const auto failed = std::count_if(questionList_.begin(), questionList_.end(),

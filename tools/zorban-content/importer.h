@@ -5,6 +5,8 @@
 // images/...). What the data set lacks comes from a sample tree. The
 // learners' files of an existing tree are never touched.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,7 @@ struct ImportOptions {
   QString category = QStringLiteral("A_B");      // questions/<category>
   bool allTopics = false;                        // every other topic into the exam bank too
   std::function<void(const QString&)> progress;  // one line of progress at a time
+  QList<QByteArray> readableFormats;  // picture formats to take as readable; empty: this Qt's
 };
 
 struct ImportReport {
@@ -36,7 +39,8 @@ struct ImportReport {
 // used at all; anything smaller is skipped and counted in the report.
 ImportReport ImportDataset(const ImportOptions& options);
 
-// The folder of the running program, which holds a copy of the sample tree.
+// The sample tree of the running tool: beside it after a build, the
+// installed tree after an installation.
 QString DefaultSampleTree();
 
 }  // namespace content_tool

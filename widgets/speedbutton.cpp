@@ -1,4 +1,4 @@
-#include "shell/speedbutton.h"
+#include "widgets/speedbutton.h"
 
 SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) {
   setAutoRaise(true);

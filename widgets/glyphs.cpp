@@ -1,4 +1,4 @@
-#include "shell/glyphs.h"
+#include "widgets/glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>
