@@ -40,8 +40,9 @@ void CascadeChildren(QMdiArea* area) {
   // title bar, so Qt's own cascade would shrink it to one.
   const QList<QMdiSubWindow*> children = area->subWindowList(QMdiArea::StackingOrder);
   if (children.isEmpty()) return;
-  const std::vector<QRect> places = CascadeGeometry(
-      area->viewport()->size(), static_cast<int>(children.size()), TitleBarHeight(children.front()));
+  const std::vector<QRect> places =
+      CascadeGeometry(area->viewport()->size(), static_cast<int>(children.size()),
+                      TitleBarHeight(children.front()));
   for (size_t i = 0; i < places.size(); ++i) {
     QMdiSubWindow* child = children[static_cast<qsizetype>(i)];
     child->showNormal();

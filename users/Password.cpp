@@ -187,8 +187,7 @@ int TPasswordDlg::ClearLoginRecord() {
   const bool pastTheEnd = QFileInfo(platform::ContentPath(BaseFileName)).size() < recordEnd;
   const int count = pastTheEnd ? kUserRecordSize : kLoginRecordSize;
   std::fill_n(records.IntBuf.begin(), count, 0);
-  return records.FileRecordIO(ProgramDir, BaseFileName, 1, FUserNumber * kUserRecordSize, count,
-                              0);
+  return records.FileRecordIO(ProgramDir, BaseFileName, 1, FUserNumber * kUserRecordSize, count, 0);
 }
 
 void TPasswordDlg::Finish(int message) {

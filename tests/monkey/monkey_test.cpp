@@ -18,13 +18,13 @@
 
 #include "platform/contenterror.h"
 #include "platform/errorhandler.h"
+#include "platform/rxgifanimator.h"
 #include "platform/testplatform.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
 #include "tools/zorban-content/checker.h"
 #include "training/BILET.h"
-#include "platform/rxgifanimator.h"
 #include "training/leaderboard.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
@@ -148,9 +148,9 @@ class Monkey {
     topUpAnswers();
     // Weighted choice of what the learner does next.
     static const std::vector<std::pair<int, void (Monkey::*)()>> kinds = {
-        {16, &Monkey::menuCommand}, {14, &Monkey::buttonBar},   {18, &Monkey::key},
-        {8, &Monkey::typeText},     {22, &Monkey::answer},      {8, &Monkey::clickSomewhere},
-        {2, &Monkey::wheel},        {3, &Monkey::windowFrame},  {6, &Monkey::account},
+        {16, &Monkey::menuCommand}, {14, &Monkey::buttonBar},  {18, &Monkey::key},
+        {8, &Monkey::typeText},     {22, &Monkey::answer},     {8, &Monkey::clickSomewhere},
+        {2, &Monkey::wheel},        {3, &Monkey::windowFrame}, {6, &Monkey::account},
         {6, &Monkey::timerTick},    {2, &Monkey::closePopup},
     };
     int total = 0;
@@ -308,8 +308,8 @@ class Monkey {
         list.push_back({static_cast<Qt::Key>(k), Qt::ControlModifier});
       for (int k = Qt::Key_1; k <= Qt::Key_5; ++k)
         list.push_back({static_cast<Qt::Key>(k), Qt::AltModifier});
-      for (Qt::Key k : {Qt::Key_K, Qt::Key_H, Qt::Key_V, Qt::Key_N, Qt::Key_B, Qt::Key_L,
-                        Qt::Key_A, Qt::Key_P, Qt::Key_E, Qt::Key_R, Qt::Key_X})
+      for (Qt::Key k : {Qt::Key_K, Qt::Key_H, Qt::Key_V, Qt::Key_N, Qt::Key_B, Qt::Key_L, Qt::Key_A,
+                        Qt::Key_P, Qt::Key_E, Qt::Key_R, Qt::Key_X})
         list.push_back({k, Qt::AltModifier});
       return list;
     }();
@@ -378,11 +378,12 @@ class Monkey {
       target = pictures[window->FRightSlot];
     // The finishing button ends the drill: pressed less often than the rest.
     if (target == window->Button3 && chance(0.6)) target = targets.front();
-    note(QStringLiteral("answer click on %1").arg(target == window->Button1   ? "Button1"
-                                                  : target == window->Button2 ? "Button2"
-                                                  : target == window->Button3 ? "Button3"
-                                                  : target == window->Button4 ? "Button4"
-                                                                              : "a picture"));
+    note(QStringLiteral("answer click on %1")
+             .arg(target == window->Button1   ? "Button1"
+                  : target == window->Button2 ? "Button2"
+                  : target == window->Button3 ? "Button3"
+                  : target == window->Button4 ? "Button4"
+                                              : "a picture"));
     QTest::mouseClick(target, Qt::LeftButton);
   }
 
@@ -450,9 +451,8 @@ class Monkey {
     }
     const int number = what == 0 ? 7 : 5;  // registration, log-in
     note(QStringLiteral("account button SpeedButton%1").arg(number));
-    QTest::mouseClick(
-        hub_.findChild<QAbstractButton*>(QStringLiteral("SpeedButton%1").arg(number)),
-        Qt::LeftButton);
+    QTest::mouseClick(hub_.findChild<QAbstractButton*>(QStringLiteral("SpeedButton%1").arg(number)),
+                      Qt::LeftButton);
   }
 
   // One second passes for the main window and the training window.
@@ -544,8 +544,9 @@ QStringList UserFileFaults(const ContentTree& tree, const Monkey& monkey) {
                   .arg(monkey.highestHandedOut);
   const QList<int> numbers = tree.readInts(QStringLiteral("Base/nomer.000"));
   if (numbers.size() != 2 || numbers[1] != monkey.lastHandedOut)
-    faults << QStringLiteral("the number file holds %1 integers ending in %2, the last number "
-                             "handed out is %3")
+    faults << QStringLiteral(
+                  "the number file holds %1 integers ending in %2, the last number "
+                  "handed out is %3")
                   .arg(numbers.size())
                   .arg(numbers.isEmpty() ? 0 : numbers.back())
                   .arg(monkey.lastHandedOut);
@@ -630,7 +631,8 @@ TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
   std::string log;
   for (const std::string& line : recent) log += "  " + line + "\n";
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString() << "\nafter event "
-                                << (failedAt < 0 ? events : failedAt) << "; replay with ZORBAN_MONKEY_SEED=" << seed
+                                << (failedAt < 0 ? events : failedAt)
+                                << "; replay with ZORBAN_MONKEY_SEED=" << seed
                                 << " ZORBAN_MONKEY_EVENTS=" << (failedAt < 0 ? events : failedAt)
                                 << "; the last events:\n"
                                 << log;

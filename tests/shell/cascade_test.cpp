@@ -1,9 +1,9 @@
 // "Окна → Каскад": every child window at a usable size, its content laid
 // out again for that size.
 
+#include "shell/cascade.h"
 #include "platform/notices.h"
 #include "shell/Ralv1.h"
-#include "shell/cascade.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"
 

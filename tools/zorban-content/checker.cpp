@@ -651,7 +651,7 @@ class Checker {
   QString root_;
   CheckResult result_;
   QHash<QString, int> gifState_;  // 0 a GIF, 1 missing, 2 not a GIF
-  QString administrator_;          // line 0 of the names list
+  QString administrator_;         // line 0 of the names list
 };
 
 }  // namespace
