@@ -231,7 +231,7 @@ class Monkey {
   // Posted events and deferred deletes run; the window timers do not run by
   // themselves (timerTick drives them), so the run stays replayable.
   void settle() {
-    for (QTimer* timer : {hub_.Timer1}) timer->stop();
+    hub_.Timer1->stop();
     for (TBil* window : hub_.MdiArea()->findChildren<TBil*>()) window->Timer1->stop();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
