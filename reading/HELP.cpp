@@ -3,6 +3,7 @@
 #include "platform/colors.h"
 #include "platform/contentpaths.h"
 #include "reading/CppWebBrowser.h"
+#include "reading/pagezoom.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,6 +28,8 @@ TAboutBox1::TAboutBox1(QWidget* parent) : QDialog(parent) {
 
   CppWebBrowser1 = new TCppWebBrowser(Panel1);
   CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
+  CppWebBrowser1->setAccessibleName(windowTitle());
+  new reading::PageZoom(CppWebBrowser1);
   Panel2 = new QFrame(Panel1);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFixedHeight(31);

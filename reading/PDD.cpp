@@ -1,18 +1,18 @@
 #include "reading/PDD.h"
 
+#include "accessibility/fieldnames.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "reading/CppWebBrowser.h"
 #include "reading/chaptertitle.h"
+#include "reading/pagezoom.h"
 #include "widgets/glyphs.h"
 #include "widgets/speedbutton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMdiArea>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -26,54 +26,6 @@ namespace {
 // A box that reports more than this many unreadable pages says how many
 // more there were instead of naming them all.
 constexpr int kNamedErrors = 10;
-
-// The pictures of the six buttons, drawn here: to the first page, history
-// back, history forward, leaf back, leaf forward, close.
-QIcon NavGlyph(int number) {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(0, 0, 128);
-  painter.setPen(QPen(ink, 2));
-  painter.setBrush(ink);
-  auto triangle = [&](double tipX, double baseX) {
-    QPainterPath path;
-    path.moveTo(tipX, 10);
-    path.lineTo(baseX, 4);
-    path.lineTo(baseX, 16);
-    path.closeSubpath();
-    painter.drawPath(path);
-  };
-  switch (number) {
-    case 1:
-      painter.drawLine(4, 4, 4, 16);
-      triangle(6, 15);
-      break;
-    case 2:
-      triangle(3, 10);
-      painter.drawLine(10, 10, 17, 10);
-      break;
-    case 3:
-      triangle(17, 10);
-      painter.drawLine(3, 10, 10, 10);
-      break;
-    case 4:
-      triangle(2, 9);
-      triangle(9, 16);
-      break;
-    case 5:
-      triangle(18, 11);
-      triangle(11, 4);
-      break;
-    default:
-      painter.setPen(QPen(QColor(160, 0, 0), 2.5));
-      painter.drawLine(5, 5, 15, 15);
-      painter.drawLine(15, 5, 5, 15);
-      break;
-  }
-  return QIcon(pixmap);
-}
 
 // The chapter box shows its prompt in its own bold yellow, as it shows an
 // entry: a plain combo box would draw the prompt in the dimmed colour of a
@@ -137,6 +89,7 @@ TFormPdd::TFormPdd(QWidget* parent) : QMdiSubWindow(parent) {
                      "QComboBox::item:selected { background-color: yellow; color: navy; }"));
   // The box shows its prompt until an entry is chosen.
   ComboBox1->setPlaceholderText(QStringLiteral("Текст"));
+  accessibility::NameField(*ComboBox1, ComboBox1->placeholderText());
   ComboBox1->setCurrentIndex(-1);
   connect(ComboBox1, &QComboBox::activated, this,
           platform::Guard(this, &TFormPdd::ComboBox1Change));
@@ -165,6 +118,8 @@ TFormPdd::TFormPdd(QWidget* parent) : QMdiSubWindow(parent) {
 
   CppWebBrowser1 = new TCppWebBrowser(client);
   CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
+  CppWebBrowser1->setAccessibleName(windowTitle());
+  new reading::PageZoom(CppWebBrowser1);
 
   column->addWidget(Notebook1);
   column->addWidget(CppWebBrowser1, 1);
@@ -178,7 +133,7 @@ SpeedButton* TFormPdd::MakeButton(QWidget* page, int number, int tag, const QStr
   button->setGeometry(0, 2, 26, 26);
   button->Tag = tag;
   button->setHint(hint);
-  button->setIcon(NavGlyph(number));
+  button->setIcon(ReaderGlyph(number));
   return button;
 }
 
@@ -189,6 +144,10 @@ void TFormPdd::ShowKind(platform::OwnerWnd handle, int kind) {
   if (const reading::DocKindInfo* info = reading::FindDocKind(kind)) {
     setWindowTitle(QString::fromUtf8(info->caption));
     ComboBox1->setPlaceholderText(QString::fromUtf8(info->prompt));
+    // A screen reader names the page view after the collection and the
+    // chapter box after its prompt.
+    CppWebBrowser1->setAccessibleName(windowTitle());
+    accessibility::NameField(*ComboBox1, ComboBox1->placeholderText());
   }
   ComboBox1->setCurrentIndex(-1);
   BuildChapterList();

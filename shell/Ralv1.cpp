@@ -1,5 +1,6 @@
 #include "shell/Ralv1.h"
 
+#include "accessibility/taborder.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
@@ -36,6 +37,7 @@ struct MenuSpec {
 const MenuSpec kMenus[] = {
     {commands::Menu::File, "&Файл", ""},
     {commands::Menu::Tools, "&Средства", ""},
+    {commands::Menu::Tickets, "&Билеты", ""},
     {commands::Menu::View, "&Вид", ""},
     {commands::Menu::Window, "&Окна", "Window related commands"},
     {commands::Menu::Help, "&Помощь", "Help topics"},
@@ -144,6 +146,7 @@ void TRalver::createButtonBar() {
     button->setIcon(ButtonGlyph(spec.number));
     SpeedButtons[spec.number] = button;
   }
+  accessibility::TabLeftToRight(*NotebookPage1);
 }
 
 void TRalver::createStatusBar() {

@@ -25,6 +25,7 @@ class TBil;
 class TFormPdd;
 class TPasswordDlg;
 class TRegist;
+class TTicketsWindow;
 class TZastavka;
 
 class TRalver : public QMainWindow, public platform::NoticeTarget, public RecordFileIO {
@@ -67,6 +68,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   QPointer<TFormPdd> DocWindow;
   QPointer<TZastavka> SplashWindow;
   QPointer<TBil> TrainingWindow;
+  QPointer<TTicketsWindow> TicketsWindow;  // "Билеты ПДД", one at a time
   bool DocOpen = false;
   bool SplashOpen = false;
   bool TrainingOpen = false;
@@ -99,6 +101,10 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   QAction* TMP1 = nullptr;
   QAction* Turn1 = nullptr;
   QAction* Examen1 = nullptr;
+  QAction* TicketByNumber1 = nullptr;
+  QAction* TicketTopics1 = nullptr;
+  QAction* TicketExam1 = nullptr;
+  QAction* TicketMarathon1 = nullptr;
   QAction* HidePanel1 = nullptr;
   QAction* N1 = nullptr;
   QAction* BackgroundColor1 = nullptr;
@@ -138,6 +144,11 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void TMP1Click();
   void Turn1Click();
   void Examen1Click();
+  // The menu "Билеты" (shell/Ralv1Tickets.cpp).
+  void TicketByNumber1Click();
+  void TicketTopics1Click();
+  void TicketExam1Click();
+  void TicketMarathon1Click();
   void Ver1Click();
   void Registr1Click();
   void NewPol1Click();

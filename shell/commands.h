@@ -14,7 +14,7 @@ namespace commands {
 
 // Where a row's menu item goes; the menus appear in the order of their
 // first row.
-enum class Menu { None, File, Tools, Bar, View, Window, Help };
+enum class Menu { None, File, Tools, Bar, Tickets, View, Window, Help };
 
 // Commands the hub switches together.
 enum Group : unsigned {

@@ -1,5 +1,6 @@
 #include "training/BILET.h"
 
+#include "accessibility/fieldnames.h"
 #include "platform/colors.h"
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
@@ -11,11 +12,14 @@
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
 #include "shell/settingsstore.h"
-#include "widgets/glyphs.h"
+#include "training/answerpicture.h"
 #include "training/draws.h"
+#include "training/sharedpictures.h"
 #include "training/listfile.h"
 #include "training/questionpage.h"
+#include "training/trainingnames.h"
 #include "users/userfiles.h"
+#include "widgets/glyphs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 QString CurrentUserName;
 
@@ -158,8 +163,10 @@ void TBil::CreatePage1() {
   SetTextColor(Label2, kRed);
   Label2->hide();
 
-  const auto newPicture = [this](int tag, void (TBil::*handler)()) {
-    auto* picture = new TRxGIFAnimator(Panel1);
+  // The answer pictures answer from the keyboard too; the subject picture
+  // only repeats the first one for the mouse.
+  const auto newPicture = [this](int tag, void (TBil::*handler)(), bool answer = true) {
+    TRxGIFAnimator* picture = answer ? new TAnswerPicture(Panel1) : new TRxGIFAnimator(Panel1);
     picture->Tag = tag;
     picture->SetAutoSize(true);
     picture->SetAnimate(false);
@@ -171,7 +178,7 @@ void TBil::CreatePage1() {
   RxGIFAnimator2 = newPicture(2, &TBil::RxGIFAnimator2Click);
   RxGIFAnimator3 = newPicture(3, &TBil::RxGIFAnimator3Click);
   // The subject picture answers for the first position.
-  RxGIFAnimator4 = newPicture(1, &TBil::RxGIFAnimator1Click);
+  RxGIFAnimator4 = newPicture(1, &TBil::RxGIFAnimator1Click, false);
   RxGIFAnimator4->move(kSubjectLeft, 0);
 
   CppWebBrowser1 = new TCppWebBrowser(Panel1);
@@ -193,6 +200,22 @@ void TBil::CreatePage1() {
   Button1->setAutoDefault(true);
   Button2->setAutoDefault(true);
   Button3 = newButton(QString(), &TBil::Button3Click);
+  NameControls();
+  // Tab goes from the button the layout focuses straight to the answers.
+  QWidget* const tabOrder[] = {Button3,        RxGIFAnimator1, RxGIFAnimator2, RxGIFAnimator3,
+                               Button1,        Button2,        ComboBox1,      CppWebBrowser1,
+                               CppWebBrowser2, CppWebBrowser3};
+  for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TBil::NameControls() {
+  const training::ControlNames names = training::NamesForMode(FMode);
+  accessibility::NameField(*ComboBox1, names.chooser);
+  for (int slot = 0; slot < 3; ++slot) {
+    TextView(slot)->setAccessibleName(names.views[slot]);
+    AnswerPicture(slot)->setAccessibleName(training::AnswerPictureName(slot));
+  }
+  RxGIFAnimator4->setAccessibleName(names.subjectPicture);
 }
 
 void TBil::CreatePage2() {
@@ -259,6 +282,7 @@ void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
   Button3->setText(QStringLiteral("Закончить изучение"));
   FMode = mode;
   FOwnerWnd = owner;
+  NameControls();
 
   // A content file that cannot be read is reported; the window stays open.
   platform::RunGuarded([this, mode] {
@@ -551,6 +575,13 @@ void TBil::ComboBox1Change() {
                              .arg(selection.lineNumbers[static_cast<size_t>(i)])
                              .arg(code));
   }
+  FSharedPictures.clear();
+  if (!placement) {
+    QStringList codes;
+    for (const QString& line : FWorkList) codes << training::ItemCode(line);
+    FSharedPictures = training::CodesSharingPictures(training::SharedPictureGroups(
+        codes, [this](const QString& code) { return ItemPicturePath(code); }));
+  }
   if (selection.badNumberLine != 0) {
     platform::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибка в файле ") + path);
     return;
@@ -611,14 +642,17 @@ void TBil::NextNameRound() {
   FPick[0] = RandomBelow(n);
   const QString name0 = name(FPick[0]);
   const QString code0 = code(FPick[0]);
-  FPick[1] = training::DrawWithRedraws(n, random,
-                                       [&](int i) { return name(i) == name0 || code(i) == code0; });
+  // A sign whose picture another sign shares is never a wrong answer.
+  const auto shared = [this, &code](int i) { return FSharedPictures.contains(code(i)); };
+  FPick[1] = training::DrawWithRedraws(
+      n, random, [&](int i) { return name(i) == name0 || code(i) == code0 || shared(i); });
   const QString name1 = name(FPick[1]);
   const QString code1 = code(FPick[1]);
   FPick[2] = training::DrawWithRedraws(n, random, [&](int i) {
     const QString itemName = name(i);
     const QString itemCode = code(i);
-    return itemName == name0 || itemName == name1 || itemCode == code0 || itemCode == code1;
+    return itemName == name0 || itemName == name1 || itemCode == code0 || itemCode == code1 ||
+           shared(i);
   });
 
   try {

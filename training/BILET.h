@@ -6,6 +6,7 @@
 #include "training/trainingmode.h"
 
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdint>
@@ -90,6 +91,8 @@ class TBil : public QMdiSubWindow {
   int FMode = 0;
   QStringList FWorkList;
   QStringList FAllLines;
+  // Codes of the name drill's list whose picture another code shares.
+  QSet<QString> FSharedPictures;
   QStringList FFileLines;
   int FGroup = 0;
   int FSecond = 0;
@@ -166,6 +169,8 @@ class TBil : public QMdiSubWindow {
   // learner may try a new one.
   void AbandonTurn();
   void SetLabelText(QLabel* label, const QString& text);
+  // Names the controls for a screen reader after what they show in FMode.
+  void NameControls();
   void Answer(int position);
 
   std::mt19937 FRandom;

@@ -1,5 +1,6 @@
 #include "users/Password.h"
 
+#include "accessibility/fieldnames.h"
 #include "platform/colors.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
@@ -94,6 +95,11 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
   ComboBox1->setCompleter(nullptr);
   ComboBox1->setGeometry(38, 131, 213, 21);
   users::SetItemHeight(ComboBox1, 13);
+  // It lies below the client area in the check step: Tab does not stop in
+  // a field nobody can see.
+  ComboBox1->setFocusPolicy(Qt::NoFocus);
+  accessibility::NameField(*ComboBox1, QStringLiteral("Список пользователей"));
+  accessibility::TieLabel(*Label1, *Password);
 
   connect(OKBtn, &QPushButton::clicked, this, Guard(this, &TPasswordDlg::OKBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, Guard(this, &TPasswordDlg::CancelBtnClick));
@@ -140,6 +146,9 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
   // It keeps its designed place, which now lies below the client area.
   ComboBox1->show();
   setWindowTitle(QStringLiteral("Вход в систему - проверка прав доступа."));
+  // Label1 shows the learner's name now; the password is asked by Label2.
+  Label1->setBuddy(nullptr);
+  accessibility::TieLabel(*Label2, *Password);
 
   // On a failure below the dialog is still shown, with FCheckStep false: its
   // buttons then act as in the number step and report for themselves.

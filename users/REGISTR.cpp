@@ -1,5 +1,6 @@
 #include "users/REGISTR.h"
 
+#include "accessibility/fieldnames.h"
 #include "platform/colors.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
@@ -50,6 +51,8 @@ TRegist::TRegist(QWidget* parent) : QDialog(parent) {
       QStringLiteral("QComboBox { border: 2px inset #808080; background: white; color: #800000; }"
                      "QComboBox::drop-down { width: 0px; border: none; }"
                      "QComboBox::down-arrow { image: none; width: 0px; }"));
+
+  accessibility::TieLabel(*Label1, *ComboBox1);
 
   OKBtn = new QPushButton(QStringLiteral("Ввести"), this);
   OKBtn->setGeometry(11, 91, 92, 31);

@@ -1,59 +1,58 @@
 #include "widgets/glyphs.h"
 
+#include "widgets/glyphpainting.h"
+
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 namespace {
 
-struct Glyph {
-  int number;
-  QColor color;
-  const char* symbol;
-};
+// A drawing at 1x and 2x, and its greyed form for a disabled button.
+QImage Render(bool (*paint)(QPainter&, int), int number, int scale) {
+  const int side = glyphs::kGrid * scale;
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.scale(scale, scale);
+  const bool drawn = paint(painter, number);
+  painter.end();
+  if (!drawn) return {};
+  image.setDevicePixelRatio(scale);
+  return image;
+}
 
-// One colour and symbol per button: account, documents, drills, tests, other.
-const Glyph kGlyphs[] = {
-    {7, QColor(0, 128, 0), "+"},    {5, QColor(0, 96, 192), "→"},  {3, QColor(128, 0, 0), "П"},
-    {1, QColor(200, 0, 0), "△"},    {17, QColor(200, 0, 0), "?"},  {12, QColor(200, 0, 0), "↓"},
-    {8, QColor(60, 60, 60), "═"},   {11, QColor(60, 60, 60), "?"}, {13, QColor(60, 60, 60), "↓"},
-    {9, QColor(120, 80, 0), "⚙"},   {18, QColor(120, 80, 0), "?"}, {20, QColor(220, 0, 60), "✚"},
-    {16, QColor(160, 0, 160), "⚑"}, {19, QColor(0, 0, 160), "Э"},  {10, QColor(0, 100, 100), "Д"},
-    {6, QColor(0, 120, 200), "i"},  {2, QColor(90, 90, 160), "A"}, {15, QColor(100, 100, 100), "□"},
-    {4, QColor(160, 0, 0), "×"},    {14, QColor(80, 80, 80), "≡"},
-};
+QImage Greyed(QImage image) {
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int alpha = qAlpha(line[x]);
+      // Light grey, half as opaque: present but plainly out of use.
+      const int grey = (qGray(line[x]) + 2 * alpha) / 3;
+      line[x] = qRgba(grey * 2 / 3 + alpha / 3, grey * 2 / 3 + alpha / 3, grey * 2 / 3 + alpha / 3,
+                      alpha / 2);
+    }
+  }
+  return image;
+}
 
-QPixmap drawGlyph(const QColor& color, const QString& symbol, bool enabled) {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor face = enabled ? color : QColor(170, 170, 170);
-  painter.setBrush(face);
-  painter.setPen(face.darker(150));
-  painter.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
-  QFont font = painter.font();
-  font.setPixelSize(13);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  painter.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, symbol);
-  return pixmap;
+QIcon Icon(bool (*paint)(QPainter&, int), int number) {
+  QIcon icon;
+  for (int scale : {1, 2}) {
+    const QImage image = Render(paint, number, scale);
+    if (image.isNull()) return {};
+    icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(Greyed(image)), QIcon::Disabled);
+  }
+  return icon;
 }
 
 }  // namespace
 
-QIcon ButtonGlyph(int buttonNumber) {
-  for (const Glyph& glyph : kGlyphs) {
-    if (glyph.number != buttonNumber) continue;
-    QIcon icon;
-    const QString symbol = QString::fromUtf8(glyph.symbol);
-    icon.addPixmap(drawGlyph(glyph.color, symbol, true), QIcon::Normal);
-    icon.addPixmap(drawGlyph(glyph.color, symbol, false), QIcon::Disabled);
-    return icon;
-  }
-  return {};
-}
+QIcon ButtonGlyph(int buttonNumber) { return Icon(glyphs::PaintBarGlyph, buttonNumber); }
+
+QIcon ReaderGlyph(int buttonNumber) { return Icon(glyphs::PaintReaderGlyph, buttonNumber); }
 
 QIcon WindowIcon() {
   QPixmap pixmap(32, 32);

@@ -1,9 +1,13 @@
 #include "widgets/speedbutton.h"
 
+#include "accessibility/focusframe.h"
+
 SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) {
   setAutoRaise(true);
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches the button; a click leaves the focus where it was (in the
+  // page view, say).
+  setFocusPolicy(Qt::TabFocus);
   setIconSize(QSize(20, 20));
 }
 
@@ -13,4 +17,12 @@ void SpeedButton::setHint(const QString& hint) {
   const QString longPart = bar < 0 ? hint : hint.mid(bar + 1);
   setToolTip(shortPart);
   setStatusTip(longPart);
+  // A screen reader says the short hint and offers the long one.
+  setAccessibleName(shortPart);
+  setAccessibleDescription(longPart);
+}
+
+void SpeedButton::paintEvent(QPaintEvent* event) {
+  QToolButton::paintEvent(event);
+  accessibility::PaintFocusFrame(*this);
 }

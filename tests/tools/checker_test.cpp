@@ -18,24 +18,29 @@
 
 #include "tests/tools/printers.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace content_tool;
 
-QByteArray gifBytes() {
-  static const QByteArray bytes = [] {
+// A small GIF; each `shade` gives other bytes (signs with the same bytes
+// share one picture).
+QByteArray gifBytes(int shade = 0) {
+  static QHash<int, QByteArray> made;
+  if (!made.contains(shade)) {
     QTemporaryDir dir;
     QImage image(12, 12, QImage::Format_ARGB32);
-    image.fill(Qt::red);
+    image.fill(QColor(255, shade % 256, shade / 256 % 256));
     const QString path = dir.filePath("p.gif");
     platform::WriteGif(path, image);
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    return file.readAll();
-  }();
-  return bytes;
+    made.insert(shade, file.readAll());
+  }
+  return made.value(shade);
 }
 
 QString code(int group, int middle, int tail) {
@@ -107,7 +112,7 @@ class SoundTree : public testing_support::ContentTree {
     for (int g = 1; g <= groups; ++g) {
       for (int i = 1; i <= 3; ++i) {
         names << code(g, i, signs ? 1 : 0) + QStringLiteral(" %1.%2 Название").arg(g).arg(i);
-        writeBytes(picture + code(g, i, signs ? 1 : 0) + ".gif", gifBytes());
+        writeBytes(picture + code(g, i, signs ? 1 : 0) + ".gif", gifBytes(g * 10 + i));
       }
       for (int j = 0; j < (signs ? 5 : 9); ++j) {
         rules << code(g, j, 2) + QStringLiteral(" Правило %1.%2").arg(g).arg(j);

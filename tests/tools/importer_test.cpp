@@ -275,8 +275,16 @@ TEST(ImporterTest, TheOpenDataSetGivesASoundTreeTheProgramReads) {
 
   const CheckResult check = CheckTree(tree.root());
   QStringList found;
-  for (const Finding& finding : check.findings) found << FormatFinding(finding);
-  EXPECT_TRUE(check.findings.empty()) << found.join('\n').toStdString();
+  int sharing = 0;  // the data set gives 35 sign codes 12 pictures
+  for (const Finding& finding : check.findings) {
+    if (finding.warning && finding.message.contains("share one picture")) {
+      sharing += static_cast<int>(finding.message.count(',')) + 1;
+      continue;
+    }
+    found << FormatFinding(finding);
+  }
+  EXPECT_TRUE(found.empty()) << found.join('\n').toStdString();
+  EXPECT_EQ(sharing, 35);
 
   // A known sign: in its group of the name drill, with its picture.
   const QStringList signs =

@@ -39,7 +39,9 @@ void DrillTest::setSecond(int second) {
 
 void DrillTest::writeGif(const QString& relative, QSize size) {
   QImage image(size, QImage::Format_ARGB32);
-  image.fill(QColor(200, 30, 30));
+  // A colour of its own for each file: pictures with the same bytes are
+  // one picture to the name drill.
+  image.fill(QColor::fromHsv(static_cast<int>(qHash(relative) % 360), 200, 200));
   const QString full = tree.path(relative);
   QDir().mkpath(QFileInfo(full).path());
   QString error;

@@ -6,6 +6,13 @@
 // answer-number pictures, the splash pictures and the start chime. Each GIF
 // written is read back to make sure the program will be able to show it.
 // Run by hand after changing the lists; the pictures are kept in the tree.
+//
+// zorban-drawpictures --glyphs DIR
+//
+// Writes the pictures of the button bar and the reader's buttons as PNG at
+// 1x and 2x (bar7.png, bar7@2x.png, reader1.png, ...), the same drawings the
+// program paints, and a sheet of all of them at 26 px for a look side by
+// side (glyphs-26px.png).
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
@@ -13,16 +20,21 @@
 #include "platform/gifwriter.h"
 #include "tools/drawpictures/painting.h"
 #include "tools/drawpictures/pictures.h"
+#include "widgets/glyphpainting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QtMath>
 
+#include <iterator>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -171,6 +183,59 @@ int DrawAll(const QString& root) {
   return 0;
 }
 
+QImage DrawGlyph(bool (*paint)(QPainter&, int), int number, double side) {
+  QImage image(qCeil(side), qCeil(side), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.scale(side / glyphs::kGrid, side / glyphs::kGrid);
+  paint(painter, number);
+  return image;
+}
+
+int DrawGlyphs(const QString& dir) {
+  if (!QDir().mkpath(dir)) throw ContentError(QStringLiteral("cannot create folder ") + dir);
+  struct Set {
+    const char* prefix;
+    bool (*paint)(QPainter&, int);
+    std::vector<int> numbers;
+  };
+  const Set sets[] = {
+      {"bar",
+       glyphs::PaintBarGlyph,
+       {std::begin(glyphs::kBarGlyphs), std::end(glyphs::kBarGlyphs)}},
+      {"reader",
+       glyphs::PaintReaderGlyph,
+       {std::begin(glyphs::kReaderGlyphs), std::end(glyphs::kReaderGlyphs)}},
+  };
+  constexpr int kSheetCell = 26;
+  QImage sheet(kSheetCell * 20, kSheetCell * 2, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(255, 255, 225));
+  QPainter sheetPainter(&sheet);
+  int written = 0;
+  for (int row = 0; row < 2; ++row) {
+    const Set& set = sets[row];
+    for (size_t i = 0; i < set.numbers.size(); ++i) {
+      const int number = set.numbers[i];
+      const QString stem = dir + '/' + set.prefix + QString::number(number);
+      for (int scale : {1, 2}) {
+        const QString path = stem + (scale == 2 ? "@2x.png" : ".png");
+        if (!DrawGlyph(set.paint, number, glyphs::kGrid * scale).save(path, "PNG"))
+          throw ContentError(QStringLiteral("cannot write ") + path);
+        ++written;
+      }
+      sheetPainter.drawImage(QPoint(int(i) * kSheetCell, row * kSheetCell),
+                             DrawGlyph(set.paint, number, kSheetCell));
+    }
+  }
+  sheetPainter.end();
+  const QString sheetPath = dir + "/glyphs-26px.png";
+  if (!sheet.save(sheetPath, "PNG"))
+    throw ContentError(QStringLiteral("cannot write ") + sheetPath);
+  Out() << "glyphs: " << written << " pictures and " << sheetPath << '\n';
+  Out().flush();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,8 +243,17 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
+  if (args.size() == 3 && args[1] == QLatin1String("--glyphs")) {
+    try {
+      return DrawGlyphs(args[2]);
+    } catch (const ContentError& e) {
+      QTextStream(stderr) << e.message() << '\n';
+      return 1;
+    }
+  }
   if (args.size() != 2) {
-    QTextStream(stderr) << "usage: zorban-drawpictures CONTENT-DIR\n";
+    QTextStream(stderr) << "usage: zorban-drawpictures CONTENT-DIR\n"
+                           "       zorban-drawpictures --glyphs DIR\n";
     return 2;
   }
   const QString root = QFileInfo(args[1]).absoluteFilePath();

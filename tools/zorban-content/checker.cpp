@@ -4,6 +4,7 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
+#include "tools/zorban-content/ticketchecks.h"
 #include "training/leaderboard.h"
 #include "training/listfile.h"
 
@@ -115,6 +116,8 @@ class Checker {
     checkBanks();
     for (const Collection& collection : Collections()) checkCollection(collection);
     checkDesign();
+    CheckTicketBankFile(root_, result_.findings);
+    CheckSharedSignPictures(root_, result_.findings);
     return result_;
   }
 

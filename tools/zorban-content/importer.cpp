@@ -4,6 +4,7 @@
 #include "platform/contentlocation.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
+#include "tickets/ticketimport.h"
 #include "tools/zorban-content/contentrules.h"
 #include "tools/zorban-content/importrules.h"
 #include "tools/zorban-content/picturereaders.h"
@@ -158,6 +159,7 @@ class Importer {
     writeItemPages();
     writeRecords();
     writeBanks();
+    writeTickets();
     copyFromSample();
     markImported();
     finishReport();
@@ -778,6 +780,17 @@ class Importer {
       imported(QString::fromLatin1(t.what), static_cast<int>(lines.size() / 4));
     }
     imported(QStringLiteral("question pictures"), questionPictures_);
+  }
+
+  // The whole official bank, beside the program's own banks.
+  void writeTickets() {
+    say(QStringLiteral("writing the tickets (lists/tickets.json)"));
+    const tickets::TicketImport result = tickets::ImportTickets(dataset_, options_.category, target_);
+    imported(QStringLiteral("tickets"), result.tickets);
+    imported(QStringLiteral("ticket questions (lists/tickets.json)"), result.questions);
+    imported(QStringLiteral("ticket pictures (FILE/tickets)"), result.pictures);
+    skip(QStringLiteral("ticket questions no one could answer"), result.skipped);
+    report_.notes << result.notes;
   }
 
   // A bank the data set has no question for stays as the sample has it,

@@ -1,0 +1,134 @@
+// Timing of the ticket bank: loading the 800-question file, showing one
+// question in the "Билеты ПДД" window (picture decoded and scaled, texts
+// set) and setting up an exam. The bank is the open data set imported into
+// a scratch tree when it is beside the project, else 800 made-up questions
+// with full-colour pictures of the data set's size.
+
+#include "platform/contentpaths.h"
+#include "platform/testplatform.h"
+#include "tickets/examrules.h"
+#include "tickets/ticketbank.h"
+#include "tickets/ticketimport.h"
+#include "tickets/ticketswindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace {
+
+const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+
+class BenchTree {
+ public:
+  BenchTree() {
+    ProgramDir = dir_.path();
+    if (QFileInfo(kOpenDataSet + "/questions/A_B/tickets").isDir()) {
+      tickets::ImportTickets(kOpenDataSet, "A_B", dir_.path());
+      source_ = "open data set";
+      return;
+    }
+    QDir(dir_.path()).mkpath("lists");
+    QDir(dir_.path()).mkpath("FILE/tickets");
+    tickets::TicketBank bank;
+    bank.category = "A,B";
+    QImage picture(800, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 800; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    for (int t = 1; t <= 40; ++t)
+      for (int n = 1; n <= 20; ++n) {
+        tickets::TicketQuestion q;
+        q.id = QStringLiteral("%1-%2").arg(t).arg(n);
+        q.ticket = t;
+        q.number = n;
+        q.topics = {QStringLiteral("Тема %1").arg(n % 7)};
+        q.text =
+            QStringLiteral("В каком случае водитель совершит вынужденную остановку? %1").arg(q.id);
+        for (int a = 1; a <= 2 + n % 4; ++a)
+          q.answers << QStringLiteral(
+                           "Остановившись на проезжей части из-за неисправности, ответ %1")
+                           .arg(a);
+        q.right = 1;
+        q.explanation = QString(400, QChar(0x0436));
+        if (n % 3 != 0) {
+          q.picture = QStringLiteral("FILE/tickets/%1.jpg").arg(q.id);
+          picture.save(dir_.path() + '/' + q.picture, "JPG", 90);
+        }
+        bank.questions.push_back(q);
+      }
+    QSaveFile file(dir_.path() + "/lists/tickets.json");
+    file.open(QIODevice::WriteOnly);
+    file.write(tickets::TicketBankJson(bank));
+    file.commit();
+    source_ = "made-up bank";
+  }
+  QString root() const { return dir_.path(); }
+  const char* source() const { return source_; }
+
+ private:
+  QTemporaryDir dir_;
+  const char* source_ = "";
+};
+
+BenchTree& Tree() {
+  static BenchTree tree;
+  return tree;
+}
+
+void BM_LoadTicketBank(benchmark::State& state) {
+  const QString root = Tree().root();
+  size_t questions = 0;
+  for (auto _ : state) questions = tickets::LoadTicketBank(root).questions.size();
+  state.SetLabel(
+      QStringLiteral("%1 questions, %2").arg(questions).arg(Tree().source()).toStdString());
+}
+BENCHMARK(BM_LoadTicketBank)->Unit(benchmark::kMillisecond);
+
+// One question after another of the bank, those with pictures first; the
+// median is the figure to hold to.
+void BM_ShowQuestion(benchmark::State& state) {
+  platform::ScopedTestPlatform platform;
+  platform->contentRoot = Tree().root();
+  TTicketsWindow window;
+  window.setBank(tickets::LoadTicketBank(Tree().root()));
+  window.resize(1280, 1000);
+  window.show();
+  QStringList ids;
+  for (const auto& q : window.bank().questions)
+    if (!q.picture.isEmpty()) ids << q.id;
+  std::vector<double> times;
+  int next = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    window.startQuestions({ids[next++ % ids.size()]}, QStringLiteral("Вопрос"), "ticket");
+    times.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  state.SetLabel("questions with pictures");
+}
+BENCHMARK(BM_ShowQuestion)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_ExamSetUp(benchmark::State& state) {
+  const tickets::TicketBank bank = tickets::LoadTicketBank(Tree().root());
+  std::mt19937 random(7);
+  const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const QDateTime now = QDateTime::currentDateTime();
+  for (auto _ : state) {
+    auto exam = tickets::ExamSession::Start(bank, below, now, nullptr);
+    benchmark::DoNotOptimize(exam);
+  }
+}
+BENCHMARK(BM_ExamSetUp)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The menu "Билеты": each command opens the one "Билеты ПДД" window (or
+// brings it forward) and starts what it names there.
+
+#include "shell/Ralv1.h"
+
+#include "tickets/ticketswindow.h"
+
+#include <QMdiArea>
+
+#include <memory>
+
+namespace {
+
+// The open window, or a new one with the bank loaded; none when the bank
+// cannot be read (the window has said why).
+TTicketsWindow* ticketsWindow(TRalver& hub) {
+  if (hub.TicketsWindow) {
+    hub.MdiArea()->setActiveSubWindow(hub.TicketsWindow);
+    return hub.TicketsWindow;
+  }
+  auto window = std::make_unique<TTicketsWindow>();
+  if (!window->LoadBank()) return nullptr;
+  TTicketsWindow* shown = window.release();
+  hub.AddChild(shown);
+  hub.TicketsWindow = shown;
+  shown->showMaximized();
+  return shown;
+}
+
+}  // namespace
+
+void TRalver::TicketByNumber1Click() {
+  if (TTicketsWindow* window = ticketsWindow(*this)) window->showTicketGrid();
+}
+
+void TRalver::TicketTopics1Click() {
+  if (TTicketsWindow* window = ticketsWindow(*this)) window->showTopics();
+}
+
+void TRalver::TicketExam1Click() {
+  if (TTicketsWindow* window = ticketsWindow(*this)) window->startExam();
+}
+
+void TRalver::TicketMarathon1Click() {
+  if (TTicketsWindow* window = ticketsWindow(*this)) window->startMarathon();
+}

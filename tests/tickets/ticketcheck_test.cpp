@@ -1,0 +1,63 @@
+// `check` over lists/tickets.json: the reader's problems, and pictures that
+// are missing or cannot be read.
+
+#include "tests/support/contentfixture.h"
+#include "tests/tickets/ticketfixture.h"
+#include "tools/zorban-content/ticketchecks.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList findingsOf(const QString& root) {
+  std::vector<content_tool::Finding> findings;
+  content_tool::CheckTicketBankFile(root, findings);
+  QStringList shown;
+  for (const auto& f : findings) shown << content_tool::FormatFinding(f);
+  return shown;
+}
+
+TEST(TicketCheck, ReportsBadEntriesAndPictures) {
+  testing_support::ContentTree tree;
+  EXPECT_TRUE(findingsOf(tree.root()).isEmpty()) << "the bank is optional";
+  tickets::TicketBank bank = tickets_test::MakeBank(2);
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  tree.writeBytes("FILE/tickets/broken.jpg", "\xff\xd8 no more");
+  ASSERT_TRUE(picture.save(tree.path("FILE/tickets/good.png")));
+  bank.questions[0].picture = "file/TICKETS/good.png";  // any letter case
+  bank.questions[1].picture = "FILE/tickets/broken.jpg";
+  bank.questions[2].picture = "FILE/tickets/none.jpg";
+  QJsonDocument document = QJsonDocument::fromJson(tickets::TicketBankJson(bank));
+  QJsonObject root = document.object();
+  QJsonArray questions = root["questions"].toArray();
+  QJsonObject bad = questions[5].toObject();
+  bad["answers"] = QJsonArray{"Один"};
+  questions[5] = bad;
+  root["questions"] = questions;
+  tree.writeBytes("lists/tickets.json", QJsonDocument(root).toJson());
+  const QStringList found = findingsOf(tree.root());
+  ASSERT_EQ(found.size(), 3) << found.join('\n').toStdString();
+  EXPECT_EQ(found[0], "lists/tickets.json: вопрос 6 (id t1n6): 1 ответов, а нужно от 2 до 5");
+  EXPECT_TRUE(
+      found[1].startsWith("lists/tickets.json: ticket 1, question 2 (id t1n2): picture "
+                          "FILE/tickets/broken.jpg cannot be read"));
+  EXPECT_EQ(found[2],
+            "lists/tickets.json: ticket 1, question 3 (id t1n3): picture "
+            "FILE/tickets/none.jpg missing; the question is shown without it");
+}
+
+TEST(TicketCheck, WarnsWhenTheExamCannotRun) {
+  testing_support::ContentTree tree;
+  tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(1)));
+  const QStringList found = findingsOf(tree.root());
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_TRUE(found[0].contains("warning: fewer than two full tickets"));
+}
+
+}  // namespace

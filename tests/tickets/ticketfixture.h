@@ -1,0 +1,33 @@
+#pragma once
+// Small banks for the ticket tests: ticket t, number n asks "Билет t,
+// вопрос n" with three answers, the first one right.
+
+#include "tickets/ticketbank.h"
+
+namespace tickets_test {
+
+inline tickets::TicketQuestion MakeQuestion(int ticket, int number, int answers = 3) {
+  tickets::TicketQuestion q;
+  q.id = QStringLiteral("t%1n%2").arg(ticket).arg(number);
+  q.ticket = ticket;
+  q.number = number;
+  q.topics = {number <= 10 ? QStringLiteral("Знаки") : QStringLiteral("Разметка")};
+  q.text = QStringLiteral("Билет %1, вопрос %2").arg(ticket).arg(number);
+  for (int a = 1; a <= answers; ++a) q.answers << QStringLiteral("Ответ %1").arg(a);
+  q.right = 1;
+  q.explanation = QStringLiteral("Пояснение к вопросу %1").arg(q.id);
+  q.sameness = q.text;
+  return q;
+}
+
+inline tickets::TicketBank MakeBank(int fullTickets) {
+  tickets::TicketBank bank;
+  bank.category = QStringLiteral("A,B");
+  for (int t = 1; t <= fullTickets; ++t)
+    for (int n = 1; n <= tickets::kQuestionsPerTicket; ++n)
+      bank.questions.push_back(MakeQuestion(t, n));
+  bank.index();
+  return bank;
+}
+
+}  // namespace tickets_test

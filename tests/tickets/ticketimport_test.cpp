@@ -1,0 +1,129 @@
+// The import of the tickets: a small data set of another category shows
+// what is kept; the open data set, where present, gives the whole bank.
+
+#include "tickets/ticketimport.h"
+
+#include "platform/contenterror.h"
+#include "tests/support/contentfixture.h"
+#include "tickets/ticketbank.h"
+#include "tools/zorban-content/checker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+
+QJsonObject entry(int ticket, int number, int answers, const char* image) {
+  QJsonArray list;
+  for (int a = 1; a <= answers; ++a)
+    list.append(QJsonObject{{"answer_text", QStringLiteral(" Ответ %1 ").arg(a)},
+                            {"is_correct", a == answers}});
+  return {{"title", QStringLiteral("Вопрос %1").arg(number)},
+          {"ticket_number", QStringLiteral("Билет %1").arg(ticket)},
+          {"ticket_category", "C,D"},
+          {"image", image},
+          {"question", QStringLiteral("Вопрос %1-%2?").arg(ticket).arg(number)},
+          {"answers", list},
+          {"answer_tip", "Потому что так сказано в пункте 1.2."},
+          {"topic", QJsonArray{"Общие положения", "Дорожные знаки"}},
+          {"id", number == 2 ? "same" : QStringLiteral("id%1-%2").arg(ticket).arg(number)}};
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+TEST(TicketImport, KeepsEveryQuestionOfTheCategoryWithItsTopicsExplanationAndColours) {
+  QTemporaryDir data;
+  QImage photo(64, 32, QImage::Format_RGB32);
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 32; ++y) photo.setPixel(x, y, qRgb(x * 4, y * 8, 255 - x * 4));
+  ASSERT_TRUE(photo.save(data.path() + "/images/C_D/p.jpg", "WEBP") ||
+              (QDir().mkpath(data.path() + "/images/C_D") &&
+               photo.save(data.path() + "/images/C_D/p.jpg", "WEBP")));
+  QImage clear(16, 16, QImage::Format_ARGB32);
+  clear.fill(Qt::transparent);
+  clear.save(data.path() + "/images/C_D/t.png");
+  for (int ticket : {1, 2}) {
+    QJsonArray entries;
+    for (int n = 1; n <= 20; ++n)
+      entries.append(entry(ticket, n, 2 + n % 4,
+                           n == 1   ? "./tmp/images/C_D/p.jpg"
+                           : n == 3 ? "./images/C_D/t.png"
+                           : n == 4 ? "./images/C_D/none.jpg"
+                                    : "./images/no_image.jpg"));
+    if (ticket == 2) entries.append(QJsonObject{{"title", "Вопрос 21"}, {"answers", QJsonArray{}}});
+    write(data.path() + QStringLiteral("/questions/C_D/tickets/Билет %1.json").arg(ticket),
+          QJsonDocument(entries).toJson());
+  }
+  testing_support::ContentTree tree;
+  const tickets::TicketImport report = tickets::ImportTickets(data.path(), "C_D", tree.root());
+  EXPECT_EQ(report.tickets, 2);
+  EXPECT_EQ(report.questions, 40);
+  EXPECT_EQ(report.pictures, 2);
+  EXPECT_EQ(report.skipped, 1);
+
+  const tickets::TicketBank bank = tickets::LoadTicketBank(tree.root());
+  EXPECT_EQ(bank.category, "C,D");
+  EXPECT_EQ(bank.fullTickets(), (std::vector<int>{1, 2}));
+  const tickets::TicketQuestion& first = bank.questions[static_cast<size_t>(bank.at(1, 1))];
+  EXPECT_EQ(first.topics, (QStringList{"Общие положения", "Дорожные знаки"}));
+  EXPECT_EQ(first.explanation, "Потому что так сказано в пункте 1.2.");
+  EXPECT_EQ(first.answers.size(), 3);
+  EXPECT_EQ(first.answers[0], "Ответ 1");
+  EXPECT_EQ(first.right, 3);
+  EXPECT_EQ(first.picture, "FILE/tickets/p.jpg");
+  QImageReader jpeg(tree.path(first.picture));
+  EXPECT_EQ(jpeg.format(), "jpeg");
+  const QImage shown = jpeg.read();
+  EXPECT_EQ(shown.size(), QSize(64, 32));
+  EXPECT_NE(shown.format(), QImage::Format_Indexed8);
+  EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 3))].picture, "FILE/tickets/t.png");
+  EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 4))].picture, "");
+  EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 3))].answers.size(), 5);
+  EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 4))].answers.size(), 2);
+  // One id of the data set in two tickets: each entry has its own.
+  EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 2))].id, "same");
+  EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(2, 2))].id, "same-2-2");
+}
+
+TEST(TicketImport, ACategoryWithoutTicketsIsRefused) {
+  QTemporaryDir data;
+  testing_support::ContentTree tree;
+  EXPECT_EQ(testing_support::ContentErrorOf(
+                [&] { tickets::ImportTickets(data.path(), "C_D", tree.root()); }),
+            "the data set has no tickets in questions/C_D/tickets");
+}
+
+TEST(TicketImport, TheOpenDataSetGivesFortyFullTickets) {
+  if (!QFileInfo(kOpenDataSet + "/questions/A_B/tickets").isDir())
+    GTEST_SKIP() << "the open exam data set is not at " << kOpenDataSet.toStdString();
+  testing_support::ContentTree tree;
+  const tickets::TicketImport report = tickets::ImportTickets(kOpenDataSet, "A_B", tree.root());
+  EXPECT_EQ(report.questions, 800);
+  EXPECT_EQ(report.skipped, 0);
+  const tickets::TicketBank bank = tickets::LoadTicketBank(tree.root());
+  EXPECT_EQ(bank.fullTickets().size(), 40u);
+  std::map<int, int> byAnswers;
+  for (const auto& q : bank.questions) ++byAnswers[static_cast<int>(q.answers.size())];
+  EXPECT_EQ(byAnswers, (std::map<int, int>{{2, 18}, {3, 656}, {4, 124}, {5, 2}}));
+  // The tree's check finds nothing wrong with the bank or its pictures.
+  const content_tool::CheckResult check = content_tool::CheckTree(tree.root());
+  for (const content_tool::Finding& f : check.findings)
+    EXPECT_NE(f.path, "lists/tickets.json") << content_tool::FormatFinding(f).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "shell/Ralv1.h"
+
+#include "tests/support/contentfixture.h"
+#include "tests/tickets/ticketfixture.h"
+#include "tickets/ticketswindow.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TicketsMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::ClearSettings();
+    tree.writeUserFiles();
+    window = std::make_unique<TRalver>();
+  }
+  void TearDown() override {
+    window.reset();
+    testing_support::ClearSettings();
+  }
+  std::vector<QAction*> items() const {
+    return {window->TicketByNumber1, window->TicketTopics1, window->TicketExam1,
+            window->TicketMarathon1};
+  }
+
+  testing_support::ContentTree tree;
+  std::unique_ptr<TRalver> window;
+};
+
+TEST_F(TicketsMenuTest, StandsAfterTheExamAndOpensWithTheStudyCommands) {
+  QStringList bar;
+  for (QAction* a : window->menuBar()->actions()) bar << a->text();
+  const auto exam = bar.indexOf("&Экзамен");
+  ASSERT_GE(exam, 0);
+  EXPECT_EQ(bar.value(exam + 1), "&Билеты");
+  QMenu* menu = window->menuBar()->actions()[exam + 1]->menu();
+  ASSERT_NE(menu, nullptr);
+  QStringList captions;
+  for (QAction* a : menu->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Билет по номеру…", "Вопросы по теме…", "Экзамен как в ГИБДД",
+                                   "Все вопросы подряд"}));
+  for (QAction* item : items()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+  window->EnableContentCommands();
+  for (QAction* item : items()) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+}
+
+TEST_F(TicketsMenuTest, MissingBankIsSaidAndOpensNoWindow) {
+  window->EnableContentCommands();
+  for (QAction* item : items()) {
+    tree.platform().clearBoxes();
+    item->trigger();
+    ASSERT_EQ(tree.platform().boxes.size(), 1u) << item->text().toStdString();
+    EXPECT_TRUE(tree.platform().boxes[0].text.startsWith(
+        "Билеты не загружены: нет файла lists/tickets.json"));
+    EXPECT_TRUE(window->TicketsWindow.isNull());
+  }
+}
+
+TEST_F(TicketsMenuTest, CommandsShareOneWindow) {
+  tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(2)));
+  window->EnableContentCommands();
+  window->TicketByNumber1->trigger();
+  ASSERT_FALSE(window->TicketsWindow.isNull());
+  TTicketsWindow* first = window->TicketsWindow;
+  EXPECT_EQ(first->windowTitle(), "Билеты ПДД");
+  window->TicketExam1->trigger();
+  EXPECT_EQ(window->TicketsWindow.data(), first);
+  EXPECT_EQ(first->windowTitle(), "Билеты ПДД — Экзамен");
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include "tickets/ticketswindow.h"
+
+#include "tests/support/contentfixture.h"
+#include "tests/tickets/ticketfixture.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using tickets_test::MakeBank;
+
+struct RecordingSink : TicketEventSink {
+  std::vector<TicketAnswerEvent> answers;
+  std::vector<TicketSetEvent> sets;
+  void answerGiven(const TicketAnswerEvent& e) override { answers.push_back(e); }
+  void setFinished(const TicketSetEvent& e) override { sets.push_back(e); }
+};
+
+class TicketsWindowTest : public ::testing::Test {
+ protected:
+  TicketsWindowTest() {
+    window->setBank(MakeBank(3));
+    window->setEventSink(&sink);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+  }
+  platform::TestPlatform& platform() { return tree.platform(); }
+  // A key where the focus is, as the learner presses it.
+  void key(Qt::Key k) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, k);
+  }
+  QString title() const { return window->windowTitle(); }
+  int visibleAnswers() const {
+    int n = 0;
+    for (QPushButton* b : window->answerButtons()) n += b->isVisible();
+    return n;
+  }
+  int visibleCells() const {
+    int n = 0;
+    for (QLabel* c : window->stripCells()) n += c->isVisible();
+    return n;
+  }
+  int wrongChoice() const {
+    const auto& exam = *window->exam();
+    const auto& q = window->bank().questions[exam.items()[exam.current()].question];
+    return q.right == 1 ? 2 : 1;
+  }
+
+  testing_support::ContentTree tree;
+  RecordingSink sink;
+  std::unique_ptr<TTicketsWindow> window = std::make_unique<TTicketsWindow>();
+};
+
+TEST_F(TicketsWindowTest, TicketDrillJudgesEachAnswerAndListsTheMistakes) {
+  window->showTicketGrid();
+  window->ticketGrid()->button(2)->click();
+  EXPECT_EQ(title(), "Билеты ПДД — Билет 2");
+  EXPECT_EQ(visibleCells(), 20);
+  EXPECT_EQ(window->questionLabel()->text(), "Билет 2, вопрос 1");
+  ASSERT_EQ(visibleAnswers(), 3);
+  EXPECT_EQ(window->answerButtons()[1]->accessibleName(), "2. Ответ 2");
+
+  key(Qt::Key_2);
+  EXPECT_EQ(window->feedbackLabel()->text(), "Неправильно. Правильный ответ: 1.");
+  EXPECT_EQ(window->explanationLabel()->text(), "Пояснение к вопросу t2n1");
+  EXPECT_EQ(window->stripCells()[0]->accessibleName(), "Вопрос 1: ошибка");
+  key(Qt::Key_1);  // a second answer to the same question is not taken
+  EXPECT_EQ(sink.answers.size(), 1u);
+  key(Qt::Key_Return);
+  EXPECT_EQ(window->questionLabel()->text(), "Билет 2, вопрос 2");
+  key(Qt::Key_1);
+  EXPECT_EQ(window->feedbackLabel()->text(), "Правильно!");
+  EXPECT_EQ(window->stripCells()[1]->accessibleName(), "Вопрос 2: правильно");
+  key(Qt::Key_Space);  // "Далее" has the focus after an answer
+  for (int i = 3; i <= 20; ++i) {
+    window->answer(1);
+    window->goOn();
+  }
+  EXPECT_EQ(window->summaryLabel()->text(), "Ошибок: 1 из 20");
+  ASSERT_EQ(window->mistakeList()->count(), 1);
+  EXPECT_EQ(window->mistakeList()->item(0)->text(), "1. Билет 2, вопрос 1: Билет 2, вопрос 1");
+  // The mistake opens again with its explanation and the answer given.
+  emit window->mistakeList()->itemActivated(window->mistakeList()->item(0));
+  EXPECT_EQ(window->questionLabel()->text(), "Билет 2, вопрос 1");
+  EXPECT_TRUE(window->explanationLabel()->isVisible());
+  EXPECT_EQ(window->feedbackLabel()->text(), "Неправильно. Правильный ответ: 1.");
+  window->goOn();
+  EXPECT_TRUE(window->mistakeList()->isVisible());
+
+  ASSERT_EQ(sink.answers.size(), 20u);
+  EXPECT_EQ(sink.answers[0].questionId, "t2n1");
+  EXPECT_EQ(sink.answers[0].answer, 2);
+  EXPECT_FALSE(sink.answers[0].right);
+  EXPECT_EQ(sink.answers[0].mode, "ticket");
+  ASSERT_EQ(sink.sets.size(), 1u);
+  EXPECT_EQ(sink.sets[0].mode, "ticket");
+  EXPECT_EQ(sink.sets[0].ticket, 2);
+  EXPECT_EQ(sink.sets[0].mistakes, 1);
+}
+
+TEST_F(TicketsWindowTest, FourthAndFifthAnswersCanBeChosen) {
+  tickets::TicketBank bank = MakeBank(1);
+  bank.questions[0].answers << "Ответ 4"
+                            << "Ответ 5";
+  bank.questions[0].right = 5;
+  bank.questions[1].answers << "Ответ 4";
+  bank.questions[1].right = 4;
+  window->setBank(bank);
+  window->startTicket(1);
+  EXPECT_EQ(visibleAnswers(), 5);
+  EXPECT_EQ(window->answerButtons()[4]->accessibleName(), "5. Ответ 5");
+  key(Qt::Key_5);
+  EXPECT_EQ(window->feedbackLabel()->text(), "Правильно!");
+  key(Qt::Key_Return);
+  EXPECT_EQ(visibleAnswers(), 4);
+  key(Qt::Key_5);  // no fifth answer here
+  EXPECT_TRUE(window->feedbackLabel()->text().isEmpty());
+  window->answerButtons()[3]->click();
+  EXPECT_EQ(window->feedbackLabel()->text(), "Правильно!");
+}
+
+TEST_F(TicketsWindowTest, TopicsWithCountsAndTheirDrill) {
+  window->showTopics();
+  ASSERT_EQ(window->topicList()->count(), 2);
+  EXPECT_EQ(window->topicList()->item(1)->text(), "Разметка (30)");
+  window->topicList()->setCurrentRow(1);
+  key(Qt::Key_Return);
+  EXPECT_EQ(title(), "Билеты ПДД — Тема: Разметка");
+  EXPECT_EQ(window->questionLabel()->text(), "Билет 1, вопрос 11");
+}
+
+TEST_F(TicketsWindowTest, MarathonAndGivenQuestions) {
+  window->startMarathon();
+  EXPECT_EQ(title(), "Билеты ПДД — Все вопросы");
+  EXPECT_EQ(visibleCells(), 20);  // a page of the 60
+  window->startQuestions({"t3n5", "nowhere", "t1n2"}, "Работа над ошибками", "mistakes");
+  EXPECT_EQ(title(), "Билеты ПДД — Работа над ошибками");
+  EXPECT_EQ(visibleCells(), 2);
+  window->answer(2);
+  EXPECT_EQ(sink.answers.back().mode, "mistakes");
+  EXPECT_EQ(sink.answers.back().questionId, "t3n5");
+}
+
+TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
+  const QDateTime start = platform().now;
+  window->startExam();
+  EXPECT_EQ(title(), "Билеты ПДД — Экзамен");
+  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 20:00");
+  platform().now = start.addSecs(1);
+  window->tick();
+  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 19:59");
+  EXPECT_TRUE(window->skipButton()->isVisible());
+  EXPECT_FALSE(window->nextButton()->isVisible());
+
+  key(static_cast<Qt::Key>(Qt::Key_0 + wrongChoice()));
+  // No feedback: the next question at once.
+  EXPECT_TRUE(window->feedbackLabel()->text().isEmpty());
+  EXPECT_EQ(window->exam()->items().size(), 25u);
+  EXPECT_EQ(visibleCells(), 25);
+  EXPECT_EQ(window->stripCells()[0]->accessibleName(), "Вопрос 1: отвечен");
+  window->tick();
+  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 24:59");
+  for (int i = 0; i < 24; ++i)
+    window->answer(window->bank()
+                       .questions[window->exam()->items()[window->exam()->current()].question]
+                       .right);
+  EXPECT_EQ(window->summaryLabel()->text(), "Экзамен сдан.\nОшибок: 1 из 25");
+  ASSERT_EQ(sink.sets.size(), 1u);
+  EXPECT_EQ(sink.sets[0].mode, "exam");
+  EXPECT_EQ(sink.sets[0].verdict, "Экзамен сдан.");
+  EXPECT_EQ(sink.sets[0].added, 5);
+  EXPECT_EQ(sink.sets[0].mistakes, 1);
+  EXPECT_EQ(sink.answers.size(), 25u);
+}
+
+TEST_F(TicketsWindowTest, TwoMistakesInOneBlockEndTheExamAtOnce) {
+  window->startExam();
+  window->answer(wrongChoice());
+  window->answer(wrongChoice());
+  EXPECT_EQ(window->summaryLabel()->text(),
+            "Экзамен не сдан. Причина: две ошибки в одном блоке.\nОшибок: 2 из 25");
+  ASSERT_EQ(window->mistakeList()->count(), 2);
+  EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: 2. Ответ 2"));
+  EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Правильный ответ: 1. Ответ 1"));
+  EXPECT_EQ(sink.sets.at(0).reason, "две ошибки в одном блоке");
+}
+
+TEST_F(TicketsWindowTest, TimeUpEndsTheExam) {
+  const QDateTime start = platform().now;
+  window->startExam();
+  window->skipQuestion();
+  EXPECT_EQ(window->questionLabel()->text().section(',', 1).trimmed(), "вопрос 2");
+  platform().now = start.addSecs(20 * 60);
+  window->tick();
+  EXPECT_EQ(window->summaryLabel()->text(),
+            "Экзамен не сдан. Причина: время истекло.\nОшибок: 20 из 20");
+  EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: нет ответа"));
+}
+
+TEST_F(TicketsWindowTest, ExamNeedsTwoFullTicketsButDrillsRun) {
+  window->setBank(MakeBank(1));
+  window->startExam();
+  EXPECT_EQ(platform().boxTexts(),
+            QStringList{"Для экзамена нужны хотя бы два полных билета по 20 вопросов."});
+  window->startTicket(1);
+  EXPECT_EQ(title(), "Билеты ПДД — Билет 1");
+}
+
+TEST_F(TicketsWindowTest, MissingBankNamesTheFileAndTheImport) {
+  EXPECT_FALSE(window->LoadBank());
+  ASSERT_EQ(platform().boxes.size(), 1u);
+  const QString text = platform().boxes[0].text;
+  EXPECT_TRUE(text.startsWith("Билеты не загружены: нет файла lists/tickets.json"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("zorban-content import"));
+}
+
+TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNamed) {
+  QImage small(120, 60, QImage::Format_RGB32);
+  small.fill(Qt::darkGreen);
+  small.save(tree.path("pic.png"));
+  tree.writeBytes("FILE/tickets/bad.jpg", "not a picture");
+  tickets::TicketBank bank = MakeBank(1);
+  bank.questions[0].picture = "pic.png";
+  bank.questions[1].picture = "FILE/tickets/bad.jpg";
+  window->setBank(bank);
+  window->resize(1280, 1000);
+  window->startTicket(1);
+  EXPECT_EQ(window->pictureLabel()->pixmap().size(), QSize(240, 120));
+  window->answer(1);
+  window->goOn();
+  EXPECT_FALSE(window->pictureLabel()->isVisible());
+  EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/bad.jpg");
+  EXPECT_EQ(window->questionLabel()->text(), "Билет 1, вопрос 2");
+}
+
+TEST_F(TicketsWindowTest, EveryControlHasANameAndTakesTheFocus) {
+  for (auto show : {&TTicketsWindow::showTicketGrid, &TTicketsWindow::showTopics,
+                    &TTicketsWindow::startExam, &TTicketsWindow::startMarathon}) {
+    (window.get()->*show)();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
+      if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QAbstractItemView*>(w)) continue;
+      EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+      EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->accessibleName().toStdString();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "tickets/ticketbank.h"
+
+#include "platform/contenterror.h"
+#include "platform/contentpaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+
+namespace tickets {
+
+std::vector<int> TicketBank::ticketQuestions(int ticket) const {
+  std::vector<int> found;
+  for (int number = 1; number <= kQuestionsPerTicket; ++number)
+    if (const int i = at(ticket, number); i >= 0) found.push_back(i);
+  return found;
+}
+
+bool TicketBank::isFull(int ticket) const {
+  return static_cast<int>(ticketQuestions(ticket).size()) == kQuestionsPerTicket;
+}
+
+std::vector<int> TicketBank::fullTickets() const {
+  std::vector<int> full;
+  for (int ticket = 1; ticket <= kTicketCount; ++ticket)
+    if (isFull(ticket)) full.push_back(ticket);
+  return full;
+}
+
+std::vector<std::pair<QString, int>> TicketBank::topics() const {
+  std::map<QString, int> counts;
+  for (const TicketQuestion& question : questions)
+    for (const QString& topic : question.topics) ++counts[topic];
+  std::vector<std::pair<QString, int>> list(counts.begin(), counts.end());
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return QString::localeAwareCompare(a.first, b.first) < 0;
+  });
+  return list;
+}
+
+std::vector<int> TicketBank::topicQuestions(const QString& topic) const {
+  std::vector<int> found;
+  for (int i = 0; i < static_cast<int>(questions.size()); ++i)
+    if (questions[static_cast<size_t>(i)].topics.contains(topic)) found.push_back(i);
+  return found;
+}
+
+void TicketBank::index() {
+  byId_.clear();
+  byPlace_.clear();
+  for (int i = 0; i < static_cast<int>(questions.size()); ++i) {
+    const TicketQuestion& question = questions[static_cast<size_t>(i)];
+    byId_.insert(question.id, i);
+    byPlace_.insert(place(question.ticket, question.number), i);
+  }
+}
+
+bool IsInsideTree(const QString& picture) {
+  QString path = picture;
+  path.replace('\\', '/');
+  if (path.startsWith('/') || (path.size() > 1 && path.at(1) == ':')) return false;
+  for (const QString& part : path.split('/'))
+    if (part == QLatin1String("..")) return false;
+  return true;
+}
+
+namespace {
+
+// One entry read field by field; the first fault stops it.
+class EntryReader {
+ public:
+  explicit EntryReader(const QJsonObject& object) : object_(object) {}
+
+  QString fault;
+
+  QString string(const char* name) {
+    const QJsonValue value = field(name);
+    if (!fault.isEmpty()) return {};
+    if (!value.isString()) fail(QStringLiteral("поле \"%1\" не строка").arg(QLatin1String(name)));
+    return value.toString();
+  }
+
+  int integer(const char* name) {
+    const QJsonValue value = field(name);
+    if (!fault.isEmpty()) return 0;
+    const double number = value.toDouble(-1.5);
+    if (!value.isDouble() || number != static_cast<int>(number)) {
+      fail(QStringLiteral("поле \"%1\" не целое число").arg(QLatin1String(name)));
+      return 0;
+    }
+    return static_cast<int>(number);
+  }
+
+  QStringList strings(const char* name) {
+    const QJsonValue value = field(name);
+    if (!fault.isEmpty()) return {};
+    QStringList list;
+    if (value.isArray()) {
+      for (const QJsonValue item : value.toArray()) {
+        if (!item.isString()) break;
+        list << item.toString();
+      }
+      if (list.size() == value.toArray().size()) return list;
+    }
+    fail(QStringLiteral("поле \"%1\" не список строк").arg(QLatin1String(name)));
+    return {};
+  }
+
+  void fail(const QString& text) {
+    if (fault.isEmpty()) fault = text;
+  }
+
+ private:
+  QJsonValue field(const char* name) {
+    const QJsonValue value = object_.value(QLatin1String(name));
+    if (value.isUndefined()) fail(QStringLiteral("нет поля \"%1\"").arg(QLatin1String(name)));
+    return value;
+  }
+
+  const QJsonObject object_;
+};
+
+QString entryName(int index, const QString& id) {
+  return id.isEmpty() ? QStringLiteral("вопрос %1").arg(index + 1)
+                      : QStringLiteral("вопрос %1 (id %2)").arg(index + 1).arg(id);
+}
+
+// The question of one entry, or the fault that makes it unusable.
+TicketQuestion readQuestion(const QJsonValue& value, QString* fault) {
+  TicketQuestion question;
+  if (!value.isObject()) {
+    *fault = QStringLiteral("не объект");
+    return question;
+  }
+  EntryReader reader(value.toObject());
+  question.id = reader.string("id");
+  if (reader.fault.isEmpty() && question.id.trimmed().isEmpty()) reader.fail("пустой id");
+  question.ticket = reader.integer("ticket");
+  if (reader.fault.isEmpty() && (question.ticket < 1 || question.ticket > kTicketCount))
+    reader.fail(QStringLiteral("номер билета %1 вне 1–%2").arg(question.ticket).arg(kTicketCount));
+  question.number = reader.integer("number");
+  if (reader.fault.isEmpty() && (question.number < 1 || question.number > kQuestionsPerTicket))
+    reader.fail(
+        QStringLiteral("номер вопроса %1 вне 1–%2").arg(question.number).arg(kQuestionsPerTicket));
+  question.topics = reader.strings("topics");
+  question.text = reader.string("text");
+  question.picture = reader.string("picture");
+  question.picture.replace('\\', '/');
+  if (reader.fault.isEmpty() && !IsInsideTree(question.picture))
+    reader.fail(QStringLiteral("рисунок \"%1\" вне дерева содержимого").arg(question.picture));
+  question.answers = reader.strings("answers");
+  if (reader.fault.isEmpty() &&
+      (question.answers.size() < kMinAnswers || question.answers.size() > kMaxAnswers))
+    reader.fail(QStringLiteral("%1 ответов, а нужно от %2 до %3")
+                    .arg(question.answers.size())
+                    .arg(kMinAnswers)
+                    .arg(kMaxAnswers));
+  question.right = reader.integer("right");
+  if (reader.fault.isEmpty() && (question.right < 1 || question.right > question.answers.size()))
+    reader.fail(QStringLiteral("правильный ответ %1 вне 1–%2")
+                    .arg(question.right)
+                    .arg(question.answers.size()));
+  question.explanation = reader.string("explanation");
+  question.sameness = question.text.simplified() + '\n' + question.answers.join('\n').simplified();
+  *fault = reader.fault;
+  if (!fault->isEmpty()) question.id = value.toObject().value(QLatin1String("id")).toString();
+  return question;
+}
+
+}  // namespace
+
+ParsedBank ParseTicketBank(const QByteArray& json) {
+  ParsedBank parsed;
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+  if (document.isNull()) {
+    parsed.problems
+        << QStringLiteral("не JSON: %1 (байт %2)").arg(error.errorString()).arg(error.offset);
+    return parsed;
+  }
+  const QJsonObject root = document.object();
+  if (!document.isObject() || root.value(QLatin1String("version")).toInt() != 1)
+    parsed.problems << QStringLiteral("нет \"version\": 1 (другой формат файла)");
+  const QJsonValue category = root.value(QLatin1String("category"));
+  if (!category.isString()) parsed.problems << QStringLiteral("поле \"category\" не строка");
+  parsed.bank.category = category.toString();
+  const QJsonValue questions = root.value(QLatin1String("questions"));
+  if (!questions.isArray()) {
+    parsed.problems << QStringLiteral("поле \"questions\" не список");
+    return parsed;
+  }
+  QSet<QString> ids;
+  QSet<int> places;
+  const QJsonArray entries = questions.toArray();
+  for (int i = 0; i < entries.size(); ++i) {
+    QString fault;
+    TicketQuestion question = readQuestion(entries[i], &fault);
+    if (fault.isEmpty() && ids.contains(question.id)) fault = QStringLiteral("id повторяется");
+    if (fault.isEmpty() && places.contains(question.ticket * 100 + question.number))
+      fault = QStringLiteral("в билете %1 уже есть вопрос %2")
+                  .arg(question.ticket)
+                  .arg(question.number);
+    if (!fault.isEmpty()) {
+      parsed.problems << entryName(i, question.id) + QStringLiteral(": ") + fault;
+      continue;
+    }
+    ids.insert(question.id);
+    places.insert(question.ticket * 100 + question.number);
+    parsed.bank.questions.push_back(std::move(question));
+  }
+  parsed.bank.index();
+  return parsed;
+}
+
+TicketBank LoadTicketBank(const QString& root) {
+  const QString path = platform::ResolveContentPath(root, kTicketsFile);
+  QFile file(path);
+  if (!QFileInfo(path).isFile())
+    throw platform::ContentError(QStringLiteral("нет файла %1").arg(kTicketsFile));
+  if (!file.open(QIODevice::ReadOnly))
+    throw platform::ContentError(
+        QStringLiteral("файл %1 не читается: %2").arg(kTicketsFile, file.errorString()));
+  ParsedBank parsed = ParseTicketBank(file.readAll());
+  if (!parsed.problems.isEmpty()) {
+    QString text = kTicketsFile + QStringLiteral(": ") + parsed.problems.first();
+    if (parsed.problems.size() > 1)
+      text += QStringLiteral(" (и ещё ошибок: %1)").arg(parsed.problems.size() - 1);
+    throw platform::ContentError(text);
+  }
+  return std::move(parsed.bank);
+}
+
+QByteArray TicketBankJson(const TicketBank& bank) {
+  QJsonArray questions;
+  for (const TicketQuestion& q : bank.questions)
+    questions.append(QJsonObject{{"id", q.id},
+                                 {"ticket", q.ticket},
+                                 {"number", q.number},
+                                 {"topics", QJsonArray::fromStringList(q.topics)},
+                                 {"text", q.text},
+                                 {"picture", q.picture},
+                                 {"answers", QJsonArray::fromStringList(q.answers)},
+                                 {"right", q.right},
+                                 {"explanation", q.explanation}});
+  const QJsonObject root{{"version", 1}, {"category", bank.category}, {"questions", questions}};
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace tickets

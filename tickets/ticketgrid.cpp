@@ -1,0 +1,44 @@
+#include "tickets/ticketgrid.h"
+
+#include "tickets/ticketbank.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+namespace {
+constexpr int kColumns = 8;
+}
+
+TicketGrid::TicketGrid(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QGridLayout(this);
+  for (int ticket = 1; ticket <= tickets::kTicketCount; ++ticket) {
+    auto* button = new QPushButton(QStringLiteral("Билет %1").arg(ticket), this);
+    button->setAccessibleName(button->text());
+    button->setMinimumHeight(40);
+    connect(button, &QPushButton::clicked, this, [this, ticket] { emit ticketChosen(ticket); });
+    layout->addWidget(button, (ticket - 1) / kColumns, (ticket - 1) % kColumns);
+    buttons_.push_back(button);
+  }
+}
+
+void TicketGrid::setAvailable(const std::vector<int>& tickets) {
+  for (int ticket = 1; ticket <= tickets::kTicketCount; ++ticket)
+    button(ticket)->setEnabled(std::find(tickets.begin(), tickets.end(), ticket) != tickets.end());
+}
+
+void TicketGrid::setColorProvider(TicketColorProvider provider) {
+  provider_ = std::move(provider);
+  refreshColors();
+}
+
+void TicketGrid::refreshColors() {
+  for (int ticket = 1; ticket <= tickets::kTicketCount; ++ticket) {
+    QPushButton* b = button(ticket);
+    const QColor color = provider_ ? provider_(ticket) : QColor();
+    // Dark text keeps its contrast on the light tints a provider gives.
+    b->setStyleSheet(color.isValid() ? QStringLiteral("QPushButton { background-color: %1; color: "
+                                                      "#000000; }")
+                                           .arg(color.name())
+                                     : QString());
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The forty buttons "Билет 1" to "Билет 40", eight to a row. A colour
+// provider (the learner's progress) may tint each button; an empty one
+// leaves the default look.
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QPushButton;
+
+using TicketColorProvider = std::function<QColor(int ticket)>;
+
+class TicketGrid : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TicketGrid(QWidget* parent = nullptr);
+
+  // Tickets the bank lacks stay visible but disabled.
+  void setAvailable(const std::vector<int>& tickets);
+  void setColorProvider(TicketColorProvider provider);
+  // Asks the provider again (after the learner worked).
+  void refreshColors();
+  QPushButton* button(int ticket) const { return buttons_.at(static_cast<size_t>(ticket - 1)); }
+
+ signals:
+  void ticketChosen(int ticket);
+
+ private:
+  std::vector<QPushButton*> buttons_;
+  TicketColorProvider provider_;
+};

@@ -1,0 +1,101 @@
+#include "tools/zorban-content/ticketchecks.h"
+
+#include "platform/contenterror.h"
+#include "platform/contentpaths.h"
+#include "platform/contenttext.h"
+#include "tickets/ticketbank.h"
+#include "training/listfile.h"
+#include "training/sharedpictures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+
+namespace content_tool {
+
+namespace {
+
+// The existing file of a relative path, without regard to case; empty
+// when there is none.
+QString existing(const QString& root, const QString& relative) {
+  try {
+    const QString full = platform::ResolveContentPath(root, relative);
+    return QFileInfo(full).isFile() ? full : QString();
+  } catch (const platform::ContentError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+void CheckTicketBankFile(const QString& root, std::vector<Finding>& findings) {
+  const QString& shown = tickets::kTicketsFile;
+  const QString path = existing(root, shown);
+  // The bank is optional: without it only the menu "Билеты" says so.
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    findings.push_back({shown, 0, QStringLiteral("cannot be read: %1").arg(file.errorString())});
+    return;
+  }
+  const tickets::ParsedBank parsed = tickets::ParseTicketBank(file.readAll());
+  for (const QString& problem : parsed.problems) findings.push_back({shown, 0, problem});
+  // Each picture once, however many questions show it.
+  QHash<QString, QString> pictureFault;
+  for (size_t i = 0; i < parsed.bank.questions.size(); ++i) {
+    const tickets::TicketQuestion& question = parsed.bank.questions[i];
+    if (question.picture.isEmpty()) continue;
+    auto fault = pictureFault.constFind(question.picture.toLower());
+    if (fault == pictureFault.constEnd()) {
+      QString text;
+      const QString picture = existing(root, question.picture);
+      if (picture.isEmpty()) {
+        text = QStringLiteral("missing");
+      } else {
+        QImageReader reader(picture);
+        if (reader.read().isNull())
+          text = QStringLiteral("cannot be read (%1)").arg(reader.errorString());
+      }
+      fault = pictureFault.insert(question.picture.toLower(), text);
+    }
+    if (!fault->isEmpty())
+      findings.push_back({shown, 0,
+                          QStringLiteral("ticket %1, question %2 (id %3): picture %4 %5; the "
+                                         "question is shown without it")
+                              .arg(question.ticket)
+                              .arg(question.number)
+                              .arg(question.id, question.picture, *fault)});
+  }
+  if (parsed.problems.isEmpty() && parsed.bank.fullTickets().size() < 2)
+    findings.push_back({shown, 0,
+                        QStringLiteral("fewer than two full tickets of 20 questions: the drills "
+                                       "run, the exam does not"),
+                        true});
+}
+
+void CheckSharedSignPictures(const QString& root, std::vector<Finding>& findings) {
+  const QString list = QStringLiteral("lists/trafficslist.html");
+  const QString path = existing(root, list);
+  if (path.isEmpty()) return;
+  const QStringList lines = platform::ReadContentLines(path);
+  QStringList codes;
+  QHash<QString, int> lineOf;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString code = training::ItemCode(lines[i]);
+    if (code.isEmpty() || !platform::IsSafeFileName(code)) continue;
+    codes << code;
+    if (!lineOf.contains(code)) lineOf.insert(code, i + 1);
+  }
+  const auto groups = training::SharedPictureGroups(codes, [&](const QString& code) {
+    return existing(root, QStringLiteral("FILE/TrafficSigns/images/ts%1.gif").arg(code));
+  });
+  for (const QStringList& group : groups)
+    findings.push_back({list, lineOf.value(group[1]),
+                        QStringLiteral("signs %1 share one picture; the name drill offers none "
+                                       "of them as a wrong answer")
+                            .arg(group.join(QStringLiteral(", "))),
+                        true});
+}
+
+}  // namespace content_tool

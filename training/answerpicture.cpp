@@ -1,0 +1,60 @@
+#include "training/answerpicture.h"
+
+#include "accessibility/focusframe.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+
+namespace {
+
+// A screen reader sees a button it can press, not an unnamed image.
+class AnswerPictureAccessible : public QAccessibleWidget {
+ public:
+  explicit AnswerPictureAccessible(TAnswerPicture* picture)
+      : QAccessibleWidget(picture, QAccessible::Button) {}
+
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action != pressAction()) return QAccessibleWidget::doAction(action);
+    auto* picture = static_cast<TAnswerPicture*>(widget());
+    if (picture->isEnabled() && picture->isVisible()) picture->Press();
+  }
+};
+
+QAccessibleInterface* AnswerPictureFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("TAnswerPicture") && object && object->isWidgetType())
+    return new AnswerPictureAccessible(static_cast<TAnswerPicture*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
+TAnswerPicture::TAnswerPicture(QWidget* parent) : TRxGIFAnimator(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(AnswerPictureFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
+  // Tab reaches it; a click does not take the focus, so the focus stays
+  // where the window's layout puts it.
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void TAnswerPicture::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      !event->isAutoRepeat() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    event->accept();
+    Press();
+    return;
+  }
+  TRxGIFAnimator::keyPressEvent(event);
+}
+
+void TAnswerPicture::paintEvent(QPaintEvent* event) {
+  TRxGIFAnimator::paintEvent(event);
+  accessibility::PaintFocusFrame(*this);
+}
