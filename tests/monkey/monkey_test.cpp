@@ -200,6 +200,7 @@ class Monkey {
   int lastHandedOut = 0;
   int highestHandedOut = 0;
   int exits = 0;
+  int timeouts = 0;
   std::map<std::string, int> boxes;
 
  private:
@@ -228,11 +229,22 @@ class Monkey {
                                            static_cast<QRgb>(random_() & 0xFFFFFF))));
   }
 
+  // The timers of the main window and of its child windows (their own,
+  // not those inside Qt's widgets).
+  std::vector<QTimer*> windowTimers() const {
+    std::vector<QTimer*> timers;
+    for (QTimer* timer : hub_.findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+      timers.push_back(timer);
+    for (const QMdiSubWindow* child : hub_.MdiArea()->subWindowList())
+      for (QTimer* timer : child->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        timers.push_back(timer);
+    return timers;
+  }
+
   // Posted events and deferred deletes run; the window timers do not run by
   // themselves (timerTick drives them), so the run stays replayable.
   void settle() {
-    hub_.Timer1->stop();
-    for (TBil* window : hub_.MdiArea()->findChildren<TBil*>()) window->Timer1->stop();
+    for (QTimer* timer : windowTimers()) timer->stop();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!hub_.isVisible()) {  // "Выход": the learner starts the program again
@@ -455,11 +467,11 @@ class Monkey {
                       Qt::LeftButton);
   }
 
-  // One second passes for the main window and the training window.
+  // The window timers run out once each, as their handlers are connected.
   void timerTick() {
     note("timer tick");
-    platform::RunGuarded([this] { hub_.Timer1Timer(); });
-    if (TBil* window = training()) platform::RunGuarded([window] { window->Timer1Timer(); });
+    for (QTimer* timer : windowTimers())
+      if (QMetaObject::invokeMethod(timer, "timeout")) ++timeouts;
   }
 
   void closePopup() {
@@ -645,8 +657,8 @@ TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
   std::cout << "monkey: " << events << " events in " << elapsed << " s ("
             << static_cast<int>(events / elapsed) << " per second); " << monkey.logIns
             << " log-ins, " << monkey.registrations << " registrations, " << monkey.exits
-            << " exits; " << tableRecords << " leaderboard records; digest " << std::hex << digest
-            << std::dec << "\n";
+            << " exits, " << monkey.timeouts << " timer timeouts; " << tableRecords
+            << " leaderboard records; digest " << std::hex << digest << std::dec << "\n";
   std::cout << "boxes shown:\n";
   for (const auto& [box, count] : monkey.boxes) {
     std::string line = box;
