@@ -1,5 +1,7 @@
 // The content toolkit on the open exam data set: a whole import (every
 // topic, so every picture of the set) and a check of the tree it gives.
+// Both run on several threads, so they are timed by the clock on the wall
+// and the CPU time of the whole process, not of the calling thread.
 // Run by hand: build/bin/content_bench
 
 #include "tools/zorban-content/checker.h"
@@ -37,7 +39,11 @@ void BM_ImportOpenDataSet(benchmark::State& state) {
     benchmark::DoNotOptimize(importInto(target.path()));
   }
 }
-BENCHMARK(BM_ImportOpenDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportOpenDataSet)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_CheckImportedTree(benchmark::State& state) {
   if (!QFileInfo(kDataSet + "/signs/signs.json").isFile()) {
@@ -48,6 +54,9 @@ void BM_CheckImportedTree(benchmark::State& state) {
   importInto(target.path());
   for (auto _ : state) benchmark::DoNotOptimize(content_tool::CheckTree(target.path()));
 }
-BENCHMARK(BM_CheckImportedTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckImportedTree)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Timing of the exam's bank loading and draw on a combined bank of 800
-// questions, and of entering a result into a full leaderboard (read, enter,
-// save through a new file, read back): the rules alone and through the
-// training window.
+// Timing of the exam's bank loading and draw on combined banks of three
+// sizes (so that growth worse than linear shows), and of entering a result
+// into a full leaderboard (read, enter, save through a new file, read back):
+// the rules alone and through the training window. The leaderboard is timed
+// on the wall clock beside the CPU time; the part that is the table file
+// alone (read, write, read back) is timed on its own, so the rest is rules.
 
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
@@ -26,20 +28,20 @@ namespace {
 
 constexpr int kBankQuestions = 800;
 
-// A content tree with the three banks, 800 questions together: half sign
-// and marking questions with pictures, half number questions.
+// A content tree with the three banks, `questions` questions together: half
+// sign and marking questions with pictures, half number questions.
 class BenchTree {
  public:
-  BenchTree() {
+  explicit BenchTree(int questions = kBankQuestions) {
     ProgramDir = dir_.path();
     QDir(dir_.path()).mkpath("lists");
     QDir(dir_.path()).mkpath("Base");
     QStringList signs, repair, med;
-    for (int k = 0; k < kBankQuestions / 2; ++k)
+    for (int k = 0; k < questions / 2; ++k)
       signs << QStringLiteral("Какой знак запрещает въезд? Вопрос %1").arg(k)
             << QStringLiteral("ts3_%1").arg(k % 30) << QStringLiteral("ts3_%1").arg(k % 30 + 1)
             << QStringLiteral("mark1_%1").arg(k % 20);
-    for (int k = 0; k < kBankQuestions / 4; ++k) {
+    for (int k = 0; k < questions / 4; ++k) {
       repair << QStringLiteral("Неисправность %1?<br>1. Да<br>2. Нет<br>3. Иногда").arg(k)
              << QStringLiteral("MARK25010%1").arg(k % 3 + 1) << "0"
              << "0";
@@ -72,7 +74,8 @@ class BenchTree {
 };
 
 void BM_LoadAndDrawExam(benchmark::State& state) {
-  BenchTree tree;
+  const int questions = static_cast<int>(state.range(0));
+  BenchTree tree(questions);
   std::mt19937 generator(1);
   const auto randomBelow = [&generator](int n) {
     return n == 0 ? 0 : static_cast<int>(generator() % 2147483648u) % n;
@@ -82,10 +85,16 @@ void BM_LoadAndDrawExam(benchmark::State& state) {
     const QStringList drawn =
         exam::TakeQuestions(bank, exam::DrawQuestions(bank.size(), 37, randomBelow));
     benchmark::DoNotOptimize(drawn);
-    if (bank.size() / 4 != kBankQuestions) state.SkipWithError("bank size");
+    if (bank.size() / 4 != questions) state.SkipWithError("bank size");
   }
+  state.SetComplexityN(questions);
 }
-BENCHMARK(BM_LoadAndDrawExam)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndDrawExam)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Complexity();
 
 void BM_EnterIntoFullLeaderboard(benchmark::State& state) {
   BenchTree tree;
@@ -100,10 +109,24 @@ void BM_EnterIntoFullLeaderboard(benchmark::State& state) {
     benchmark::DoNotOptimize(outcome.message);
   }
 }
-BENCHMARK(BM_EnterIntoFullLeaderboard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterIntoFullLeaderboard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The disk part of the one above: the same reads and write, no rules.
+void BM_FullLeaderboardFileOnly(benchmark::State& state) {
+  BenchTree tree;
+  const QString path = platform::ContentPath(leaderboard::kTableFile);
+  const leaderboard::Table table = leaderboard::ReadTableFile(path);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(leaderboard::ReadTableFile(path));
+    leaderboard::WriteTableFile(path, table);
+    benchmark::DoNotOptimize(leaderboard::ReadTableFile(path));
+  }
+}
+BENCHMARK(BM_FullLeaderboardFileOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WindowLoadExamBankAndDraw(benchmark::State& state) {
-  BenchTree tree;
+  const int questions = static_cast<int>(state.range(0));
+  BenchTree tree(questions);
   platform::ScopedTestPlatform platform;
   TBil window;
   for (auto _ : state) {
@@ -111,8 +134,14 @@ void BM_WindowLoadExamBankAndDraw(benchmark::State& state) {
     window.DrawExamQuestions();
     if (window.FWorkList.size() != 80) state.SkipWithError("draw size");
   }
+  state.SetComplexityN(questions);
 }
-BENCHMARK(BM_WindowLoadExamBankAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLoadExamBankAndDraw)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Complexity();
 
 void BM_WindowShowLeaderboard(benchmark::State& state) {
   BenchTree tree;
@@ -130,6 +159,6 @@ void BM_WindowShowLeaderboard(benchmark::State& state) {
     if (window.ClientDataSet1->RecordCount() != leaderboard::kPlaces) state.SkipWithError("table");
   }
 }
-BENCHMARK(BM_WindowShowLeaderboard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowShowLeaderboard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

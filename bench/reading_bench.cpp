@@ -1,5 +1,6 @@
-// Building the chapter list of a collection of 1000 page files. Target: at
-// most 20 ms per build.
+// Building the chapter list of a collection of page files, at three sizes
+// so that growth worse than linear shows. Target: at most 20 ms per build
+// of 1000 pages.
 
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
@@ -14,24 +15,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
 
-constexpr int kPages = 1000;
-
-// A content tree with kPages rules pages, each a head with the title a few
+// A content tree with `pages` rules pages, each a head with the title a few
 // lines down and a body of a few kilobytes, as real pages are.
 class Collection {
  public:
-  Collection() {
+  explicit Collection(int pages) {
     QDir().mkpath(dir_.filePath("FILE/PDD"));
     QString body;
     for (int i = 0; i < 40; ++i)
       body +=
           QStringLiteral("<p>%1. Водитель обязан соблюдать требования знаков и разметки.</p>\r\n")
               .arg(i + 1);
-    for (int k = 1; k <= kPages; ++k) {
+    for (int k = 1; k <= pages; ++k) {
       QFile file(dir_.filePath(QString::asprintf("FILE/PDD/pdd%03d.html", k)));
       file.open(QIODevice::WriteOnly);
       file.write(platform::EncodeCp1251(
@@ -45,38 +45,58 @@ class Collection {
     ProgramDir = dir_.path();
   }
   QString folder() const { return dir_.filePath("FILE/PDD"); }
+  QString root() const { return dir_.path(); }
 
  private:
   QTemporaryDir dir_;
 };
 
-Collection& Pages() {
-  static Collection collection;
-  return collection;
+// One collection per size, written once for the run; ProgramDir points at
+// the one asked for last.
+const Collection& Pages(int pages) {
+  static std::map<int, std::unique_ptr<Collection>> collections;
+  auto& collection = collections[pages];
+  if (!collection) collection = std::make_unique<Collection>(pages);
+  ProgramDir = collection->root();
+  return *collection;
 }
 
 void BM_ScanChapters(benchmark::State& state) {
-  const QString folder = Pages().folder();
+  const int pages = static_cast<int>(state.range(0));
+  const QString folder = Pages(pages).folder();
   for (auto _ : state) {
     const reading::ChapterList list = reading::ScanChapters(folder, "pdd");
-    if (list.pageCount != kPages) state.SkipWithError("wrong page count");
+    if (list.pageCount != pages) state.SkipWithError("wrong page count");
     benchmark::DoNotOptimize(list.entries.size());
   }
+  state.SetComplexityN(pages);
 }
-BENCHMARK(BM_ScanChapters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanChapters)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Complexity();
 
 // The reader's own BuildChapterList: the scan plus filling the chapter box.
 void BM_ReaderBuildChapterList(benchmark::State& state) {
-  Pages();
+  const int pages = static_cast<int>(state.range(0));
+  Pages(pages);
   platform::ScopedTestPlatform testPlatform;
   testPlatform->contentRoot = ProgramDir;
   TFormPdd reader;
   reader.FKind = dkRules;
   for (auto _ : state) {
     reader.BuildChapterList();
-    if (reader.FPageCount != kPages) state.SkipWithError("wrong page count");
+    if (reader.FPageCount != pages) state.SkipWithError("wrong page count");
   }
+  state.SetComplexityN(pages);
 }
-BENCHMARK(BM_ReaderBuildChapterList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderBuildChapterList)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Complexity();
 
 }  // namespace

@@ -1,11 +1,14 @@
 // One turn of the sign-name drill: three question pages written, three text
-// views loaded, three pictures loaded, the page laid out.
+// views loaded, three pictures loaded, the page laid out. Timed on the wall
+// clock beside the CPU time; writing the three question pages, the disk
+// part of a turn, is timed on its own.
 
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "platform/gifwriter.h"
 #include "platform/testplatform.h"
 #include "training/BILET.h"
+#include "training/questionpage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,6 +67,16 @@ void BM_SignNameTurn(benchmark::State& state) {
   }
   ProgramDir = previous;
 }
-BENCHMARK(BM_SignNameTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignNameTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteThreeQuestionPages(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QByteArray page = training::QuestionPageBytes(
+      QStringLiteral("№ 1  1.1 Предупреждающий знак номер 1 с названием средней длины"), 8);
+  for (auto _ : state)
+    for (int slot = 1; slot <= 3; ++slot)
+      training::WriteQuestionPage(dir.filePath(QStringLiteral("t%1.html").arg(slot)), page);
+}
+BENCHMARK(BM_WriteThreeQuestionPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -49,7 +49,35 @@ QString findEntry(const QString& dir, const QString& name) {
   return found;
 }
 
+// The real path of `path`: symbolic links resolved, for a path that does
+// not exist yet the real path of its deepest existing folder followed by
+// the rest. A link whose target is missing counts as its target.
+QString RealPath(const QString& path) {
+  QString existing = QDir::cleanPath(path);
+  QString rest;
+  for (int hops = 0; hops < 40; ++hops) {
+    const QFileInfo info(existing);
+    if (info.exists()) return QDir::cleanPath(info.canonicalFilePath() + rest);
+    if (info.isSymLink()) {
+      existing = QDir::cleanPath(info.symLinkTarget());
+      continue;
+    }
+    const qsizetype slash = existing.lastIndexOf('/');
+    if (slash <= 0) return QDir::cleanPath(existing + rest);
+    rest = existing.mid(slash) + rest;
+    existing = existing.left(slash);
+  }
+  return {};  // a loop of links
+}
+
 }  // namespace
+
+bool IsInsideTree(const QString& root, const QString& path) {
+  const QString realRoot = RealPath(QDir::fromNativeSeparators(root));
+  const QString real = RealPath(QDir::fromNativeSeparators(path));
+  return !realRoot.isEmpty() && !real.isEmpty() &&
+         (real == realRoot || real.startsWith(realRoot == "/" ? realRoot : realRoot + '/'));
+}
 
 QString ResolveContentPath(const QString& root, const QString& relative) {
   QString path = root;
@@ -76,6 +104,10 @@ QString ResolveContentPath(const QString& root, const QString& relative) {
     }
     path += '/' + part;
   }
+  // A symbolic link may lead out of the tree although the names stay in it.
+  if (!IsInsideTree(root, path))
+    throw ContentError(QStringLiteral("Путь %1 ведет за пределы дерева содержимого")
+                           .arg(QDir::toNativeSeparators(path)));
   return QDir::toNativeSeparators(path);
 }
 

@@ -15,8 +15,14 @@ namespace platform {
 // regard to letter case; the first component that does not exist, and all
 // after it, are kept as written, so a file to be created lands in the
 // existing folder of that name. Components "." and ".." are refused with
-// ContentError: a content path never leaves its tree.
+// ContentError: a content path never leaves its tree, and neither does
+// one whose symbolic links, resolved, lead outside the real tree (for
+// reading and for writing alike).
 QString ResolveContentPath(const QString& root, const QString& relative);
+
+// True when `path`, its symbolic links resolved, lies in the real tree
+// `root` (a path still to be created: its existing folder).
+bool IsInsideTree(const QString& root, const QString& path);
 
 // ResolveContentPath(ProgramDir, relative).
 QString ContentPath(const QString& relative);

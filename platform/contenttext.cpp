@@ -2,10 +2,18 @@
 
 #include "platform/contenterror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <optional>
+
+#include <cerrno>
+#include <sys/resource.h>
 
 namespace platform {
 
@@ -66,21 +74,70 @@ QStringList ReadContentLines(const QString& path) {
   return SplitContentLines(DecodeCp1251(ReadContentBytes(path)));
 }
 
+namespace {
+
+// Why a write failed, in words a learner can act on: a write cut short by
+// the process's file-size limit says so instead of "Unknown error".
+QString WriteFailureReason(const QFileDevice& file, int error, qint64 size) {
+  struct rlimit limit {};
+  const bool overLimit = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                         limit.rlim_cur != RLIM_INFINITY &&
+                         static_cast<rlim_t>(size) > limit.rlim_cur;
+  if (error == EFBIG || overLimit)
+    return QStringLiteral("файл больше предельного размера файлов, заданного системой (%1 байт)")
+        .arg(static_cast<qulonglong>(limit.rlim_cur));
+  if (error == ENOSPC) return QStringLiteral("на диске нет места");
+  return file.errorString();
+}
+
+}  // namespace
+
+void RefuseReadOnlyFile(const QString& path) {
+  // The mode is asked, not the running user's rights: an administrator
+  // could write anything.
+  const QFileInfo info(path);
+  const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  if (info.exists() && (info.permissions() & writable) == 0)
+    throw ContentError(
+        QStringLiteral("Не удается записать файл %1: файл только для чтения").arg(path));
+}
+
 void WriteContentBytes(const QString& path, const QByteArray& bytes) {
+  const QFileInfo old(path);
+  const std::optional<QFileDevice::Permissions> mode =
+      old.exists() ? std::optional(old.permissions()) : std::nullopt;
   QSaveFile file(path);
   // Unbuffered, so that a write cut short by a full disk is seen here and
   // the old file is kept instead of being replaced by a truncated one.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw ContentError(
         QStringLiteral("Не удается создать файл %1: %2").arg(path, file.errorString()));
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
+  errno = 0;
+  const qint64 written = file.write(bytes);
+  const int error = errno;
+  if (written != bytes.size()) {
+    const QString reason = WriteFailureReason(file, error, bytes.size());
     file.cancelWriting();
     file.commit();
     throw ContentError(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, reason));
   }
   if (!file.commit())
     throw ContentError(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, file.errorString()));
+  // The replaced file's mode is kept.
+  if (mode) QFile::setPermissions(path, *mode);
+}
+
+void RemoveStaleTemporaryFiles(const QString& folder, const QDateTime& now) {
+  static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+  const QDir dir(folder);
+  for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+    const auto match = temporary.match(entry.fileName());
+    // Only a new file beside the file it was to replace, and only one that
+    // no running save can still be writing.
+    if (!match.hasMatch() || entry.isSymLink() || !QFileInfo(dir.filePath(match.captured(1))).isFile())
+      continue;
+    if (entry.lastModified().secsTo(now) > 60) QFile::remove(entry.filePath());
+  }
 }
 
 void WriteContentLines(const QString& path, const QStringList& lines) {

@@ -3,6 +3,7 @@
 // lone CR or a lone LF; written lines end in CR LF.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -29,8 +30,18 @@ QByteArray ReadContentBytes(const QString& path);
 // Writes every line followed by CR LF. The new text goes to a temporary file
 // that then replaces the old one, so a crash or a full disk never leaves a
 // half-written file. Throws ContentError naming the file on failure.
+// The mode of a replaced file is kept. A write cut short by the file-size
+// limit says so.
 void WriteContentLines(const QString& path, const QStringList& lines);
 void WriteContentBytes(const QString& path, const QByteArray& bytes);
+
+// Throws ContentError naming the file when it exists and its mode carries
+// no write bit, whoever runs the program.
+void RefuseReadOnlyFile(const QString& path);
+
+// Removes the new files of saves that were cut short ("name.XXXXXX" beside
+// "name") last changed more than a minute before `now`.
+void RemoveStaleTemporaryFiles(const QString& folder, const QDateTime& now);
 
 // Reads a content file's decimal integer text in the platform's manner:
 // throws ContentError "'x' is not a valid integer value" style messages.

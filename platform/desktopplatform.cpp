@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSoundEffect>
+#include <QProcess>
 #include <QUrl>
 
 namespace platform {
@@ -44,19 +44,39 @@ QSize DesktopPlatform::screenSize() {
 
 QDateTime DesktopPlatform::localTime() { return QDateTime::currentDateTime(); }
 
+namespace {
+
+// Beside the program in a build, under libexec when installed.
+QString SoundPlayerPath() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  const QString beside = folder + QStringLiteral("/zorban-sound");
+  if (QFileInfo(beside).isExecutable()) return beside;
+  return folder + QStringLiteral("/../libexec/zorban/zorban-sound");
+}
+
+}  // namespace
+
 void DesktopPlatform::playSoundAsync(const QString& wavPath) {
   if (!QFileInfo::exists(wavPath)) {
     QApplication::beep();
     return;
   }
-  // One effect for the run; it plays while the program goes on.
-  static QSoundEffect* effect = nullptr;
-  if (!effect) effect = new QSoundEffect(qApp);
-  effect->setSource(QUrl::fromLocalFile(wavPath));
-  QObject::connect(effect, &QSoundEffect::statusChanged, effect, [] {
-    if (effect->status() == QSoundEffect::Error) QApplication::beep();
+  // The sound plays from its file in the player beside the program, so the
+  // program never loads the audio stack or holds the sound; a player that
+  // is missing, fails or finds no audio device gives the beep.
+  auto* player = new QProcess(qApp);
+  QObject::connect(player, &QProcess::finished, player,
+                   [player](int exitCode, QProcess::ExitStatus status) {
+                     if (status != QProcess::NormalExit || exitCode != 0) QApplication::beep();
+                     player->deleteLater();
+                   });
+  QObject::connect(player, &QProcess::errorOccurred, player, [player](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    QApplication::beep();
+    player->deleteLater();
   });
-  effect->play();
+  player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  player->start(SoundPlayerPath(), {wavPath});
 }
 
 // Qt offers no way to switch the display mode, so the enumeration reports

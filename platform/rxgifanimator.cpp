@@ -5,47 +5,60 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
-#include <QMovie>
+#include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
+
+namespace {
+
+// A frame delay of zero (or none) would spin; browsers show such frames for
+// a tenth of a second, and so do we.
+constexpr int kDefaultFrameDelayMs = 100;
+
+[[noreturn]] void Refuse(const QString& path) {
+  throw platform::ContentError(QStringLiteral("Не удается загрузить рисунок %1").arg(path));
+}
+
+}  // namespace
 
 TRxGIFAnimator::TRxGIFAnimator(QWidget* parent) : QLabel(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAutoFillBackground(false);
   setAlignment(Qt::AlignCenter);
+  FFrameTimer.setSingleShot(true);
+  connect(&FFrameTimer, &QTimer::timeout, this, &TRxGIFAnimator::ShowNextFrame);
 }
 
+TRxGIFAnimator::~TRxGIFAnimator() = default;
+
 void TRxGIFAnimator::LoadFromFile(const QString& path) {
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (!QFileInfo(path).isFile() || !reader.canRead())
-    throw platform::ContentError(QStringLiteral("Не удается загрузить рисунок %1").arg(path));
+  if (!QFileInfo(path).isFile()) Refuse(path);
+  auto reader = std::make_unique<QImageReader>(path);
+  if (!reader->canRead()) Refuse(path);
+  const bool animated = reader->supportsAnimation() && reader->imageCount() != 1;
   // A file whose header is right but whose picture does not decode (cut
   // short, damaged) is refused too, rather than shown as an empty control.
-  if (QImageReader(path).read().isNull())
-    throw platform::ContentError(QStringLiteral("Не удается загрузить рисунок %1").arg(path));
+  QImage picture = reader->read();
+  if (picture.isNull()) Refuse(path);
   Clear();
   FFileName = path;
-  FPictureSize = size;
-  if (reader.supportsAnimation() && reader.imageCount() != 1) {
-    FMovie = new QMovie(path, QByteArray(), this);
-    setMovie(FMovie);
-    FMovie->start();
-    if (!FAnimate) FMovie->setPaused(true);
+  FPictureSize = picture.size();
+  if (animated) {
+    FFrames = std::move(reader);
+    FFrame = std::move(picture);
+    if (FAnimate) scheduleNextFrame();
+    update();
   } else {
-    const QPixmap picture(path);
-    if (picture.isNull())
-      throw platform::ContentError(QStringLiteral("Не удается загрузить рисунок %1").arg(path));
-    FPictureSize = picture.size();
-    setPixmap(picture);
+    setPixmap(QPixmap::fromImage(std::move(picture)));
   }
   applySize();
 }
 
 void TRxGIFAnimator::Clear() {
-  if (FMovie) {
-    FMovie->stop();
-    delete FMovie;
-  }
+  FFrameTimer.stop();
+  FFrames.reset();
+  FFrame = QImage();
   QLabel::clear();
   FFileName.clear();
   FPictureSize = QSize();
@@ -60,14 +73,37 @@ void TRxGIFAnimator::SetStretch(bool on) {
   FStretch = on;
   setScaledContents(on);
   applySize();
+  update();
 }
 
 void TRxGIFAnimator::SetAnimate(bool on) {
   FAnimate = on;
-  if (FMovie) FMovie->setPaused(!on);
+  if (!on)
+    FFrameTimer.stop();
+  else if (FFrames && !FFrameTimer.isActive())
+    scheduleNextFrame();
 }
 
-bool TRxGIFAnimator::IsAnimating() const { return FMovie && FMovie->state() == QMovie::Running; }
+void TRxGIFAnimator::scheduleNextFrame() {
+  const int delay = FFrames->nextImageDelay();
+  FFrameTimer.start(delay > 0 ? delay : kDefaultFrameDelayMs);
+}
+
+void TRxGIFAnimator::ShowNextFrame() {
+  if (!FFrames) return;
+  // After the last frame the animation starts over from a fresh reader (a
+  // GIF reader cannot jump back), unless the picture asks to play once.
+  if (!FFrames->canRead()) {
+    if (FFrames->loopCount() == 0) return;
+    FFrames = std::make_unique<QImageReader>(FFileName);
+  }
+  QImage frame = FFrames->read();
+  // A frame that fails to decode ends the animation on the last good one.
+  if (frame.isNull()) return;
+  FFrame = std::move(frame);
+  update();
+  scheduleNextFrame();
+}
 
 void TRxGIFAnimator::applySize() {
   if (FStretch) {
@@ -75,6 +111,23 @@ void TRxGIFAnimator::applySize() {
     return;
   }
   if (FAutoSize && FPictureSize.isValid()) resize(FPictureSize);
+}
+
+void TRxGIFAnimator::paintEvent(QPaintEvent* event) {
+  if (FFrame.isNull()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  if (FStretch) {
+    // Drawn straight to the size shown: no scaled copy of the frame.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), FFrame);
+    return;
+  }
+  QRect place(QPoint(0, 0), FFrame.size());
+  place.moveCenter(rect().center());
+  painter.drawImage(place, FFrame);
 }
 
 void TRxGIFAnimator::mouseReleaseEvent(QMouseEvent* event) {

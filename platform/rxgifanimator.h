@@ -3,19 +3,29 @@
 // or still) or another picture, sizes itself to the picture or stretches it
 // over its area, draws transparently, animates on request and reports a
 // click together with its Tag.
+//
+// Every picture is decoded once: the decode that checks the file is the one
+// shown. An animation keeps one frame, decoded when its turn comes, and is
+// drawn straight to the size shown, so no scaled copy and no cache of all
+// frames is ever held.
 
+#include <QImage>
 #include <QLabel>
-#include <QPointer>
+#include <QTimer>
 
-class QMovie;
+#include <memory>
+
+class QImageReader;
 
 class TRxGIFAnimator : public QLabel {
   Q_OBJECT
  public:
   explicit TRxGIFAnimator(QWidget* parent = nullptr);
+  ~TRxGIFAnimator() override;
 
   // Loads the picture file; throws ContentError naming the file when it
-  // cannot be opened or read as a picture.
+  // cannot be opened or read as a picture. The picture shown before stays
+  // when the file is refused.
   void LoadFromFile(const QString& path);
   void Clear();
   bool IsEmpty() const { return FFileName.isEmpty(); }
@@ -28,7 +38,12 @@ class TRxGIFAnimator : public QLabel {
   void SetAnimate(bool on);
   bool Animate() const { return FAnimate; }
   // True while an animation is running.
-  bool IsAnimating() const;
+  bool IsAnimating() const { return FFrameTimer.isActive(); }
+  // The frame of the animation on show; null for a still picture.
+  QImage CurrentFrame() const { return FFrame; }
+  // Decodes and shows the next frame now (the frame timer calls it), from
+  // the first again after the last.
+  void ShowNextFrame();
 
   int Tag = 0;
 
@@ -37,13 +52,18 @@ class TRxGIFAnimator : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void applySize();
+  void scheduleNextFrame();
 
   QString FFileName;
   QSize FPictureSize;
-  QPointer<QMovie> FMovie;
+  // The animation: its reader, positioned after the frame on show.
+  std::unique_ptr<QImageReader> FFrames;
+  QImage FFrame;
+  QTimer FFrameTimer;
   bool FAutoSize = true;
   bool FStretch = false;
   bool FAnimate = false;

@@ -2,11 +2,14 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
+#include "reading/pagecache.h"
+#include "reading/pagelimits.h"
 #include "reading/pagetext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -50,6 +53,16 @@ TCppWebBrowser::TCppWebBrowser(QWidget* parent) : QTextBrowser(parent) {
   connect(this, &QTextBrowser::anchorClicked, this, &TCppWebBrowser::FollowLink);
 }
 
+// The kept documents go before the view: it lets go of the one on show.
+TCppWebBrowser::~TCppWebBrowser() { LeaveKeptPage(); }
+
+void TCppWebBrowser::KeepShownPages() {
+  if (FKeptPages) return;
+  // The page on show and the two before it: enough for back and forward.
+  FKeptPages = std::make_unique<reading::KeptPages>(this, 3);
+  FScratch = new QTextDocument(this);
+}
+
 QString TCppWebBrowser::CurrentPath() const {
   return FStep >= 0 ? FHistory[FStep].path : QString();
 }
@@ -78,6 +91,7 @@ void TCppWebBrowser::AddStep(const QString& path, const QString& fragment) {
 void TCppWebBrowser::ShowStep() {
   const Step& step = FHistory[FStep];
   const QString path = ResolvePagePath(step.path);
+  LeaveKeptPage();
   // A fresh document: nothing of the previous page, its pictures included,
   // is kept in the document's cache.
   document()->clear();
@@ -91,8 +105,37 @@ void TCppWebBrowser::ShowStep() {
     return;
   }
   FLoadedPath = info.absoluteFilePath();
-  setHtml(reading::RepairStyleBlocks(reading::DecodePage(file.readAll())));
+  const QByteArray bytes = file.read(reading::kMaxPageBytes + 1);
+  // A page Qt cannot lay out in reasonable time would freeze the window.
+  if (const auto breach = reading::MeasurePage(info.size(), reading::DecodePage(bytes))) {
+    setPlainText(reading::RefusedPageText(QDir::toNativeSeparators(path), *breach));
+    return;
+  }
+  ShowPage(bytes);
   if (!step.fragment.isEmpty()) scrollToAnchor(step.fragment);
+}
+
+void TCppWebBrowser::ShowPage(const QByteArray& bytes) {
+  if (!FKeptPages) {
+    setHtml(reading::RepairStyleBlocks(reading::DecodePage(bytes)));
+    return;
+  }
+  QTextDocument* page = FKeptPages->find(FLoadedPath, bytes);
+  const bool built = page != nullptr;
+  if (!page) page = FKeptPages->add(FLoadedPath, bytes, document());
+  // Set only when it differs: every change lays the whole page out again.
+  if (page->defaultFont() != font()) page->setDefaultFont(font());
+  setDocument(page);
+  // Built while shown, so the page is laid out once, at the view's width.
+  if (!built) page->setHtml(reading::RepairStyleBlocks(reading::DecodePage(bytes)));
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+}
+
+void TCppWebBrowser::LeaveKeptPage() {
+  if (!FKeptPages || !FKeptPages->contains(document())) return;
+  if (FScratch->defaultFont() != font()) FScratch->setDefaultFont(font());
+  setDocument(FScratch);
 }
 
 QString TCppWebBrowser::ResolveReference(const QUrl& reference) const {
@@ -132,6 +175,12 @@ QVariant TCppWebBrowser::loadResource(int type, const QUrl& name) {
   if (path.isEmpty()) return refused;
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return refused;
+  if (FKeptPages && type == QTextDocument::ImageResource) {
+    file.close();
+    FKeptPages->notePicture(document(), path);
+    const QPixmap picture = reading::ReaderPictures().picture(path);
+    return picture.isNull() ? refused : QVariant(picture);
+  }
   const QByteArray bytes = file.readAll();
   if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource)
     return reading::DecodePage(bytes);

@@ -8,12 +8,23 @@
 
 #include <QTextBrowser>
 
+#include <memory>
 #include <vector>
+
+namespace reading {
+class KeptPages;
+}
 
 class TCppWebBrowser : public QTextBrowser {
   Q_OBJECT
  public:
   explicit TCppWebBrowser(QWidget* parent = nullptr);
+  ~TCppWebBrowser() override;
+
+  // For a view whose pages are shown again (the reader): keeps the last
+  // pages shown and shares the reader's picture cache. Off by default, so a
+  // view of pages rewritten before every showing keeps nothing of them.
+  void KeepShownPages();
 
   // Shows the HTML file at a full local path (ProgramDir followed by a
   // relative path with either separator). A missing file shows an empty
@@ -48,6 +59,8 @@ class TCppWebBrowser : public QTextBrowser {
 
   void AddStep(const QString& path, const QString& fragment);
   void ShowStep();
+  void ShowPage(const QByteArray& bytes);
+  void LeaveKeptPage();
   void FollowLink(const QUrl& link);
   // The full path a reference inside the shown page stands for, or empty
   // when it leaves the content tree or is not a local file.
@@ -56,4 +69,7 @@ class TCppWebBrowser : public QTextBrowser {
   std::vector<Step> FHistory;
   int FStep = -1;
   QString FLoadedPath;
+  std::unique_ptr<reading::KeptPages> FKeptPages;
+  // The document shown while no kept page is: messages and empty views.
+  QTextDocument* FScratch = nullptr;
 };

@@ -120,6 +120,8 @@ TFormPdd::TFormPdd(QWidget* parent) : QMdiSubWindow(parent) {
   CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
   CppWebBrowser1->setAccessibleName(windowTitle());
   new reading::PageZoom(CppWebBrowser1);
+  // Chapters are read back and forth: pages shown before are kept.
+  CppWebBrowser1->KeepShownPages();
 
   column->addWidget(Notebook1);
   column->addWidget(CppWebBrowser1, 1);

@@ -74,7 +74,7 @@ std::optional<QString> PageTitleReader::operator()(const QByteArray& page) {
   // can hold a tag need decoding.
   const char* data = page.constData();
   const qsizetype size = page.size();
-  qsizetype start = page.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  qsizetype start = PageMarkSize(page);
   while (start < size) {
     qsizetype end = start;
     while (end < size && data[end] != '\r' && data[end] != '\n') ++end;

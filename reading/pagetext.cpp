@@ -65,10 +65,50 @@ bool CanDecode(const QByteArray& name) {
 
 }  // namespace
 
+namespace {
+
+struct ByteOrderMark {
+  const char* bytes;
+  qsizetype size;
+  const char* encoding;
+};
+
+const ByteOrderMark kByteOrderMarks[] = {
+    {"\xEF\xBB\xBF", 3, "UTF-8"},
+    {"\xFF\xFE", 2, "UTF-16LE"},
+    {"\xFE\xFF", 2, "UTF-16BE"},
+};
+
+const ByteOrderMark* MarkOf(const QByteArray& bytes) {
+  for (const ByteOrderMark& mark : kByteOrderMarks)
+    if (bytes.startsWith(QByteArrayView(mark.bytes, mark.size))) return &mark;
+  return nullptr;
+}
+
+// Whether the bytes after the mark are text in the mark's encoding.
+bool RestAgrees(const QByteArray& bytes, const ByteOrderMark& mark) {
+  const QByteArrayView rest = QByteArrayView(bytes).sliced(mark.size);
+  if (mark.size == 2 && rest.size() % 2 != 0) return false;
+  QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless);
+  const QString text = decoder.decode(rest);
+  return !decoder.hasError();
+}
+
+}  // namespace
+
+qsizetype PageMarkSize(const QByteArray& bytes) {
+  const ByteOrderMark* mark = MarkOf(bytes);
+  return mark ? mark->size : 0;
+}
+
+bool PageMarkContradicted(const QByteArray& bytes) {
+  const ByteOrderMark* mark = MarkOf(bytes);
+  return mark && !RestAgrees(bytes, *mark);
+}
+
 QByteArray PageEncoding(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QByteArrayLiteral("UTF-8");
-  if (bytes.startsWith("\xFF\xFE")) return QByteArrayLiteral("UTF-16LE");
-  if (bytes.startsWith("\xFE\xFF")) return QByteArrayLiteral("UTF-16BE");
+  if (const ByteOrderMark* mark = MarkOf(bytes); mark && RestAgrees(bytes, *mark))
+    return QByteArray(mark->encoding);
   QByteArray declared = DeclaredCharset(bytes);
   if (declared.isEmpty()) return kDefaultEncoding;
   // A page read as bytes cannot be UTF-16 without a byte-order mark; a
@@ -125,9 +165,9 @@ QString RepairStyleBlocks(const QString& html) {
 }
 
 QString DecodePage(const QByteArray& bytes) {
-  // The default flags drop a leading byte-order mark.
-  QStringDecoder decoder(PageEncoding(bytes).constData());
-  return decoder.decode(bytes);
+  // The mark is dropped also when the page is not what it says.
+  QStringDecoder decoder(PageEncoding(bytes).constData(), QStringConverter::Flag::Stateless);
+  return decoder.decode(QByteArrayView(bytes).sliced(PageMarkSize(bytes)));
 }
 
 }  // namespace reading

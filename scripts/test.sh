@@ -8,3 +8,4 @@ scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/check-package.sh
+scripts/fuzz.sh

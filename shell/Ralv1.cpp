@@ -2,6 +2,7 @@
 
 #include "accessibility/taborder.h"
 #include "platform/contentpaths.h"
+#include "platform/contenttext.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "shell/commands.h"
@@ -85,6 +86,10 @@ TRalver::~TRalver() {
 
 void TRalver::FormCreate() {
   ProgramDir = platform::current().programDir();
+  // Saves cut short by a crash leave their new files behind.
+  for (const char* folder : {"\\Base", "\\FILE"})
+    platform::RemoveStaleTemporaryFiles(platform::ContentPath(QLatin1String(folder)),
+                                        platform::current().localTime());
   LoadSettings();
   const bool narrow = platform::current().screenSize().width() < 1024;
   ViklDial1->setVisible(narrow);

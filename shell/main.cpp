@@ -1,8 +1,7 @@
 #include "platform/errorhandler.h"
 #include "shell/Ralv1.h"
+#include "shell/startrun.h"
 #include "shell/startup.h"
-
-#include <QTimer>
 
 int main(int argc, char* argv[]) {
   if (const auto answered = shell::AnswerWithoutWindow(argc, argv)) return *answered;
@@ -13,7 +12,8 @@ int main(int argc, char* argv[]) {
   TRalver window;
   window.show();
   if (!start.notice.isEmpty()) window.ShowHintInStatusBar(start.notice);
-  // Checks of a package: quit once the window has shown and events ran once.
-  if (start.quitAfterStart) QTimer::singleShot(0, &application, &QCoreApplication::quit);
+  // Checks of a package and measurements: quit once the window has painted
+  // and events ran once.
+  if (start.quitAfterStart) startrun::QuitAfterStart(window);
   return QApplication::exec();
 }

@@ -3,7 +3,6 @@
 #include "platform/contenterror.h"
 #include "platform/contenttext.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -23,14 +22,18 @@ const QString kEndLine = QStringLiteral("end");
       QStringLiteral("Файл таблицы результатов %1 не читается: %2.").arg(fileName, reason));
 }
 
-// A decimal integer as we write it: an optional minus and digits, nothing else.
+// A decimal integer as we write it: an optional minus and digits, nothing
+// else; no leading zero and no "-0".
 std::optional<qint64> ParseInteger(const QString& text) {
   if (text.isEmpty() || text.size() > 19) return std::nullopt;
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  const qsizetype firstDigit = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  if (firstDigit == text.size()) return std::nullopt;
+  for (qsizetype i = firstDigit; i < text.size(); ++i) {
     const QChar c = text.at(i);
-    const bool sign = i == 0 && c == QLatin1Char('-') && text.size() > 1;
-    if (!sign && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return std::nullopt;
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
   }
+  if (text.at(firstDigit) == QLatin1Char('0') && (text.size() > firstDigit + 1 || firstDigit == 1))
+    return std::nullopt;
   bool ok = false;
   const qint64 value = text.toLongLong(&ok);
   if (!ok) return std::nullopt;
@@ -210,6 +213,10 @@ QByteArray Encode(const Table& table) {
 
 Table Decode(const QByteArray& bytes, const QString& fileName) {
   if (bytes.isEmpty()) Fail(fileName, QStringLiteral("файл пуст"));
+  // The format has no byte-order mark; the decoder would drop it silently.
+  if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+      bytes.startsWith("\xFE\xFF"))
+    Fail(fileName, QStringLiteral("файл начинается с метки порядка байтов"));
   QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
   const QString text = decoder.decode(bytes);
   if (decoder.hasError()) Fail(fileName, QStringLiteral("текст не в кодировке UTF-8"));
@@ -250,17 +257,9 @@ Table Decode(const QByteArray& bytes, const QString& fileName) {
 Table ReadTableFile(const QString& path) { return Decode(platform::ReadContentBytes(path), path); }
 
 void WriteTableFile(const QString& path, const Table& table) {
-  // Unbuffered, so that a short write (a disk filling up) is seen here and
-  // the new file is dropped before it can replace the old one; a buffered
-  // QSaveFile may commit a file cut short.
-  const QByteArray bytes = Encode(table);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw platform::ContentError(
-        QStringLiteral("Не удается создать файл %1: %2").arg(path, file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw platform::ContentError(
-        QStringLiteral("Ошибка записи в файл %1: %2").arg(path, file.errorString()));
+  // A table marked read-only stays as it is, as the names list does.
+  platform::RefuseReadOnlyFile(path);
+  platform::WriteContentBytes(path, Encode(table));
 }
 
 }  // namespace leaderboard

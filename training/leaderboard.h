@@ -71,7 +71,8 @@ QByteArray Encode(const Table& table);
 Table Decode(const QByteArray& bytes, const QString& fileName);
 
 // Reads and writes a table file (full paths). Writing goes to a new file
-// that then replaces the old one, so the table is never left half written.
+// that then replaces the old one, so the table is never left half written;
+// a file marked read-only is refused with ContentError.
 Table ReadTableFile(const QString& path);
 void WriteTableFile(const QString& path, const Table& table);
 

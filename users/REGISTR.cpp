@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "shell/Ralv1.h"
 #include "users/formstyle.h"
+#include "users/registration.h"
 #include "users/userfiles.h"
 
 #include <QCloseEvent>
@@ -152,31 +153,16 @@ void TRegist::RegisterTypedName() {
   // 1. The names list, into the list part of the box.
   const QStringList names = ReadUserNames();
   LoadListPart(names);
-  // 2. The number handed out last.
-  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0) {
+  // 2 to 6. Number, record and name, as one step: a number is used up only
+  // once its name is stored.
+  const users::Registered registered = users::RegisterName(records, names, ComboBox1->currentText());
+  if (registered.number == 0) {
     SendNotice(FOwnerWnd, UM_REGFAILED);
     return;
   }
-  // 3. The next one.
-  const int n = NextUserNumber(records.IntBuf[0]);
+  const int n = registered.number;
   FUserNumber = n;
-  // 4. It becomes the last one handed out.
-  records.IntBuf[0] = n;
-  if (records.FileRecordIO(ProgramDir, NomerFileName, 1, kLastUserNumberOffset, 1, 0) != 0) {
-    SendNotice(FOwnerWnd, UM_REGFAILED);
-    return;
-  }
-  // 5. A clean record.
-  std::fill_n(records.IntBuf.begin(), kUserRecordSize, 0);
-  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize, 0) !=
-      0) {
-    SendNotice(FOwnerWnd, UM_REGFAILED);
-    return;
-  }
-  // 6. The name on the line of its number, the list replaced as a whole.
-  const QStringList updated = WithUserName(names, n, ComboBox1->currentText());
-  WriteUserNames(updated);
-  LoadListPart(updated);
+  LoadListPart(registered.names);
   // 7. The learner notes his number and password.
   showMessage(QStringLiteral("Запомните !!"),
               QStringLiteral("Ваш номер в системе - %1.\nВаш номер - пароль  - %2.\n")

@@ -74,8 +74,13 @@ QString UserNameProblem(const QString& name) {
           "ФИО не может содержать перевод строки или другие управляющие символы.\n"
           "Исправьте ФИО и нажмите \"Ввести\".");
   }
+  // The whole name must come back from the code page unchanged: the encoder
+  // drops some characters (U+FEFF) without calling it an error.
+  if (platform::DecodeCp1251(platform::EncodeCp1251(name)) == name) return {};
   for (const char32_t code : name.toUcs4()) {
-    if (platform::IsCp1251Representable(QString::fromUcs4(&code, 1))) continue;
+    // (QString::fromUcs4 would drop a leading U+FEFF as a byte-order mark.)
+    const QString single = QStringView(QChar::fromUcs4(code)).toString();
+    if (platform::DecodeCp1251(platform::EncodeCp1251(single)) == single) continue;
     const QString shown =
         QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral(
@@ -83,5 +88,7 @@ QString UserNameProblem(const QString& name) {
                "Исправьте ФИО и нажмите \"Ввести\".")
         .arg(shown);
   }
-  return {};
+  return QStringLiteral(
+      "ФИО не сохраняется в кодировке Windows-1251 без изменений.\n"
+      "Исправьте ФИО и нажмите \"Ввести\".");
 }

@@ -71,4 +71,46 @@ TEST(SafeFileNameTest, AcceptsPlainNamesOnly) {
   for (const auto& [name, safe] : cases) EXPECT_EQ(platform::IsSafeFileName(name), safe) << name;
 }
 
+TEST_F(ContentPathsTest, SymbolicLinksMustStayInsideTheRealTree) {
+  QTemporaryDir outside;
+  QFile(outside.path() + "/secret.txt").open(QIODevice::WriteOnly);
+  const QString tree = root.path();
+  ASSERT_TRUE(QFile::link(outside.path() + "/secret.txt", tree + "/lists/markingslist.html"));
+  ASSERT_TRUE(QFile::link(outside.path(), tree + "/Designe"));
+  ASSERT_TRUE(QFile::link(outside.path() + "/none.txt", tree + "/Base/spisok.000"));
+  ASSERT_TRUE(QFile::link(tree + "/lists/trafficslist.html", tree + "/lists/med.html"));
+  ASSERT_TRUE(QFile::link("../lists", tree + "/Base/lists"));
+  const struct {
+    const char* relative;
+    bool inside;
+  } cases[] = {
+      {"lists/markingslist.html", false},  // a file linked to one outside
+      {"Designe/help.html", false},        // a folder linked outside, reading
+      {"Designe/new.html", false},         // ... and a file to be created in it
+      {"Base/spisok.000", false},          // a dangling link: writing would create outside
+      {"lists/med.html", true},            // a link within the tree
+      {"Base/lists/trafficslist.html", true},
+      {"Base/nomer.000", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.relative);
+    QString error;
+    try {
+      platform::ResolveContentPath(tree, c.relative);
+    } catch (const platform::ContentError& e) {
+      error = e.message();
+    }
+    EXPECT_EQ(error.isEmpty(), c.inside) << error.toStdString();
+    if (!c.inside) EXPECT_TRUE(error.contains(QStringLiteral("за пределы дерева")));
+  }
+}
+
+TEST_F(ContentPathsTest, ATreeReachedThroughALinkIsItsRealSelf) {
+  QTemporaryDir elsewhere;
+  const QString linked = elsewhere.path() + "/tree";
+  ASSERT_TRUE(QFile::link(root.path(), linked));
+  EXPECT_EQ(platform::ResolveContentPath(linked, "base/NOMER.000"),
+            QDir::toNativeSeparators(linked + "/Base/nomer.000"));
+}
+
 }  // namespace

@@ -133,6 +133,34 @@ TEST(PageTextTest, ByteOrderMarksAndUnknownCharsets) {
   EXPECT_EQ(FindPageTitle(unknown), title);
 }
 
+TEST(PageTextTest, AMarkCountsOnlyWhenTheRestOfTheBytesAgree) {
+  const QString title = QStringLiteral("Разметка");
+  const QString page = QStringLiteral("<meta charset=\"windows-1251\"><title>%1</title>").arg(title);
+  const QByteArray utf8Mark("\xEF\xBB\xBF");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QByteArray encoding;
+    bool contradicted;
+  } cases[] = {
+      {"UTF-8 behind its mark", utf8Mark + page.toUtf8(), "UTF-8", false},
+      {"Windows-1251 behind a UTF-8 mark", utf8Mark + platform::EncodeCp1251(page), "windows-1251",
+       true},
+      {"UTF-16 of odd length", QByteArray("\xFF\xFE", 2) + Encode("UTF-16LE", page) + 'x',
+       "windows-1251", true},
+      {"no mark", platform::EncodeCp1251(page), "windows-1251", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reading::PageEncoding(c.bytes), c.encoding);
+    EXPECT_EQ(reading::PageMarkContradicted(c.bytes), c.contradicted);
+    if (c.encoding == "windows-1251" && !c.bytes.endsWith('x')) {
+      EXPECT_EQ(reading::DecodePage(c.bytes), page);
+      EXPECT_EQ(FindPageTitle(c.bytes), title);
+    }
+  }
+}
+
 TEST(PageTextTest, LinesEndAtCrLfLoneCrAndLoneLf) {
   EXPECT_EQ(FindPageTitle("<html>\r<head>\n<title>A</title>"), QStringLiteral("A"));
   EXPECT_EQ(FindPageTitle(platform::EncodeCp1251(QStringLiteral("<title>Раздел\r\n</title>"))),

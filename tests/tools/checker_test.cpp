@@ -124,6 +124,12 @@ class SoundTree : public testing_support::ContentTree {
   }
 };
 
+// A folder outside every tree, for links that leave one.
+QTemporaryDir& outside() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
 QStringList findings(const QString& root) {
   QStringList lines;
   for (const Finding& finding : CheckTree(root).findings) lines << FormatFinding(finding);
@@ -186,18 +192,16 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
        {"Base/nomer.000: holds 4 bytes; the number file needs two 32-bit integers (8 bytes)"}},
       {"numbers beyond the names list",
        [](SoundTree& t) { t.writeNumbers(0, 3); },
-       {"Base/nomer.000: LastUserNumber is 3 but the names list has only 1 lines; it needs a line "
-        "for every "
-        "number handed out"}},
+       {"Base/nomer.000: warning: LastUserNumber is 3 but the names list has only 1 lines; the "
+        "next registration hands out number 1 again"}},
       {"record file of broken integers",
        [](SoundTree& t) { t.writeBytes("Base/base.000", QByteArray(6, '\0')); },
        {"Base/base.000: size 6 bytes is not a whole number of 32-bit integers"}},
       {"empty names list",
        [](SoundTree& t) { t.writeBytes("Base/spisok.000", {}); },
        {"Base/spisok.000: the names list has no line for the administrator",
-        "Base/nomer.000: LastUserNumber is 0 but the names list has only 0 lines; it needs a line "
-        "for every "
-        "number handed out"}},
+        "Base/nomer.000: warning: LastUserNumber is 0 but the names list has only 0 lines; the "
+        "next registration hands out number 1 again"}},
       {"unreadable leaderboard",
        [](SoundTree& t) { t.writeBytes("Base/result1.cds", "records 3\r\n"); },
        {}},  // the message comes from the table's reader; checked below
@@ -393,6 +397,37 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
         "FILE/TrafficSigns/images/ts010101.gif; the HTML view matches letter case",
         "FILE/TrafficSigns/ts001.html:6: picture \"../../../x.gif\" lies outside the content tree",
         "FILE/TrafficSigns/ts001.html:6: missing picture FILE/TrafficSigns/none.gif"}},
+      {"page the view refuses",
+       [](SoundTree& t) {
+         t.writeLines("FILE/PDD/pdd002.html",
+                      page("2", QString("<table><tr><td>").repeated(9) + "x"));
+       },
+       {"FILE/PDD/pdd002.html:6: the HTML view refuses this page: таблицы, списки или блоки "
+        "вложены глубже 8 уровней"}},
+      {"Windows-1251 page behind a UTF-8 mark",
+       [](SoundTree& t) {
+         t.writeBytes("FILE/Records/rec001.html",
+                      "\xEF\xBB\xBF" + platform::EncodeCp1251(page("Штрафы").join("\r\n")));
+       },
+       {"FILE/Records/rec001.html:1: the byte-order mark says UTF-8 but the text is not; the view "
+        "ignores the mark and reads the page as windows-1251"}},
+      {"links that leave the tree",
+       [](SoundTree& t) {
+         QFile(outside().filePath("x.html")).open(QIODevice::WriteOnly);
+         t.remove("FILE/Records/rec001.html");
+         QFile::link(outside().filePath("x.html"), t.path("FILE/Records/rec001.html"));
+         QFile::link(outside().path(), t.path("FILE/away"));
+         QFile::link(t.path("FILE/PDD/pdd001.html"), t.path("FILE/Records/rec001.htm"));
+       },
+       {"FILE/Records/rec001.html: symbolic link to " + outside().filePath("x.html") +
+            " leads out of the content tree; the program neither reads nor writes through it",
+        "FILE/away: symbolic link to " + outside().path() +
+            " leads out of the content tree; the program neither reads nor writes through it"}},
+      {"UTF-8 page behind its mark",
+       [](SoundTree& t) {
+         t.writeBytes("FILE/Records/rec001.html", "\xEF\xBB\xBF" + page("Штрафы").join("\r\n").toUtf8());
+       },
+       {}},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -249,6 +250,43 @@ TEST(LeaderboardFileTest, FilesThatAreNoTableAreRefusedWithTheirName) {
   EXPECT_EQ(leaderboard::Decode(good, "t").size(), 2u);
 }
 
+// Integers exactly as the format document writes them, and no mark before
+// the first line.
+TEST(LeaderboardFileTest, FieldsAndMarksExactlyAsDocumented) {
+  const QByteArray good = leaderboard::Encode(TableOf({4, 0, -3}));
+  const QByteArray utf8Mark("\xEF\xBB\xBF");
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool read;
+  } cases[] = {
+      {"as written", good, true},
+      {"zero and negative points", good, true},
+      {"a type", QByteArray(good).replace("\tP1", "7\tP1"), true},
+      {"a negative type", QByteArray(good).replace("\tP1", "-7\tP1"), true},
+      {"leading zero in the points", QByteArray(good).replace("\t4\t", "\t04\t"), false},
+      {"leading zeros in the type", QByteArray(good).replace("\tP1", "007\tP1"), false},
+      {"a type of zero", QByteArray(good).replace("\tP1", "0\tP1"), true},
+      {"minus zero", QByteArray(good).replace("\t0\t10000000", "\t-0\t10000000"), false},
+      {"minus zero type", QByteArray(good).replace("\tP1", "-0\tP1"), false},
+      {"a plus sign", QByteArray(good).replace("\t4\t", "\t+4\t"), false},
+      {"a lone minus", QByteArray(good).replace("\tP1", "-\tP1"), false},
+      {"leading zero in the count", QByteArray(good).replace("records 3", "records 03"), false},
+      {"a space after the points", QByteArray(good).replace("\t4\t", "\t4 \t"), false},
+      {"a space in the count", QByteArray(good).replace("records 3", "records  3"), false},
+      {"a space after the version", QByteArray(good).replace("version 1", "version 1 "), false},
+      {"a UTF-8 mark", utf8Mark + good, false},
+      {"a UTF-16 mark", QByteArray("\xFF\xFE") + good, false},
+      {"a mark inside the first line", QByteArray(good).replace("ZORBAN", "\xEF\xBB\xBFZORBAN"),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString message = ContentErrorOf([&] { leaderboard::Decode(c.bytes, "result1.cds"); });
+    EXPECT_EQ(message.isEmpty(), c.read) << message.toStdString();
+  }
+}
+
 class LeaderboardSaveTest : public ::testing::Test {
  protected:
   QString path() const { return dir.filePath("result1.cds"); }
@@ -286,6 +324,20 @@ TEST_F(LeaderboardSaveTest, AWriteThatFailsLeavesTheOldFileWhole) {
   EXPECT_EQ(bytes(), before);
   EXPECT_EQ(leaderboard::ReadTableFile(path()), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"result1.cds"});
+}
+
+TEST_F(LeaderboardSaveTest, AReadOnlyTableIsRefusedAndKept) {
+  leaderboard::WriteTableFile(path(), TableOf({8, 3}));
+  const QByteArray before = bytes();
+  const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(path(), readOnly));
+  const QString message =
+      ContentErrorOf([&] { leaderboard::WriteTableFile(path(), TableOf({9, 8, 3})); });
+  EXPECT_EQ(message,
+            QStringLiteral("Не удается записать файл %1: файл только для чтения").arg(path()));
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(QFileInfo(path()).permissions() & ~QFileDevice::WriteUser, readOnly);
 }
 
 TEST_F(LeaderboardSaveTest, AStrayNewFileFromAnInterruptedSaveIsIgnored) {

@@ -105,7 +105,10 @@ TEST_F(RegistrationTest, HandsOutTheNextNumberAndStoresTheName) {
          names[1] = "Новый Ученик";
          return names;
        }()},
-      {"a short list is padded", {"Админ", "А"}, 4, 5, {"Админ", "А", "", "", "", "Новый Ученик"}},
+      {"a last number that never got its name is handed out again", {"Админ", "А"}, 2, 2,
+       {"Админ", "А", "Новый Ученик"}},
+      {"so are the numbers before it", {"Админ", "А"}, 4, 2, {"Админ", "А", "Новый Ученик"}},
+      {"an empty list", {}, 0, 1, {"", "Новый Ученик"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,13 +219,13 @@ TEST_F(RegistrationTest, AFailingNumberFileEndsTheRegistrationBeforeAnythingIsWr
   }
 }
 
-TEST_F(RegistrationTest, AMissingRecordFileUsesUpTheNumberButLeavesTheList) {
+TEST_F(RegistrationTest, AMissingRecordFileGivesTheNumberBack) {
   tree.remove("Base/base.000");
   registerName("Иванов");
   EXPECT_EQ(boxTexts(), QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
                                     ResolveContentPath(ProgramDir, BaseFileName)});
   EXPECT_EQ(log.notices, std::vector<int>{UM_REGFAILED});
-  EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 1}));
+  EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
   EXPECT_EQ(tree.readLines("Base/spisok.000"), QStringList{"Администратор"});
   EXPECT_FALSE(QFile::exists(tree.path("Base/base.000")));
 }
@@ -249,8 +252,13 @@ TEST_F(RegistrationTest, ANamesListThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_TRUE(platform().boxes[0].text.contains("spisok.000"));
   EXPECT_TRUE(log.notices.empty());
   EXPECT_EQ(tree.readBytes("Base/spisok.000"), names);
-  // By then the number was handed out and the record cleared.
-  EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 1}));
+  // The number goes back: however often this is tried, none is used up.
+  EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    dialog = std::make_unique<TRegist>(hub.get());
+    registerName("Иванов");
+  }
+  EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
 }
 
 TEST_F(RegistrationTest, LoadsTheListPartButKeepsTheTypedName) {

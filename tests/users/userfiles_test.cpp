@@ -83,11 +83,16 @@ TEST(UserNameProblem, RefusesWhatWouldBreakTheListOnly) {
       {"Ли 李", false},
       {QString::fromUtf8("Смайл \xF0\x9F\x98\x80"), false},
       {"Ελένη", false},
+      // Dropped by the encoder without an error.
+      {QString(QChar(0xFEFF)) + "BOM", false},
+      {QString("Ива") + QChar(0xFEFF) + "нов", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(UserNameProblem(c.name).isEmpty(), c.storable) << c.name.toStdString();
   EXPECT_TRUE(UserNameProblem("Ли 李").contains("U+674E"));
   EXPECT_TRUE(UserNameProblem(QString::fromUtf8("\xF0\x9F\x98\x80")).contains("U+1F600"));
+  EXPECT_TRUE(UserNameProblem(QString(QChar(0xFEFF)) + "BOM").contains("U+FEFF"))
+      << UserNameProblem(QString(QChar(0xFEFF)) + "BOM").toStdString();
 }
 
 TEST(UserPassword, FollowsTheSettingsOfTheInstallation) {

@@ -4,9 +4,12 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
+#include "tools/zorban-content/linkchecks.h"
+#include "tools/zorban-content/pagechecks.h"
 #include "tools/zorban-content/ticketchecks.h"
 #include "training/leaderboard.h"
 #include "training/listfile.h"
+#include "users/registration.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +112,7 @@ class Checker {
       problem(QStringLiteral("."), 0, QStringLiteral("not a folder: %1").arg(root_));
       return result_;
     }
+    CheckLinksLeavingTree(root_, result_.findings);
     checkRequired();
     checkUserFiles();
     checkLeaderboard();
@@ -163,6 +167,19 @@ class Checker {
       for (int badLine : UndefinedCp1251Lines(bytes))
         problem(*shownPath, badLine, QStringLiteral("byte 0x98 is no Windows-1251 character"));
     return platform::SplitContentLines(platform::DecodeCp1251(bytes));
+  }
+
+  // An HTML page as the view reads it (its encoding, its size limits).
+  std::optional<QStringList> readPage(const QString& relative, QString* shownPath) {
+    const QString full = resolve(relative);
+    if (full.isEmpty()) return std::nullopt;
+    *shownPath = shown(full);
+    QFile file(full);
+    if (!file.open(QIODevice::ReadOnly)) {
+      problem(*shownPath, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
+      return std::nullopt;
+    }
+    return CheckPageBytes(file.readAll(), *shownPath, result_.findings);
   }
 
   // 0 a GIF, 1 missing, 2 not a GIF; each picture file is looked at once.
@@ -284,12 +301,13 @@ class Checker {
             problem(shown(nomer), 0,
                     QStringLiteral("LastUserNumber is %1, not a user number 0 to 99").arg(last));
           else if (nameLines >= 0 && nameLines < last + 1)
-            problem(shown(nomer), 0,
-                    QStringLiteral(
-                        "LastUserNumber is %1 but the names list has only %2 lines; it needs "
-                        "a line for every number handed out")
-                        .arg(last)
-                        .arg(nameLines));
+            // A registration cut short: the program hands the number out again.
+            warn(shown(nomer), 0,
+                 QStringLiteral("LastUserNumber is %1 but the names list has only %2 lines; the "
+                                "next registration hands out number %3 again")
+                     .arg(last)
+                     .arg(nameLines)
+                     .arg(users::NumberToHandOut(last, nameLines)));
           if (current < 0 || current > 99)
             warn(shown(nomer), 0,
                  QStringLiteral("CurrentUserNumber is %1, not a user number 0 to 99").arg(current));
@@ -626,7 +644,7 @@ class Checker {
     for (int number = 1; number <= count; ++number) {
       QString path;
       const auto lines =
-          readText(QString::fromLatin1(collection.folder) + '/' + pages[number], &path);
+          readPage(QString::fromLatin1(collection.folder) + '/' + pages[number], &path);
       if (!lines) continue;
       const auto title = TitleOfPage(*lines);
       if (!title)
@@ -646,7 +664,7 @@ class Checker {
 
   void checkDesign() {
     QString path;
-    if (const auto lines = readText(QStringLiteral("Designe/help.html"), &path))
+    if (const auto lines = readPage(QStringLiteral("Designe/help.html"), &path))
       for (int i = 0; i < lines->size(); ++i)
         checkPageImages(lines->at(i), QStringLiteral("Designe"), path, i + 1);
   }

@@ -1,0 +1,26 @@
+// The question bank lists/tickets.json: any text is read into its sound
+// entries and a list of problems, and what was read is written back to a
+// text that reads again without a problem.
+
+#include "fuzzsupport.h"
+
+#include "platform/contenterror.h"
+#include "tickets/ticketbank.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::Start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray json = fuzzing::Bytes(data, size);
+  const tickets::ParsedBank parsed = tickets::ParseTicketBank(json);
+  if (!tickets::ParseTicketBank(tickets::TicketBankJson(parsed.bank)).problems.isEmpty())
+    __builtin_trap();
+  fuzzing::WriteFile("lists/tickets.json", json);
+  try {
+    (void)tickets::LoadTicketBank(fuzzing::Tree());
+  } catch (const platform::ContentError&) {
+  }
+  return 0;
+}

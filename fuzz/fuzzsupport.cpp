@@ -1,0 +1,48 @@
+#include "fuzzsupport.h"
+
+#include "platform/contentpaths.h"
+#include "platform/testplatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace fuzzing {
+namespace {
+
+int argc = 1;
+char name[] = "fuzz";
+char* argv[] = {name, nullptr};
+
+QTemporaryDir& Scratch() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+}  // namespace
+
+void Start(bool gui) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Kept for the whole run (and reachable, so no leak is reported).
+  static QCoreApplication* application =
+      gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv);
+  static auto* testPlatform = new platform::ScopedTestPlatform();
+  (void)application;
+  (void)testPlatform;
+  for (const char* folder : {"Base", "FILE/PDD", "lists", "Designe"})
+    QDir(Scratch().path()).mkpath(QLatin1String(folder));
+  ProgramDir = Scratch().path();
+}
+
+QString Tree() { return Scratch().path(); }
+
+void WriteFile(const QString& relative, const QByteArray& bytes) {
+  QFile file(Tree() + '/' + relative);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,123 @@
+#include "shell/startrun.h"
+
+#include "platform/desktopplatform.h"
+#include "shell/Ralv1.h"
+#include "training/BILET.h"
+#include "users/Password.h"
+#include "users/userfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace startrun {
+namespace {
+
+// Answers every box with its first button (or No) and fills the log-in
+// dialog with the administrator's number and password.
+class UnattendedPlatform : public platform::DesktopPlatform {
+ public:
+  using DesktopPlatform::DesktopPlatform;
+
+  platform::Answer messageBox(QWidget*, const QString&, const QString&,
+                              platform::Buttons buttons) override {
+    return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
+  }
+
+  int showModal(QDialog& dialog) override {
+    if (auto* login = qobject_cast<TPasswordDlg*>(&dialog)) {
+      // The number step comes first, the password step second.
+      login->Password->setText(FNumberTyped ? QString::number(UserPassword(0)) : QStringLiteral("0"));
+      FNumberTyped = true;
+      login->OKBtn->click();
+      return dialog.result();
+    }
+    dialog.reject();
+    return dialog.result();
+  }
+
+ private:
+  bool FNumberTyped = false;
+};
+
+// Runs `then` once `widget` has painted and the event loop has turned once
+// more after that.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWidget* widget, std::function<void()> then)
+      : QObject(widget), FThen(std::move(then)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !FDone) {
+      FDone = true;
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        FThen();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> FThen;
+  bool FDone = false;
+};
+
+// The steps of a measurement run, one every `kStepMs` so that each window
+// is shown, painted and (the splash) animated before the next.
+constexpr int kStepMs = 400;
+
+void OpenEveryWindow(TRalver& window) {
+  QPointer<TRalver> main(&window);
+  const std::vector<std::function<void()>> steps = {
+      [main] { main->Timer1Timer(); },  // the splash, without the second's wait
+      [main] { main->Ver1->trigger(); },
+      [main] { main->TS1->trigger(); },
+      [main] { main->TTS1->trigger(); },
+      [main] {
+        if (TBil* drill = main->TrainingWindow) {
+          drill->ComboBox1->setCurrentIndex(0);
+          emit drill->ComboBox1->activated(0);
+        }
+      },
+      [main] {
+        if (main->TrainingWindow) main->TrainingWindow->close();
+        main->Turn1->trigger();
+      },
+      [main] {
+        if (main->TrainingWindow) main->TrainingWindow->Button3->click();
+      },
+      [] { QApplication::quit(); },
+  };
+  for (size_t i = 0; i < steps.size(); ++i)
+    QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, step = steps[i]] {
+      if (main) step();
+    });
+}
+
+}  // namespace
+
+void QuitAfterStart(TRalver& window) {
+  if (qEnvironmentVariableIsEmpty("ZORBAN_OPEN_FOR_MEASUREMENT")) {
+    new AfterFirstPaint(&window, [] { QApplication::quit(); });
+    return;
+  }
+  // The same content tree, with boxes and dialogs answered by the run.
+  platform::install(std::make_unique<UnattendedPlatform>(platform::current().programDir()));
+  new AfterFirstPaint(&window, [&window] { OpenEveryWindow(window); });
+}
+
+}  // namespace startrun

@@ -1,0 +1,87 @@
+// The picture control: one decode per picture, animations decoded frame by
+// frame, a stretched animation drawn to the size shown.
+
+#include "platform/rxgifanimator.h"
+
+#include "platform/contenterror.h"
+#include "platform/gifwriter.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Filled(QColor colour, QSize size = {6, 4}) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+class PictureControlTest : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return dir.filePath(name); }
+  QString WriteFrames() {
+    const QString file = path("frames.gif");
+    EXPECT_TRUE(platform::WriteAnimatedGif(
+        file, {Filled(Qt::red), Filled(Qt::green), Filled(Qt::blue)}, 10));
+    return file;
+  }
+
+  QTemporaryDir dir;
+  TRxGIFAnimator picture;
+};
+
+TEST_F(PictureControlTest, AnAnimationShowsItsFramesInTurnAndStartsOver) {
+  picture.LoadFromFile(WriteFrames());
+  EXPECT_EQ(picture.PictureSize(), QSize(6, 4));
+  EXPECT_FALSE(picture.IsAnimating());  // until asked
+  std::vector<QColor> shown;
+  for (int i = 0; i < 5; ++i) {
+    shown.push_back(picture.CurrentFrame().pixelColor(0, 0));
+    picture.ShowNextFrame();
+  }
+  EXPECT_EQ(shown, (std::vector<QColor>{Qt::red, Qt::green, Qt::blue, Qt::red, Qt::green}));
+  picture.SetAnimate(true);
+  EXPECT_TRUE(picture.IsAnimating());
+  picture.SetAnimate(false);
+  EXPECT_FALSE(picture.IsAnimating());
+}
+
+TEST_F(PictureControlTest, AStretchedAnimationFillsTheControl) {
+  picture.LoadFromFile(WriteFrames());
+  picture.SetStretch(true);
+  picture.resize(60, 40);
+  const QImage drawn = picture.grab().toImage();
+  for (const QPoint point : {QPoint(1, 1), QPoint(30, 20), QPoint(58, 38)})
+    EXPECT_EQ(drawn.pixelColor(point), QColor(Qt::red)) << point.x() << "," << point.y();
+}
+
+TEST_F(PictureControlTest, AStillPictureSizesTheControl) {
+  ASSERT_TRUE(platform::WriteGif(path("still.gif"), Filled(Qt::blue, {9, 7})));
+  picture.LoadFromFile(path("still.gif"));
+  EXPECT_EQ(picture.size(), QSize(9, 7));
+  EXPECT_EQ(picture.pixmap().size(), QSize(9, 7));
+  EXPECT_TRUE(picture.CurrentFrame().isNull());
+}
+
+TEST_F(PictureControlTest, ARefusedFileLeavesThePictureShownBefore) {
+  ASSERT_TRUE(platform::WriteGif(path("still.gif"), Filled(Qt::blue, {9, 7})));
+  picture.LoadFromFile(path("still.gif"));
+  // A header that promises a picture the file does not hold.
+  QFile whole(path("still.gif"));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  QFile cut(path("cut.gif"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(whole.read(20));
+  cut.close();
+  for (const QString& refused : {path("cut.gif"), path("missing.gif"), dir.path()}) {
+    EXPECT_THROW(picture.LoadFromFile(refused), platform::ContentError) << refused.toStdString();
+    EXPECT_EQ(picture.FileName(), path("still.gif"));
+    EXPECT_EQ(picture.pixmap().size(), QSize(9, 7));
+  }
+}
+
+}  // namespace
