@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -34,6 +35,14 @@ int DesktopPlatform::showModal(QDialog& dialog) { return dialog.exec(); }
 std::optional<QColor> DesktopPlatform::chooseColor(QWidget* owner, const QColor& initial) {
   const QColor chosen = QColorDialog::getColor(initial, owner);
   if (!chosen.isValid()) return std::nullopt;
+  return chosen;
+}
+
+std::optional<QString> DesktopPlatform::chooseSaveFile(QWidget* owner, const QString& caption,
+                                                      const QString& suggested,
+                                                      const QString& filter) {
+  const QString chosen = QFileDialog::getSaveFileName(owner, caption, suggested, filter);
+  if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }
 

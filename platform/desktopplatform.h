@@ -15,6 +15,8 @@ class DesktopPlatform : public Platform {
                     Buttons buttons) override;
   int showModal(QDialog& dialog) override;
   std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
+  std::optional<QString> chooseSaveFile(QWidget* owner, const QString& caption,
+                                        const QString& suggested, const QString& filter) override;
   QSize screenSize() override;
   QDateTime localTime() override;
   void playSoundAsync(const QString& wavPath) override;

@@ -41,6 +41,11 @@ class Platform {
   virtual int showModal(QDialog& dialog) = 0;
   // The colour chooser; nullopt when cancelled.
   virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
+  // The chooser of a file to save, opened on `suggested`, showing files of
+  // `filter` ("CSV (*.csv)"); nullopt when cancelled.
+  virtual std::optional<QString> chooseSaveFile(QWidget* owner, const QString& caption,
+                                                const QString& suggested,
+                                                const QString& filter) = 0;
 
   virtual QSize screenSize() = 0;
   virtual QDateTime localTime() = 0;

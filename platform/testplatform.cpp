@@ -32,6 +32,15 @@ std::optional<QColor> TestPlatform::chooseColor(QWidget*, const QColor& initial)
   return chosen;
 }
 
+std::optional<QString> TestPlatform::chooseSaveFile(QWidget*, const QString& caption,
+                                                   const QString&, const QString&) {
+  saveCaptions.push_back(caption);
+  if (saveFiles.empty()) return std::nullopt;
+  auto chosen = saveFiles.front();
+  saveFiles.pop_front();
+  return chosen;
+}
+
 std::optional<DisplayMode> TestPlatform::displayMode(int index) {
   if (index < 0 || index >= static_cast<int>(modes.size())) return std::nullopt;
   return modes[static_cast<size_t>(index)];

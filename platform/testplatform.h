@@ -30,6 +30,8 @@ class TestPlatform : public Platform {
                     Buttons buttons) override;
   int showModal(QDialog& dialog) override;
   std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
+  std::optional<QString> chooseSaveFile(QWidget* owner, const QString& caption,
+                                        const QString& suggested, const QString& filter) override;
   QSize screenSize() override { return screen; }
   QDateTime localTime() override { return now; }
   void playSoundAsync(const QString& wavPath) override { sounds.push_back(wavPath); }
@@ -50,6 +52,10 @@ class TestPlatform : public Platform {
   std::deque<std::optional<QColor>> colors;
   // The initial colour each chooser call was opened on.
   std::vector<QColor> colorInitials;
+  // Files the save chooser returns, in order; nullopt (cancel) when empty.
+  std::deque<std::optional<QString>> saveFiles;
+  // The caption of each save chooser call.
+  std::vector<QString> saveCaptions;
 
   QSize screen{1280, 1024};
   QDateTime now{QDate(2026, 1, 1), QTime(12, 0, 0)};

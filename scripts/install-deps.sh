@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev
   qt6-image-formats-plugins   # WebP reader: the data set's question pictures
   libqt6sql6-sqlite qt6-charts-dev
+  libqt6opengl6-dev           # the Charts package config needs Qt6OpenGL
   libgif-dev libjpeg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev    # libFuzzer and the sanitizers for the fuzz targets

@@ -5,6 +5,8 @@
 #include "platform/contenttext.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
+#include "progress/bankcatalog.h"
+#include "progress/progresshub.h"
 #include "shell/commands.h"
 #include "widgets/glyphs.h"
 #include "widgets/speedbutton.h"
@@ -69,6 +71,9 @@ TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
   column->addWidget(FMdiArea, 1);
   setCentralWidget(central);
   createStatusBar();
+  Progress = std::make_unique<ProgressHub>(statusBar(),
+                                           [this](QMdiSubWindow* child) { AddChild(child); });
+  Progress->setCatalogProvider(progress::LoadBankCatalog);
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TRalver::Timer1Timer));
@@ -98,6 +103,7 @@ void TRalver::FormCreate() {
   FirstResize = true;
   SplashOpen = DocOpen = LoginFailed = TrainingOpen = false;
   NewPol1->setEnabled(false);
+  ShowProgressCommands();
   // No dataset runtime library to install: the leaderboard is a table model
   // of the program's own.
   ButtonOf(&TRalver::SpeedButton14Click)->hide();

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -17,6 +19,7 @@ class QMdiSubWindow;
 class QMenu;
 class QStackedWidget;
 class QTimer;
+class ProgressHub;
 class SettingsStore;
 class SpeedButton;
 class TAboutBox;
@@ -77,6 +80,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   bool FirstResize = false;
   TPasswordDlg* PasswordDlg = nullptr;
   TRegist* Regist = nullptr;
+  // The learners' progress: registrations, answers, statistics.
+  std::unique_ptr<ProgressHub> Progress;
 
   // --- menu ---
   QAction* Registr1 = nullptr;
@@ -105,6 +110,9 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   QAction* TicketTopics1 = nullptr;
   QAction* TicketExam1 = nullptr;
   QAction* TicketMarathon1 = nullptr;
+  QAction* TicketMistakes1 = nullptr;
+  QAction* MyStatistics1 = nullptr;
+  QAction* LearnersReport1 = nullptr;
   QAction* HidePanel1 = nullptr;
   QAction* N1 = nullptr;
   QAction* BackgroundColor1 = nullptr;
@@ -149,6 +157,12 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void TicketTopics1Click();
   void TicketExam1Click();
   void TicketMarathon1Click();
+  void TicketMistakes1Click();
+  // The learner's progress (shell/Ralv1Progress.cpp).
+  void MyStatistics1Click();
+  void LearnersReport1Click();
+  // The report is the administrator's: its item shows only to him.
+  void ShowProgressCommands();
   void Ver1Click();
   void Registr1Click();
   void NewPol1Click();

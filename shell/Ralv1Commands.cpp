@@ -6,6 +6,7 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
+#include "progress/progresshub.h"
 #include "reading/ABOUT.h"
 #include "reading/HELP.h"
 #include "reading/PDD.h"
@@ -148,6 +149,8 @@ void TRalver::Registr1Click() {
 }
 
 void TRalver::NewPol1Click() {
+  Progress->learnerLoggedOut();
+  ShowProgressCommands();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
   if (TrainingOpen && TrainingWindow) TrainingWindow->close();
@@ -283,6 +286,7 @@ void TRalver::UMLoginOk() {
     SetCommandEnabled(&TRalver::Ver1Click, true);
     return;
   }
+  const int number = IntBuf[0];
   SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
@@ -290,6 +294,11 @@ void TRalver::UMLoginOk() {
   // there is only ever one.
   if (!TrainingOpen) EnableContentCommands();
   NewPol1->setEnabled(true);
+  // The number the log-in read, with its name as the list has it now.
+  RunGuarded([this, number] {
+    Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number));
+  });
+  ShowProgressCommands();
 }
 
 void TRalver::UMRegFailed() {
@@ -302,6 +311,12 @@ void TRalver::UMRegFailed() {
 void TRalver::UMRegDone() {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
+  // The number registration has just handed out, and the name on its line.
+  RunGuarded([this] {
+    if (FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0) return;
+    const int number = IntBuf[0];
+    Progress->learnerRegistered(number, UserNameOf(ReadUserNames(), number));
+  });
 }
 
 void TRalver::UMRegCancelled() {

@@ -3,6 +3,8 @@
 
 #include "shell/Ralv1.h"
 
+#include "platform/platform.h"
+#include "progress/progresshub.h"
 #include "tickets/ticketswindow.h"
 
 #include <QMdiArea>
@@ -20,6 +22,10 @@ TTicketsWindow* ticketsWindow(TRalver& hub) {
   }
   auto window = std::make_unique<TTicketsWindow>();
   if (!window->LoadBank()) return nullptr;
+  // Every answer and set goes to the learner's progress, which colours the
+  // ticket grid.
+  window->setEventSink(hub.Progress.get());
+  window->setTicketColorProvider([&hub](int ticket) { return hub.Progress->ticketColor(ticket); });
   TTicketsWindow* shown = window.release();
   hub.AddChild(shown);
   hub.TicketsWindow = shown;
@@ -43,4 +49,16 @@ void TRalver::TicketExam1Click() {
 
 void TRalver::TicketMarathon1Click() {
   if (TTicketsWindow* window = ticketsWindow(*this)) window->startMarathon();
+}
+
+void TRalver::TicketMistakes1Click() {
+  const QStringList mistakes = Progress->mistakeQuestions();
+  if (mistakes.isEmpty()) {
+    platform::showMessage(QStringLiteral("Работа над ошибками"),
+                          QStringLiteral("Ошибок для работы нет."));
+    return;
+  }
+  if (TTicketsWindow* window = ticketsWindow(*this))
+    window->startQuestions(mistakes, QStringLiteral("Работа над ошибками"),
+                           QStringLiteral("mistakes"));
 }

@@ -2,6 +2,9 @@
 // button, answer picture or entry field may be without a name.
 
 #include "platform/rxgifanimator.h"
+#include "progress/progresshub.h"
+#include "progress/reportwindow.h"
+#include "progress/statisticswindow.h"
 #include "reading/CppWebBrowser.h"
 #include "reading/PDD.h"
 #include "reading/Zast.h"
@@ -137,6 +140,16 @@ const WindowCase kWindows[] = {
        window.Button3Click();
        EXPECT_EQ(window.Notebook1->currentWidget(), window.Page2);
        return UnnamedControls(&window);
+     }},
+    {"MyStatistics",
+     [](WindowsUnderTest& w) {
+       w.hub->Progress->learnerLoggedIn(1, QStringLiteral("Иванов"));
+       return UnnamedControls(w.hub->Progress->openMyStatistics());
+     }},
+    {"LearnersReport",
+     [](WindowsUnderTest& w) {
+       w.hub->Progress->learnerLoggedIn(0, QStringLiteral("Администратор"));
+       return UnnamedControls(w.hub->Progress->openReport());
      }},
 };
 

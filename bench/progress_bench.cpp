@@ -1,0 +1,142 @@
+// The progress store on the build machine's disk: one answer recorded, one
+// learner's statistics over 10 000 answers, and the instructor's report over
+// 99 learners with 10 000 answers each.
+
+#include "progress/progressstore.h"
+#include "progress/reportwindow.h"
+#include "progress/statistics.h"
+#include "progress/statisticswindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace progress;
+
+constexpr int kAnswersPerLearner = 10000;
+constexpr int kLearners = 99;
+
+// 40 tickets of 20 questions over 24 topics; every fifth question has two.
+const QuestionCatalog& Bank() {
+  static const QuestionCatalog bank = [] {
+    QuestionCatalog questions;
+    for (int ticket = 1; ticket <= 40; ++ticket)
+      for (int number = 1; number <= 20; ++number) {
+        const int n = (ticket - 1) * 20 + number;
+        QStringList topics{QStringLiteral("Тема %1").arg(n % 24)};
+        if (n % 5 == 0) topics << QStringLiteral("Тема %1").arg((n / 5) % 24);
+        questions.push_back({QStringLiteral("q%1").arg(n), ticket, topics});
+      }
+    return questions;
+  }();
+  return bank;
+}
+
+void AddLearnerWork(ProgressStore& store, int learner, std::mt19937& random) {
+  std::uniform_int_distribution<int> question(1, 800);
+  std::bernoulli_distribution right(0.8);
+  const QDateTime start(QDate(2026, 1, 10), QTime(10, 0));
+  std::vector<TicketAnswerEvent> answers;
+  answers.reserve(kAnswersPerLearner);
+  for (int i = 0; i < kAnswersPerLearner; ++i) {
+    const bool isRight = right(random);
+    answers.push_back({QStringLiteral("q%1").arg(question(random)), isRight ? 1 : 2, isRight,
+                       QStringLiteral("ticket"), start.addSecs(20 * i)});
+  }
+  store.recordAnswers(learner, answers);
+  for (int exam = 0; exam < 30; ++exam) {
+    const bool passed = right(random);
+    store.recordSet(
+        learner, {QStringLiteral("exam"), 0, start.addDays(exam), start.addDays(exam).addSecs(900),
+                  passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан."),
+                  QString(), passed ? 0 : 3, passed ? 0 : 10});
+    store.recordSet(learner, {QStringLiteral("ticket"), exam + 1, start.addDays(exam),
+                              start.addDays(exam).addSecs(600), QString(), QString(), exam % 5, 0});
+  }
+}
+
+// A store with `count` learners of 10 000 answers each. Filling the big one
+// takes a minute or more, so it is kept in the temporary folder for the
+// next run (named for the schema and the count).
+struct Fixture {
+  std::unique_ptr<ProgressStore> store;
+  std::vector<int> learners;
+
+  explicit Fixture(int count) {
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("zorban-progress-bench-v%1-%2.sqlite").arg(kSchemaVersion).arg(count));
+    const bool made = QFileInfo::exists(path);
+    store = std::make_unique<ProgressStore>(path);
+    store->open();
+    std::mt19937 random(17);
+    for (int i = 1; i <= count; ++i) {
+      if (made) {
+        learners.push_back(store->latestRegistration(i)->id);
+        continue;
+      }
+      const int id = *store->addRegistration(i, QStringLiteral("Ученик %1").arg(i), {});
+      AddLearnerWork(*store, id, random);
+      learners.push_back(id);
+    }
+  }
+};
+
+void BM_RecordOneAnswer(benchmark::State& state) {
+  QTemporaryDir dir;
+  ProgressStore store(dir.filePath(QStringLiteral("progress.sqlite")));
+  store.open();
+  const int learner = *store.addRegistration(1, QStringLiteral("Ученик"), {});
+  std::vector<double> millis;
+  int n = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool written =
+        store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
+                                     QStringLiteral("ticket"), QDateTime::currentDateTime()});
+    millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    if (!written) state.SkipWithError("not written");
+  }
+  std::sort(millis.begin(), millis.end());
+  state.counters["median_ms"] = millis[millis.size() / 2];
+  state.counters["p95_ms"] = millis[millis.size() * 95 / 100];
+}
+BENCHMARK(BM_RecordOneAnswer)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+void BM_LearnerStatistics(benchmark::State& state) {
+  static Fixture fixture(1);
+  for (auto _ : state) {
+    const LearnerStatistics statistics =
+        StatisticsOf(fixture.store->database(), fixture.learners[0], Bank());
+    const QStringList mistakes =
+        MistakeQuestions(fixture.store->database(), fixture.learners[0], Bank());
+    benchmark::DoNotOptimize(mistakes.size());
+    // The window "Моя статистика" built on them.
+    TStatisticsWindow window(QStringLiteral("Ученик"), statistics);
+    benchmark::DoNotOptimize(window.examTable());
+  }
+}
+BENCHMARK(BM_LearnerStatistics)->Unit(benchmark::kMillisecond);
+
+void BM_InstructorReport(benchmark::State& state) {
+  static Fixture fixture(kLearners);
+  for (auto _ : state) {
+    std::vector<ReportRow> rows = LearnersReport(fixture.store->database(), Bank());
+    if (rows.size() != static_cast<size_t>(kLearners)) state.SkipWithError("rows missing");
+    TReportWindow window(std::move(rows), {});
+    benchmark::DoNotOptimize(window.table());
+  }
+}
+BENCHMARK(BM_InstructorReport)->Unit(benchmark::kMillisecond);
+
+}  // namespace

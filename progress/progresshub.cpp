@@ -1,0 +1,135 @@
+#include "progress/progresshub.h"
+
+#include "platform/contentpaths.h"
+#include "platform/platform.h"
+#include "progress/reportwindow.h"
+#include "progress/statisticswindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+
+using namespace progress;
+
+ProgressHub::ProgressHub(QStatusBar* statusBar, AddChild addChild)
+    : addChild_(std::move(addChild)) {
+  if (statusBar) {
+    notRecording_ = new QLabel(kNotRecordingText, statusBar);
+    notRecording_->setTextFormat(Qt::PlainText);
+    notRecording_->setAccessibleName(kNotRecordingText);
+    notRecording_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    statusBar->addPermanentWidget(notRecording_);
+    notRecording_->hide();
+  }
+}
+
+ProgressHub::~ProgressHub() = default;
+
+ProgressStore* ProgressHub::openStore() {
+  if (!store_) {
+    store_ = std::make_unique<ProgressStore>(platform::ContentPath("\\" + kProgressFileName));
+    store_->open();
+  }
+  noteAccess();
+  return store_.get();
+}
+
+void ProgressHub::noteAccess() {
+  const bool writing = recording();
+  if (notRecording_) notRecording_->setVisible(!writing);
+  if (writing || faultShown_) return;
+  faultShown_ = true;
+  platform::current().messageBox(
+      nullptr, kNotRecordingText,
+      QStringLiteral("Файл %1: %2.\nЗанятия продолжаются, но результаты не сохраняются.")
+          .arg(QDir::toNativeSeparators(store_->path()), store_->fault()),
+      platform::Buttons::Ok);
+}
+
+QuestionCatalog ProgressHub::catalog() const {
+  return catalogProvider_ ? catalogProvider_() : QuestionCatalog{};
+}
+
+void ProgressHub::learnerRegistered(int number, const QString& name) {
+  ProgressStore* store = openStore();
+  ticketStates_.reset();
+  const QDateTime now = platform::current().localTime();
+  learner_.reset();
+  if (const auto id = store->addRegistration(number, name, now))
+    learner_ = Registration{*id, number, name, now};
+  noteAccess();
+}
+
+void ProgressHub::learnerLoggedIn(int number, const QString& name) {
+  ProgressStore* store = openStore();
+  ticketStates_.reset();
+  learner_ = store->registrationForLogIn(number, name, platform::current().localTime());
+  // Without a store the learner still studies, under a registration of
+  // this run only.
+  if (!learner_) learner_ = Registration{0, number, name, platform::current().localTime()};
+  noteAccess();
+}
+
+void ProgressHub::learnerLoggedOut() {
+  learner_.reset();
+  ticketStates_.reset();
+}
+
+void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
+  if (!learner_ || !recording()) return;
+  store_->recordAnswer(learner_->id, answer);
+  noteAccess();
+}
+
+void ProgressHub::setFinished(const TicketSetEvent& set) {
+  ticketStates_.reset();
+  if (!learner_ || !recording()) return;
+  store_->recordSet(learner_->id, set);
+  noteAccess();
+}
+
+QStringList ProgressHub::mistakeQuestions() {
+  if (!learner_ || !store_ || !store_->canRead()) return {};
+  return MistakeQuestions(store_->database(), learner_->id, catalog());
+}
+
+QColor ProgressHub::ticketColor(int ticket) {
+  if (!learner_ || !store_ || !store_->canRead() || ticket < 1 || ticket > kTicketCount) return {};
+  // The grid asks for each of its forty tickets in turn.
+  if (!ticketStates_) ticketStates_ = TicketStates(store_->database(), learner_->id);
+  return TicketColor((*ticketStates_)[static_cast<size_t>(ticket - 1)]);
+}
+
+TStatisticsWindow* ProgressHub::openMyStatistics() {
+  if (!learner_) return nullptr;
+  return openStatisticsOf(*learner_);
+}
+
+TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
+  const QuestionCatalog bank = catalog();
+  LearnerStatistics statistics;
+  if (store_ && store_->canRead())
+    statistics = StatisticsOf(store_->database(), learner.id, bank);
+  else
+    statistics.readiness.bankSize = static_cast<int>(bank.size());
+  auto* window = new TStatisticsWindow(learner.name, statistics);
+  if (addChild_) addChild_(window);
+  window->show();
+  return window;
+}
+
+TReportWindow* ProgressHub::openReport() {
+  if (!isAdministrator()) {
+    platform::showMessage(QStringLiteral("Отчет по ученикам"),
+                          QStringLiteral("Отчет по ученикам доступен только администратору."));
+    return nullptr;
+  }
+  std::vector<ReportRow> rows;
+  if (store_ && store_->canRead()) rows = LearnersReport(store_->database(), catalog());
+  auto* window = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
+    openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
+  });
+  if (addChild_) addChild_(window);
+  window->show();
+  return window;
+}

@@ -1,0 +1,230 @@
+#include "progress/statisticswindow.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QScatterSeries>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+
+using progress::ExamRecord;
+using progress::TicketState;
+
+namespace {
+
+// Light tints under black text (over 9:1), as the tickets window's grid
+// shows them; the chart's points use the dark shades on its white ground.
+const QColor kGood(0xa5, 0xd6, 0xa7);
+const QColor kBad(0xef, 0x9a, 0x9a);
+const QColor kGoodPoint(0x1b, 0x5e, 0x20);
+const QColor kBadPoint(0xb7, 0x1c, 0x1c);
+constexpr int kTicketsPerRow = 8;
+
+QString Percent(double share) { return QStringLiteral("%1 %").arg(qRound(share * 100.0)); }
+
+QString StateText(TicketState state) {
+  switch (state) {
+    case TicketState::Good:
+      return QStringLiteral("решен, ошибок не больше двух");
+    case TicketState::Bad:
+      return QStringLiteral("решен с ошибками");
+    case TicketState::NotTried:
+      break;
+  }
+  return QStringLiteral("не решался");
+}
+
+QString Duration(qint64 seconds) {
+  return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAccessibleName(text);
+  return label;
+}
+
+}  // namespace
+
+QColor TicketColor(TicketState state) {
+  switch (state) {
+    case TicketState::Good:
+      return kGood;
+    case TicketState::Bad:
+      return kBad;
+    case TicketState::NotTried:
+      break;
+  }
+  return {};
+}
+
+TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
+                                     const progress::LearnerStatistics& statistics, QWidget* parent)
+    : QMdiSubWindow(parent) {
+  // A window title is plain text whatever the name holds.
+  setWindowTitle(kStatisticsTitle + QStringLiteral(" — ") + learnerName);
+  setAccessibleName(windowTitle());
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setAccessibleName(QStringLiteral("Статистика"));
+  auto* page = new QWidget(scroll);
+  auto* column = new QVBoxLayout(page);
+  column->addWidget(buildReadiness(statistics.readiness));
+  column->addWidget(buildTickets(statistics.tickets));
+  column->addWidget(buildTopics(statistics.topics));
+  column->addWidget(buildExams(statistics.exams), 1);
+  scroll->setWidget(page);
+  setWidget(scroll);
+  resize(900, 760);
+}
+
+QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness) {
+  auto* box = new QGroupBox(QStringLiteral("Готовность"), this);
+  auto* rows = new QVBoxLayout(box);
+  bankReadiness_ = PlainLabel(QStringLiteral("Вопросы с верным последним ответом: %1 из %2 (%3)")
+                                  .arg(readiness.bankRight)
+                                  .arg(readiness.bankSize)
+                                  .arg(Percent(readiness.bankShare())),
+                              box);
+  examReadiness_ = PlainLabel(readiness.examsCounted
+                                  ? QStringLiteral("Сдано экзаменов из последних %1: %2 из %3 (%4)")
+                                        .arg(progress::kExamsForReadiness)
+                                        .arg(readiness.examsPassed)
+                                        .arg(readiness.examsCounted)
+                                        .arg(Percent(readiness.examShare()))
+                                  : QStringLiteral("Экзаменов еще не было"),
+                              box);
+  rows->addWidget(bankReadiness_);
+  rows->addWidget(examReadiness_);
+  return box;
+}
+
+QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states) {
+  auto* box = new QGroupBox(QStringLiteral("Билеты"), this);
+  auto* grid = new QGridLayout(box);
+  for (size_t i = 0; i < states.size(); ++i) {
+    const int ticket = static_cast<int>(i) + 1;
+    auto* cell = new QLabel(QString::number(ticket), box);
+    cell->setAlignment(Qt::AlignCenter);
+    cell->setMinimumSize(44, 30);
+    const QColor color = TicketColor(states[i]);
+    cell->setStyleSheet(
+        color.isValid() ? QStringLiteral("background: %1; color: black; border: 1px solid #606060;")
+                              .arg(color.name())
+                        : QStringLiteral("background: white; color: black;"
+                                         " border: 1px solid #606060;"));
+    const QString text = QStringLiteral("Билет %1: %2").arg(ticket).arg(StateText(states[i]));
+    cell->setAccessibleName(text);
+    cell->setToolTip(text);
+    grid->addWidget(cell, static_cast<int>(i) / kTicketsPerRow,
+                    static_cast<int>(i) % kTicketsPerRow);
+    tickets_.push_back(cell);
+  }
+  return box;
+}
+
+QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>& topics) {
+  auto* box = new QGroupBox(QStringLiteral("Темы"), this);
+  auto* grid = new QGridLayout(box);
+  int row = 0;
+  for (const progress::TopicShare& topic : topics) {
+    grid->addWidget(PlainLabel(topic.topic, box), row, 0);
+    auto* bar = new QProgressBar(box);
+    bar->setRange(0, 100);
+    bar->setValue(qRound(topic.share() * 100.0));
+    const QString shown = topic.answered ? QStringLiteral("%1 (%2 из %3)")
+                                               .arg(Percent(topic.share()))
+                                               .arg(topic.right)
+                                               .arg(topic.answered)
+                                         : QStringLiteral("нет ответов");
+    bar->setFormat(shown);
+    bar->setAccessibleName(topic.topic + QStringLiteral(": ") + shown);
+    grid->addWidget(bar, row, 1);
+    topicBars_.push_back(bar);
+    ++row;
+  }
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
+  auto* box = new QGroupBox(QStringLiteral("Экзамены"), this);
+  auto* column = new QVBoxLayout(box);
+
+  const QStringList header{QStringLiteral("Дата"), QStringLiteral("Итог"),
+                           QStringLiteral("Причина"), QStringLiteral("Ошибок"),
+                           QStringLiteral("Время")};
+  examTable_ = new QTableWidget(static_cast<int>(exams.size()), header.size(), box);
+  examTable_->setAccessibleName(QStringLiteral("История экзаменов"));
+  examTable_->setHorizontalHeaderLabels(header);
+  examTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  examTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  examTable_->horizontalHeader()->setStretchLastSection(true);
+  examTable_->verticalHeader()->hide();
+  // Newest first.
+  for (size_t i = 0; i < exams.size(); ++i) {
+    const ExamRecord& exam = exams[exams.size() - 1 - i];
+    const QStringList cells{exam.end.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                            exam.passed ? QStringLiteral("сдан") : QStringLiteral("не сдан"),
+                            exam.reason, QString::number(exam.mistakes),
+                            Duration(exam.secondsUsed())};
+    for (int c = 0; c < cells.size(); ++c)
+      examTable_->setItem(static_cast<int>(i), c, new QTableWidgetItem(cells.at(c)));
+  }
+  examTable_->setMinimumHeight(140);
+  column->addWidget(examTable_);
+
+  // Mistakes of each exam over time; passed ones green, failed ones red.
+  auto* chart = new QChart();
+  chart->setTitle(QStringLiteral("Ошибки на экзаменах"));
+  auto* line = new QLineSeries(chart);
+  auto* passed = new QScatterSeries(chart);
+  auto* failed = new QScatterSeries(chart);
+  line->setName(QStringLiteral("Ошибок"));
+  passed->setName(QStringLiteral("Сдан"));
+  failed->setName(QStringLiteral("Не сдан"));
+  passed->setColor(kGoodPoint);
+  failed->setColor(kBadPoint);
+  int most = 3;
+  for (const ExamRecord& exam : exams) {
+    const qreal at = static_cast<qreal>(exam.end.toMSecsSinceEpoch());
+    line->append(at, exam.mistakes);
+    (exam.passed ? passed : failed)->append(at, exam.mistakes);
+    most = std::max(most, exam.mistakes);
+  }
+  for (QAbstractSeries* series :
+       {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(passed),
+        static_cast<QAbstractSeries*>(failed)})
+    chart->addSeries(series);
+  auto* time = new QDateTimeAxis(chart);
+  time->setFormat(QStringLiteral("dd.MM"));
+  if (!exams.empty()) {
+    time->setRange(exams.front().end.addSecs(-3600), exams.back().end.addSecs(3600));
+  }
+  auto* mistakes = new QValueAxis(chart);
+  mistakes->setRange(0, most + 1);
+  mistakes->setLabelFormat(QStringLiteral("%d"));
+  chart->addAxis(time, Qt::AlignBottom);
+  chart->addAxis(mistakes, Qt::AlignLeft);
+  for (QAbstractSeries* series : chart->series()) {
+    series->attachAxis(time);
+    series->attachAxis(mistakes);
+  }
+  examChart_ = new QChartView(chart, box);
+  examChart_->setAccessibleName(QStringLiteral("График экзаменов"));
+  examChart_->setRenderHint(QPainter::Antialiasing);
+  examChart_->setMinimumHeight(220);
+  column->addWidget(examChart_);
+  return box;
+}

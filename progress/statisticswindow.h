@@ -1,0 +1,49 @@
+#pragma once
+// The window "Моя статистика — <name>": one learner's tickets, topics,
+// exams and readiness, as the statistics queries computed them.
+
+#include "progress/statistics.h"
+
+#include <QColor>
+#include <QMdiSubWindow>
+
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QTableWidget;
+class QChartView;
+
+inline const QString kStatisticsTitle = QStringLiteral("Моя статистика");
+
+// The colour of a ticket in the grids: green for a last try with at most
+// two mistakes, red for a worse one, none (invalid) for a ticket not tried.
+QColor TicketColor(progress::TicketState state);
+
+class TStatisticsWindow : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  TStatisticsWindow(const QString& learnerName, const progress::LearnerStatistics& statistics,
+                    QWidget* parent = nullptr);
+
+  // --- for the tests ---
+  QLabel* ticketCell(int ticket) const { return tickets_.at(static_cast<size_t>(ticket - 1)); }
+  const std::vector<QProgressBar*>& topicBars() const { return topicBars_; }
+  QTableWidget* examTable() const { return examTable_; }
+  QChartView* examChart() const { return examChart_; }
+  QLabel* bankReadiness() const { return bankReadiness_; }
+  QLabel* examReadiness() const { return examReadiness_; }
+
+ private:
+  QWidget* buildReadiness(const progress::Readiness& readiness);
+  QWidget* buildTickets(const std::vector<progress::TicketState>& states);
+  QWidget* buildTopics(const std::vector<progress::TopicShare>& topics);
+  QWidget* buildExams(const std::vector<progress::ExamRecord>& exams);
+
+  std::vector<QLabel*> tickets_;
+  std::vector<QProgressBar*> topicBars_;
+  QTableWidget* examTable_ = nullptr;
+  QChartView* examChart_ = nullptr;
+  QLabel* bankReadiness_ = nullptr;
+  QLabel* examReadiness_ = nullptr;
+};

@@ -1,0 +1,174 @@
+#include "platform/notices.h"
+#include "progress/progresshub.h"
+#include "progress/reportwindow.h"
+#include "progress/statisticswindow.h"
+#include "shell/Ralv1.h"
+#include "tests/progress/storefixture.h"
+#include "tests/support/contentfixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace progress;
+using namespace progress_testing;
+using testing_support::ContentTree;
+
+const QuestionCatalog kBank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
+                            {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
+
+// The main window on a small tree, driven through its notices as the
+// registration and log-in dialogs send them.
+class ProgressInShell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::ClearSettings();
+    tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов Иван")}, 1, 1);
+  }
+  void TearDown() override {
+    window.reset();
+    testing_support::ClearSettings();
+  }
+  void start() {
+    window = std::make_unique<TRalver>();
+    window->Progress->setCatalogProvider([] { return kBank; });
+  }
+  ProgressHub& hub() { return *window->Progress; }
+  void logIn(int number) {
+    tree.writeNumbers(number, tree.readInts(QStringLiteral("Base/nomer.000")).value(1));
+    window->receiveNotice(platform::UM_NUMBERACCEPTED);
+    window->receiveNotice(platform::UM_LOGINOK);
+  }
+  // What the registration dialog leaves behind: the name on its line, the
+  // number handed out last.
+  void registerLearner(int number, const QString& name) {
+    QStringList names = tree.readLines(QStringLiteral("Base/spisok.000"));
+    while (names.size() <= number) names << QString();
+    names[number] = name;
+    tree.writeLines(QStringLiteral("Base/spisok.000"), names);
+    tree.writeNumbers(tree.readInts(QStringLiteral("Base/nomer.000")).value(0), number);
+    window->receiveNotice(platform::UM_REGDONE);
+  }
+  QString storePath() { return tree.path(QStringLiteral("Base/progress.sqlite")); }
+
+  ContentTree tree;
+  std::unique_ptr<TRalver> window;
+};
+
+TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart) {
+  start();
+  logIn(1);
+  ASSERT_TRUE(hub().recording());
+  EXPECT_FALSE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  hub().answerGiven(Answer(QStringLiteral("q2"), false, 1));
+  hub().setFinished(Ticket(1, 2, 2));
+  hub().setFinished(Exam(false, 10, 3));
+  EXPECT_EQ(hub().ticketColor(1), TicketColor(TicketState::Good));
+
+  window.reset();  // a restart
+  start();
+  logIn(1);
+  EXPECT_EQ(hub().learner()->name, QStringLiteral("Иванов Иван"));
+  EXPECT_EQ(hub().mistakeQuestions(), (QStringList{"q1", "q2"}));
+  hub().setFinished(Ticket(1, 3, 20));
+  EXPECT_EQ(hub().ticketColor(1), TicketColor(TicketState::Bad));
+  EXPECT_FALSE(hub().ticketColor(2).isValid());
+  TStatisticsWindow* mine = hub().openMyStatistics();
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->windowTitle(), QStringLiteral("Моя статистика — Иванов Иван"));
+  EXPECT_EQ(mine->examTable()->rowCount(), 1);
+  EXPECT_EQ(hub().openReport(), nullptr);  // a learner gets no report
+  EXPECT_EQ(tree.platform().boxTexts().last(),
+            QStringLiteral("Отчет по ученикам доступен только администратору."));
+
+  logIn(0);
+  TReportWindow* report = hub().openReport();
+  ASSERT_TRUE(report);
+  QAbstractItemModel* rows = report->table()->model();
+  ASSERT_EQ(rows->rowCount(), 1);
+  EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Иванов Иван"));
+  EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("2"));
+  EXPECT_EQ(rows->index(0, 4).data().toString(), QStringLiteral("0 из 1"));
+  const int before = static_cast<int>(window->MdiArea()->subWindowList().size());
+  report->openRow(0);
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), before + 1);
+  EXPECT_EQ(window->MdiArea()->subWindowList().last()->windowTitle(),
+            QStringLiteral("Моя статистика — Иванов Иван"));
+}
+
+TEST_F(ProgressInShell, ANumberRegisteredAgainBelongsToTheNewLearnerOnly) {
+  start();
+  logIn(1);
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  registerLearner(1, QStringLiteral("Петров Пётр"));
+  logIn(1);
+  EXPECT_EQ(hub().learner()->name, QStringLiteral("Петров Пётр"));
+  EXPECT_TRUE(hub().mistakeQuestions().isEmpty());
+  // A name changed in the list without a registration is a new holder too.
+  QStringList names = tree.readLines(QStringLiteral("Base/spisok.000"));
+  names[1] = QStringLiteral("Сидоров");
+  tree.writeLines(QStringLiteral("Base/spisok.000"), names);
+  logIn(1);
+  EXPECT_EQ(hub().learner()->name, QStringLiteral("Сидоров"));
+  const auto report = LearnersReport(hub().store()->database(), kBank);
+  ASSERT_EQ(report.size(), 3u);
+  EXPECT_EQ(report[0].name, QStringLiteral("Иванов Иван"));
+  EXPECT_EQ(report[0].questionsSeen, 1);
+  EXPECT_EQ(report[1].name, QStringLiteral("Петров Пётр"));
+  EXPECT_EQ(report[2].name, QStringLiteral("Сидоров"));
+}
+
+TEST_F(ProgressInShell, AStoreThatCannotBeWrittenIsNamedOnceAndStudyGoesOn) {
+  tree.writeBytes(QStringLiteral("Base/progress.sqlite"), QByteArray(4096, '\x13'));
+  start();
+  logIn(1);
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  hub().setFinished(Ticket(1, 2));
+  logIn(1);
+  EXPECT_FALSE(hub().recording());
+  EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
+  EXPECT_EQ(hub().notRecordingLabel()->text(), QStringLiteral("Результаты не сохраняются"));
+  QStringList faults;
+  for (const QString& text : tree.platform().boxTexts())
+    if (text.contains(QStringLiteral("progress.sqlite"))) faults << text;
+  ASSERT_EQ(faults.size(), 1);
+  EXPECT_TRUE(faults[0].contains(QStringLiteral("файл поврежден"))) << faults[0].toStdString();
+  EXPECT_TRUE(hub().mistakeQuestions().isEmpty());
+  EXPECT_TRUE(hub().openMyStatistics());
+  EXPECT_EQ(tree.readBytes(QStringLiteral("Base/progress.sqlite")), QByteArray(4096, '\x13'));
+}
+
+TEST_F(ProgressInShell, AWriteThatFailsMidwayStopsRecordingWithOneBox) {
+  start();
+  logIn(1);
+  ASSERT_TRUE(hub().recording());
+  // Another program takes the file and keeps it.
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+    other.setDatabaseName(storePath());
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    hub().answerGiven(Answer(QStringLiteral("q1"), false));
+    hub().answerGiven(Answer(QStringLiteral("q2"), false));
+    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+    other.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+  EXPECT_FALSE(hub().recording());
+  EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
+  const QStringList texts = tree.platform().boxTexts();
+  EXPECT_EQ(texts.filter(QStringLiteral("файл занят другой программой")).size(), 1);
+}
+
+}  // namespace

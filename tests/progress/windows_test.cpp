@@ -1,0 +1,159 @@
+#include "platform/testplatform.h"
+#include "progress/reportexport.h"
+#include "progress/reportwindow.h"
+#include "progress/statisticswindow.h"
+#include "tests/progress/storefixture.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QXYSeries>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace progress;
+using namespace progress_testing;
+
+TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
+  LearnerStatistics s;
+  s.tickets[0] = TicketState::Good;
+  s.tickets[6] = TicketState::Bad;
+  s.topics = {{QStringLiteral("Знаки"), 4, 3}, {QStringLiteral("Разметка"), 0, 0}};
+  ExamRecord failed{kMorning,
+                    kMorning.addSecs(19 * 60 + 5),
+                    QStringLiteral("Экзамен не сдан."),
+                    QStringLiteral("три ошибки"),
+                    3,
+                    10,
+                    false};
+  ExamRecord passed{kMorning.addDays(1),
+                    kMorning.addDays(1).addSecs(600),
+                    QStringLiteral("Экзамен сдан."),
+                    QString(),
+                    1,
+                    5,
+                    true};
+  s.exams = {failed, passed};
+  s.readiness = {800, 200, 2, 1};
+
+  TStatisticsWindow window(QStringLiteral("<b>Петров</b>"), s);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Моя статистика — <b>Петров</b>"));
+  EXPECT_EQ(window.ticketCell(1)->accessibleName(),
+            QStringLiteral("Билет 1: решен, ошибок не больше двух"));
+  EXPECT_TRUE(window.ticketCell(1)->styleSheet().contains(TicketColor(TicketState::Good).name()));
+  EXPECT_TRUE(window.ticketCell(7)->styleSheet().contains(TicketColor(TicketState::Bad).name()));
+  EXPECT_EQ(window.ticketCell(40)->accessibleName(), QStringLiteral("Билет 40: не решался"));
+
+  ASSERT_EQ(window.topicBars().size(), 2u);
+  EXPECT_EQ(window.topicBars()[0]->value(), 75);
+  EXPECT_EQ(window.topicBars()[1]->format(), QStringLiteral("нет ответов"));
+
+  QTableWidget* table = window.examTable();
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("сдан"));  // newest first
+  EXPECT_EQ(table->item(1, 2)->text(), QStringLiteral("три ошибки"));
+  EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("19:05"));
+  int points = 0;
+  for (QAbstractSeries* series : window.examChart()->chart()->series())
+    points += static_cast<int>(static_cast<QXYSeries*>(series)->count());
+  EXPECT_EQ(points, 4);  // the line's two and one in each verdict's series
+
+  EXPECT_EQ(window.bankReadiness()->text(),
+            QStringLiteral("Вопросы с верным последним ответом: 200 из 800 (25 %)"));
+  EXPECT_EQ(window.examReadiness()->text(),
+            QStringLiteral("Сдано экзаменов из последних 10: 1 из 2 (50 %)"));
+}
+
+std::vector<ReportRow> SampleRows() {
+  ReportRow a;
+  a.learner = 11;
+  a.number = 3;
+  a.name = QStringLiteral("Иванов; Иван \"Ваня\"");
+  a.questionsSeen = 120;
+  a.answered = 200;
+  a.answeredRight = 171;
+  a.examsTaken = 4;
+  a.examsPassed = 3;
+  a.lastActivity = kMorning;
+  a.weakestTopic = QStringLiteral("Разметка");
+  ReportRow b;
+  b.learner = 12;
+  b.number = 8;
+  b.name = QStringLiteral("=HYPERLINK(\"x\")");
+  b.questionsSeen = 5;
+  b.answered = 5;
+  b.answeredRight = 5;
+  return {a, b};
+}
+
+TEST(ReportExport, CsvOpensInARussianSpreadsheet) {
+  const QByteArray csv = ReportCsv(SampleRows());
+  ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+  const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 4);  // header, two rows, the empty rest after the last CR LF
+  EXPECT_EQ(lines[0], QStringLiteral("Номер;ФИО;Вопросов;Верных, %;Экзаменов сдано;"
+                                     "Экзаменов всего;Последнее занятие;Слабая тема"));
+  EXPECT_EQ(lines[1], QStringLiteral("3;\"Иванов; Иван \"\"Ваня\"\"\";120;85,5;3;4;"
+                                     "02.03.2026 09:00;Разметка"));
+  EXPECT_EQ(lines[2], QStringLiteral("8;\"'=HYPERLINK(\"\"x\"\")\";5;100,0;0;0;;"));
+  EXPECT_TRUE(lines[3].isEmpty());
+}
+
+class ReportWindowTest : public ::testing::Test {
+ protected:
+  platform::ScopedTestPlatform platform;
+  std::vector<int> opened;
+  TReportWindow window{SampleRows(),
+                       [this](const ReportRow& row) { opened.push_back(row.learner); }};
+  QTemporaryDir dir;
+};
+
+TEST_F(ReportWindowTest, SortsByValueAndOpensTheLearnerOfTheRowShown) {
+  QAbstractItemModel* model = window.table()->model();
+  ASSERT_EQ(model->rowCount(), 2);
+  EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("Иванов; Иван \"Ваня\""));
+  window.table()->sortByColumn(3, Qt::DescendingOrder);  // share right: 100 before 85,5
+  EXPECT_EQ(model->index(0, 3).data().toString(), QStringLiteral("100,0"));
+  window.openRow(0);
+  window.table()->setCurrentIndex(model->index(1, 0));
+  window.openButton()->click();
+  EXPECT_EQ(opened, (std::vector<int>{12, 11}));
+}
+
+TEST_F(ReportWindowTest, SavesCsvAndPdfWhereTheChooserSays) {
+  const QString csv = dir.filePath(QStringLiteral("отчет.csv"));
+  const QString pdf = dir.filePath(QStringLiteral("отчет.pdf"));
+  platform->saveFiles = {csv, pdf, std::nullopt};
+  window.csvButton()->click();
+  window.pdfButton()->click();
+  window.pdfButton()->click();  // cancelled: nothing happens
+  QFile csvFile(csv);
+  ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csvFile.readAll(), ReportCsv(SampleRows()));
+  QFile pdfFile(pdf);
+  ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdfFile.read(5).startsWith("%PDF"));
+  EXPECT_EQ(platform->saveCaptions.size(), 3u);
+  EXPECT_TRUE(platform->boxes.empty());
+}
+
+TEST_F(ReportWindowTest, AFileThatCannotBeWrittenIsNamedInABox) {
+  const QString missing = dir.filePath(QStringLiteral("нет/отчет.csv"));
+  const QString missingPdf = dir.filePath(QStringLiteral("нет/отчет.pdf"));
+  platform->saveFiles = {missing, missingPdf};
+  window.csvButton()->click();
+  window.pdfButton()->click();
+  ASSERT_EQ(platform->boxes.size(), 2u);
+  EXPECT_TRUE(platform->boxes[0].text.contains(missing)) << platform->boxes[0].text.toStdString();
+  EXPECT_TRUE(platform->boxes[1].text.contains(missingPdf));
+}
+
+}  // namespace
