@@ -11,6 +11,7 @@
 #include "reading/HELP.h"
 #include "reading/PDD.h"
 #include "reading/Zast.h"
+#include "shell/cascade.h"
 #include "shell/commands.h"
 #include "training/BILET.h"
 #include "users/Password.h"
@@ -168,7 +169,7 @@ void TRalver::SpeedButton15Click() {
 
 void TRalver::Exit1Click() { close(); }
 
-void TRalver::WindowCascadeItemClick() { FMdiArea->cascadeSubWindows(); }
+void TRalver::WindowCascadeItemClick() { CascadeChildren(FMdiArea); }
 
 void TRalver::WindowTileItemClick() {
   // Tiling horizontally: the children stacked one above the other, full width.
@@ -288,7 +289,9 @@ void TRalver::UMLoginOk() {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
-  EnableContentCommands();
+  // An open training window keeps the study commands off until it closes:
+  // there is only ever one.
+  if (!TrainingOpen) EnableContentCommands();
   NewPol1->setEnabled(true);
   // The number the log-in read, with its name as the list has it now.
   RunGuarded([this, number] {

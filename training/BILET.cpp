@@ -249,10 +249,13 @@ void TBil::FormCreate() {
   Notebook1->setCurrentWidget(Page1);
 
   // Unreadable user files are reported and the window opens all the same.
-  platform::RunGuarded([] {
+  platform::RunGuarded([this] {
     const QStringList names = ReadUserNames();
-    if (!Ralver || Ralver->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) != 0) return;
-    CurrentUserName = UserNameOf(names, Ralver->IntBuf[0]);
+    if (!Ralver) return;
+    const bool read = Ralver->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) == 0;
+    FPlayerNumber = Ralver->IntBuf[0];
+    if (!read) return;
+    CurrentUserName = UserNameOf(names, FPlayerNumber);
     if (platform::current().screenSize().width() > 600) Ralver->SetPanelText(4, CurrentUserName);
   });
 }

@@ -119,6 +119,10 @@ class TBil : public QMdiSubWindow {
   bool FShowBoardPending = false;
   // The one font size of the window, set by SetFontSize.
   int FFontSize = 8;
+  // The current user number taken when the window was created; 0 is the
+  // administrator. A log-in or registration while the window is open moves
+  // the shared record buffer, never the player.
+  int FPlayerNumber = 0;
 
   // --- controls ---
   QStackedWidget* Notebook1 = nullptr;

@@ -8,7 +8,6 @@
 #include "platform/contentpaths.h"
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
-#include "shell/Ralv1.h"
 #include "training/clientdataset.h"
 #include "training/exambank.h"
 #include "training/leaderboard.h"
@@ -30,9 +29,6 @@ void SetText(QLabel* label, const QString& text) {
   label->setText(text);
   label->adjustSize();
 }
-
-// The user number read when the window opened; 0 is the administrator.
-int PlayerNumber() { return Ralver ? Ralver->IntBuf[0] : 0; }
 
 }  // namespace
 
@@ -172,7 +168,7 @@ void TBil::ShowLeaderboard() {
 
   const int points = FSuccesses - FFailures;
   const leaderboard::Outcome outcome = leaderboard::EnterResult(
-      ClientDataSet1->Records(), points, CurrentUserName, PlayerNumber() == 0);
+      ClientDataSet1->Records(), points, CurrentUserName, FPlayerNumber == 0);
   if (outcome.enters) {
     ClientDataSet1->SetRecords(outcome.table);
     ClientDataSet1->SaveToFile(path);
