@@ -175,26 +175,22 @@ void TRalver::WindowTileItemClick() {
   // Tiling horizontally: the children stacked one above the other, full width.
   const auto children = FMdiArea->subWindowList();
   if (children.isEmpty()) return;
-  const int height = FMdiArea->viewport()->height() / static_cast<int>(children.size());
-  int top = 0;
-  for (QMdiSubWindow* child : children) {
-    child->showNormal();
-    child->setGeometry(0, top, FMdiArea->viewport()->width(), height);
-    top += height;
-  }
+  const QSize area = FMdiArea->viewport()->size();
+  const int height = area.height() / static_cast<int>(children.size());
+  std::vector<QRect> places;
+  for (int i = 0; i < children.size(); ++i) places.emplace_back(0, i * height, area.width(), height);
+  PlaceChildren(children, places);
 }
 
 void TRalver::WindowTileItem2Click() {
   // Tiling vertically: the children side by side, full height.
   const auto children = FMdiArea->subWindowList();
   if (children.isEmpty()) return;
-  const int width = FMdiArea->viewport()->width() / static_cast<int>(children.size());
-  int left = 0;
-  for (QMdiSubWindow* child : children) {
-    child->showNormal();
-    child->setGeometry(left, 0, width, FMdiArea->viewport()->height());
-    left += width;
-  }
+  const QSize area = FMdiArea->viewport()->size();
+  const int width = area.width() / static_cast<int>(children.size());
+  std::vector<QRect> places;
+  for (int i = 0; i < children.size(); ++i) places.emplace_back(i * width, 0, width, area.height());
+  PlaceChildren(children, places);
 }
 
 void TRalver::HelpAbout1Execute() {

@@ -35,18 +35,24 @@ int TitleBarHeight(const QMdiSubWindow* child) {
 
 }  // namespace
 
+void PlaceChildren(const QList<QMdiSubWindow*>& children, const std::vector<QRect>& places) {
+  // Every child is restored before any is moved: a child that takes the
+  // focus while another is still maximised is maximised by the area.
+  for (QMdiSubWindow* child : children) child->showNormal();
+  const size_t count = std::min(places.size(), static_cast<size_t>(children.size()));
+  for (size_t i = 0; i < count; ++i) {
+    QMdiSubWindow* child = children[static_cast<qsizetype>(i)];
+    child->setGeometry(places[i]);
+    child->raise();
+  }
+}
+
 void CascadeChildren(QMdiArea* area) {
   // The size hint of a child whose controls are placed by hand is a bare
   // title bar, so Qt's own cascade would shrink it to one.
   const QList<QMdiSubWindow*> children = area->subWindowList(QMdiArea::StackingOrder);
   if (children.isEmpty()) return;
-  const std::vector<QRect> places =
-      CascadeGeometry(area->viewport()->size(), static_cast<int>(children.size()),
-                      TitleBarHeight(children.front()));
-  for (size_t i = 0; i < places.size(); ++i) {
-    QMdiSubWindow* child = children[static_cast<qsizetype>(i)];
-    child->showNormal();
-    child->setGeometry(places[i]);
-    child->raise();
-  }
+  PlaceChildren(children, CascadeGeometry(area->viewport()->size(),
+                                          static_cast<int>(children.size()),
+                                          TitleBarHeight(children.front())));
 }

@@ -7,6 +7,7 @@
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -39,33 +40,56 @@ TEST(CascadeGeometryTest, OneSizeAtLeastTwoThirdsAndATitleBarApart) {
   }
 }
 
-TEST(CascadeTest, TheTrainingWindowAndTheReaderStayUsable) {
-  testing_support::ClearSettings();
-  testing_support::ContentTree tree;
-  tree.copySampleTree();
-  auto hub = std::make_unique<TRalver>();
-  hub->resize(1000, 700);
-  hub->show();
-  hub->receiveNotice(platform::UM_NUMBERACCEPTED);
-  hub->receiveNotice(platform::UM_LOGINOK);
-  hub->DR1Click();
-  hub->TTS1Click();  // closes the reader, whose command stays usable
-  hub->DR1Click();   // a reader beside the training window
-  ASSERT_EQ(hub->MdiArea()->subWindowList().size(), 2);
+// The reader and the training window both open maximised, as designed; an
+// arrangement restores both, also after the events it causes have run (a
+// child taking the focus while another is maximised is maximised again).
+TEST(CascadeTest, EveryArrangementLeavesBothChildrenRestoredAndUsable) {
+  struct Case {
+    const char* name;
+    void (TRalver::*arrange)();
+  };
+  const Case cases[] = {
+      {"cascade", &TRalver::WindowCascadeItemClick},
+      {"tile horizontally", &TRalver::WindowTileItemClick},
+      {"tile vertically", &TRalver::WindowTileItem2Click},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ClearSettings();
+    testing_support::ContentTree tree;
+    tree.copySampleTree();
+    auto hub = std::make_unique<TRalver>();
+    hub->resize(1000, 700);
+    hub->show();
+    hub->receiveNotice(platform::UM_NUMBERACCEPTED);
+    hub->receiveNotice(platform::UM_LOGINOK);
+    hub->DR1Click();
+    hub->TTS1Click();  // closes the reader, whose command stays usable
+    hub->DR1Click();   // a reader beside the training window
+    ASSERT_EQ(hub->MdiArea()->subWindowList().size(), 2);
+    QApplication::processEvents();
 
-  hub->WindowCascadeItemClick();
-  const QSize area = hub->MdiArea()->viewport()->size();
-  for (const QMdiSubWindow* child : hub->MdiArea()->subWindowList()) {
-    SCOPED_TRACE(child->windowTitle().toStdString());
-    EXPECT_GE(child->width(), area.width() * 2 / 3);
-    EXPECT_GE(child->height(), area.height() * 2 / 3);
-    EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(child->geometry()));
+    (hub.get()->*c.arrange)();
+    QApplication::processEvents();
+    const QSize area = hub->MdiArea()->viewport()->size();
+    for (const QMdiSubWindow* child : hub->MdiArea()->subWindowList()) {
+      SCOPED_TRACE(child->windowTitle().toStdString());
+      EXPECT_FALSE(child->isMaximized());
+      EXPECT_LT(child->width() * child->height(), area.width() * area.height());
+      EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(child->geometry()));
+      if (c.arrange == &TRalver::WindowCascadeItemClick) {
+        EXPECT_GE(child->width(), area.width() * 2 / 3);
+        EXPECT_GE(child->height(), area.height() * 2 / 3);
+      }
+    }
+    if (c.arrange == &TRalver::WindowCascadeItemClick) {
+      const TBil& training = *hub->TrainingWindow;
+      EXPECT_GT(training.Panel1->height(), area.height() / 2);
+      EXPECT_EQ(training.Button3->y(), training.Panel1->height() - 30);
+      EXPECT_EQ(training.Button3->width(), training.Panel1->width() - 2);
+    }
+    hub.reset();
   }
-  const TBil& training = *hub->TrainingWindow;
-  EXPECT_GT(training.Panel1->height(), area.height() / 2);
-  EXPECT_EQ(training.Button3->y(), training.Panel1->height() - 30);
-  EXPECT_EQ(training.Button3->width(), training.Panel1->width() - 2);
-  hub.reset();
   testing_support::ClearSettings();
 }
 
