@@ -438,9 +438,11 @@ void TBil::Panel1Resize() {
                                 TextView(slot)->height());
   }
 
-  int buttonTop = 10 + Bottom(RxGIFAnimator3);
-  if (!bankModes && Bottom(CppWebBrowser3) > Bottom(RxGIFAnimator3))
-    buttonTop = 10 + Bottom(CppWebBrowser3);
+  // The buttons go below the last answer picture and the last page in use;
+  // in the bank modes that is the one tall question page, which the buttons
+  // would otherwise cover on a large window.
+  const TCppWebBrowser* lastPage = bankModes ? CppWebBrowser1 : CppWebBrowser3;
+  const int buttonTop = 10 + std::max(Bottom(RxGIFAnimator3), Bottom(lastPage));
   Button1->resize(W / 2 - 4, Button1->height());
   Button2->resize(W / 2 - 4, Button2->height());
   Button3->resize(W - 2, Button3->height());

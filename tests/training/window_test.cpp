@@ -130,9 +130,8 @@ void ExpectCommonLayout(const TBil& b, bool bankModes) {
     EXPECT_EQ(v->x(), 10);
     EXPECT_EQ(v->width(), X - 20);
   }
-  int top = 10 + Bottom(b.RxGIFAnimator3);
-  if (!bankModes && Bottom(b.CppWebBrowser3) > Bottom(b.RxGIFAnimator3))
-    top = 10 + Bottom(b.CppWebBrowser3);
+  const TCppWebBrowser* lastPage = bankModes ? b.CppWebBrowser1 : b.CppWebBrowser3;
+  const int top = 10 + std::max(Bottom(b.RxGIFAnimator3), Bottom(lastPage));
   EXPECT_EQ(b.Button1->y(), top);
   EXPECT_EQ(b.Button2->y(), top);
   EXPECT_EQ(b.Button1->width(), W / 2 - 4);
@@ -231,6 +230,7 @@ TEST_F(WindowTest, SubjectPictureLayoutAndTheBankModes) {
     EXPECT_EQ(bil->CppWebBrowser3->y(), H);
     EXPECT_EQ(bil->RxGIFAnimator2->y(), bil->CppWebBrowser1->y() + R + 5);
     ExpectCommonLayout(*bil, true);
+    EXPECT_GT(bil->Button1->y(), Bottom(bil->CppWebBrowser1));  // never over the page
     EXPECT_EQ(bil->Label3->isHidden(), mode != tmCompetition);
     EXPECT_EQ(bil->Label2->isHidden(), mode != tmCompetition);
   }
