@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -455,7 +456,10 @@ void TBil::Panel1Resize() {
   }
   Button3->move(1, H - 30);
 
-  if (Notebook1->currentWidget() == Page1) {
+  // A window behind another child leaves the focus alone: taking it would
+  // bring this window to the front, or leave the keys acting on a hidden one.
+  const QMdiSubWindow* active = mdiArea() ? mdiArea()->activeSubWindow() : nullptr;
+  if (Notebook1->currentWidget() == Page1 && (!active || active == this)) {
     if (!Button2->isHidden())
       Button2->setFocus();
     else if (!Button1->isHidden())

@@ -5,6 +5,7 @@
 #include "platform/notices.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
+#include "reading/PDD.h"
 #include "training/BILET.h"
 
 #include <QApplication>
@@ -67,10 +68,19 @@ TEST(CascadeTest, EveryArrangementLeavesBothChildrenRestoredAndUsable) {
     hub->TTS1Click();  // closes the reader, whose command stays usable
     hub->DR1Click();   // a reader beside the training window
     ASSERT_EQ(hub->MdiArea()->subWindowList().size(), 2);
+    QApplication::setActiveWindow(hub.get());
     QApplication::processEvents();
+    const QMdiSubWindow* front = hub->MdiArea()->activeSubWindow();
+    ASSERT_EQ(front, static_cast<QMdiSubWindow*>(hub->DocWindow.data()));
 
     (hub.get()->*c.arrange)();
     QApplication::processEvents();
+    // The reader the learner was using keeps the keys: the training window,
+    // laid out anew for its new size, takes neither them nor the front.
+    EXPECT_EQ(hub->MdiArea()->activeSubWindow(), front);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(front->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->objectName().toStdString();
     const QSize area = hub->MdiArea()->viewport()->size();
     for (const QMdiSubWindow* child : hub->MdiArea()->subWindowList()) {
       SCOPED_TRACE(child->windowTitle().toStdString());
