@@ -87,12 +87,6 @@ const RequiredEntry kRequired[] = {
     {"Designe/help.html", false},
 };
 
-const char* const kNumberPictures[] = {
-    "FILE/TrafficSigns/images/ts1.gif",   "FILE/TrafficSigns/images/ts2.gif",
-    "FILE/TrafficSigns/images/ts3.gif",   "FILE/Marking/images/mark250101.gif",
-    "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif",
-};
-
 const char* const kOptionalMedia[] = {"Designe/fon.gif", "Designe/fon.jpg", "Designe/start.wav"};
 
 qint32 intAt(const QByteArray& bytes, int index) {
@@ -611,9 +605,7 @@ class Checker {
     const QString folder = resolve(QString::fromLatin1(collection.folder));
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
     const QString folderShown = shown(folder);
-    const QRegularExpression pattern(
-        QStringLiteral("^%1(\\d+)\\.html$").arg(QString::fromLatin1(collection.prefix)),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern = PageFilePattern(collection);
     std::map<int, QString> pages;
     for (const QString& entry : QDir(folder).entryList(QDir::Files, QDir::Name)) {
       const auto match = pattern.match(entry);
