@@ -5,6 +5,7 @@
 #include "progress/reportexport.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -70,6 +71,12 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
     platform::RunGuarded([this, index] { openRow(index.row()); });
   });
   column->addWidget(table_, 1);
+  if (rows_.empty()) {
+    // No one registered yet (the administrator is not a row).
+    auto* none = new QLabel(QStringLiteral("Учеников пока нет."), page);
+    none->setAccessibleName(none->text());
+    column->insertWidget(0, none);
+  }
 
   auto* buttons = new QHBoxLayout();
   open_ = new QPushButton(QStringLiteral("Открыть статистику"), page);
