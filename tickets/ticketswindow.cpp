@@ -94,6 +94,14 @@ class AnswerButton : public QPushButton {
   }
   QSize minimumSizeHint() const override { return {100, 36}; }
 
+ protected:
+  // The text keeps the button's font: a style sheet set for a mark would
+  // otherwise give the label the main window's small one.
+  void changeEvent(QEvent* event) override {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange) label_->setFont(font());
+  }
+
  private:
   QLabel* label_;
 };
