@@ -3,6 +3,7 @@
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "progress/reportexport.h"
+#include "widgets/glyphs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,7 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
     : QMdiSubWindow(parent), rows_(std::move(rows)), openLearner_(std::move(openLearner)) {
   setWindowTitle(kReportTitle);
   setAccessibleName(kReportTitle);
+  setWindowIcon(WindowIcon());
   auto* page = new QWidget(this);
   auto* column = new QVBoxLayout(page);
 

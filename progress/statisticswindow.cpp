@@ -1,5 +1,7 @@
 #include "progress/statisticswindow.h"
 
+#include "widgets/glyphs.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -78,6 +80,7 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   // A window title is plain text whatever the name holds.
   setWindowTitle(kStatisticsTitle + QStringLiteral(" — ") + learnerName);
   setAccessibleName(windowTitle());
+  setWindowIcon(WindowIcon());
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setAccessibleName(QStringLiteral("Статистика"));

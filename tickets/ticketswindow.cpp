@@ -246,7 +246,13 @@ void TTicketsWindow::buildQuestionPage() {
   next_->setAccessibleName(next_->text());
   scaleText(skip_, 1.15);
   scaleText(next_, 1.15);
+  addedNote_ = new QLabel(
+      QStringLiteral("Дополнительные вопросы: в них нельзя ошибиться."), page);
+  addedNote_->setAccessibleName(addedNote_->text());
+  scaleText(addedNote_, 1.15, true);
   bottom->addWidget(countdown_);
+  bottom->addSpacing(24);
+  bottom->addWidget(addedNote_);
   bottom->addStretch();
   bottom->addWidget(skip_);
   bottom->addWidget(next_);
@@ -498,6 +504,7 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
   explanation_->setAccessibleName(explanation_->text());
   const bool inExam = exam_.has_value() && !reviewing_;
   countdown_->setVisible(inExam);
+  addedNote_->setVisible(inExam && exam_->items()[static_cast<size_t>(exam_->current())].added);
   skip_->setVisible(inExam);
   next_->setVisible(reveal);
   next_->setText(reviewing_ ? QStringLiteral("К списку ошибок") : QStringLiteral("Далее"));

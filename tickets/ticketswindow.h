@@ -77,6 +77,7 @@ class TTicketsWindow : public QMdiSubWindow {
   QLabel* feedbackLabel() const { return feedback_; }
   QLabel* explanationLabel() const { return explanation_; }
   QLabel* countdownLabel() const { return countdown_; }
+  QLabel* addedNote() const { return addedNote_; }
   QLabel* summaryLabel() const { return summary_; }
   QLabel* headingLabel() const { return heading_; }
   QPushButton* reviewButton() const { return reviewButton_; }
@@ -158,6 +159,7 @@ class TTicketsWindow : public QMdiSubWindow {
   QLabel* feedback_ = nullptr;
   QLabel* explanation_ = nullptr;
   QLabel* countdown_ = nullptr;
+  QLabel* addedNote_ = nullptr;  // while an added block is asked
   QPushButton* skip_ = nullptr;
   QPushButton* next_ = nullptr;
   QLabel* summary_ = nullptr;

@@ -178,7 +178,13 @@ TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
   EXPECT_EQ(window->stripCells()[0]->accessibleName(), "Вопрос 1: отвечен");
   window->tick();
   EXPECT_EQ(window->countdownLabel()->text(), "Осталось 24:59");
-  for (int i = 0; i < 24; ++i)
+  EXPECT_FALSE(window->addedNote()->isVisible());
+  for (int i = 0; i < 19; ++i)
+    window->answer(window->bank()
+                       .questions[window->exam()->items()[window->exam()->current()].question]
+                       .right);
+  EXPECT_TRUE(window->addedNote()->isVisible());  // the learner knows what is at stake
+  for (int i = 0; i < 5; ++i)
     window->answer(window->bank()
                        .questions[window->exam()->items()[window->exam()->current()].question]
                        .right);
