@@ -299,6 +299,27 @@ TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
   EXPECT_EQ(window->answerButtons()[1]->accessibleDescription(), "ваш ответ, неправильный");
 }
 
+TEST_F(TicketsWindowTest, ColouredTicketsAndMarkedAnswersGrowWithTheOthers) {
+  window->resize(1000, 760);
+  window->setTicketColorProvider(
+      [](int ticket) { return ticket == 2 ? QColor("#a5d6a7") : QColor(); });
+  window->showTicketGrid();
+  QApplication::processEvents();
+  window->resize(1900, 1000);
+  QApplication::processEvents();
+  EXPECT_EQ(window->ticketGrid()->button(2)->fontInfo().pixelSize(),
+            window->ticketGrid()->button(1)->fontInfo().pixelSize());
+  // So do marked answers.
+  window->resize(1000, 760);
+  window->startTicket(1);
+  window->answer(2);
+  QApplication::processEvents();
+  window->resize(1900, 1000);
+  QApplication::processEvents();
+  const auto textOf = [&](int i) { return window->answerButtons()[i]->findChild<QLabel*>(); };
+  EXPECT_EQ(textOf(0)->fontInfo().pixelSize(), textOf(2)->fontInfo().pixelSize());
+}
+
 TEST_F(TicketsWindowTest, EveryControlHasANameAndTakesTheFocus) {
   for (auto show : {&TTicketsWindow::showTicketGrid, &TTicketsWindow::showTopics,
                     &TTicketsWindow::startExam, &TTicketsWindow::startMarathon}) {
