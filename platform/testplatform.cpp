@@ -36,7 +36,10 @@ std::optional<QString> TestPlatform::chooseSaveFile(QWidget*, const QString& cap
                                                    const QString&, const QString&) {
   saveCaptions.push_back(caption);
   if (saveFiles.empty()) return std::nullopt;
-  auto chosen = saveFiles.front();
+  // Swapped out rather than copied: GCC takes a copy of an optional string
+  // for a read of uninitialised memory.
+  std::optional<QString> chosen;
+  chosen.swap(saveFiles.front());
   saveFiles.pop_front();
   return chosen;
 }

@@ -1,5 +1,6 @@
 #include "reading/ABOUT.h"
 
+#include "users/formstyle.h"
 #include "widgets/glyphs.h"
 
 #include <QFrame>
@@ -22,6 +23,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
   label->setAlignment(Qt::AlignCenter);
   label->setGeometry(geometry);
   label->setFont(Arial(pixels));
+  // The label keeps its designed width: a wider font in place of Arial
+  // would cut the text off at both ends.
+  users::FitTextToWidth(label, pixels, text, geometry.width());
   return label;
 }
 

@@ -83,7 +83,7 @@ class KeptPages {
     QString path;
     QByteArray bytes;
     QTextDocument* document = nullptr;
-    std::vector<Stamp> pictures;
+    std::vector<Stamp> pictures{};
   };
   void drop(std::deque<Page>::iterator page);
   QObject* FOwner;

@@ -45,6 +45,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void SaveSettings();
   std::int32_t ReadSetting(const QString& name);
   void WriteSetting(const QString& name, std::int32_t value);
+  // The stored background of the training window's panels.
+  platform::ColorNumber PanelColor();
   void SetDefaultBounds();
 
   // Status bar panel text (panel 4 carries the learner's name).

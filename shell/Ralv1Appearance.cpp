@@ -30,7 +30,7 @@ std::optional<ColorNumber> chooseColor(TRalver* window, QColor& lastChosen) {
 void TRalver::BackgroundColor1Click() {
   if (const auto color = chooseColor(this, FLastChosenColor)) {
     SetWindowColor(*color);
-    if (TrainingOpen && TrainingWindow) platform::SetBackground(TrainingWindow->Notebook1, *color);
+    if (TrainingOpen && TrainingWindow) TrainingWindow->SetBackgroundColor(*color);
   }
   // Widening by one pixel makes the frame repaint its background; done on
   // cancel as well.
@@ -48,25 +48,18 @@ void TRalver::StatusBarColor1Click() {
 void TRalver::TextPanel1Click() {
   const auto color = chooseColor(this, FLastChosenColor);
   if (!color || !TrainingOpen || !TrainingWindow) return;
-  platform::SetBackground(TrainingWindow->Panel1, *color);
-  platform::SetBackground(TrainingWindow->Panel2, *color);
+  TrainingWindow->SetPanelColor(*color);
   WriteSetting(settingkeys::kPanelColor, static_cast<std::int32_t>(*color));
 }
 
 void TRalver::MakeBig1Click() {
   ++FontSize;
-  if (TrainingOpen && TrainingWindow) {
-    TrainingWindow->FFontSize = FontSize;
-    TrainingWindow->Panel1Resize();
-  }
+  if (TrainingOpen && TrainingWindow) TrainingWindow->SetFontSize(FontSize);
 }
 
 void TRalver::MakeLite1Click() {
   if (FontSize > 8) --FontSize;
-  if (TrainingOpen && TrainingWindow) {
-    TrainingWindow->FFontSize = FontSize;
-    TrainingWindow->Panel1Resize();
-  }
+  if (TrainingOpen && TrainingWindow) TrainingWindow->SetFontSize(FontSize);
 }
 
 void TRalver::HidePanel1Click() {

@@ -11,6 +11,7 @@
 #include "reading/HELP.h"
 #include "reading/PDD.h"
 #include "reading/Zast.h"
+#include "shell/cascade.h"
 #include "shell/commands.h"
 #include "training/BILET.h"
 #include "users/Password.h"
@@ -79,10 +80,9 @@ void TRalver::OpenTraining(int mode) {
   auto* training = new TBil();
   AddChild(training);
   TrainingWindow = training;
+  // The size comes first: the set-up already writes question pages.
+  training->SetFontSize(FontSize);
   training->SetupMode(static_cast<TrainingMode>(mode), this);
-  training->FFontSize = FontSize;
-  // The set-up laid the window out before it had a font size: lay it out
-  // again at once rather than with labels of one or two points.
   training->Panel1Resize();
   TrainingOpen = true;
   training->showMaximized();
@@ -169,7 +169,7 @@ void TRalver::SpeedButton15Click() {
 
 void TRalver::Exit1Click() { close(); }
 
-void TRalver::WindowCascadeItemClick() { FMdiArea->cascadeSubWindows(); }
+void TRalver::WindowCascadeItemClick() { CascadeChildren(FMdiArea); }
 
 void TRalver::WindowTileItemClick() {
   // Tiling horizontally: the children stacked one above the other, full width.
@@ -289,7 +289,9 @@ void TRalver::UMLoginOk() {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
-  EnableContentCommands();
+  // An open training window keeps the study commands off until it closes:
+  // there is only ever one.
+  if (!TrainingOpen) EnableContentCommands();
   NewPol1->setEnabled(true);
   // The number the log-in read, with its name as the list has it now.
   RunGuarded([this, number] {

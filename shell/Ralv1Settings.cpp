@@ -103,6 +103,10 @@ std::int32_t TRalver::ReadSetting(const QString& name) {
   return store.read(name).value_or(kUnreadableSetting);
 }
 
+platform::ColorNumber TRalver::PanelColor() {
+  return static_cast<platform::ColorNumber>(ReadSetting(kPanelColor));
+}
+
 void TRalver::WriteSetting(const QString& name, std::int32_t value) {
   SettingsStore store;
   if (!store.keyExists()) return;

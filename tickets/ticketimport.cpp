@@ -38,7 +38,7 @@ struct PictureJob {
   QString target;   // relative to the tree, without its extension
   QString folder;   // the full path of the target's folder
   QString written;  // relative path written; empty when unreadable
-  QString error;
+  QString error{};
 };
 
 // Decodes and writes one picture: JPEG, PNG when it has transparency. Runs

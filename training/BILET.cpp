@@ -11,13 +11,14 @@
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
-#include "shell/settingsstore.h"
 #include "training/answerpicture.h"
 #include "training/draws.h"
-#include "training/sharedpictures.h"
+#include "training/exambank.h"
 #include "training/listfile.h"
 #include "training/questionpage.h"
+#include "training/sharedpictures.h"
 #include "training/trainingnames.h"
+#include "training/turnrules.h"
 #include "users/userfiles.h"
 #include "widgets/glyphs.h"
 
@@ -43,22 +44,9 @@ using platform::ContentError;
 
 namespace {
 
-// The last entry of each list stands for every group.
-constexpr int kAllSignGroups = 9;
-constexpr int kAllMarkingGroups = 2;
-// Placement drills draw wrong answers of their own group for these entries;
-// any other entry draws from the whole file.
-constexpr int kLastSignGroup = 8;
-constexpr int kLastMarkingGroup = 1;
 // Wrong answers of the first groups fall back to one fixed line after too
 // many rejections.
 constexpr int kLastFallbackGroup = 4;
-
-const QString kPickPicture =
-    QStringLiteral("Кликните мышкой по рисунку, соответствующему правильному ответу!");
-const QString kPickNumberOfAnswer =
-    QStringLiteral("Кликните мышкой по номеру, соответствующему правильному ответу!");
-const QString kPickRightNumber = QStringLiteral("Кликните мышкой по номеру правильного ответа!");
 
 constexpr platform::ColorNumber kMaroon = platform::RgbNumber(128, 0, 0);
 constexpr platform::ColorNumber kFuchsia = platform::RgbNumber(255, 0, 255);
@@ -254,12 +242,7 @@ void TBil::FormCreate() {
   SetLabelText(Label5, QString());
   Button1->hide();
   Button2->hide();
-  if (Ralver) {
-    const auto color =
-        static_cast<platform::ColorNumber>(Ralver->ReadSetting(settingkeys::kPanelColor));
-    platform::SetBackground(Panel1, color);
-    platform::SetBackground(Panel2, color);
-  }
+  if (Ralver) SetPanelColor(Ralver->PanelColor());
   FAwaitingAnswer = false;
   FShowBoardPending = false;
   ComboBox1->show();
@@ -268,8 +251,11 @@ void TBil::FormCreate() {
   // Unreadable user files are reported and the window opens all the same.
   platform::RunGuarded([this] {
     const QStringList names = ReadUserNames();
-    if (!Ralver || Ralver->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) != 0) return;
-    CurrentUserName = UserNameOf(names, Ralver->IntBuf[0]);
+    if (!Ralver) return;
+    const bool read = Ralver->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) == 0;
+    FPlayerNumber = Ralver->IntBuf[0];
+    if (!read) return;
+    CurrentUserName = UserNameOf(names, FPlayerNumber);
     if (platform::current().screenSize().width() > 600) Ralver->SetPanelText(4, CurrentUserName);
   });
 }
@@ -282,70 +268,57 @@ void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
   NameControls();
 
   // A content file that cannot be read is reported; the window stays open.
-  platform::RunGuarded([this, mode] {
-    switch (mode) {
-      case tmSignNames:
-      case tmMarkingNames:
-      case tmSignPlacement:
-      case tmMarkingRules: {
-        const bool signs = mode == tmSignNames || mode == tmSignPlacement;
-        QString prompt;
-        switch (mode) {
-          case tmSignNames:
-            prompt = QStringLiteral("Выберите группу знаков для изучения названий знаков");
-            break;
-          case tmMarkingNames:
-            prompt = QStringLiteral("Выберите вид разметки для ее изучения");
-            break;
-          case tmSignPlacement:
-            prompt = QStringLiteral("Выберите группу знаков для изучения правил их установки");
-            break;
-          default:
-            prompt = QStringLiteral("Выберите  вид разметки для изучения правил ее нанесения");
-            break;
-        }
-        ComboBox1->clear();
-        ComboBox1->addItems(signs ? training::SignGroupEntries() : training::MarkingGroupEntries());
-        ComboBox1->setEditText(prompt);
-        SetLabelText(Label1, DrillInstruction());
-        SetTextColor(Label1, kMaroon);
-        Label2->hide();
-        if (mode == tmSignPlacement || mode == tmMarkingRules) {
-          const auto numberPicture = [](int n) {
-            return platform::ContentPath(
-                QStringLiteral("\\file\\trafficsigns\\images\\ts%1.gif").arg(n));
-          };
-          RxGIFAnimator1->LoadFromFile(numberPicture(1));
-          RxGIFAnimator2->LoadFromFile(numberPicture(2));
-          RxGIFAnimator3->LoadFromFile(numberPicture(3));
-          RxGIFAnimator4->LoadFromFile(numberPicture(1));
-        }
+  platform::RunGuarded([this] {
+    switch (Row().kind) {
+      case training::ModeKind::Names:
+      case training::ModeKind::Placement:
+        SetupListDrillMode();
         break;
-      }
-      case tmCompetition:
-      case tmExam:
+      case training::ModeKind::Competition:
+      case training::ModeKind::Exam:
         SetupExamMode();
         break;
-      case tmVehicleAdmission:
-      case tmFirstAid:
+      case training::ModeKind::BankDrill:
         SetupBankDrillMode();
         break;
-      default:
+      case training::ModeKind::None:
         break;
     }
   });
 }
 
-QString TBil::DrillInstruction() const {
-  switch (FMode) {
-    case tmSignNames:
-      return QStringLiteral(
-          "Последовательно кликните мышкой по знакам в соответствии с их номером!");
-    case tmMarkingNames:
-      return QStringLiteral(
-          "Последовательно кликните мышкой по рисунку разметки в соответствии с их номером!");
-    default:
-      return kPickRightNumber;
+void TBil::SetFontSize(int size) {
+  FFontSize = size;
+  Panel1Resize();
+}
+
+void TBil::SetPanelColor(platform::ColorNumber color) {
+  platform::SetBackground(Panel1, color);
+  platform::SetBackground(Panel2, color);
+}
+
+void TBil::SetBackgroundColor(platform::ColorNumber color) {
+  platform::SetBackground(Notebook1, color);
+}
+
+const training::ModeRow& TBil::Row() const { return training::Mode(FMode); }
+
+void TBil::SetupListDrillMode() {
+  ComboBox1->clear();
+  ComboBox1->addItems(Row().signs ? training::SignGroupEntries() : training::MarkingGroupEntries());
+  ComboBox1->setEditText(Row().prompt);
+  SetLabelText(Label1, Row().instruction);
+  SetTextColor(Label1, kMaroon);
+  Label2->hide();
+  if (Row().kind == training::ModeKind::Placement) {
+    // The answer positions show their numbers.
+    const auto numberPicture = [](int n) {
+      return platform::ContentPath(QStringLiteral("\\file\\trafficsigns\\images\\ts%1.gif").arg(n));
+    };
+    RxGIFAnimator1->LoadFromFile(numberPicture(1));
+    RxGIFAnimator2->LoadFromFile(numberPicture(2));
+    RxGIFAnimator3->LoadFromFile(numberPicture(3));
+    RxGIFAnimator4->LoadFromFile(numberPicture(1));
   }
 }
 
@@ -358,7 +331,7 @@ int TBil::RandomBelow(int n) {
 void TBil::TakeClockSecond() { FSecond = platform::current().localTime().time().second(); }
 
 void TBil::ShowChoices(bool visible) {
-  for (int slot = 0; slot < 3; ++slot) SetSlotVisible(slot, visible);
+  for (int slot = 0; slot < exam::kAnswerPositions; ++slot) SetSlotVisible(slot, visible);
 }
 
 void TBil::SetSlotVisible(int slot, bool visible) {
@@ -399,8 +372,8 @@ void TBil::Panel1Resize() {
   Label1->move(W / 2 - Label1->width() / 2, Bottom(ComboBox1) + 5);
   Label5->move(W / 2 - Label5->width() / 2, Bottom(Label1) + 5);
 
-  const bool bankModes = FMode == tmCompetition || FMode == tmVehicleAdmission || FMode == tmExam;
-  const bool subjectOnTop = FMode == tmSignPlacement || FMode == tmMarkingRules || bankModes;
+  const bool bankModes = Row().bank;
+  const bool subjectOnTop = Row().kind == training::ModeKind::Placement || bankModes;
   if (subjectOnTop) {
     RxGIFAnimator4->show();
     SetTop(RxGIFAnimator4, Bottom(Label5) + 5);
@@ -410,7 +383,7 @@ void TBil::Panel1Resize() {
     SetHeight(CppWebBrowser1, row);
     Label3->hide();
     Label2->hide();
-    if (FMode == tmCompetition) {
+    if (Row().kind == training::ModeKind::Competition) {
       SetLabelText(Label3, QStringLiteral("Успешных ответов: ") + Number(FSuccesses));
       SetLabelText(Label2, QStringLiteral("Неудачных ответов: ") + Number(FFailures));
       Label3->show();
@@ -495,9 +468,8 @@ void TBil::BuildQuestionPage(const QString& bodyText, const QString& pageName) {
   if (!platform::IsSafeFileName(fileName))
     throw ContentError(QStringLiteral("Недопустимое имя страницы вопроса: ") + pageName);
   const QString path = platform::ContentPath(QStringLiteral("\\FILE\\") + fileName);
-  // The size is read now, so a page follows the latest font-size change.
-  const int fontSize = Ralver ? Ralver->FontSize : 8;
-  training::WriteQuestionPage(path, training::QuestionPageBytes(bodyText, fontSize));
+  // Built before each display, so a page follows the latest font-size change.
+  training::WriteQuestionPage(path, training::QuestionPageBytes(bodyText, FFontSize));
 }
 
 void TBil::ShowQuestionPage(int slot, const QString& text) {
@@ -508,22 +480,10 @@ void TBil::ShowQuestionPage(int slot, const QString& text) {
 
 // --- name and placement drills ---
 
-QString TBil::ListFilePath() const {
-  switch (FMode) {
-    case tmSignNames:
-      return platform::ContentPath(QStringLiteral("\\lists\\trafficslist.html"));
-    case tmMarkingNames:
-      return platform::ContentPath(QStringLiteral("\\lists\\markingslist.html"));
-    case tmSignPlacement:
-      return platform::ContentPath(QStringLiteral("\\lists\\trafficsingsplace.html"));
-    default:
-      return platform::ContentPath(QStringLiteral("\\lists\\markingplace.html"));
-  }
-}
+QString TBil::ListFilePath() const { return platform::ContentPath(Row().listFile); }
 
 QString TBil::ItemPictureName(const QString& code) const {
-  const bool signs = FMode == tmSignNames || FMode == tmSignPlacement;
-  return (signs ? QStringLiteral("ts") : QStringLiteral("mark")) + code + QStringLiteral(".gif");
+  return Row().picturePrefix + code + QStringLiteral(".gif");
 }
 
 QString TBil::ItemPicturePath(const QString& code) const {
@@ -531,10 +491,7 @@ QString TBil::ItemPicturePath(const QString& code) const {
   // A code names a file inside the picture folder and nothing else.
   if (!platform::IsSafeFileName(name))
     throw ContentError(QStringLiteral("Недопустимый код рисунка «%1»").arg(code));
-  const bool signs = FMode == tmSignNames || FMode == tmSignPlacement;
-  return platform::ContentPath((signs ? QStringLiteral("\\file\\trafficsigns\\images\\")
-                                      : QStringLiteral("\\file\\marking\\images\\")) +
-                               name);
+  return platform::ContentPath(Row().pictureFolder + name);
 }
 
 void TBil::DiscardTurn() {
@@ -546,7 +503,8 @@ void TBil::DiscardTurn() {
 }
 
 void TBil::ComboBox1Change() {
-  if (FMode < tmSignNames || FMode > tmMarkingRules) return;
+  const bool placement = Row().kind == training::ModeKind::Placement;
+  if (!placement && Row().kind != training::ModeKind::Names) return;
   FGroup = ComboBox1->findText(ComboBox1->currentText());
   Label1->show();
   FFileLines.clear();
@@ -557,11 +515,9 @@ void TBil::ComboBox1Change() {
 
   const QString path = ListFilePath();
   FFileLines = platform::ReadContentLines(path);
-  const bool placement = FMode == tmSignPlacement || FMode == tmMarkingRules;
   if (placement) FAllLines = FFileLines;
-  const bool signs = FMode == tmSignNames || FMode == tmSignPlacement;
   const training::GroupSelection selection =
-      training::SelectGroup(FFileLines, FGroup, signs ? kAllSignGroups : kAllMarkingGroups);
+      training::SelectGroup(FFileLines, FGroup, Row().allGroupsEntry);
   FWorkList = selection.lines;
   for (qsizetype i = 0; i < selection.lines.size(); ++i) {
     const QString code = training::ItemCode(selection.lines.at(i));
@@ -595,7 +551,7 @@ void TBil::ComboBox1Change() {
   }
   // The feedback of a turn of the list just dropped (or the blank left by
   // typed text) would stand over a turn not yet answered.
-  SetLabelText(Label1, DrillInstruction());
+  SetLabelText(Label1, Row().instruction);
   Label5->show();
   SetLabelText(Label5, QString());
   ShowChoices(true);
@@ -613,25 +569,22 @@ void TBil::AbandonTurn() {
   Panel1Resize();
 }
 
+bool TBil::ListRunOut(int itemsLeft) {
+  if (itemsLeft <= 2) {
+    SetLabelText(Label5, Row().endText);
+    ShowChoices(false);
+    Panel1Resize();
+    return true;
+  }
+  SetLabelText(Label5, Row().countText + Number(itemsLeft));
+  return false;
+}
+
 void TBil::NextNameRound() {
   TakeClockSecond();
   ResetDigitKeys();
   const int n = static_cast<int>(FWorkList.size());
-  const bool signs = FMode == tmSignNames;
-  if (n <= 2) {
-    SetLabelText(
-        Label5,
-        signs ? QStringLiteral("Изучение данной группы знаков закончено. Смените группу знаков.")
-              : QStringLiteral("Изучение данного вида разметки закончено. Смените вид разметки."));
-    ShowChoices(false);
-    Panel1Resize();
-    return;
-  }
-  SetLabelText(
-      Label5,
-      (signs ? QStringLiteral("На данный момент знаков в выбранной группе: ")
-             : QStringLiteral("На данный момент в выбранной группе число знаков разметки: ")) +
-          Number(n));
+  if (ListRunOut(n)) return;
 
   const auto random = [this](int bound) { return RandomBelow(bound); };
   const auto name = [this](int i) { return training::ItemName(FWorkList.at(i)); };
@@ -682,23 +635,8 @@ void TBil::NextPlacementRound() {
   TakeClockSecond();
   ResetDigitKeys();
   const int n = static_cast<int>(FWorkList.size());
-  const bool signs = FMode == tmSignPlacement;
-  if (n <= 2) {
-    SetLabelText(
-        Label5,
-        signs ? QStringLiteral(
-                    "Изучение установки данной группы знаков закончено. Смените группу знаков.")
-              : QStringLiteral(
-                    "Изучение нанесения данной группы разметки закончено. Смените группу."));
-    ShowChoices(false);
-    Panel1Resize();
-    return;
-  }
-  SetLabelText(
-      Label5,
-      (signs ? QStringLiteral("На данный момент вариантов установки знаков в выбранной группе: ")
-             : QStringLiteral("На данный момент вариантов разметки в выбранной группе: ")) +
-          Number(n));
+  if (ListRunOut(n)) return;
+  const bool signs = Row().signs;
 
   // The rule asked comes from the first quarter of what is left.
   FPick[0] = RandomBelow(n) / 4;
@@ -707,7 +645,7 @@ void TBil::NextPlacementRound() {
   const QString rightCode = training::ItemCode(asked);
 
   // Wrong answers come from the lines of the chosen group in the whole file.
-  const bool allGroups = FGroup < 0 || FGroup > (signs ? kLastSignGroup : kLastMarkingGroup);
+  const bool allGroups = FGroup < 0 || FGroup > Row().lastOwnGroupEntry;
   const std::vector<int> candidates = training::GroupCandidates(FAllLines, FGroup, allGroups);
   const int fallbackSlot = FGroup >= 0 && FGroup <= kLastFallbackGroup && !candidates.empty()
                                ? (FPick[0] + 2) % static_cast<int>(candidates.size())
@@ -763,15 +701,12 @@ void TBil::NextPlacementRound() {
 // --- answering ---
 
 void TBil::Answer(int position) {
-  // Once the questions have run out there is nothing left to answer.
-  if (FStep >= 3 || FMode == tmFinished) return;
-  // A drill of modes 1-4 has a turn to answer only once it is fully shown:
-  // after the end of a group the subject picture stays on screen, and a
-  // turn whose set-up failed has nothing to answer.
-  const bool names = FMode == tmSignNames || FMode == tmMarkingNames;
-  const bool placement = FMode == tmSignPlacement || FMode == tmMarkingRules;
-  if ((names || placement) && !FAwaitingAnswer) return;
-  if (placement && position >= FSlotCount) return;
+  // Once the questions have run out there is nothing left to answer, and a
+  // turn has an answer only once it is fully shown: after the end of a group
+  // the subject picture stays on screen, and a turn whose set-up failed has
+  // nothing to answer.
+  if (FStep >= 3 || FMode == tmFinished || !FAwaitingAnswer) return;
+  if (Row().kind == training::ModeKind::Placement && position >= FSlotCount) return;
   CheckAnswer(position);
 }
 
@@ -779,160 +714,65 @@ void TBil::RxGIFAnimator1Click() { Answer(0); }
 void TBil::RxGIFAnimator2Click() { Answer(1); }
 void TBil::RxGIFAnimator3Click() { Answer(2); }
 
-void TBil::CheckAnswer(int position) {
-  if (position < 0 || position > 2) return;
-  const bool names = FMode == tmSignNames || FMode == tmMarkingNames;
-  const bool placement = FMode == tmSignPlacement || FMode == tmMarkingRules;
-  const bool bank = FMode == tmCompetition || FMode == tmVehicleAdmission || FMode == tmExam;
-  int p = position;
-  if (names) p = FPlace[p];
-  const bool right = names       ? p == FStep
-                     : placement ? p == FRightPos
-                     : bank      ? p == FRightSlot
-                                 : false;
-
-  if (!right) {
-    switch (FMode) {
-      case tmSignNames:
-        SetLabelText(Label1, QStringLiteral("Знак ") + Number(FStep + 1) +
-                                 QStringLiteral(". Ответ не верен."));
-        break;
-      case tmMarkingNames:
-        SetLabelText(Label1, QStringLiteral("Разметка номер ") + Number(FStep + 1) +
-                                 QStringLiteral(" Ответ не верен."));
-        break;
-      case tmSignPlacement:
-      case tmMarkingRules:
-        SetLabelText(Label1, QStringLiteral("Ответ ") + Number(p + 1) +
-                                 QStringLiteral(". Ответ не верен. Правильный ответ - ") +
-                                 Number(FRightPos + 1) + ".");
-        break;
-      case tmCompetition:
-      case tmVehicleAdmission:
-        SetLabelText(Label1, QStringLiteral("Ответ ") + Number(p + 1) +
-                                 QStringLiteral(". Ответ не верен. Правильный ответ - ") +
-                                 Number(FRightSlot + 1) + ".");
-        ++FFailures;
-        break;
-      case tmExam:
-        // The exam only counts: the question leaves the test at once.
-        ++FFailures;
-        Button2Click();
-        return;
-      default:
-        break;
-    }
-    FStep = 3;
-    Button1->show();
-    if (names) ShowPicturesInOrder();
-    Panel1Resize();
-    FAwaitingAnswer = false;
-    return;
+int TBil::RightPosition() const {
+  switch (Row().kind) {
+    case training::ModeKind::Names:
+      // Where the item to name next stands.
+      return static_cast<int>(std::find(FPlace, FPlace + exam::kAnswerPositions, FStep) - FPlace);
+    case training::ModeKind::Placement:
+      return FRightPos;
+    default:
+      return FRightSlot;
   }
+}
 
-  if (names && FStep < 2) {
-    if (FMode == tmSignNames)
-      SetLabelText(Label1, QStringLiteral("Знак ") + Number(FStep + 1) +
-                               QStringLiteral(". Ответ верен. Кликните мышкой знак № ") +
-                               Number(FStep + 2) + ".");
-    else
-      SetLabelText(Label1, QStringLiteral("Номер разметки ") + Number(FStep + 1) +
-                               QStringLiteral(". Ответ верен. Кликните мышкой разметку № ") +
-                               Number(FStep + 2) + ".");
+void TBil::CheckAnswer(int position) {
+  if (position < 0 || position >= exam::kAnswerPositions) return;
+  const training::TurnOutcome outcome = training::JudgeAnswer(
+      {.mode = FMode, .step = FStep, .clicked = position, .right = RightPosition()});
+  if (outcome.tally == training::Tally::Success) ++FSuccesses;
+  if (outcome.tally == training::Tally::Failure) ++FFailures;
+  if (!outcome.feedback.isEmpty()) {
+    Label1->show();
+    SetLabelText(Label1, outcome.feedback);
+  }
+  if (!outcome.closesTurn) {
     ++FStep;
     Panel1Resize();
     return;
   }
-
   FStep = 3;
   FAwaitingAnswer = false;
-  Button1->show();
-  switch (FMode) {
-    case tmSignNames:
-    case tmMarkingNames:
-      SetLabelText(
-          Label1,
-          QStringLiteral(
-              "Вы успешно ответили на три вопроса. Вы можете удалить первый угаданный номер!"));
-      ShowPicturesInOrder();
-      Button2->show();
-      break;
-    case tmSignPlacement:
-      SetLabelText(
-          Label1,
-          QStringLiteral("Ответ: ") + Number(FRightPos + 1) +
-              QStringLiteral(
-                  ". Вы успешно ответили на вопрос. Вы можете удалить данный знак из списка!"));
-      Button2->show();
-      break;
-    case tmMarkingRules:
-      SetLabelText(Label1, QStringLiteral("Ответ: ") + Number(FRightPos + 1) +
-                               QStringLiteral(". Вы успешно ответили на вопрос. Вы можете удалить "
-                                              "данный вид разметки из списка!"));
-      Button2->show();
-      break;
-    case tmCompetition:
-    case tmVehicleAdmission:
-      ++FSuccesses;
-      Label1->show();
-      SetLabelText(
-          Label1,
-          QStringLiteral("Ответ: ") + Number(FRightSlot + 1) +
-              QStringLiteral(
-                  ". Вы успешно ответили на вопрос. Вы можете удалить данный вопрос из списка!"));
-      Button2->show();
-      break;
-    case tmExam:
-      ++FSuccesses;
-      Button2Click();
-      break;
-    default:
-      break;
+  if (outcome.removesQuestion) {
+    Button2Click();
+  } else {
+    Button1->show();
+    if (outcome.showsPicturesInOrder) ShowPicturesInOrder();
+    if (outcome.offersRemoval) Button2->show();
   }
   Panel1Resize();
 }
 
 void TBil::Button1Click() {
-  switch (FMode) {
-    case tmSignNames:
-      SetLabelText(
-          Label1,
-          QStringLiteral("Последовательно кликните мышкой по знакам в соответствии с их номером!"));
-      break;
-    case tmMarkingNames:
-      SetLabelText(
-          Label1,
-          QStringLiteral(
-              "Последовательно кликните мышкой по рисункам разметки в соответствии с их номером!"));
-      break;
-    case tmSignPlacement:
-    case tmMarkingRules:
-      SetLabelText(Label1, kPickRightNumber);
-      break;
-    default:
-      break;
-  }
+  if (!Row().newTurnText.isEmpty()) SetLabelText(Label1, Row().newTurnText);
   Button2->hide();
   Button1->hide();
   FStep = 0;
-  switch (FMode) {
-    case tmSignNames:
-    case tmMarkingNames:
+  switch (Row().kind) {
+    case training::ModeKind::Names:
       NextNameRound();
       break;
-    case tmSignPlacement:
-    case tmMarkingRules:
+    case training::ModeKind::Placement:
       NextPlacementRound();
       break;
-    case tmCompetition:
-      SetLabelText(Label1, kPickPicture);
+    case training::ModeKind::Competition:
       NextExamRound();
       break;
-    case tmVehicleAdmission:
-      SetLabelText(Label1, kPickNumberOfAnswer);
+    case training::ModeKind::BankDrill:
       NextBankDrillRound();
       break;
-    default:
+    case training::ModeKind::Exam:
+    case training::ModeKind::None:
       break;
   }
 }
@@ -941,34 +781,32 @@ void TBil::Button2Click() {
   const auto removeLine = [this](int index) {
     if (index >= 0 && index < FWorkList.size()) FWorkList.removeAt(index);
   };
-  switch (FMode) {
-    case tmSignNames:
-    case tmMarkingNames:
+  switch (Row().kind) {
+    case training::ModeKind::Names:
       removeLine(FPick[0]);
       break;
-    case tmSignPlacement:
-    case tmMarkingRules:
+    case training::ModeKind::Placement:
       removeLine(FPick[0]);
       RxGIFAnimator4->Clear();
       break;
-    case tmCompetition:
-    case tmVehicleAdmission:
-    case tmExam:
-      for (int line = 0; line < 4; ++line) removeLine(FQuestionLine);
+    case training::ModeKind::Competition:
+    case training::ModeKind::Exam:
+    case training::ModeKind::BankDrill:
+      for (int line = 0; line < exam::kLinesPerQuestion; ++line) removeLine(FQuestionLine);
       RxGIFAnimator1->Clear();
       RxGIFAnimator2->Clear();
       RxGIFAnimator3->Clear();
-      SetLabelText(Label1, FMode == tmVehicleAdmission ? kPickNumberOfAnswer : kPickPicture);
-      if (FMode != tmVehicleAdmission) NextExamRound();
+      SetLabelText(Label1, Row().instruction);
+      if (Row().kind != training::ModeKind::BankDrill) NextExamRound();
       break;
-    default:
+    case training::ModeKind::None:
       break;
   }
   Button1Click();
 }
 
 void TBil::Button3Click() {
-  if (FMode != tmCompetition) {
+  if (Row().kind != training::ModeKind::Competition) {
     close();
     return;
   }

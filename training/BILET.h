@@ -2,7 +2,9 @@
 // The training window: every drill, the exam and the competition run in it.
 // "Page1" is the drill surface, "Page2" the leaderboard of the competition.
 
+#include "platform/colors.h"
 #include "platform/notices.h"
+#include "training/exambank.h"
 #include "training/trainingmode.h"
 
 #include <QMdiSubWindow>
@@ -34,6 +36,11 @@ class TBil : public QMdiSubWindow {
 
   // --- window life and shared operations ---
   void SetupMode(TrainingMode mode, platform::OwnerWnd owner);
+  // What others may change: the size of the texts (labels and question
+  // pages), the panels' background and the window's own background.
+  void SetFontSize(int size);
+  void SetPanelColor(platform::ColorNumber color);
+  void SetBackgroundColor(platform::ColorNumber color);
   void Panel1Resize();
   int RandomBelow(int n);
   void TakeClockSecond();
@@ -74,6 +81,10 @@ class TBil : public QMdiSubWindow {
   void HideAnswerPictures();
   void FinishExam();
   void FinishCompetition();
+  // The drill's bank has run out.
+  void FinishBank();
+  // Picks one of the `questions` questions left and shows its text page.
+  void ShowQuestion(int questions);
   void ShowNumberPictures();
   // Loads the picture a bank line names into an answer picture, or clears
   // the picture when the name stands for none.
@@ -81,7 +92,7 @@ class TBil : public QMdiSubWindow {
   // Makes the leaderboard's table and shows it in the grid, once.
   void PrepareLeaderboard();
   // Questions in the exam just drawn: twenty, or all of a smaller bank.
-  int FExamQuestionCount = 20;
+  int FExamQuestionCount = exam::kExamQuestions;
 
  public:
   // --- exam, competition and bank drills end ---
@@ -106,7 +117,12 @@ class TBil : public QMdiSubWindow {
   int FFailures = 0;
   bool FAwaitingAnswer = false;
   bool FShowBoardPending = false;
-  int FFontSize = 0;
+  // The one font size of the window, set by SetFontSize.
+  int FFontSize = 8;
+  // The current user number taken when the window was created; 0 is the
+  // administrator. A log-in or registration while the window is open moves
+  // the shared record buffer, never the player.
+  int FPlayerNumber = 0;
 
   // --- controls ---
   QStackedWidget* Notebook1 = nullptr;
@@ -145,8 +161,14 @@ class TBil : public QMdiSubWindow {
   void CreatePage2();
   void FormClose();
 
-  // What Label1 asks of the learner when a drill of modes 1-4 is set up.
-  QString DrillInstruction() const;
+  // The row of the mode in the table of modes.
+  const training::ModeRow& Row() const;
+  // The set-up of the names and placement drills.
+  void SetupListDrillMode();
+  // Shows how many items are left, or that they have run out (true).
+  bool ListRunOut(int itemsLeft);
+  // The answer position that is right in the turn on show.
+  int RightPosition() const;
   // The list file of modes 1-4, resolved in the content tree.
   QString ListFilePath() const;
   // The picture of a sign (modes 1, 3) or a marking (modes 2, 4) by code.

@@ -8,7 +8,6 @@
 #include "platform/contentpaths.h"
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
-#include "shell/Ralv1.h"
 #include "training/clientdataset.h"
 #include "training/exambank.h"
 #include "training/leaderboard.h"
@@ -23,16 +22,7 @@
 
 namespace {
 
-const QString kPictureHint =
-    QStringLiteral("Кликните мышкой по рисунку, соответствующему правильному ответу!");
-const QString kNumberHint =
-    QStringLiteral("Кликните мышкой по номеру, соответствующему правильному ответу!");
-const QString kAllAnswered = QStringLiteral("Вы прошли все вопросы, заложенные в БД.");
 const QString kQuestionPage = QStringLiteral("\\FILE\\t1.html");
-
-QString BankCountText(int questions) {
-  return QStringLiteral("На данный момент в БД вопросов: ") + QString::number(questions);
-}
 
 // Labels size themselves to their text.
 void SetText(QLabel* label, const QString& text) {
@@ -40,21 +30,18 @@ void SetText(QLabel* label, const QString& text) {
   label->adjustSize();
 }
 
-// The user number read when the window opened; 0 is the administrator.
-int PlayerNumber() { return Ralver ? Ralver->IntBuf[0] : 0; }
-
 }  // namespace
 
 void TBil::SetupExamMode() {
   ComboBox1->hide();
-  SetText(Label1, kPictureHint);
+  SetText(Label1, Row().instruction);
   Label1->show();
   LoadExamBank();
   RxGIFAnimator1->show();
   RxGIFAnimator2->show();
   RxGIFAnimator3->show();
   CppWebBrowser1->show();
-  if (FMode == tmCompetition) {
+  if (Row().kind == training::ModeKind::Competition) {
     // The competition runs over the whole combined bank.
     SetText(Label3, QStringLiteral("Успешных ответов: 0"));
     SetText(Label2, QStringLiteral("Неудачных ответов: 0"));
@@ -71,17 +58,13 @@ void TBil::SetupExamMode() {
 
 void TBil::SetupBankDrillMode() {
   ComboBox1->hide();
-  SetText(Label1, kNumberHint);
+  SetText(Label1, Row().instruction);
   Label1->show();
   FWorkList.clear();
-  if (FMode == tmFirstAid) {
-    FWorkList = exam::BankTexts(exam::LoadDrillBank(exam::kFirstAidBankFile));
-    // From here on the first-aid drill is the vehicle-admission drill on
-    // another bank.
-    FMode = tmVehicleAdmission;
-  } else {
-    FWorkList = exam::BankTexts(exam::LoadDrillBank(exam::kAdmissionBankFile));
-  }
+  FWorkList = exam::BankTexts(exam::LoadDrillBank(Row().listFile));
+  // The first-aid rewrite: from here on the first-aid drill is the
+  // vehicle-admission drill on its own bank.
+  FMode = Row().runsAs;
   RxGIFAnimator1->show();
   RxGIFAnimator2->show();
   RxGIFAnimator3->show();
@@ -110,60 +93,66 @@ void TBil::DrawExamQuestions() {
 void TBil::NextExamRound() {
   TakeClockSecond();
   ResetDigitKeys();
-  const int questions = static_cast<int>(FWorkList.size() / 4);
+  const int questions = exam::QuestionCount(FWorkList.size());
+  const training::ModeKind kind = Row().kind;
   if (questions == 0) {
-    if (FMode == tmExam) {
+    if (kind == training::ModeKind::Exam)
       FinishExam();
-    } else if (FMode == tmCompetition) {
+    else if (kind == training::ModeKind::Competition)
       FinishCompetition();
-    } else {
-      SetText(Label5, kAllAnswered);
-      FMode = tmFinished;
-      HideQuestionArea();
-    }
+    else
+      FinishBank();
     return;
   }
-  if (FMode == tmCompetition) SetText(Label5, BankCountText(questions));
-  if (FMode == tmExam)
+  if (kind == training::ModeKind::Competition)
+    SetText(Label5, Row().countText + QString::number(questions));
+  if (kind == training::ModeKind::Exam)
     SetText(Label5, QStringLiteral("Осталось ответить на %1 вопросов").arg(questions));
-  const int k = exam::PickQuestion(questions, RandomBelow(questions), FSecond);
-  FQuestionLine = 4 * k;
+  ShowQuestion(questions);
   BuildQuestionPage(FWorkList.at(FQuestionLine), QStringLiteral("t1"));
   CppWebBrowser1->Navigate(platform::ContentPath(kQuestionPage));
-  const QString key = FWorkList.at(FQuestionLine + 1);
+  const QString key = FWorkList.at(FQuestionLine + exam::kKeyLine);
   if (exam::IsNumberQuestion(key)) {
     FRightSlot = exam::NumberKeySlot(key);
     ShowNumberPictures();
   } else {
-    FPick[0] = FQuestionLine + 1;
-    FPick[1] = FQuestionLine + 2;
-    FPick[2] = FQuestionLine + 3;
-    const exam::Arrangement arrangement = exam::ArrangePictures((RandomBelow(3) + FSecond) % 3);
+    // The key and the two wrong pictures, in the order drawn.
+    for (int i = 0; i < exam::kAnswerPositions; ++i) FPick[i] = FQuestionLine + exam::kKeyLine + i;
+    const exam::Arrangement arrangement = exam::ArrangePictures(
+        (RandomBelow(exam::kAnswerPositions) + FSecond) % exam::kAnswerPositions);
     FRightSlot = arrangement.rightSlot;
-    TRxGIFAnimator* const pictures[3] = {RxGIFAnimator1, RxGIFAnimator2, RxGIFAnimator3};
-    for (int i = 0; i < 3; ++i)
+    TRxGIFAnimator* const pictures[] = {RxGIFAnimator1, RxGIFAnimator2, RxGIFAnimator3};
+    for (int i = 0; i < exam::kAnswerPositions; ++i)
       LoadNamedPicture(pictures[i], FWorkList.at(FPick[arrangement.pick[i]]));
   }
   Panel1Resize();
   FAwaitingAnswer = true;
 }
 
+void TBil::ShowQuestion(int questions) {
+  const int k = exam::PickQuestion(questions, RandomBelow(questions), FSecond);
+  FQuestionLine = exam::QuestionLine(k);
+  BuildQuestionPage(FWorkList.at(FQuestionLine), QStringLiteral("t1"));
+  CppWebBrowser1->Navigate(platform::ContentPath(kQuestionPage));
+}
+
+void TBil::FinishBank() {
+  SetText(Label5, Row().endText);
+  FMode = tmFinished;
+  HideQuestionArea();
+}
+
 void TBil::NextBankDrillRound() {
   TakeClockSecond();
   ResetDigitKeys();
-  const int questions = static_cast<int>(FWorkList.size() / 4);
+  const int questions = exam::QuestionCount(FWorkList.size());
   if (questions == 0) {
-    SetText(Label5, kAllAnswered);
-    FMode = tmFinished;
-    HideQuestionArea();
+    FinishBank();
     return;
   }
-  SetText(Label5, BankCountText(questions));
-  const int k = exam::PickQuestion(questions, RandomBelow(questions), FSecond);
-  FQuestionLine = 4 * k;
-  BuildQuestionPage(FWorkList.at(FQuestionLine), QStringLiteral("t1"));
-  CppWebBrowser1->Navigate(platform::ContentPath(kQuestionPage));
-  FRightSlot = exam::NumberKeySlot(FWorkList.at(FQuestionLine + 1));
+  SetText(Label5, Row().countText + QString::number(questions));
+  ShowQuestion(questions);
+  FRightSlot = exam::NumberKeySlot(FWorkList.at(FQuestionLine + exam::kKeyLine));
   ShowNumberPictures();
   Panel1Resize();
   FAwaitingAnswer = true;
@@ -179,7 +168,7 @@ void TBil::ShowLeaderboard() {
 
   const int points = FSuccesses - FFailures;
   const leaderboard::Outcome outcome = leaderboard::EnterResult(
-      ClientDataSet1->Records(), points, CurrentUserName, PlayerNumber() == 0);
+      ClientDataSet1->Records(), points, CurrentUserName, FPlayerNumber == 0);
   if (outcome.enters) {
     ClientDataSet1->SetRecords(outcome.table);
     ClientDataSet1->SaveToFile(path);
@@ -245,7 +234,7 @@ void TBil::FinishExam() {
 }
 
 void TBil::FinishCompetition() {
-  SetText(Label5, kAllAnswered);
+  SetText(Label5, Row().endText);
   HideQuestionArea();
   SetText(Label3, QStringLiteral("Успешных ответов: ") + QString::number(FSuccesses));
   SetText(Label2, QStringLiteral("Неудачных ответов: ") + QString::number(FFailures));

@@ -94,14 +94,15 @@ QString LineReference(const BankLine& line) {
 }
 
 void CheckExamBank(const Bank& bank) {
-  const size_t questions = bank.size() / 4;
-  for (size_t k = 0; k < questions; ++k) {
-    const BankLine& key = bank[4 * k + 1];
+  const int questions = QuestionCount(static_cast<qsizetype>(bank.size()));
+  for (int k = 0; k < questions; ++k) {
+    const BankLine& key = bank[QuestionLine(k) + kKeyLine];
     if (IsNumberQuestion(key.text)) {
       NumberKeySlot(key.text, LineReference(key));
       continue;
     }
-    for (size_t line = 4 * k + 1; line <= 4 * k + 3; ++line) {
+    for (int line = QuestionLine(k) + kKeyLine; line <= QuestionLine(k) + kLastPictureLine;
+         ++line) {
       const BankLine& name = bank[line];
       if (PicturePath(name.text) && !platform::IsSafeFileName(name.text))
         throw platform::ContentError(
@@ -112,9 +113,9 @@ void CheckExamBank(const Bank& bank) {
 }
 
 void CheckDrillBank(const Bank& bank) {
-  const size_t questions = bank.size() / 4;
-  for (size_t k = 0; k < questions; ++k) {
-    const BankLine& key = bank[4 * k + 1];
+  const int questions = QuestionCount(static_cast<qsizetype>(bank.size()));
+  for (int k = 0; k < questions; ++k) {
+    const BankLine& key = bank[QuestionLine(k) + kKeyLine];
     NumberKeySlot(key.text, LineReference(key));
   }
 }
@@ -135,10 +136,11 @@ void CheckExamPictures(const Bank& bank) {
     }
     return listing->contains(relative.mid(slash + 1).toLower());
   };
-  const size_t questions = bank.size() / 4;
-  for (size_t k = 0; k < questions; ++k) {
-    if (IsNumberQuestion(bank[4 * k + 1].text)) continue;
-    for (size_t line = 4 * k + 1; line <= 4 * k + 3; ++line) {
+  const int questions = QuestionCount(static_cast<qsizetype>(bank.size()));
+  for (int k = 0; k < questions; ++k) {
+    if (IsNumberQuestion(bank[QuestionLine(k) + kKeyLine].text)) continue;
+    for (int line = QuestionLine(k) + kKeyLine; line <= QuestionLine(k) + kLastPictureLine;
+         ++line) {
       const std::optional<QString> relative = PicturePath(bank[line].text);
       if (relative && !present(*relative))
         throw platform::ContentError(
@@ -150,8 +152,8 @@ void CheckExamPictures(const Bank& bank) {
 
 Arrangement ArrangePictures(int t) {
   Arrangement arrangement{{0, 0, 0}, 0};
-  for (int i = 0; i < 3; ++i) {
-    const int j = (i + t + 1) % 3;
+  for (int i = 0; i < kAnswerPositions; ++i) {
+    const int j = (i + t + 1) % kAnswerPositions;
     if (j == 0) arrangement.rightSlot = i;
     arrangement.pick[i] = j;
   }
@@ -163,7 +165,7 @@ int PickQuestion(int questions, int random, int second) {
 }
 
 std::vector<int> DrawQuestions(int lineCount, int second, const RandomBelowFn& randomBelow) {
-  const int questions = lineCount / 4;
+  const int questions = QuestionCount(lineCount);
   const int count = std::min(kExamQuestions, questions);
   std::vector<bool> taken(static_cast<size_t>(questions), false);
   std::vector<int> drawn;
@@ -171,8 +173,9 @@ std::vector<int> DrawQuestions(int lineCount, int second, const RandomBelowFn& r
   for (int r = 0; r < count; ++r) {
     int n = -1;
     for (int attempt = 0; attempt < kDrawAttempts; ++attempt) {
-      int candidate = randomBelow(lineCount + second) / 4;
-      if (candidate >= questions || candidate < 0) candidate = randomBelow(4 * questions) / 4;
+      int candidate = randomBelow(lineCount + second) / kLinesPerQuestion;
+      if (candidate >= questions || candidate < 0)
+        candidate = randomBelow(QuestionLine(questions)) / kLinesPerQuestion;
       if (candidate < 0 || candidate >= questions) continue;
       if (taken[static_cast<size_t>(candidate)]) continue;
       n = candidate;
@@ -187,9 +190,9 @@ std::vector<int> DrawQuestions(int lineCount, int second, const RandomBelowFn& r
 
 QStringList TakeQuestions(const QStringList& lines, const std::vector<int>& drawn) {
   QStringList taken;
-  taken.reserve(static_cast<qsizetype>(drawn.size()) * 4);
+  taken.reserve(static_cast<qsizetype>(drawn.size()) * kLinesPerQuestion);
   for (const int n : drawn) {
-    for (int line = 0; line < 4; ++line) taken << lines.at(4 * n + line);
+    for (int line = 0; line < kLinesPerQuestion; ++line) taken << lines.at(QuestionLine(n) + line);
   }
   return taken;
 }

@@ -19,7 +19,18 @@
 
 namespace exam {
 
+// The shape of a bank: a question is four lines (the text, the key, the
+// two wrong pictures), and every question offers three answer positions.
+inline constexpr int kLinesPerQuestion = 4;
+inline constexpr int kKeyLine = 1;          // offset of the key in its question
+inline constexpr int kLastPictureLine = 3;  // the key and the wrong pictures: lines 1 to 3
+inline constexpr int kAnswerPositions = 3;
+// Questions in one exam.
 inline constexpr int kExamQuestions = 20;
+
+// The first line of question k, and the questions `lines` lines hold.
+constexpr int QuestionLine(int k) { return kLinesPerQuestion * k; }
+constexpr int QuestionCount(qsizetype lines) { return static_cast<int>(lines / kLinesPerQuestion); }
 // The most wrong answers a passed exam may hold.
 inline constexpr int kAllowedMistakes = 2;
 
@@ -93,8 +104,8 @@ void CheckExamPictures(const Bank& bank);
 
 // Where the three lines of a picture question go. t is 0, 1 or 2.
 struct Arrangement {
-  int pick[3];    // for each answer picture, the index into (key, wrong 1, wrong 2)
-  int rightSlot;  // the picture showing the key
+  int pick[kAnswerPositions];  // for each answer picture, the index into (key, wrong 1, wrong 2)
+  int rightSlot;               // the picture showing the key
 };
 Arrangement ArrangePictures(int t);
 

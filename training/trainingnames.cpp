@@ -3,37 +3,24 @@
 #include "training/trainingmode.h"
 
 namespace training {
-namespace {
 
-struct ModeNames {
-  int mode;
-  const char* chooser;
-  // The views hold the numbered names to find (name drills), the answer
-  // texts (placement drills) or the question (bank modes).
-  const char* views[3];
-};
-
-const ModeNames kModeNames[] = {
-    {tmSignNames, "Группа знаков", {"Название 1", "Название 2", "Название 3"}},
-    {tmMarkingNames, "Вид разметки", {"Название 1", "Название 2", "Название 3"}},
-    {tmSignPlacement, "Группа знаков", {"Ответ 1", "Ответ 2", "Ответ 3"}},
-    {tmMarkingRules, "Вид разметки", {"Ответ 1", "Ответ 2", "Ответ 3"}},
-    {tmCompetition, "Группа", {"Вопрос", "Ответ 2", "Ответ 3"}},
-    {tmVehicleAdmission, "Группа", {"Вопрос", "Ответ 2", "Ответ 3"}},
-    {tmExam, "Группа", {"Вопрос", "Ответ 2", "Ответ 3"}},
-    {tmFirstAid, "Группа", {"Вопрос", "Ответ 2", "Ответ 3"}},
-};
-
-}  // namespace
-
+// Derived from the mode's row: the views hold the numbered names to find
+// (name drills), the answer texts (placement drills) or the question (bank
+// modes). A number that is no mode is named as the sign-name drill.
 ControlNames NamesForMode(int mode) {
+  const ModeRow& row = Mode(mode).kind == ModeKind::None ? Mode(tmSignNames) : Mode(mode);
   ControlNames names;
   names.subjectPicture = QStringLiteral("Рисунок вопроса");
-  const ModeNames* row = &kModeNames[0];
-  for (const ModeNames& candidate : kModeNames)
-    if (candidate.mode == mode) row = &candidate;
-  names.chooser = QString::fromUtf8(row->chooser);
-  for (int i = 0; i < 3; ++i) names.views[i] = QString::fromUtf8(row->views[i]);
+  if (row.bank) {
+    names.chooser = QStringLiteral("Группа");
+    names.views[0] = QStringLiteral("Вопрос");
+    for (int i = 1; i < 3; ++i) names.views[i] = AnswerPictureName(i);
+    return names;
+  }
+  names.chooser = row.signs ? QStringLiteral("Группа знаков") : QStringLiteral("Вид разметки");
+  const QString view =
+      row.kind == ModeKind::Names ? QStringLiteral("Название %1") : QStringLiteral("Ответ %1");
+  for (int i = 0; i < 3; ++i) names.views[i] = view.arg(i + 1);
   return names;
 }
 

@@ -5,11 +5,13 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "shell/Ralv1.h"
+#include "users/accountsteps.h"
 #include "users/formstyle.h"
 #include "users/userfiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,17 +153,16 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
 
   // On a failure below the dialog is still shown, with FCheckStep false: its
   // buttons then act as in the number step and report for themselves.
-  RecordFileIO& records = *Ralver;
-  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kCurrentUserNumberOffset, 1, 0) != 0) {
+  const std::optional<int> current = users::ReadCurrentUserNumber(*Ralver);
+  if (!current) {
     SendNotice(FOwnerWnd, UM_LOGINFAILED);
     return;
   }
   // A names list that cannot be read is shown by the default error handler
   // and ends the check like a failed file access: the main window hears of
   // it and its log-in command becomes usable again.
-  if (!RunGuarded([this, &records] {
+  if (!RunGuarded([this, number = *current] {
         const QStringList names = ReadUserNames();
-        const int number = records.IntBuf[0];
         ComboBox1->clear();
         ComboBox1->addItems(names);
         ComboBox1->setCurrentIndex(number >= 0 && number < names.size() ? number : -1);
@@ -187,13 +188,6 @@ void TPasswordDlg::FormActivate() {
   Password->selectAll();
 }
 
-int TPasswordDlg::ClearLoginRecord() {
-  RecordFileIO& records = *Ralver;
-  std::fill_n(records.IntBuf.begin(), kLoginRecordSize, 0);
-  return records.FileRecordIO(ProgramDir, BaseFileName, 1, FUserNumber * kUserRecordSize,
-                              kLoginRecordSize, 0);
-}
-
 void TPasswordDlg::Finish(int message) {
   FFinished = true;
   SendNotice(FOwnerWnd, message);
@@ -204,18 +198,9 @@ void TPasswordDlg::OKBtnClick() {
   SetLabel1(QStringLiteral(" "));
   const QString typed = Password->text() + QLatin1Char(' ');
   int message = UM_LOGINFAILED;
-  const std::optional<int> value = ReadTwoDigitNumber(typed);
-  RecordFileIO& records = *Ralver;
-  if (value && !FCheckStep) {
-    records.IntBuf[0] = *value;
-    if (records.FileRecordIO(ProgramDir, NomerFileName, 1, kCurrentUserNumberOffset, 1, 0) == 0)
-      message = UM_NUMBERACCEPTED;
-  } else if (value && FCheckStep) {
-    // A number outside 0..99 in a damaged number file is nobody's: its
-    // record is never touched.
-    if (IsUserNumber(FUserNumber) && *value == UserPassword(FUserNumber) && ClearLoginRecord() == 0)
-      message = UM_LOGINOK;
-  }
+  if (!FCheckStep && users::AcceptUserNumber(*Ralver, typed)) message = UM_NUMBERACCEPTED;
+  if (FCheckStep && users::CheckPasswordAndClearRecord(*Ralver, FUserNumber, typed))
+    message = UM_LOGINOK;
   Finish(message);
   accept();
 }

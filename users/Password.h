@@ -32,9 +32,6 @@ class TPasswordDlg : public QDialog {
   void FormActivate();
   void OKBtnClick();
   void CancelBtnClick();
-  // Zeroes the first ten integers of the record of FUserNumber; the record
-  // routine's result (0 success, 1 failure already shown).
-  int ClearLoginRecord();
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

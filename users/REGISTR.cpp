@@ -149,13 +149,13 @@ void TRegist::OKBtnClick() {
 }
 
 void TRegist::RegisterTypedName() {
-  RecordFileIO& records = *Ralver;
-  // 1. The names list, into the list part of the box.
+  // The names list, into the list part of the box.
   const QStringList names = ReadUserNames();
   LoadListPart(names);
-  // 2 to 6. Number, record and name, as one step: a number is used up only
+  // Number, record and name, as one step: a number is used up only
   // once its name is stored.
-  const users::Registered registered = users::RegisterName(records, names, ComboBox1->currentText());
+  const users::Registered registered =
+      users::RegisterName(*Ralver, names, ComboBox1->currentText());
   if (registered.number == 0) {
     SendNotice(FOwnerWnd, UM_REGFAILED);
     return;
@@ -163,11 +163,10 @@ void TRegist::RegisterTypedName() {
   const int n = registered.number;
   FUserNumber = n;
   LoadListPart(registered.names);
-  // 7. The learner notes his number and password.
+  // The learner notes his number and password.
   showMessage(QStringLiteral("Запомните !!"),
               QStringLiteral("Ваш номер в системе - %1.\nВаш номер - пароль  - %2.\n")
                   .arg(n)
                   .arg(UserPassword(n)));
-  // 8.
   SendNotice(FOwnerWnd, UM_REGDONE);
 }

@@ -42,7 +42,7 @@ class TRegist : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Steps 1 to 8 of a registration; a names list that cannot be read or
+  // A registration of the typed name; a names list that cannot be read or
   // written throws ContentError.
   void RegisterTypedName();
   void SendCancelledOnce();

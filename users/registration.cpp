@@ -31,8 +31,8 @@ Registered RegisterName(RecordFileIO& records, const QStringList& names, const Q
   const int n = NumberToHandOut(last, names.size());
   if (!WriteLastUserNumber(records, n)) return {};
   std::fill_n(records.IntBuf.begin(), kUserRecordSize, 0);
-  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize,
-                           0) != 0) {
+  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize, 0) !=
+      0) {
     WriteLastUserNumber(records, last);
     return {};
   }

@@ -19,8 +19,8 @@ namespace users {
 int NumberToHandOut(int lastUserNumber, qsizetype nameLines);
 
 struct Registered {
-  int number = 0;       // 0: failed in a binary access, already shown in its box
-  QStringList names;    // the list as written
+  int number = 0;     // 0: failed in a binary access, already shown in its box
+  QStringList names;  // the list as written
 };
 
 // Registers `name` given the names list as read. A failing binary access

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-
 PasswordSettings LoadPasswordSettings() {
   PasswordSettings settings;
   QSettings ini(platform::ContentPath(QStringLiteral("\\Base\\settings.ini")),

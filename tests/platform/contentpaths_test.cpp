@@ -101,7 +101,9 @@ TEST_F(ContentPathsTest, SymbolicLinksMustStayInsideTheRealTree) {
       error = e.message();
     }
     EXPECT_EQ(error.isEmpty(), c.inside) << error.toStdString();
-    if (!c.inside) EXPECT_TRUE(error.contains(QStringLiteral("за пределы дерева")));
+    if (!c.inside) {
+      EXPECT_TRUE(error.contains(QStringLiteral("за пределы дерева")));
+    }
   }
 }
 

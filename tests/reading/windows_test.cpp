@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -74,6 +75,21 @@ TEST(AboutBoxTest, IsAsDesigned) {
   EXPECT_TRUE(box.OKButton->isDefault());
   box.OKButton->click();
   EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+// A desktop without Arial puts another font in its place, often a wider
+// one: the texts are still shown whole in their fixed places.
+TEST(AboutBoxTest, ItsTextsFitWhateverFontStandsInForArial) {
+  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Mono"));
+  {
+    TAboutBox box;
+    for (const QLabel* label : {box.ProductName, box.Version, box.StaticText2}) {
+      SCOPED_TRACE(label->objectName().toStdString());
+      EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+      EXPECT_GE(label->font().pixelSize(), 8);
+    }
+  }
+  QFont::removeSubstitutions(QStringLiteral("Arial"));
 }
 
 TEST(HelpWindowTest, ShowsTheHelpPageOfTheTree) {

@@ -216,8 +216,9 @@ TEST_F(ResolutionOfferTest, NarrowScreenAnswers) {
     EXPECT_FALSE(window->ResolutionOfferPending) << c.name;
     EXPECT_EQ(window->ViklDial1->isVisible(), c.answer == Answer::No) << c.name;
     ASSERT_EQ(tree.platform().applied.size(), c.applied ? 1u : 0u) << c.name;
-    if (c.applied)
+    if (c.applied) {
       EXPECT_EQ(tree.platform().applied[0].bitsPerPixel, 16) << c.name;  // first listed
+    }
     const bool informed = tree.platform().boxes.size() == 2;
     EXPECT_EQ(informed, !c.info.isEmpty()) << c.name;
     if (informed) {

@@ -205,6 +205,14 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
       {"unreadable leaderboard",
        [](SoundTree& t) { t.writeBytes("Base/result1.cds", "records 3\r\n"); },
        {}},  // the message comes from the table's reader; checked below
+      {"administrator in the leaderboard",
+       [](SoundTree& t) {
+         t.writeBytes("Base/result1.cds",
+                      leaderboard::Encode({leaderboard::MakeRecord("Иванов", 7),
+                                           leaderboard::MakeRecord("Администратор", 3)}));
+       },
+       {"Base/result1.cds: warning: place 2 holds the administrator's name \"Администратор\" "
+        "(line 0 of the names list); the administrator plays outside the table"}},
       {"byte without a Windows-1251 character",
        [](SoundTree& t) {
          t.writeBytes("FILE/PDD/pdd002.html", "<html>\r\n<title>2. \x98</title>\r\n");

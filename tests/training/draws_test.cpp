@@ -13,7 +13,7 @@ namespace {
 struct Script {
   std::deque<int> values;
   int calls = 0;
-  std::vector<int> bounds;
+  std::vector<int> bounds{};
   RandomSource source() {
     return [this](int n) {
       ++calls;

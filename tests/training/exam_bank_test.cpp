@@ -294,9 +294,10 @@ TEST_F(ExamBankFilesTest, TheSampleBanksLoadUnderBothRules) {
     if (exam::IsNumberQuestion(combined[4 * k + 1].text)) continue;
     for (size_t line = 4 * k + 1; line <= 4 * k + 3; ++line) {
       const std::optional<QString> picture = exam::PicturePath(combined[line].text);
-      if (picture)
+      if (picture) {
         EXPECT_TRUE(QFileInfo::exists(platform::ContentPath(*picture)))
             << exam::LineReference(combined[line]).toStdString();
+      }
     }
   }
   for (const QString& file : {exam::kAdmissionBankFile, exam::kFirstAidBankFile}) {

@@ -115,7 +115,9 @@ TEST(LeaderboardRulesTest, HowAResultEntersTheTable) {
         EXPECT_TRUE(outcome.message.contains("Увы!")) << outcome.message.toStdString();
         break;
     }
-    if (!c.enters) EXPECT_EQ(outcome.table, before);
+    if (!c.enters) {
+      EXPECT_EQ(outcome.table, before);
+    }
     if (c.removesLast) {
       // Exactly the last record left; the new one stands in its place by points.
       Table expected(before.begin(), before.end() - 1);

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -282,6 +283,44 @@ TEST_F(ExamWindowTest, BadBankLinesAreReportedWithFileAndLine) {
     EXPECT_TRUE(text.contains(tree.path(c.file)) && text.contains(c.line)) << text.toStdString();
     EXPECT_FALSE(window.FAwaitingAnswer);
     EXPECT_TRUE(window.isVisible());
+  }
+}
+
+TEST_F(ExamWindowTest, EveryWayOfClosingSendsTheNoticeOnce) {
+  // As a child of the main window's area, where a second close reaches the
+  // window again before it is freed: the finishing button and the frame,
+  // and the frame twice.
+  for (bool button : {true, false}) {
+    SCOPED_TRACE(button);
+    log.notices.clear();
+    QMdiArea area;
+    TBil& window = open(tmSignNames);
+    area.addSubWindow(&window);
+    area.show();
+    if (button)
+      press(window.Button3);
+    else
+      window.close();
+    window.close();
+    EXPECT_EQ(log.notices, std::vector<int>{platform::UM_TRAININGCLOSED});
+    delete bil.data();
+  }
+}
+
+TEST_F(ExamWindowTest, ABankThatFailedToLoadTakesNoAnswer) {
+  // A key without its digit stops the set-up before the first question.
+  writeBanks({}, {"Неисправность?", "MARK2501", "0", "0"}, {"Помощь?", "MARK2501", "0", "0"});
+  for (int mode : {tmExam, tmVehicleAdmission, tmFirstAid}) {
+    SCOPED_TRACE(mode);
+    tree.platform().clearBoxes();
+    delete bil.data();
+    TBil& window = open(mode);
+    ASSERT_EQ(tree.platform().boxes.size(), 1u);
+    window.RxGIFAnimator1Click();
+    window.RxGIFAnimator2Click();
+    window.RxGIFAnimator3Click();
+    EXPECT_EQ(window.FSuccesses + window.FFailures, 0);
+    EXPECT_TRUE(window.Button1->isHidden());
   }
 }
 

@@ -62,7 +62,7 @@ class PageBuilderTest : public DrillTest {};
 TEST_F(PageBuilderTest, WritesThePageWithTheFontSizeOfTheMomentAndOverwrites) {
   TBil& window = open(tmSignNames);
   window.BuildQuestionPage("первый", "t1");
-  ralver->FontSize = 9;  // raised while the window is open
+  window.SetFontSize(9);  // raised while the window is open
   window.BuildQuestionPage("второй", "t1");
   EXPECT_EQ(tree.readBytes("FILE/t1.html"), Page("\xe2\xf2\xee\xf0\xee\xe9", 13, 11));
   EXPECT_EQ(tree.readLines("FILE/t1.html").size(), 10);

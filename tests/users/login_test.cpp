@@ -217,6 +217,25 @@ TEST_F(LoginTest, TheCheckStepTestsThePasswordAndClearsHalfTheRecord) {
   }
 }
 
+// The record file holds whole records: a record that does not reach into
+// it yet (or ends in it half-way) is written whole, all zero.
+TEST_F(LoginTest, ARecordPastTheEndOfTheFileIsWrittenWhole) {
+  const int user = 2;
+  for (const int integers : {0, 40, 50}) {
+    SCOPED_TRACE(integers);
+    tree.writeUserFiles({"Администратор", "А", "Б"}, user, 2);
+    fillRecords(integers, 9);
+    reset();
+    checkStep();
+    typeAndOk(QString::number(UserPassword(user)));
+    EXPECT_EQ(log.notices, std::vector<int>{UM_LOGINOK});
+    const QList<int> records = tree.readInts("Base/base.000");
+    ASSERT_EQ(records.size(), 60);
+    for (int i = 0; i < 60; ++i)
+      EXPECT_EQ(records[i], i < std::min(integers, 40) ? 9 : 0) << "integer " << i;
+  }
+}
+
 TEST_F(LoginTest, ANumberWithoutALineShowsNoNameButStillChecksThePassword) {
   tree.writeUserFiles({"Администратор"}, 42, 0);
   TPasswordDlg& check = checkStep();
@@ -225,7 +244,8 @@ TEST_F(LoginTest, ANumberWithoutALineShowsNoNameButStillChecksThePassword) {
   EXPECT_EQ(check.ComboBox1->currentIndex(), -1);
   typeAndOk(QString::number(UserPassword(42)));
   EXPECT_EQ(log.notices, std::vector<int>{UM_LOGINOK});
-  EXPECT_EQ(tree.readBytes("Base/base.000"), QByteArray(42 * 80 + 40, '\0'));
+  // The record lay past the end of the file: it is written whole.
+  EXPECT_EQ(tree.readBytes("Base/base.000"), QByteArray(43 * 80, '\0'));
 }
 
 TEST_F(LoginTest, TheAdministratorLogsInLikeAnyLearner) {

@@ -277,6 +277,8 @@ class Checker {
       nameLines = static_cast<int>(names->size());
       if (names->isEmpty())
         problem(namesPath, 0, QStringLiteral("the names list has no line for the administrator"));
+      else
+        administrator_ = names->front();
       if (!QFileInfo(resolve(QStringLiteral("Base/spisok.000"))).isWritable())
         warn(namesPath, 0, QStringLiteral("not writable: registration cannot add a name"));
     }
@@ -335,12 +337,27 @@ class Checker {
              QStringLiteral("holds %1 records; the competition keeps %2 places")
                  .arg(table.size())
                  .arg(leaderboard::kPlaces));
+      warnOfAdministrator(shown(board), table);
     } catch (const platform::ContentError& error) {
       problem(shown(board), 0,
               QStringLiteral("the competition cannot read its table: %1").arg(error.message()));
     }
     if (!QFileInfo(board).isWritable())
       warn(shown(board), 0, QStringLiteral("not writable: the competition cannot enter a result"));
+  }
+
+  // The administrator plays outside the table: a record under his name
+  // (as the table cuts it) was entered by mistake.
+  void warnOfAdministrator(const QString& board, const leaderboard::Table& table) {
+    const QString administrator = leaderboard::MakeRecord(administrator_, 0).fio;
+    if (administrator.trimmed().isEmpty()) return;
+    for (size_t i = 0; i < table.size(); ++i)
+      if (table[i].fio == administrator)
+        warn(board, 0,
+             QStringLiteral("place %1 holds the administrator's name \"%2\" (line 0 of the names "
+                            "list); the administrator plays outside the table")
+                 .arg(i + 1)
+                 .arg(administrator));
   }
 
   void checkList(const ListFile& list) {
@@ -655,6 +672,7 @@ class Checker {
   QString root_;
   CheckResult result_;
   QHash<QString, int> gifState_;  // 0 a GIF, 1 missing, 2 not a GIF
+  QString administrator_;         // line 0 of the names list
 };
 
 }  // namespace

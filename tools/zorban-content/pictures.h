@@ -32,7 +32,7 @@ struct PictureJob {
   bool enlarge = false;
   // Filled by ConvertPictures.
   bool done = false;
-  QString error;
+  QString error{};
 };
 
 // Converts every job, on several threads; `progress` is called (from any
