@@ -1,6 +1,9 @@
 // Switching the reader's page view to a heavy page: a generated page of the
 // size of the imported signs pages (about 32 KB, 42 pictures in a table).
 // Target: at most 30 ms median for the switch, painting included.
+// The same switches on the real imported signs page run when
+// ZORBAN_IMPORTED_TREE names a tree made by `zorban-content import`; the
+// tree is read where it lies.
 
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
@@ -145,5 +148,53 @@ void BM_HeavyPageFirstShow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HeavyPageFirstShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The imported tree named by ZORBAN_IMPORTED_TREE, or empty (and the
+// benchmark skipped) when there is none.
+QString ImportedTree(benchmark::State& state) {
+  const QString root = qEnvironmentVariable("ZORBAN_IMPORTED_TREE");
+  if (root.isEmpty() || !QFileInfo::exists(root + "/FILE/TrafficSigns/ts001.html")) {
+    state.SkipWithError("ZORBAN_IMPORTED_TREE names no imported tree");
+    return {};
+  }
+  ProgramDir = root;
+  return root;
+}
+
+// The first signs page (warning signs, 42 pictures) from the second.
+void BM_SwitchToImportedSignsPage(benchmark::State& state) {
+  const QString root = ImportedTree(state);
+  if (root.isEmpty()) return;
+  const QString signs = root + "/FILE/TrafficSigns/ts001.html";
+  const QString other = root + "/FILE/TrafficSigns/ts002.html";
+  ShownBrowser shown;
+  for (auto _ : state) {
+    state.PauseTiming();
+    shown.browser.Navigate(other);
+    shown.Paint();
+    state.ResumeTiming();
+    shown.browser.Navigate(signs);
+    shown.Paint();
+  }
+  state.counters["page_bytes"] = static_cast<double>(QFileInfo(signs).size());
+}
+BENCHMARK(BM_SwitchToImportedSignsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportedSignsPageFirstShow(benchmark::State& state) {
+  const QString root = ImportedTree(state);
+  if (root.isEmpty()) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reading::ReaderPictures().clear();
+    auto shown = std::make_unique<ShownBrowser>();
+    state.ResumeTiming();
+    shown->browser.Navigate(root + "/FILE/TrafficSigns/ts001.html");
+    shown->Paint();
+    state.PauseTiming();
+    shown.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ImportedSignsPageFirstShow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -44,6 +44,26 @@ QString ResolvePagePath(const QString& given) {
   }
 }
 
+// Every page set on the view is laid out anew at the viewport's width; a
+// long page set while the vertical bar is hidden makes it appear, which
+// narrows the viewport and lays the whole page out a second time. Holding
+// the bar shown while a page goes in lays a long page out once; a short
+// one, cheap to lay out, is laid out again when the bar goes.
+class HoldVerticalBar {
+ public:
+  explicit HoldVerticalBar(QAbstractScrollArea* view)
+      : FView(view), FPolicy(view->verticalScrollBarPolicy()) {
+    if (FPolicy == Qt::ScrollBarAsNeeded) FView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  ~HoldVerticalBar() { FView->setVerticalScrollBarPolicy(FPolicy); }
+  HoldVerticalBar(const HoldVerticalBar&) = delete;
+  HoldVerticalBar& operator=(const HoldVerticalBar&) = delete;
+
+ private:
+  QAbstractScrollArea* FView;
+  Qt::ScrollBarPolicy FPolicy;
+};
+
 }  // namespace
 
 TCppWebBrowser::TCppWebBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -125,9 +145,13 @@ void TCppWebBrowser::ShowPage(const QByteArray& bytes) {
   if (!page) page = FKeptPages->add(FLoadedPath, bytes, document());
   // Set only when it differs: every change lays the whole page out again.
   if (page->defaultFont() != font()) page->setDefaultFont(font());
-  setDocument(page);
-  // Built while shown, so the page is laid out once, at the view's width.
-  if (!built) page->setHtml(reading::RepairStyleBlocks(reading::DecodePage(bytes)));
+  {
+    // Laid out once, at the width it keeps (see HoldVerticalBar).
+    const HoldVerticalBar held(this);
+    setDocument(page);
+    // Built while shown, so the page is laid out at the view's width.
+    if (!built) page->setHtml(reading::RepairStyleBlocks(reading::DecodePage(bytes)));
+  }
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
 }

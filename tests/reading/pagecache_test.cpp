@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -138,6 +139,36 @@ TEST_F(KeptPagesTest, KeepsOnlyTheLastFewPages) {
     view.GoBack();
     EXPECT_EQ(Text(), QString::number(n));
   }
+}
+
+// A page goes in with the vertical bar held shown (so that a long page is
+// laid out once); afterwards the bar is there only when the page needs it,
+// the page is laid out at the width it is shown at, and a view's own policy
+// stands.
+TEST_F(KeptPagesTest, TheVerticalBarIsShownOnlyForAPageThatNeedsIt) {
+  Page("long.html", QStringLiteral("<p>line</p>").repeated(80));
+  Page("short.html", "short");
+  view.show();
+  const auto barShown = [this] { return view.verticalScrollBar()->isVisibleTo(&view); };
+  const auto laidOutAtShownWidth = [this] {
+    return view.document()->pageSize().width() == view.viewport()->width();
+  };
+  for (int round = 0; round < 2; ++round) {
+    view.Navigate(Full("long.html"));
+    EXPECT_TRUE(barShown());
+    EXPECT_TRUE(laidOutAtShownWidth());
+    view.Navigate(Full("short.html"));
+    EXPECT_FALSE(barShown());
+    EXPECT_TRUE(laidOutAtShownWidth());
+  }
+  view.GoBack();
+  EXPECT_TRUE(barShown());
+  EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.GoForward();
+  view.GoBack();
+  EXPECT_FALSE(barShown());
+  EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace
