@@ -4,18 +4,11 @@
 #include "fuzzsupport.h"
 
 #include "platform/contenterror.h"
-#include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
 #include "training/exambank.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QStringList lines =
-      platform::SplitContentLines(platform::DecodeCp1251(fuzzing::Bytes(data, size)));
+  const QStringList lines = fuzzing::ContentLines(data, size);
   for (const exam::Trim rule : {exam::Trim::None, exam::Trim::DropBlank, exam::Trim::DropZero}) {
     const exam::Bank bank = exam::TakeBankLines(lines, QStringLiteral("bank.html"), rule);
     const QStringList texts = exam::BankTexts(bank);

@@ -5,11 +5,6 @@
 
 #include "reading/chaptertitle.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray page = fuzzing::Bytes(data, size);
   (void)reading::FindPageTitle(page);

@@ -6,11 +6,6 @@
 #include "platform/contenterror.h"
 #include "training/leaderboard.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   leaderboard::Table table;
   try {

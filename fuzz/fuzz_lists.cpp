@@ -3,18 +3,11 @@
 
 #include "fuzzsupport.h"
 
-#include "platform/contenttext.h"
 #include "tools/zorban-content/contentrules.h"
 #include "training/listfile.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QStringList lines =
-      platform::SplitContentLines(platform::DecodeCp1251(fuzzing::Bytes(data, size)));
+  const QStringList lines = fuzzing::ContentLines(data, size);
   QString previous;
   for (const QString& line : lines) {
     (void)training::ItemCode(line);

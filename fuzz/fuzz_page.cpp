@@ -8,11 +8,6 @@
 #include "reading/pagetext.h"
 #include "tools/zorban-content/pagechecks.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = fuzzing::Bytes(data, size);
   (void)reading::PageEncoding(bytes);

@@ -7,11 +7,6 @@
 #include "platform/contenterror.h"
 #include "tickets/ticketbank.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray json = fuzzing::Bytes(data, size);
   const tickets::ParsedBank parsed = tickets::ParseTicketBank(json);

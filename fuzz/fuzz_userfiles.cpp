@@ -13,11 +13,6 @@
 
 #include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const files[] = {"Base/spisok.000", "Base/nomer.000", "Base/base.000",
                                       "Base/settings.ini"};

@@ -1,6 +1,7 @@
 #include "fuzzsupport.h"
 
 #include "platform/contentpaths.h"
+#include "platform/contenttext.h"
 #include "platform/testplatform.h"
 
 #include <QCoreApplication>
@@ -45,4 +46,14 @@ void WriteFile(const QString& relative, const QByteArray& bytes) {
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
 }
 
+QStringList ContentLines(const uint8_t* data, size_t size) {
+  return platform::SplitContentLines(platform::DecodeCp1251(Bytes(data, size)));
+}
+
 }  // namespace fuzzing
+
+// Weak: a target that needs more set-up defines its own, which wins.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::Start();
+  return 0;
+}

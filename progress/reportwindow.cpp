@@ -3,8 +3,10 @@
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "progress/reportexport.h"
+#include "widgets/glyphs.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -45,6 +47,7 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
     : QMdiSubWindow(parent), rows_(std::move(rows)), openLearner_(std::move(openLearner)) {
   setWindowTitle(kReportTitle);
   setAccessibleName(kReportTitle);
+  setWindowIcon(WindowIcon());
   auto* page = new QWidget(this);
   auto* column = new QVBoxLayout(page);
 
@@ -70,6 +73,12 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
     platform::RunGuarded([this, index] { openRow(index.row()); });
   });
   column->addWidget(table_, 1);
+  if (rows_.empty()) {
+    // No one registered yet (the administrator is not a row).
+    auto* none = new QLabel(QStringLiteral("Учеников пока нет."), page);
+    none->setAccessibleName(none->text());
+    column->insertWidget(0, none);
+  }
 
   auto* buttons = new QHBoxLayout();
   open_ = new QPushButton(QStringLiteral("Открыть статистику"), page);

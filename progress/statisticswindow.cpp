@@ -1,5 +1,7 @@
 #include "progress/statisticswindow.h"
 
+#include "widgets/glyphs.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -28,6 +30,9 @@ const QColor kGood(0xa5, 0xd6, 0xa7);
 const QColor kBad(0xef, 0x9a, 0x9a);
 const QColor kGoodPoint(0x1b, 0x5e, 0x20);
 const QColor kBadPoint(0xb7, 0x1c, 0x1c);
+// The bars' fill under white text (5.7:1); the desktop's lighter blue
+// falls short of 4.5:1.
+const QColor kBarFill(0x15, 0x65, 0xc0);
 constexpr int kTicketsPerRow = 8;
 
 QString Percent(double share) { return QStringLiteral("%1 %").arg(qRound(share * 100.0)); }
@@ -75,6 +80,7 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   // A window title is plain text whatever the name holds.
   setWindowTitle(kStatisticsTitle + QStringLiteral(" — ") + learnerName);
   setAccessibleName(windowTitle());
+  setWindowIcon(WindowIcon());
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setAccessibleName(QStringLiteral("Статистика"));
@@ -149,6 +155,13 @@ QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>&
                                                .arg(topic.answered)
                                          : QStringLiteral("нет ответов");
     bar->setFormat(shown);
+    QPalette colours = bar->palette();
+    colours.setColor(QPalette::Highlight, kBarFill);
+    colours.setColor(QPalette::HighlightedText, Qt::white);
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    bar->setPalette(colours);
     bar->setAccessibleName(topic.topic + QStringLiteral(": ") + shown);
     grid->addWidget(bar, row, 1);
     topicBars_.push_back(bar);
@@ -182,6 +195,7 @@ QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
     for (int c = 0; c < cells.size(); ++c)
       examTable_->setItem(static_cast<int>(i), c, new QTableWidgetItem(cells.at(c)));
   }
+  examTable_->resizeColumnsToContents();
   examTable_->setMinimumHeight(140);
   column->addWidget(examTable_);
 
@@ -208,7 +222,8 @@ QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
         static_cast<QAbstractSeries*>(failed)})
     chart->addSeries(series);
   auto* time = new QDateTimeAxis(chart);
-  time->setFormat(QStringLiteral("dd.MM"));
+  // Several exams often fall on one day: the hour tells them apart.
+  time->setFormat(QStringLiteral("dd.MM HH:mm"));
   if (!exams.empty()) {
     time->setRange(exams.front().end.addSecs(-3600), exams.back().end.addSecs(3600));
   }
@@ -226,5 +241,11 @@ QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
   examChart_->setRenderHint(QPainter::Antialiasing);
   examChart_->setMinimumHeight(220);
   column->addWidget(examChart_);
+  // Without exams an empty chart would only show a meaningless time axis.
+  if (exams.empty()) {
+    examTable_->hide();
+    examChart_->hide();
+    column->addWidget(PlainLabel(QStringLiteral("Экзаменов еще не было."), box));
+  }
   return box;
 }

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev    # libFuzzer and the sanitizers for the fuzz targets
   dpkg-dev file lintian appstream   # the package and its checks
+  time                        # bench/measure-memory.sh
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "tickets/ticketbank.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -29,6 +30,14 @@ void TicketGrid::setAvailable(const std::vector<int>& tickets) {
 void TicketGrid::setColorProvider(TicketColorProvider provider) {
   provider_ = std::move(provider);
   refreshColors();
+}
+
+// A button with a style sheet keeps the font it had when the sheet came,
+// so the grid's font is handed to each button itself.
+void TicketGrid::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange)
+    for (QPushButton* b : buttons_) b->setFont(font());
 }
 
 void TicketGrid::refreshColors() {

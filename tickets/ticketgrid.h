@@ -28,6 +28,9 @@ class TicketGrid : public QWidget {
  signals:
   void ticketChosen(int ticket);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   std::vector<QPushButton*> buttons_;
   TicketColorProvider provider_;

@@ -3,6 +3,7 @@
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
+#include "widgets/glyphs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -26,6 +27,9 @@ namespace {
 const QString kRightTint = QStringLiteral("#c6efce");
 const QString kWrongTint = QStringLiteral("#ffc7ce");
 const QString kAnsweredTint = QStringLiteral("#d9e1f2");
+// Borders beside the tints, so a mark does not rest on colour alone.
+const QString kRightEdge = QStringLiteral("#1b5e20");
+const QString kWrongEdge = QStringLiteral("#b71c1c");
 // The strip shows every cell of a set this small, else the twenty around
 // the current question.
 constexpr int kWholeStrip = 30;
@@ -34,6 +38,12 @@ constexpr int kStripPage = 20;
 // share of the window, so the answers stay in view.
 constexpr double kMaxEnlarge = 2.0;
 constexpr double kMaxPictureHeight = 0.4;
+// Text grows with the window's width, from the desktop's size at this
+// width up to this much larger, so a full-screen window stays readable
+// from a step back.
+constexpr int kTextScaleWidth = 1000;
+constexpr double kMaxTextScale = 1.6;
+constexpr int kCellSize = 30;
 
 QString clockText(int seconds) {
   return QStringLiteral("Осталось %1:%2")
@@ -54,9 +64,6 @@ class AnswerButton : public QPushButton {
     label_->setWordWrap(true);
     label_->setTextFormat(Qt::PlainText);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont larger = label_->font();
-    larger.setPointSizeF(larger.pointSizeF() * 1.1);
-    label_->setFont(larger);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->addWidget(label_);
@@ -71,9 +78,11 @@ class AnswerButton : public QPushButton {
     updateGeometry();
   }
   QString answerText() const { return label_->text(); }
-  void setTint(const QString& tint) {
+  void setTint(const QString& tint, const QString& edge) {
     setStyleSheet(tint.isEmpty() ? QString()
-                                 : QStringLiteral("QPushButton { %1 }").arg(tinted(tint)));
+                                 : QStringLiteral("QPushButton { %1 border: 2px solid %2; "
+                                                  "border-radius: 3px; }")
+                                       .arg(tinted(tint), edge));
   }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
@@ -85,6 +94,14 @@ class AnswerButton : public QPushButton {
   }
   QSize minimumSizeHint() const override { return {100, 36}; }
 
+ protected:
+  // The text keeps the button's font: a style sheet set for a mark would
+  // otherwise give the label the main window's small one.
+  void changeEvent(QEvent* event) override {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange) label_->setFont(font());
+  }
+
  private:
   QLabel* label_;
 };
@@ -92,6 +109,7 @@ class AnswerButton : public QPushButton {
 TTicketsWindow::TTicketsWindow(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("TicketsWindow"));
+  setWindowIcon(WindowIcon());
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
   pages_ = new QStackedWidget(body);
@@ -108,6 +126,7 @@ TTicketsWindow::TTicketsWindow(QWidget* parent) : QMdiSubWindow(parent) {
   setCaption(QString());
   showPage(Page::Grid);
   resize(1000, 760);
+  applyTextScale();
 }
 
 TTicketsWindow::~TTicketsWindow() = default;
@@ -120,6 +139,8 @@ void TTicketsWindow::buildGridPage() {
   auto* heading = new QLabel(QStringLiteral("Выберите билет:"), page);
   layout->addWidget(heading);
   grid_ = new TicketGrid(page);
+  scaleText(heading, 1.2, true);
+  scaleText(grid_, 1.15);
   grid_->setAccessibleName(QStringLiteral("Билеты"));
   layout->addWidget(grid_);
   layout->addStretch();
@@ -134,10 +155,14 @@ void TTicketsWindow::buildTopicsPage() {
   topicList_ = new QListWidget(page);
   topicList_->setAccessibleName(QStringLiteral("Темы"));
   heading->setBuddy(topicList_);
+  scaleText(heading, 1.2, true);
+  scaleText(topicList_, 1.15);
+  topicList_->setSpacing(2);
   layout->addWidget(heading);
   layout->addWidget(topicList_);
   auto* open = new QPushButton(QStringLiteral("Начать"), page);
   open->setAccessibleName(QStringLiteral("Начать тему"));
+  scaleText(open, 1.1);
   layout->addWidget(open, 0, Qt::AlignLeft);
   const auto start = [this] {
     const int row = topicList_->currentRow();
@@ -152,6 +177,12 @@ void TTicketsWindow::buildTopicsPage() {
 void TTicketsWindow::buildQuestionPage() {
   auto* page = new QWidget(pages_);
   auto* outer = new QVBoxLayout(page);
+  // The caption again inside the window: a maximised child shows its
+  // title only in the main window's title bar.
+  heading_ = new QLabel(page);
+  heading_->setTextFormat(Qt::PlainText);
+  scaleText(heading_, 1.2, true);
+  outer->addWidget(heading_);
   stripBox_ = new QWidget(page);
   auto* strip = new QHBoxLayout(stripBox_);
   strip->setContentsMargins(0, 0, 0, 0);
@@ -159,8 +190,7 @@ void TTicketsWindow::buildQuestionPage() {
   for (int i = 0; i < kWholeStrip; ++i) {
     auto* cell = new QLabel(stripBox_);
     cell->setAlignment(Qt::AlignCenter);
-    cell->setMinimumSize(28, 28);
-    cell->setFrameShape(QFrame::Box);
+    scaleText(cell, 1.0);
     strip->addWidget(cell);
     cells_.push_back(cell);
   }
@@ -181,25 +211,25 @@ void TTicketsWindow::buildQuestionPage() {
   questionText_ = new QLabel(content);
   questionText_->setWordWrap(true);
   questionText_->setTextFormat(Qt::PlainText);
-  QFont big = questionText_->font();
-  big.setPointSizeF(big.pointSizeF() * 1.25);
-  big.setBold(true);
-  questionText_->setFont(big);
+  scaleText(questionText_, 1.4, true);
+  layout->setSpacing(8);
   layout->addWidget(picture_);
   layout->addWidget(pictureNote_);
   layout->addWidget(questionText_);
   for (int i = 0; i < tickets::kMaxAnswers; ++i) {
     auto* button = new AnswerButton(content);
     connect(button, &QPushButton::clicked, this, [this, i] { answer(i + 1); });
+    scaleText(button, 1.25);
     layout->addWidget(button);
     answers_.push_back(button);
   }
   feedback_ = new QLabel(content);
   feedback_->setTextFormat(Qt::PlainText);
-  feedback_->setFont(big);
+  scaleText(feedback_, 1.35, true);
   explanation_ = new QLabel(content);
   explanation_->setWordWrap(true);
   explanation_->setTextFormat(Qt::PlainText);
+  scaleText(explanation_, 1.2);
   layout->addWidget(feedback_);
   layout->addWidget(explanation_);
   layout->addStretch();
@@ -208,13 +238,21 @@ void TTicketsWindow::buildQuestionPage() {
 
   auto* bottom = new QHBoxLayout();
   countdown_ = new QLabel(page);
-  countdown_->setFont(big);
+  scaleText(countdown_, 1.5, true);
   countdown_->setAccessibleName(QStringLiteral("Оставшееся время"));
   skip_ = new QPushButton(QStringLiteral("Пропустить"), page);
   skip_->setAccessibleName(skip_->text());
   next_ = new QPushButton(QStringLiteral("Далее"), page);
   next_->setAccessibleName(next_->text());
+  scaleText(skip_, 1.15);
+  scaleText(next_, 1.15);
+  addedNote_ = new QLabel(
+      QStringLiteral("Дополнительные вопросы: в них нельзя ошибиться."), page);
+  addedNote_->setAccessibleName(addedNote_->text());
+  scaleText(addedNote_, 1.15, true);
   bottom->addWidget(countdown_);
+  bottom->addSpacing(24);
+  bottom->addWidget(addedNote_);
   bottom->addStretch();
   bottom->addWidget(skip_);
   bottom->addWidget(next_);
@@ -230,17 +268,27 @@ void TTicketsWindow::buildResultsPage() {
   summary_ = new QLabel(page);
   summary_->setTextFormat(Qt::PlainText);
   summary_->setWordWrap(true);
-  QFont big = summary_->font();
-  big.setPointSizeF(big.pointSizeF() * 1.4);
-  big.setBold(true);
-  summary_->setFont(big);
+  scaleText(summary_, 1.5, true);
+  mistakeHint_ = new QLabel(
+      QStringLiteral("Выберите вопрос и нажмите Enter, чтобы посмотреть его с пояснением."), page);
+  scaleText(mistakeHint_, 1.1);
   mistakeList_ = new QListWidget(page);
   mistakeList_->setAccessibleName(QStringLiteral("Ошибки"));
   mistakeList_->setWordWrap(true);
+  mistakeList_->setSpacing(3);
+  scaleText(mistakeList_, 1.15);
+  mistakeHint_->setBuddy(mistakeList_);
+  reviewButton_ = new QPushButton(QStringLiteral("Посмотреть вопрос"), page);
+  reviewButton_->setAccessibleName(reviewButton_->text());
+  scaleText(reviewButton_, 1.15);
   layout->addWidget(summary_);
+  layout->addWidget(mistakeHint_);
   layout->addWidget(mistakeList_, 1);
+  layout->addWidget(reviewButton_, 0, Qt::AlignLeft);
   connect(mistakeList_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { reviewMistake(mistakeList_->row(item)); });
+  connect(reviewButton_, &QPushButton::clicked, this,
+          [this] { reviewMistake(mistakeList_->currentRow()); });
   pages_->addWidget(page);
 }
 
@@ -304,6 +352,33 @@ void TTicketsWindow::setTicketColorProvider(TicketColorProvider provider) {
 
 void TTicketsWindow::setCaption(const QString& suffix) {
   setWindowTitle(suffix.isEmpty() ? kTicketsTitle : kTicketsTitle + QStringLiteral(" — ") + suffix);
+  heading_->setText(windowTitle());
+  heading_->setAccessibleName(windowTitle());
+}
+
+// ---- Text size -------------------------------------------------------------
+
+void TTicketsWindow::scaleText(QWidget* widget, double factor, bool bold) {
+  scaledText_.push_back({widget, factor, bold});
+}
+
+double TTicketsWindow::textScale() const {
+  return std::clamp(static_cast<double>(width()) / kTextScaleWidth, 1.0, kMaxTextScale);
+}
+
+void TTicketsWindow::applyTextScale() {
+  const double scale = textScale();
+  if (scale == appliedScale_) return;
+  appliedScale_ = scale;
+  const double base = QApplication::font().pointSizeF();
+  for (const ScaledText& text : scaledText_) {
+    QFont font = text.widget->font();
+    font.setPointSizeF(base * text.factor * scale);
+    font.setBold(text.bold);
+    text.widget->setFont(font);
+  }
+  const int cell = qRound(kCellSize * scale);
+  for (QLabel* c : cells_) c->setFixedSize(cell, cell);
 }
 
 void TTicketsWindow::showPage(Page page) {
@@ -403,10 +478,13 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
     button->setAnswer(i + 1, question.answers[i]);
     // Marked, not disabled: greyed text would lose its contrast. The set
     // takes no second answer anyway.
-    button->setTint(!reveal                   ? QString()
-                    : i + 1 == question.right ? kRightTint
-                    : i + 1 == chosen         ? kWrongTint
-                                              : QString());
+    const bool right = reveal && i + 1 == question.right;
+    const bool wrong = reveal && !right && i + 1 == chosen;
+    button->setTint(right ? kRightTint : wrong ? kWrongTint : QString(),
+                    right ? kRightEdge : kWrongEdge);
+    button->setAccessibleDescription(right   ? QStringLiteral("правильный ответ")
+                                     : wrong ? QStringLiteral("ваш ответ, неправильный")
+                                             : QString());
   }
   if (reveal) {
     feedback_->setText(
@@ -414,6 +492,8 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
         : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
                       : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
     explanation_->setText(question.explanation);
+    feedback_->setStyleSheet(QStringLiteral("color: %1;").arg(
+        chosen == question.right ? kRightEdge : kWrongEdge));
   } else {
     feedback_->clear();
     explanation_->clear();
@@ -424,8 +504,11 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
   explanation_->setAccessibleName(explanation_->text());
   const bool inExam = exam_.has_value() && !reviewing_;
   countdown_->setVisible(inExam);
+  addedNote_->setVisible(inExam && exam_->items()[static_cast<size_t>(exam_->current())].added);
   skip_->setVisible(inExam);
   next_->setVisible(reveal);
+  next_->setText(reviewing_ ? QStringLiteral("К списку ошибок") : QStringLiteral("Далее"));
+  next_->setAccessibleName(next_->text());
   updateStrip();
   scroll_->ensureVisible(0, 0);
   if (reveal)
@@ -473,6 +556,7 @@ void TTicketsWindow::scalePicture() {
 
 void TTicketsWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
+  applyTextScale();
   if (pages_ && pages_->currentIndex() == static_cast<int>(Page::Question)) scalePicture();
 }
 
@@ -592,9 +676,7 @@ void TTicketsWindow::showDrillResults() {
     mistakeAnswers_.push_back(drill_->answerAt(position));
   }
   summary_->setAccessibleName(summary_->text());
-  showPage(Page::Results);
-  mistakeList_->setFocus();
-  if (mistakeList_->count() > 0) mistakeList_->setCurrentRow(0);
+  showResultsPage();
   finishSet(QString(), QString(), static_cast<int>(wrong.size()), 0);
 }
 
@@ -626,11 +708,21 @@ void TTicketsWindow::showExamResults() {
     mistakeRows_.push_back(e.question);
     mistakeAnswers_.push_back(e.answer);
   }
-  showPage(Page::Results);
-  mistakeList_->setFocus();
-  if (mistakeList_->count() > 0) mistakeList_->setCurrentRow(0);
+  showResultsPage();
   finishSet(verdict, passed ? QString() : judgement.reason, static_cast<int>(wrong.size()),
             exam_->addedBlocks() * tickets::kBlockSize);
+}
+
+void TTicketsWindow::showResultsPage() {
+  const bool any = mistakeList_->count() > 0;
+  mistakeHint_->setVisible(any);
+  mistakeList_->setVisible(any);
+  reviewButton_->setVisible(any);
+  showPage(Page::Results);
+  if (any) {
+    mistakeList_->setCurrentRow(0);
+    mistakeList_->setFocus();
+  }
 }
 
 void TTicketsWindow::reviewMistake(int row) {

@@ -77,7 +77,10 @@ class TTicketsWindow : public QMdiSubWindow {
   QLabel* feedbackLabel() const { return feedback_; }
   QLabel* explanationLabel() const { return explanation_; }
   QLabel* countdownLabel() const { return countdown_; }
+  QLabel* addedNote() const { return addedNote_; }
   QLabel* summaryLabel() const { return summary_; }
+  QLabel* headingLabel() const { return heading_; }
+  QPushButton* reviewButton() const { return reviewButton_; }
   QPushButton* nextButton() const { return next_; }
   QPushButton* skipButton() const { return skip_; }
   std::vector<QPushButton*> answerButtons() const;
@@ -104,6 +107,12 @@ class TTicketsWindow : public QMdiSubWindow {
   void scalePicture();
   void updateStrip();
   void showDrillResults();
+  void showResultsPage();
+  // Fonts that follow the window's width: each widget's size relative to
+  // the desktop's font.
+  void scaleText(QWidget* widget, double factor, bool bold = false);
+  double textScale() const;
+  void applyTextScale();
   void showExamResults();
   void reviewMistake(int row);
   void finishSet(const QString& verdict, const QString& reason, int mistakes, int added);
@@ -126,7 +135,16 @@ class TTicketsWindow : public QMdiSubWindow {
   std::vector<int> mistakeRows_;  // question index of each row of the mistake list
   std::vector<int> mistakeAnswers_;
 
+  struct ScaledText {
+    QWidget* widget;
+    double factor;
+    bool bold;
+  };
+  std::vector<ScaledText> scaledText_;
+  double appliedScale_ = 0;
+
   QStackedWidget* pages_ = nullptr;
+  QLabel* heading_ = nullptr;
   TicketGrid* grid_ = nullptr;
   QListWidget* topicList_ = nullptr;
   std::vector<QString> topicNames_;
@@ -141,10 +159,13 @@ class TTicketsWindow : public QMdiSubWindow {
   QLabel* feedback_ = nullptr;
   QLabel* explanation_ = nullptr;
   QLabel* countdown_ = nullptr;
+  QLabel* addedNote_ = nullptr;  // while an added block is asked
   QPushButton* skip_ = nullptr;
   QPushButton* next_ = nullptr;
   QLabel* summary_ = nullptr;
+  QLabel* mistakeHint_ = nullptr;
   QListWidget* mistakeList_ = nullptr;
+  QPushButton* reviewButton_ = nullptr;
   QTimer* clock_ = nullptr;
   std::vector<QShortcut*> questionKeys_;  // live only on the question page
 };

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -177,9 +176,7 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
 
 void TPasswordDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (const QScreen* shown = screen())
-    move(shown->geometry().center() -
-         QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  users::CentreOnScreen(this);
   FormActivate();
 }
 

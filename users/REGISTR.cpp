@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -74,9 +73,7 @@ TRegist::TRegist(QWidget* parent) : QDialog(parent) {
 
 void TRegist::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (const QScreen* shown = screen())
-    move(shown->geometry().center() -
-         QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  users::CentreOnScreen(this);
   FormActivate();
 }
 

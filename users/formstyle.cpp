@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -55,6 +56,12 @@ void SetTextColor(QWidget* widget, platform::ColorNumber number) {
 
 void SetItemHeight(QComboBox* box, int height) {
   box->setItemDelegate(new FixedHeightDelegate(height, box));
+}
+
+void CentreOnScreen(QWidget* window) {
+  if (const QScreen* shown = window->screen())
+    window->move(shown->geometry().center() - QPoint(window->frameGeometry().width() / 2,
+                                                     window->frameGeometry().height() / 2));
 }
 
 }  // namespace users

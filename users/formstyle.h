@@ -26,5 +26,8 @@ void FitTextToWidth(QWidget* widget, int designedPixels, const QString& text, in
 void SetTextColor(QWidget* widget, platform::ColorNumber number);
 // Every entry of the box's list drawn `height` pixels high.
 void SetItemHeight(QComboBox* box, int height);
+// Moves a window that is being shown to the middle of its screen (the
+// designed position of both dialogs); a window without a screen stays.
+void CentreOnScreen(QWidget* window);
 
 }  // namespace users

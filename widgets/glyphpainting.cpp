@@ -1,5 +1,7 @@
 #include "widgets/glyphpainting.h"
 
+#include "widgets/paintshapes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,43 +15,28 @@ const QColor kGreen(0, 130, 0);
 const QColor kAsphalt(90, 90, 90);
 const QColor kBrown(130, 80, 20);
 
-QPen Pen(const QColor& color, double width) {
-  return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QPainterPath Polygon(std::initializer_list<QPointF> points) {
-  QPainterPath path;
-  bool first = true;
-  for (const QPointF& point : points) {
-    if (first)
-      path.moveTo(point);
-    else
-      path.lineTo(point);
-    first = false;
-  }
-  path.closeSubpath();
-  return path;
-}
+using paintshapes::Polygon;
+using paintshapes::RoundPen;
 
 // --- pieces shared by several pictures ---
 
 // A warning sign: white triangle with a red border.
 void WarningSign(QPainter& p, const QRectF& box) {
-  p.setPen(Pen(kRed, box.width() / 7));
+  p.setPen(RoundPen(kRed, box.width() / 7));
   p.setBrush(Qt::white);
   p.drawPath(Polygon({{box.center().x(), box.top()}, box.bottomRight(), box.bottomLeft()}));
 }
 
 // A prohibition sign: white disc with a red ring.
 void RoundSign(QPainter& p, const QPointF& centre, double radius) {
-  p.setPen(Pen(kRed, radius / 2.6));
+  p.setPen(RoundPen(kRed, radius / 2.6));
   p.setBrush(Qt::white);
   p.drawEllipse(centre, radius, radius);
 }
 
 // Lines of text: a name, a rule.
 void TextLines(QPainter& p, double left, double top, double width, int lines) {
-  p.setPen(Pen(kInk, 1.6));
+  p.setPen(RoundPen(kInk, 1.6));
   for (int i = 0; i < lines; ++i) {
     const double y = top + i * 3.2;
     p.drawLine(QPointF(left, y), QPointF(left + width * (i == lines - 1 ? 0.6 : 1.0), y));
@@ -65,7 +52,7 @@ void Road(QPainter& p, const QRectF& box) {
                       {box.right() - inset, box.top()},
                       box.bottomRight(),
                       box.bottomLeft()}));
-  p.setPen(Pen(Qt::white, box.width() / 11));
+  p.setPen(RoundPen(Qt::white, box.width() / 11));
   const double x = box.center().x();
   const double dash = box.height() / 5;
   for (double y = box.top() + dash * 0.3; y < box.bottom(); y += 2 * dash)
@@ -74,7 +61,7 @@ void Road(QPainter& p, const QRectF& box) {
 
 // A car seen from the side.
 void Car(QPainter& p, const QColor& body) {
-  p.setPen(Pen(body.darker(140), 1));
+  p.setPen(RoundPen(body.darker(140), 1));
   p.setBrush(body);
   QPainterPath shape = Polygon(
       {{1.5, 14}, {2, 10}, {6, 9.5}, {8.5, 6}, {14, 6}, {16.5, 9.5}, {18.5, 10.5}, {18.5, 14}});
@@ -82,7 +69,7 @@ void Car(QPainter& p, const QColor& body) {
   p.setBrush(QColor(190, 225, 255));
   p.setPen(Qt::NoPen);
   p.drawPath(Polygon({{7.5, 9.3}, {9.3, 7}, {13.4, 7}, {15.3, 9.3}}));
-  p.setPen(Pen(kInk, 1));
+  p.setPen(RoundPen(kInk, 1));
   p.setBrush(QColor(60, 60, 60));
   p.drawEllipse(QPointF(5.5, 14.2), 2.3, 2.3);
   p.drawEllipse(QPointF(14.5, 14.2), 2.3, 2.3);
@@ -90,14 +77,14 @@ void Car(QPainter& p, const QColor& body) {
 
 // A round badge with a white letter-like mark drawn as strokes.
 void Badge(QPainter& p, const QColor& color) {
-  p.setPen(Pen(color.darker(130), 1));
+  p.setPen(RoundPen(color.darker(130), 1));
   p.setBrush(color);
   p.drawEllipse(QPointF(10, 10), 8.5, 8.5);
 }
 
 // A sheet of paper with a folded corner.
 void Sheet(QPainter& p, const QRectF& box) {
-  p.setPen(Pen(kInk, 1.1));
+  p.setPen(RoundPen(kInk, 1.1));
   p.setBrush(Qt::white);
   const double fold = box.width() * 0.3;
   p.drawPath(Polygon({box.topLeft(),
@@ -112,7 +99,7 @@ void Sheet(QPainter& p, const QRectF& box) {
 
 // A window frame with its title bar.
 void WindowFrame(QPainter& p, const QRectF& box) {
-  p.setPen(Pen(kInk, 1));
+  p.setPen(RoundPen(kInk, 1));
   p.setBrush(Qt::white);
   p.drawRect(box);
   p.setPen(Qt::NoPen);
@@ -121,7 +108,7 @@ void WindowFrame(QPainter& p, const QRectF& box) {
 }
 
 void Cross(QPainter& p, const QPointF& centre, double half, const QColor& color, double width) {
-  p.setPen(Pen(color, width));
+  p.setPen(RoundPen(color, width));
   p.drawLine(centre + QPointF(-half, -half), centre + QPointF(half, half));
   p.drawLine(centre + QPointF(half, -half), centre + QPointF(-half, half));
 }
@@ -137,17 +124,17 @@ void NewUser(QPainter& p) {
   body.cubicTo(1, 11, 15, 11, 15, 19);
   body.closeSubpath();
   p.drawPath(body);
-  p.setPen(Pen(Qt::white, 4.2));
+  p.setPen(RoundPen(Qt::white, 4.2));
   p.drawLine(QPointF(15.5, 10), QPointF(15.5, 18));
   p.drawLine(QPointF(11.5, 14), QPointF(19.5, 14));
-  p.setPen(Pen(kGreen, 2.2));
+  p.setPen(RoundPen(kGreen, 2.2));
   p.drawLine(QPointF(15.5, 10), QPointF(15.5, 18));
   p.drawLine(QPointF(11.5, 14), QPointF(19.5, 14));
 }
 
 void LogIn(QPainter& p) {
   // A key.
-  p.setPen(Pen(QColor(170, 120, 0), 2.2));
+  p.setPen(RoundPen(QColor(170, 120, 0), 2.2));
   p.setBrush(QColor(250, 200, 40));
   p.drawEllipse(QPointF(5.5, 10), 4, 4);
   p.drawLine(QPointF(9.5, 10), QPointF(18.5, 10));
@@ -160,11 +147,11 @@ void LogIn(QPainter& p) {
 
 void Rules(QPainter& p) {
   // An open book.
-  p.setPen(Pen(QColor(128, 0, 0), 1.3));
+  p.setPen(RoundPen(QColor(128, 0, 0), 1.3));
   p.setBrush(QColor(255, 250, 235));
   p.drawPath(Polygon({{10, 5}, {10, 18}, {1, 16}, {1, 3}}));
   p.drawPath(Polygon({{10, 5}, {19, 3}, {19, 16}, {10, 18}}));
-  p.setPen(Pen(QColor(128, 0, 0), 1));
+  p.setPen(RoundPen(QColor(128, 0, 0), 1));
   for (double y : {7.5, 10.5, 13.5}) {
     p.drawLine(QPointF(3, y - 1), QPointF(8, y));
     p.drawLine(QPointF(12, y), QPointF(17, y - 1));
@@ -176,18 +163,18 @@ void Signs(QPainter& p) { WarningSign(p, QRectF(1.5, 2, 17, 16)); }
 void SignNames(QPainter& p) {
   RoundSign(p, QPointF(6.5, 6.5), 5);
   TextLines(p, 3, 14, 15, 2);
-  p.setPen(Pen(kInk, 1.6));
+  p.setPen(RoundPen(kInk, 1.6));
   p.drawLine(QPointF(13, 4), QPointF(18, 4));
   p.drawLine(QPointF(13, 8), QPointF(18, 8));
 }
 
 void SignPlacement(QPainter& p) {
   // A sign on its post, with the height marked beside it.
-  p.setPen(Pen(QColor(110, 110, 110), 2));
+  p.setPen(RoundPen(QColor(110, 110, 110), 2));
   p.drawLine(QPointF(8, 9), QPointF(8, 19));
   p.drawLine(QPointF(4.5, 19), QPointF(11.5, 19));
   WarningSign(p, QRectF(2, 1, 12, 10));
-  p.setPen(Pen(kBlue, 1.3));
+  p.setPen(RoundPen(kBlue, 1.3));
   p.drawLine(QPointF(17, 3), QPointF(17, 18));
   p.drawLine(QPointF(15, 5), QPointF(17, 3));
   p.drawLine(QPointF(19, 5), QPointF(17, 3));
@@ -199,7 +186,7 @@ void Markings(QPainter& p) { Road(p, QRectF(1, 1, 18, 18)); }
 
 void MarkingNames(QPainter& p) {
   Road(p, QRectF(1, 1, 10, 12));
-  p.setPen(Pen(kInk, 1.6));
+  p.setPen(RoundPen(kInk, 1.6));
   p.drawLine(QPointF(13, 4), QPointF(18.5, 4));
   p.drawLine(QPointF(13, 8), QPointF(18.5, 8));
   TextLines(p, 2, 15.5, 16, 2);
@@ -208,18 +195,18 @@ void MarkingNames(QPainter& p) {
 void MarkingRules(QPainter& p) {
   // A road and a paint roller laying a line on it.
   Road(p, QRectF(1, 7, 18, 12));
-  p.setPen(Pen(kInk, 1.3));
+  p.setPen(RoundPen(kInk, 1.3));
   p.setBrush(QColor(250, 250, 250));
   p.drawRoundedRect(QRectF(9, 1, 9, 4), 1.5, 1.5);
   p.drawPolyline(QPolygonF({{18, 3}, {19.3, 3}, {19.3, 6.5}, {13.5, 6.5}, {13.5, 9}}));
-  p.setPen(Pen(QColor(230, 180, 0), 2.6));
+  p.setPen(RoundPen(QColor(230, 180, 0), 2.6));
   p.drawLine(QPointF(13.5, 9.5), QPointF(13.5, 12));
 }
 
 void Faults(QPainter& p) {
   Car(p, QColor(60, 110, 190));
   // A spanner over the car.
-  p.setPen(Pen(kBrown, 2));
+  p.setPen(RoundPen(kBrown, 2));
   p.drawLine(QPointF(10, 10), QPointF(17, 3));
   p.setBrush(Qt::NoBrush);
   p.drawArc(QRectF(15, 0, 5, 5), 200 * 16, 250 * 16);
@@ -228,14 +215,14 @@ void Faults(QPainter& p) {
 void FaultsDrill(QPainter& p) {
   Car(p, QColor(60, 110, 190));
   // Driving it is forbidden.
-  p.setPen(Pen(kRed, 2));
+  p.setPen(RoundPen(kRed, 2));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(QPointF(10, 10), 8.5, 8.5);
   p.drawLine(QPointF(4, 4), QPointF(16, 16));
 }
 
 void FirstAid(QPainter& p) {
-  p.setPen(Pen(kRed, 1.2));
+  p.setPen(RoundPen(kRed, 1.2));
   p.setBrush(Qt::white);
   p.drawRoundedRect(QRectF(1.5, 3, 17, 15), 2.5, 2.5);
   p.setPen(Qt::NoPen);
@@ -246,9 +233,9 @@ void FirstAid(QPainter& p) {
 
 void Competition(QPainter& p) {
   // A chequered flag on its pole.
-  p.setPen(Pen(kInk, 1.6));
+  p.setPen(RoundPen(kInk, 1.6));
   p.drawLine(QPointF(3, 2), QPointF(3, 19));
-  p.setPen(Pen(kInk, 0.8));
+  p.setPen(RoundPen(kInk, 0.8));
   p.setBrush(Qt::white);
   const QRectF flag(3.5, 2.5, 15, 10);
   p.drawRect(flag);
@@ -265,7 +252,7 @@ void Competition(QPainter& p) {
 void Exam(QPainter& p) {
   Sheet(p, QRectF(2.5, 1, 13, 18));
   TextLines(p, 4.5, 5, 7, 3);
-  p.setPen(Pen(kGreen, 2.6));
+  p.setPen(RoundPen(kGreen, 2.6));
   p.drawPolyline(QPolygonF({{9, 14}, {12, 17.5}, {19, 9}}));
 }
 
@@ -277,7 +264,7 @@ void Documents(QPainter& p) {
 
 void Help(QPainter& p) {
   Badge(p, kBlue);
-  p.setPen(Pen(Qt::white, 2.2));
+  p.setPen(RoundPen(Qt::white, 2.2));
   p.setBrush(Qt::NoBrush);
   QPainterPath hook;
   hook.moveTo(6.8, 7.5);
@@ -291,7 +278,7 @@ void Help(QPainter& p) {
 
 void About(QPainter& p) {
   // The square board of an information sign, with its "i".
-  p.setPen(Pen(QColor(0, 100, 100), 1));
+  p.setPen(RoundPen(QColor(0, 100, 100), 1));
   p.setBrush(QColor(0, 130, 130));
   p.drawRoundedRect(QRectF(2, 2, 16, 16), 2, 2);
   p.setPen(Qt::NoPen);
@@ -312,19 +299,19 @@ void CloseOthers(QPainter& p) {
 
 void Exit(QPainter& p) {
   // A door and an arrow leaving through it.
-  p.setPen(Pen(kInk, 1.2));
+  p.setPen(RoundPen(kInk, 1.2));
   p.setBrush(QColor(170, 110, 50));
   p.drawRect(QRectF(2, 2, 9, 16));
   p.setBrush(kInk);
   p.drawEllipse(QPointF(9, 10), 0.8, 0.8);
-  p.setPen(Pen(kRed, 2.4));
+  p.setPen(RoundPen(kRed, 2.4));
   p.drawLine(QPointF(8, 10), QPointF(18, 10));
   p.drawLine(QPointF(14.5, 6.5), QPointF(18, 10));
   p.drawLine(QPointF(14.5, 13.5), QPointF(18, 10));
 }
 
 void Report(QPainter& p) {
-  p.setPen(Pen(kInk, 1.2));
+  p.setPen(RoundPen(kInk, 1.2));
   p.drawLine(QPointF(2, 2), QPointF(2, 18));
   p.drawLine(QPointF(2, 18), QPointF(18, 18));
   p.setPen(Qt::NoPen);
@@ -340,14 +327,14 @@ void Report(QPainter& p) {
 const QColor kNavy(0, 0, 128);
 
 void Triangle(QPainter& p, double tipX, double baseX, double y, double half) {
-  p.setPen(Pen(kNavy, 1));
+  p.setPen(RoundPen(kNavy, 1));
   p.setBrush(kNavy);
   p.drawPath(Polygon({{tipX, y}, {baseX, y - half}, {baseX, y + half}}));
 }
 
 void CurvedArrow(QPainter& p, bool back) {
   // A step through the history: a hooked arrow.
-  p.setPen(Pen(kNavy, 2.2));
+  p.setPen(RoundPen(kNavy, 2.2));
   p.setBrush(Qt::NoBrush);
   QPainterPath hook;
   const double sign = back ? 1 : -1;
@@ -356,7 +343,7 @@ void CurvedArrow(QPainter& p, bool back) {
   hook.cubicTo(x0, 5, x0 - sign * 8, 5, x0 - sign * 9.5, 9);
   p.drawPath(hook);
   const double tip = back ? 2 : 18;
-  p.setPen(Pen(kNavy, 1));
+  p.setPen(RoundPen(kNavy, 1));
   p.setBrush(kNavy);
   p.drawPath(Polygon({{tip, 10.5}, {tip + sign * 6, 9.5}, {tip + sign * 2.5, 4.5}}));
 }
@@ -403,7 +390,7 @@ bool PaintReaderGlyph(QPainter& painter, int number) {
   painter.setRenderHint(QPainter::Antialiasing);
   switch (number) {
     case 1:  // to the first page
-      painter.setPen(Pen(kNavy, 2.4));
+      painter.setPen(RoundPen(kNavy, 2.4));
       painter.drawLine(QPointF(4, 4), QPointF(4, 16));
       Triangle(painter, 6.5, 16, 10, 6);
       break;

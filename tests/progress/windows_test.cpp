@@ -3,6 +3,7 @@
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
 #include "tests/progress/storefixture.h"
+#include "tests/support/contrast.h"
 
 #include <QChart>
 #include <QChartView>
@@ -55,6 +56,15 @@ TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
   ASSERT_EQ(window.topicBars().size(), 2u);
   EXPECT_EQ(window.topicBars()[0]->value(), 75);
   EXPECT_EQ(window.topicBars()[1]->format(), QStringLiteral("нет ответов"));
+  // The share is written over the fill and over the empty part alike.
+  for (QProgressBar* bar : window.topicBars()) {
+    const QPalette& p = bar->palette();
+    EXPECT_GE(testing_support::ContrastRatio(p.color(QPalette::Highlight),
+                                             p.color(QPalette::HighlightedText)),
+              4.5);
+    EXPECT_GE(testing_support::ContrastRatio(p.color(QPalette::Base), p.color(QPalette::Text)),
+              4.5);
+  }
 
   QTableWidget* table = window.examTable();
   ASSERT_EQ(table->rowCount(), 2);
@@ -70,6 +80,19 @@ TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
             QStringLiteral("Вопросы с верным последним ответом: 200 из 800 (25 %)"));
   EXPECT_EQ(window.examReadiness()->text(),
             QStringLiteral("Сдано экзаменов из последних 10: 1 из 2 (50 %)"));
+}
+
+TEST(StatisticsWindow, NoExamsYetSaysSoInsteadOfAnEmptyChart) {
+  LearnerStatistics s;
+  s.readiness.bankSize = 800;
+  TStatisticsWindow window(QStringLiteral("Петров"), s);
+  window.show();
+  EXPECT_FALSE(window.examChart()->isVisible());
+  EXPECT_FALSE(window.examTable()->isVisible());
+  bool said = false;
+  for (QLabel* label : window.findChildren<QLabel*>())
+    said = said || (label->text() == QStringLiteral("Экзаменов еще не было.") && label->isVisible());
+  EXPECT_TRUE(said);
 }
 
 std::vector<ReportRow> SampleRows() {

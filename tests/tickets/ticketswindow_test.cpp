@@ -1,12 +1,14 @@
 #include "tickets/ticketswindow.h"
 
 #include "tests/support/contentfixture.h"
+#include "tests/support/contrast.h"
 #include "tests/tickets/ticketfixture.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,7 +96,13 @@ TEST_F(TicketsWindowTest, TicketDrillJudgesEachAnswerAndListsTheMistakes) {
   EXPECT_EQ(window->questionLabel()->text(), "Билет 2, вопрос 1");
   EXPECT_TRUE(window->explanationLabel()->isVisible());
   EXPECT_EQ(window->feedbackLabel()->text(), "Неправильно. Правильный ответ: 1.");
+  EXPECT_EQ(window->nextButton()->text(), "К списку ошибок");
   window->goOn();
+  EXPECT_TRUE(window->mistakeList()->isVisible());
+  // The same by the button beside the list, for those who use the mouse.
+  window->reviewButton()->click();
+  EXPECT_EQ(window->questionLabel()->text(), "Билет 2, вопрос 1");
+  key(Qt::Key_Return);
   EXPECT_TRUE(window->mistakeList()->isVisible());
 
   ASSERT_EQ(sink.answers.size(), 20u);
@@ -170,7 +178,13 @@ TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
   EXPECT_EQ(window->stripCells()[0]->accessibleName(), "Вопрос 1: отвечен");
   window->tick();
   EXPECT_EQ(window->countdownLabel()->text(), "Осталось 24:59");
-  for (int i = 0; i < 24; ++i)
+  EXPECT_FALSE(window->addedNote()->isVisible());
+  for (int i = 0; i < 19; ++i)
+    window->answer(window->bank()
+                       .questions[window->exam()->items()[window->exam()->current()].question]
+                       .right);
+  EXPECT_TRUE(window->addedNote()->isVisible());  // the learner knows what is at stake
+  for (int i = 0; i < 5; ++i)
     window->answer(window->bank()
                        .questions[window->exam()->items()[window->exam()->current()].question]
                        .right);
@@ -242,6 +256,68 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   EXPECT_FALSE(window->pictureLabel()->isVisible());
   EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/bad.jpg");
   EXPECT_EQ(window->questionLabel()->text(), "Билет 1, вопрос 2");
+}
+
+// Background and text colour of a style sheet the window set.
+std::pair<QColor, QColor> StyleColours(const QWidget* w) {
+  const QString sheet = w->styleSheet();
+  const auto background = QRegularExpression("background-color: (#[0-9a-f]{6})").match(sheet);
+  const auto text = QRegularExpression("(?:^|[^-])color: (#[0-9a-f]{6})").match(sheet);
+  return {background.hasMatch() ? QColor(background.captured(1))
+                                : w->palette().color(QPalette::Window),
+          text.hasMatch() ? QColor(text.captured(1)) : w->palette().color(QPalette::WindowText)};
+}
+
+TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
+  tickets::TicketBank bank = MakeBank(1);
+  bank.questions[0].answers[2] = QStringLiteral("Длинный ответ, который не уместится в строку; ")
+                                      .repeated(12);
+  window->setBank(bank);
+  window->resize(1000, 760);
+  window->startTicket(1);
+  const double small = window->questionLabel()->font().pointSizeF();
+  window->resize(1900, 1000);
+  EXPECT_GT(window->questionLabel()->font().pointSizeF(), small * 1.5);
+  window->resize(1240, 900);
+  QApplication::processEvents();
+  // A long answer wraps inside its button, never cut off.
+  QLabel* longText = window->answerButtons()[2]->findChild<QLabel*>();
+  ASSERT_NE(longText, nullptr);
+  EXPECT_GE(longText->height(), longText->heightForWidth(longText->width()));
+  EXPECT_GT(longText->height(), 2 * longText->fontMetrics().height());
+
+  window->answer(2);
+  std::vector<QWidget*> marked{window->answerButtons()[0], window->answerButtons()[1],
+                               window->stripCells()[0], window->feedbackLabel()};
+  for (QWidget* w : marked) {
+    const auto [background, text] = StyleColours(w);
+    EXPECT_GE(testing_support::ContrastRatio(background, text), 4.5)
+        << w->accessibleName().toStdString() << " " << background.name().toStdString() << " "
+        << text.name().toStdString();
+  }
+  EXPECT_EQ(window->answerButtons()[0]->accessibleDescription(), "правильный ответ");
+  EXPECT_EQ(window->answerButtons()[1]->accessibleDescription(), "ваш ответ, неправильный");
+}
+
+TEST_F(TicketsWindowTest, ColouredTicketsAndMarkedAnswersGrowWithTheOthers) {
+  window->resize(1000, 760);
+  window->setTicketColorProvider(
+      [](int ticket) { return ticket == 2 ? QColor("#a5d6a7") : QColor(); });
+  window->showTicketGrid();
+  QApplication::processEvents();
+  window->resize(1900, 1000);
+  QApplication::processEvents();
+  EXPECT_EQ(window->ticketGrid()->button(2)->fontInfo().pixelSize(),
+            window->ticketGrid()->button(1)->fontInfo().pixelSize());
+  // So do marked answers.
+  window->resize(1000, 760);
+  window->startTicket(1);
+  window->answer(2);
+  QApplication::processEvents();
+  window->resize(1900, 1000);
+  QApplication::processEvents();
+  const auto textOf = [&](int i) { return window->answerButtons()[i]->findChild<QLabel*>(); };
+  EXPECT_EQ(textOf(0)->fontInfo().pixelSize(), textOf(2)->fontInfo().pixelSize());
 }
 
 TEST_F(TicketsWindowTest, EveryControlHasANameAndTakesTheFocus) {

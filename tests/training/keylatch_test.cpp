@@ -12,35 +12,21 @@
 namespace platform {
 namespace {
 
-enum Step { P1, R1, PP1, RP1, P2, R2, P3, R3 };
+// A key going down or up.
+struct Step {
+  DigitKey key;
+  bool press;
+};
+constexpr Step P1{DigitKey::Main1, true}, R1{DigitKey::Main1, false};
+constexpr Step PP1{DigitKey::Pad1, true}, RP1{DigitKey::Pad1, false};
+constexpr Step P2{DigitKey::Main2, true}, R2{DigitKey::Main2, false};
+constexpr Step P3{DigitKey::Main3, true}, R3{DigitKey::Main3, false};
 
-void Apply(DigitKeyLatch& latch, Step step) {
-  switch (step) {
-    case P1:
-      latch.Press(DigitKey::Main1);
-      break;
-    case R1:
-      latch.Release(DigitKey::Main1);
-      break;
-    case PP1:
-      latch.Press(DigitKey::Pad1);
-      break;
-    case RP1:
-      latch.Release(DigitKey::Pad1);
-      break;
-    case P2:
-      latch.Press(DigitKey::Main2);
-      break;
-    case R2:
-      latch.Release(DigitKey::Main2);
-      break;
-    case P3:
-      latch.Press(DigitKey::Main3);
-      break;
-    case R3:
-      latch.Release(DigitKey::Main3);
-      break;
-  }
+void Apply(DigitKeyLatch& latch, const Step& step) {
+  if (step.press)
+    latch.Press(step.key);
+  else
+    latch.Release(step.key);
 }
 
 // A poll takes the first key that counts, then clears what counts; the

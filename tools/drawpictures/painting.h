@@ -1,6 +1,8 @@
 #pragma once
 // Small drawing helpers shared by the sign, marking and scene painters.
 
+#include "widgets/paintshapes.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPainter>
@@ -31,8 +33,8 @@ QImage TransparentCanvas(int width, int height);
 QImage ReduceForGif(const QImage& image, int maxColours = 255);
 void PrepareSmooth(QPainter& p);
 
-QPainterPath Polygon(std::initializer_list<QPointF> points);
-QPen RoundPen(const QColor& color, double width);
+using paintshapes::Polygon;
+using paintshapes::RoundPen;
 QFont BoldFont(double pixelSize);
 
 // Text centred in `box`, bold, in the given pixel size.

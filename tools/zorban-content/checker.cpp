@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace content_tool {
 
@@ -86,12 +87,6 @@ const RequiredEntry kRequired[] = {
     {"Designe/help.html", false},
 };
 
-const char* const kNumberPictures[] = {
-    "FILE/TrafficSigns/images/ts1.gif",   "FILE/TrafficSigns/images/ts2.gif",
-    "FILE/TrafficSigns/images/ts3.gif",   "FILE/Marking/images/mark250101.gif",
-    "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif",
-};
-
 const char* const kOptionalMedia[] = {"Designe/fon.gif", "Designe/fon.jpg", "Designe/start.wav"};
 
 qint32 intAt(const QByteArray& bytes, int index) {
@@ -147,9 +142,9 @@ class Checker {
 
   QString shown(const QString& full) const { return QDir(root_).relativeFilePath(full); }
 
-  // The bytes of a text file, its lines, and a finding for every line that
-  // cannot be Windows-1251.
-  std::optional<QStringList> readText(const QString& relative, QString* shownPath) {
+  // The bytes of an existing file, found without regard to case; a finding
+  // when it cannot be read. `shownPath` is set whenever the file exists.
+  std::optional<QByteArray> readBytes(const QString& relative, QString* shownPath) {
     const QString full = resolve(relative);
     if (full.isEmpty()) return std::nullopt;
     *shownPath = shown(full);
@@ -158,7 +153,15 @@ class Checker {
       problem(*shownPath, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
       return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    return file.readAll();
+  }
+
+  // The lines of a text file, and a finding for every line that cannot be
+  // Windows-1251.
+  std::optional<QStringList> readText(const QString& relative, QString* shownPath) {
+    const std::optional<QByteArray> read = readBytes(relative, shownPath);
+    if (!read) return std::nullopt;
+    const QByteArray& bytes = *read;
     if (const int line = Utf8TextLine(bytes))
       problem(*shownPath, line,
               QStringLiteral("the text is UTF-8, not Windows-1251: the program shows "
@@ -171,15 +174,9 @@ class Checker {
 
   // An HTML page as the view reads it (its encoding, its size limits).
   std::optional<QStringList> readPage(const QString& relative, QString* shownPath) {
-    const QString full = resolve(relative);
-    if (full.isEmpty()) return std::nullopt;
-    *shownPath = shown(full);
-    QFile file(full);
-    if (!file.open(QIODevice::ReadOnly)) {
-      problem(*shownPath, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
-      return std::nullopt;
-    }
-    return CheckPageBytes(file.readAll(), *shownPath, result_.findings);
+    const std::optional<QByteArray> bytes = readBytes(relative, shownPath);
+    if (!bytes) return std::nullopt;
+    return CheckPageBytes(*bytes, *shownPath, result_.findings);
   }
 
   // 0 a GIF, 1 missing, 2 not a GIF; each picture file is looked at once.
@@ -282,39 +279,33 @@ class Checker {
       if (!QFileInfo(resolve(QStringLiteral("Base/spisok.000"))).isWritable())
         warn(namesPath, 0, QStringLiteral("not writable: registration cannot add a name"));
     }
-    const QString nomer = resolve(QStringLiteral("Base/nomer.000"));
-    if (!nomer.isEmpty()) {
-      QFile file(nomer);
-      if (!file.open(QIODevice::ReadOnly)) {
-        problem(shown(nomer), 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
+    QString nomer;
+    if (const auto bytes = readBytes(QStringLiteral("Base/nomer.000"), &nomer)) {
+      if (bytes->size() < 8) {
+        problem(nomer, 0,
+                QStringLiteral("holds %1 bytes; the number file needs two 32-bit "
+                               "integers (8 bytes)")
+                    .arg(bytes->size()));
       } else {
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() < 8) {
-          problem(shown(nomer), 0,
-                  QStringLiteral("holds %1 bytes; the number file needs two 32-bit "
-                                 "integers (8 bytes)")
-                      .arg(bytes.size()));
-        } else {
-          const int current = intAt(bytes, 0);
-          const int last = intAt(bytes, 1);
-          if (last < 0 || last > 99)
-            problem(shown(nomer), 0,
-                    QStringLiteral("LastUserNumber is %1, not a user number 0 to 99").arg(last));
-          else if (nameLines >= 0 && nameLines < last + 1)
-            // A registration cut short: the program hands the number out again.
-            warn(shown(nomer), 0,
-                 QStringLiteral("LastUserNumber is %1 but the names list has only %2 lines; the "
-                                "next registration hands out number %3 again")
-                     .arg(last)
-                     .arg(nameLines)
-                     .arg(users::NumberToHandOut(last, nameLines)));
-          if (current < 0 || current > 99)
-            warn(shown(nomer), 0,
-                 QStringLiteral("CurrentUserNumber is %1, not a user number 0 to 99").arg(current));
-        }
-        if (!QFileInfo(nomer).isWritable())
-          warn(shown(nomer), 0, QStringLiteral("not writable: log-in cannot store the number"));
+        const int current = intAt(*bytes, 0);
+        const int last = intAt(*bytes, 1);
+        if (last < 0 || last > 99)
+          problem(nomer, 0,
+                  QStringLiteral("LastUserNumber is %1, not a user number 0 to 99").arg(last));
+        else if (nameLines >= 0 && nameLines < last + 1)
+          // A registration cut short: the program hands the number out again.
+          warn(nomer, 0,
+               QStringLiteral("LastUserNumber is %1 but the names list has only %2 lines; the "
+                              "next registration hands out number %3 again")
+                   .arg(last)
+                   .arg(nameLines)
+                   .arg(users::NumberToHandOut(last, nameLines)));
+        if (current < 0 || current > 99)
+          warn(nomer, 0,
+               QStringLiteral("CurrentUserNumber is %1, not a user number 0 to 99").arg(current));
       }
+      if (!QFileInfo(resolve(QStringLiteral("Base/nomer.000"))).isWritable())
+        warn(nomer, 0, QStringLiteral("not writable: log-in cannot store the number"));
     }
     const QString base = resolve(QStringLiteral("Base/base.000"));
     if (!base.isEmpty()) {
@@ -614,9 +605,7 @@ class Checker {
     const QString folder = resolve(QString::fromLatin1(collection.folder));
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
     const QString folderShown = shown(folder);
-    const QRegularExpression pattern(
-        QStringLiteral("^%1(\\d+)\\.html$").arg(QString::fromLatin1(collection.prefix)),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern = PageFilePattern(collection);
     std::map<int, QString> pages;
     for (const QString& entry : QDir(folder).entryList(QDir::Files, QDir::Name)) {
       const auto match = pattern.match(entry);

@@ -116,6 +116,12 @@ QString PageFileName(const Collection& collection, int page) {
          QStringLiteral("%1.html").arg(page, 3, 10, QChar('0'));
 }
 
+QRegularExpression PageFilePattern(const Collection& collection) {
+  return QRegularExpression(
+      QStringLiteral("^%1(\\d+)\\.html$").arg(QString::fromLatin1(collection.prefix)),
+      QRegularExpression::CaseInsensitiveOption);
+}
+
 std::optional<TitleEntry> TitleOfLine(const QString& line) {
   if (auto match = reading::MatchTitle(line)) return TitleEntry{match->entry, match->closed};
   return std::nullopt;

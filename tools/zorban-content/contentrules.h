@@ -7,6 +7,7 @@
 #include "platform/contenttext.h"
 #include "training/listfile.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,13 @@ std::optional<ListLine> ParseListLine(const QString& line, QString* problem);
 bool IsPlainCode(const QString& code);
 QString SignPicture(const QString& code);     // "FILE/TrafficSigns/images/ts<code>.gif"
 QString MarkingPicture(const QString& code);  // "FILE/Marking/images/mark<code>.gif"
+// The pictures of the numbers 1 to 3 of the answer positions: the placement
+// drill's, then those of the exam's numbered options.
+inline constexpr const char* kNumberPictures[] = {
+    "FILE/TrafficSigns/images/ts1.gif",   "FILE/TrafficSigns/images/ts2.gif",
+    "FILE/TrafficSigns/images/ts3.gif",   "FILE/Marking/images/mark250101.gif",
+    "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif",
+};
 
 // ---- Question banks -------------------------------------------------------
 
@@ -86,6 +94,9 @@ struct Collection {
 };
 const std::vector<Collection>& Collections();
 QString PageFileName(const Collection& collection, int page);  // "pdd001.html"
+// The names of the collection's page files, letter case aside; the page
+// number is the first capture ("pdd1.html" and "PDD001.html" alike).
+QRegularExpression PageFilePattern(const Collection& collection);
 
 // The chapter-list entry of one line, when the line holds a title tag.
 // `closed` tells whether the closing tag stands on the same line (otherwise

@@ -663,8 +663,7 @@ class Importer {
     for (size_t i = 0; i < pages.size(); ++i)
       writeLines(relativeFolder + '/' + PageFileName(collection, static_cast<int>(i) + 1),
                  pages[i]);
-    const QRegularExpression pattern(QStringLiteral("^%1(\\d+)\\.html$").arg(QLatin1String(prefix)),
-                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern = PageFilePattern(collection);
     const QString path = targetPath(relativeFolder);
     int removed = 0;
     for (const QString& entry : QDir(path).entryList(QDir::Files)) {
@@ -844,10 +843,7 @@ class Importer {
                           QDir(source).relativeFilePath(it.next())))
           ++copied;
     }
-    for (const char* picture :
-         {"FILE/TrafficSigns/images/ts1.gif", "FILE/TrafficSigns/images/ts2.gif",
-          "FILE/TrafficSigns/images/ts3.gif", "FILE/Marking/images/mark250101.gif",
-          "FILE/Marking/images/mark250102.gif", "FILE/Marking/images/mark250103.gif"})
+    for (const char* picture : kNumberPictures)
       if (copyIfMissing(QString::fromLatin1(picture))) ++copied;
     imported(QStringLiteral(
                  "files taken from the sample tree (rules, faults, help, splash, number pictures)"),
