@@ -10,11 +10,13 @@
 #include "widgets/glyphs.h"
 #include "widgets/speedbutton.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
 #include <QStylePainter>
 #include <QVBoxLayout>
 
@@ -34,6 +36,22 @@ class ChapterBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
 
+  // The list would drop down only as wide as the box's own width hint,
+  // which leaves out the check column of its menu-like rows, so a long
+  // entry lost its last letters at the right edge. It is made as wide as
+  // its widest row as the style draws it, with the list's frame and a
+  // scroll bar when there may be one; the closed box keeps its width.
+  void showPopup() override {
+    QAbstractItemView* list = view();
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, RowWidth(itemText(i)));
+    if (count() > maxVisibleItems())
+      widest += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int frame = list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list);
+    list->setMinimumWidth(widest + 2 * frame);
+    QComboBox::showPopup();
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);
@@ -43,6 +61,21 @@ class ChapterBox : public QComboBox {
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     if (currentIndex() < 0) option.currentText = placeholderText();
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+
+ private:
+  // The width of a row holding the text, drawn as the list draws its rows:
+  // a menu item in the box's font.
+  int RowWidth(const QString& text) const {
+    QStyleOptionMenuItem option;
+    option.initFrom(view());
+    option.menuItemType = QStyleOptionMenuItem::Normal;
+    option.checkType = QStyleOptionMenuItem::NonExclusive;
+    option.text = QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    const QSize content(fontMetrics().horizontalAdvance(text), fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_MenuItem, &option, content, this).width();
   }
 };
 

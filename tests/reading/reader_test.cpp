@@ -6,8 +6,8 @@
 
 #include "platform/notices.h"
 #include "reading/CppWebBrowser.h"
-#include "widgets/speedbutton.h"
 #include "tests/support/contentfixture.h"
+#include "widgets/speedbutton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -310,6 +310,44 @@ TEST_F(ReaderTest, ChapterBoxShowsItsPromptInYellowAndHighlightsTheEntryUnderThe
   EXPECT_GT(YellowPixels(list->grab(second).toImage()),
             unmarked + second.width() * second.height() / 2);
   reader->ComboBox1->hidePopup();
+}
+
+int LeftmostYellowColumn(const QImage& image) {
+  for (int x = 0; x < image.width(); ++x)
+    if (YellowPixels(image.copy(x, 0, 1, image.height())) > 0) return x;
+  return -1;
+}
+
+TEST_F(ReaderTest, DroppedListShowsItsLongestEntryWhole) {
+  // Titles of the sample signs collection; the fourth is wider than the box
+  // at the main window's default width.
+  const char* titles[] = {"Группа 1. Предупреждающие знаки",
+                          "Группа 4 и 5. Предписывающие знаки и знаки особых предписаний",
+                          "Группа 6 и 7. Информационные знаки и знаки сервиса"};
+  for (int k = 1; k <= 3; ++k)
+    WritePage(QString::asprintf("FILE/TrafficSigns/TS%03d.html", k),
+              QString::fromUtf8(titles[k - 1]));
+  reader->ShowKind(&owner, dkSigns);
+  reader->showNormal();
+  reader->resize(740, 400);
+  QCoreApplication::processEvents();
+  const QSize closed = reader->ComboBox1->size();
+
+  reader->ComboBox1->showPopup();
+  QAbstractItemView* list = reader->ComboBox1->view();
+  const int room = list->viewport()->width();
+  for (int i = 0; i < reader->ComboBox1->count(); ++i) {
+    const QModelIndex entry = reader->ComboBox1->model()->index(i, 0);
+    const QString text = entry.data().toString();
+    // The text starts where its first yellow shows and runs its full advance.
+    const int start =
+        LeftmostYellowColumn(list->viewport()->grab(list->visualRect(entry)).toImage());
+    ASSERT_GE(start, 0) << text.toStdString();
+    EXPECT_LE(start + reader->ComboBox1->fontMetrics().horizontalAdvance(text), room)
+        << text.toStdString();
+  }
+  reader->ComboBox1->hidePopup();
+  EXPECT_EQ(reader->ComboBox1->size(), closed);
 }
 
 TEST_F(ReaderTest, ToolbarKeepsTheButtonsAtTheRightEdge) {
