@@ -38,11 +38,6 @@ constexpr int kStripPage = 20;
 // share of the window, so the answers stay in view.
 constexpr double kMaxEnlarge = 2.0;
 constexpr double kMaxPictureHeight = 0.4;
-// Text grows with the window's width, from the desktop's size at this
-// width up to this much larger, so a full-screen window stays readable
-// from a step back.
-constexpr int kTextScaleWidth = 1000;
-constexpr double kMaxTextScale = 1.6;
 constexpr int kCellSize = 30;
 
 QString clockText(int seconds) {
@@ -359,25 +354,12 @@ void TTicketsWindow::setCaption(const QString& suffix) {
 // ---- Text size -------------------------------------------------------------
 
 void TTicketsWindow::scaleText(QWidget* widget, double factor, bool bold) {
-  scaledText_.push_back({widget, factor, bold});
-}
-
-double TTicketsWindow::textScale() const {
-  return std::clamp(static_cast<double>(width()) / kTextScaleWidth, 1.0, kMaxTextScale);
+  textScale_.add(widget, factor, bold);
 }
 
 void TTicketsWindow::applyTextScale() {
-  const double scale = textScale();
-  if (scale == appliedScale_) return;
-  appliedScale_ = scale;
-  const double base = QApplication::font().pointSizeF();
-  for (const ScaledText& text : scaledText_) {
-    QFont font = text.widget->font();
-    font.setPointSizeF(base * text.factor * scale);
-    font.setBold(text.bold);
-    text.widget->setFont(font);
-  }
-  const int cell = qRound(kCellSize * scale);
+  if (!textScale_.apply(width())) return;
+  const int cell = qRound(kCellSize * textScale_.scale());
   for (QLabel* c : cells_) c->setFixedSize(cell, cell);
 }
 
@@ -688,7 +670,15 @@ void TTicketsWindow::showExamResults() {
   const std::vector<int> wrong = exam_->mistakes();
   QString text = verdict;
   if (!passed) text += QStringLiteral(" Причина: %1.").arg(judgement.reason);
-  text += QStringLiteral("\nОшибок: %1 из %2").arg(wrong.size()).arg(exam_->items().size());
+  // Out of the questions the verdict rests on: an exam decided early never
+  // asked the rest.
+  const int counted = exam_->counted();
+  const int total = static_cast<int>(exam_->items().size());
+  text += QStringLiteral("\nОшибок: %1 из %2").arg(wrong.size()).arg(counted);
+  if (counted < total)
+    text += QStringLiteral("\nЭкзамен закончен досрочно, вопросов без ответа: %1 из %2.")
+                .arg(total - counted)
+                .arg(total);
   summary_->setText(text);
   summary_->setAccessibleName(text);
   mistakeList_->clear();
