@@ -6,8 +6,8 @@
 #include "widgets/glyphs.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSortFilterProxyModel>

@@ -157,9 +157,9 @@ void ExamSession::tick(const QDateTime& now) {
 
 int ExamSession::counted() const {
   const bool timeUp = finished() && judgement_.reason == kReasonTimeUp;
-  return static_cast<int>(std::count_if(items_.begin(), items_.end(), [timeUp](const ExamItem& item) {
-    return item.answer != 0 || timeUp;
-  }));
+  return static_cast<int>(
+      std::count_if(items_.begin(), items_.end(),
+                    [timeUp](const ExamItem& item) { return item.answer != 0 || timeUp; }));
 }
 
 std::vector<int> ExamSession::mistakes() const {

@@ -22,7 +22,7 @@ struct TicketAnswerEvent {
 
 // How the ticket grid shows one ticket from the learner's progress.
 struct TicketMark {
-  QColor color;  // invalid: the default look
+  QColor color;         // invalid: the default look
   QString description;  // the colour's meaning, for those who do not see it
 };
 

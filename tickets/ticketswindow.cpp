@@ -241,8 +241,7 @@ void TTicketsWindow::buildQuestionPage() {
   next_->setAccessibleName(next_->text());
   scaleText(skip_, 1.15);
   scaleText(next_, 1.15);
-  addedNote_ = new QLabel(
-      QStringLiteral("Дополнительные вопросы: в них нельзя ошибиться."), page);
+  addedNote_ = new QLabel(QStringLiteral("Дополнительные вопросы: в них нельзя ошибиться."), page);
   addedNote_->setAccessibleName(addedNote_->text());
   scaleText(addedNote_, 1.15, true);
   bottom->addWidget(countdown_);
@@ -462,9 +461,11 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
     // takes no second answer anyway.
     const bool right = reveal && i + 1 == question.right;
     const bool wrong = reveal && !right && i + 1 == chosen;
-    button->setTint(right ? kRightTint : wrong ? kWrongTint : QString(),
+    button->setTint(right   ? kRightTint
+                    : wrong ? kWrongTint
+                            : QString(),
                     right ? kRightEdge : kWrongEdge);
-    button->setAccessibleDescription(right   ? QStringLiteral("правильный ответ")
+    button->setAccessibleDescription(right ? QStringLiteral("правильный ответ")
                                      : wrong ? QStringLiteral("ваш ответ, неправильный")
                                              : QString());
   }
@@ -474,8 +475,8 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
         : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
                       : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
     explanation_->setText(question.explanation);
-    feedback_->setStyleSheet(QStringLiteral("color: %1;").arg(
-        chosen == question.right ? kRightEdge : kWrongEdge));
+    feedback_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(chosen == question.right ? kRightEdge : kWrongEdge));
   } else {
     feedback_->clear();
     explanation_->clear();

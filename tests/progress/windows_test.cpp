@@ -5,9 +5,9 @@
 #include "tests/progress/storefixture.h"
 #include "tests/support/contrast.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -92,7 +92,8 @@ TEST(StatisticsWindow, NoExamsYetSaysSoInsteadOfAnEmptyChart) {
   EXPECT_FALSE(window.examTable()->isVisible());
   bool said = false;
   for (QLabel* label : window.findChildren<QLabel*>())
-    said = said || (label->text() == QStringLiteral("Экзаменов еще не было.") && label->isVisible());
+    said =
+        said || (label->text() == QStringLiteral("Экзаменов еще не было.") && label->isVisible());
   EXPECT_TRUE(said);
 }
 
@@ -188,8 +189,8 @@ TEST(ProgressWindows, TextGrowsWithTheWindow) {
   platform::ScopedTestPlatform platform;
   LearnerStatistics s;
   s.tickets[0] = TicketState::Good;
-  s.exams = {{kMorning, kMorning.addSecs(600), QStringLiteral("Экзамен сдан."), QString(), 0, 0,
-              true}};
+  s.exams = {
+      {kMorning, kMorning.addSecs(600), QStringLiteral("Экзамен сдан."), QString(), 0, 0, true}};
   TStatisticsWindow statistics(QStringLiteral("Петров"), s);
   TReportWindow report(SampleRows(), {});
   const auto pixels = [](QWidget* w) { return w->fontInfo().pixelSize(); };

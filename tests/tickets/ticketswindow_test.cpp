@@ -266,15 +266,15 @@ std::pair<QColor, QColor> StyleColours(const QWidget* w) {
   const QString sheet = w->styleSheet();
   const auto background = QRegularExpression("background-color: (#[0-9a-f]{6})").match(sheet);
   const auto text = QRegularExpression("(?:^|[^-])color: (#[0-9a-f]{6})").match(sheet);
-  return {background.hasMatch() ? QColor(background.captured(1))
-                                : w->palette().color(QPalette::Window),
-          text.hasMatch() ? QColor(text.captured(1)) : w->palette().color(QPalette::WindowText)};
+  return {
+      background.hasMatch() ? QColor(background.captured(1)) : w->palette().color(QPalette::Window),
+      text.hasMatch() ? QColor(text.captured(1)) : w->palette().color(QPalette::WindowText)};
 }
 
 TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
   tickets::TicketBank bank = MakeBank(1);
-  bank.questions[0].answers[2] = QStringLiteral("Длинный ответ, который не уместится в строку; ")
-                                      .repeated(12);
+  bank.questions[0].answers[2] =
+      QStringLiteral("Длинный ответ, который не уместится в строку; ").repeated(12);
   window->setBank(bank);
   window->resize(1000, 760);
   window->startTicket(1);
@@ -304,8 +304,9 @@ TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
 
 TEST_F(TicketsWindowTest, ColouredTicketsAndMarkedAnswersGrowWithTheOthers) {
   window->resize(1000, 760);
-  window->setTicketColorProvider(
-      [](int ticket) { return TicketMark{ticket == 2 ? QColor("#a5d6a7") : QColor(), {}}; });
+  window->setTicketColorProvider([](int ticket) {
+    return TicketMark{ticket == 2 ? QColor("#a5d6a7") : QColor(), {}};
+  });
   window->showTicketGrid();
   QApplication::processEvents();
   window->resize(1900, 1000);
