@@ -2,6 +2,7 @@
 
 #include "widgets/glyphs.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -100,13 +101,27 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   examTable_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   resize(900, 760);
   // A hidden window has its resize event only when shown.
-  textScale_.apply(width());
-  examTable_->resizeColumnsToContents();
+  applyTextScale();
 }
 
 void TStatisticsWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
-  if (textScale_.apply(width())) examTable_->resizeColumnsToContents();
+  applyTextScale();
+}
+
+void TStatisticsWindow::applyTextScale() {
+  if (!textScale_.apply(width())) return;
+  examTable_->resizeColumnsToContents();
+  // The chart draws its own text, apart from the widgets' fonts.
+  QChart* chart = examChart_->chart();
+  const double size = QApplication::font().pointSizeF() * 1.1 * textScale_.scale();
+  const auto sized = [size](QFont font, double factor) {
+    font.setPointSizeF(size * factor);
+    return font;
+  };
+  chart->setTitleFont(sized(chart->titleFont(), 1.15));
+  chart->legend()->setFont(sized(chart->legend()->font(), 1.0));
+  for (QAbstractAxis* axis : chart->axes()) axis->setLabelsFont(sized(axis->labelsFont(), 1.0));
 }
 
 QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness) {

@@ -45,6 +45,7 @@ class TStatisticsWindow : public QMdiSubWindow {
   QWidget* buildTickets(const std::vector<progress::TicketState>& states);
   QWidget* buildTopics(const std::vector<progress::TopicShare>& topics);
   QWidget* buildExams(const std::vector<progress::ExamRecord>& exams);
+  void applyTextScale();
 
   TextScale textScale_;
   std::vector<QLabel*> tickets_;

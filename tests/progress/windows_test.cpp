@@ -211,4 +211,8 @@ TEST(ProgressWindows, TextGrowsWithTheWindow) {
       EXPECT_GE(pixels(texts[i]), small[i] * 1.4)
           << window->windowTitle().toStdString() << " " << texts[i]->accessibleName().toStdString();
   }
+  // The chart's own text grows too.
+  const double chartTitle = statistics.examChart()->chart()->titleFont().pointSizeF();
+  statistics.resize(900, 700);
+  EXPECT_GE(chartTitle, statistics.examChart()->chart()->titleFont().pointSizeF() * 1.4);
 }
