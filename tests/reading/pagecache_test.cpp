@@ -3,6 +3,7 @@
 
 #include "reading/CppWebBrowser.h"
 #include "reading/pagecache.h"
+#include "tests/reading/browserfixture.h"
 #include "tests/support/contentfixture.h"
 
 #include "platform/contentpaths.h"
@@ -76,21 +77,12 @@ QList<QSize> PictureSizes(const QTextDocument* document) {
   return sizes;
 }
 
-class KeptPagesTest : public ::testing::Test {
+class KeptPagesTest : public BrowserFixture {
  protected:
   KeptPagesTest() {
     view.KeepShownPages();
     view.resize(300, 200);
   }
-  void Page(const QString& relative, const QString& body) {
-    tree.writeLines(relative, {QStringLiteral("<html><head><title>t</title></head><body>"), body,
-                               QStringLiteral("</body></html>")});
-  }
-  QString Full(const QString& relative) { return ProgramDir + '\\' + relative; }
-  QString Text() const { return view.toPlainText().trimmed(); }
-
-  ContentTree tree;
-  TCppWebBrowser view;
 };
 
 TEST_F(KeptPagesTest, BackAndForwardReuseAPageWhileItsFileIsUnchanged) {

@@ -2,6 +2,7 @@
 // and links resolved inside the content tree only.
 
 #include "reading/CppWebBrowser.h"
+#include "tests/reading/browserfixture.h"
 #include "tests/support/contentfixture.h"
 
 #include "platform/contentpaths.h"
@@ -32,19 +33,7 @@ QImage Filled(int width, int height) {
   return image;
 }
 
-class WebBrowserTest : public ::testing::Test {
- protected:
-  void Page(const QString& relative, const QString& body) {
-    tree.writeLines(relative, {QStringLiteral("<html><head><title>t</title></head><body>"), body,
-                               QStringLiteral("</body></html>")});
-  }
-  // ProgramDir followed by a "\"-separated relative path, as callers pass it.
-  QString Full(const QString& relative) { return ProgramDir + '\\' + relative; }
-  QString Text() const { return view.toPlainText().trimmed(); }
-
-  ContentTree tree;
-  TCppWebBrowser view;
-};
+using WebBrowserTest = BrowserFixture;
 
 TEST_F(WebBrowserTest, RepeatedNavigateShowsTheCurrentContents) {
   Page("FILE/t1.html", QStringLiteral("первый"));
