@@ -93,11 +93,12 @@ QStringList ProgressHub::mistakeQuestions() {
   return MistakeQuestions(store_->database(), learner_->id, catalog());
 }
 
-QColor ProgressHub::ticketColor(int ticket) {
+TicketMark ProgressHub::ticketMark(int ticket) {
   if (!learner_ || !store_ || !store_->canRead() || ticket < 1 || ticket > kTicketCount) return {};
   // The grid asks for each of its forty tickets in turn.
   if (!ticketStates_) ticketStates_ = TicketStates(store_->database(), learner_->id);
-  return TicketColor((*ticketStates_)[static_cast<size_t>(ticket - 1)]);
+  const TicketState state = (*ticketStates_)[static_cast<size_t>(ticket - 1)];
+  return {TicketColor(state), TicketStateText(state)};
 }
 
 TStatisticsWindow* ProgressHub::openMyStatistics() {

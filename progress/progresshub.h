@@ -54,7 +54,8 @@ class ProgressHub : public TicketEventSink {
   // The questions of "Работа над ошибками", weakest topic first.
   QStringList mistakeQuestions();
   // The colour of a ticket for the ticket grids; invalid for none.
-  QColor ticketColor(int ticket);
+  QColor ticketColor(int ticket) { return ticketMark(ticket).color; }
+  TicketMark ticketMark(int ticket);
 
   // "Моя статистика" of the learner logged in.
   TStatisticsWindow* openMyStatistics();

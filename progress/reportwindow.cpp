@@ -6,9 +6,10 @@
 #include "widgets/glyphs.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -65,6 +66,8 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->hide();
+  // Rows follow the text as it grows with the window.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   fillModel();
   table_->sortByColumn(0, Qt::AscendingOrder);
   table_->resizeColumnsToContents();
@@ -94,7 +97,16 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   connect(pdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::savePdf));
   column->addLayout(buttons);
   setWidget(page);
+  textScale_.add(page, 1.15);
   resize(900, 500);
+  // A hidden window has its resize event only when shown.
+  textScale_.apply(width());
+  table_->resizeColumnsToContents();
+}
+
+void TReportWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  if (textScale_.apply(width())) table_->resizeColumnsToContents();
 }
 
 void TReportWindow::fillModel() {

@@ -4,6 +4,7 @@
 // and the table goes to CSV or PDF.
 
 #include "progress/statistics.h"
+#include "widgets/textscale.h"
 
 #include <QMdiSubWindow>
 
@@ -37,12 +38,16 @@ class TReportWindow : public QMdiSubWindow {
   QPushButton* csvButton() const { return csv_; }
   QPushButton* pdfButton() const { return pdf_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void fillModel();
   // The rows in the order the table shows them now.
   std::vector<progress::ReportRow> shownRows() const;
   const progress::ReportRow& rowAt(int shownRow) const;
 
+  TextScale textScale_;
   std::vector<progress::ReportRow> rows_;
   OpenLearner openLearner_;
   QStandardItemModel* model_ = nullptr;

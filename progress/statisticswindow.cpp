@@ -2,6 +2,7 @@
 
 #include "widgets/glyphs.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScatterSeries>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -37,18 +39,6 @@ constexpr int kTicketsPerRow = 8;
 
 QString Percent(double share) { return QStringLiteral("%1 %").arg(qRound(share * 100.0)); }
 
-QString StateText(TicketState state) {
-  switch (state) {
-    case TicketState::Good:
-      return QStringLiteral("решен, ошибок не больше двух");
-    case TicketState::Bad:
-      return QStringLiteral("решен с ошибками");
-    case TicketState::NotTried:
-      break;
-  }
-  return QStringLiteral("не решался");
-}
-
 QString Duration(qint64 seconds) {
   return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
@@ -61,6 +51,18 @@ QLabel* PlainLabel(const QString& text, QWidget* parent) {
 }
 
 }  // namespace
+
+QString TicketStateText(TicketState state) {
+  switch (state) {
+    case TicketState::Good:
+      return QStringLiteral("последняя попытка: не больше двух ошибок");
+    case TicketState::Bad:
+      return QStringLiteral("последняя попытка: больше двух ошибок");
+    case TicketState::NotTried:
+      break;
+  }
+  return QStringLiteral("не решался");
+}
 
 QColor TicketColor(TicketState state) {
   switch (state) {
@@ -92,7 +94,34 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   column->addWidget(buildExams(statistics.exams), 1);
   scroll->setWidget(page);
   setWidget(scroll);
+  textScale_.add(page, 1.15);
+  textScale_.add(bankReadiness_, 1.3, true);
+  textScale_.add(examReadiness_, 1.3, true);
+  for (QLabel* cell : tickets_) textScale_.add(cell, 1.15);
+  examTable_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   resize(900, 760);
+  // A hidden window has its resize event only when shown.
+  applyTextScale();
+}
+
+void TStatisticsWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  applyTextScale();
+}
+
+void TStatisticsWindow::applyTextScale() {
+  if (!textScale_.apply(width())) return;
+  examTable_->resizeColumnsToContents();
+  // The chart draws its own text, apart from the widgets' fonts.
+  QChart* chart = examChart_->chart();
+  const double size = QApplication::font().pointSizeF() * 1.1 * textScale_.scale();
+  const auto sized = [size](QFont font, double factor) {
+    font.setPointSizeF(size * factor);
+    return font;
+  };
+  chart->setTitleFont(sized(chart->titleFont(), 1.15));
+  chart->legend()->setFont(sized(chart->legend()->font(), 1.0));
+  for (QAbstractAxis* axis : chart->axes()) axis->setLabelsFont(sized(axis->labelsFont(), 1.0));
 }
 
 QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness) {
@@ -130,7 +159,7 @@ QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states)
                               .arg(color.name())
                         : QStringLiteral("background: white; color: black;"
                                          " border: 1px solid #606060;"));
-    const QString text = QStringLiteral("Билет %1: %2").arg(ticket).arg(StateText(states[i]));
+    const QString text = QStringLiteral("Билет %1: %2").arg(ticket).arg(TicketStateText(states[i]));
     cell->setAccessibleName(text);
     cell->setToolTip(text);
     grid->addWidget(cell, static_cast<int>(i) / kTicketsPerRow,

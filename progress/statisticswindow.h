@@ -3,6 +3,7 @@
 // exams and readiness, as the statistics queries computed them.
 
 #include "progress/statistics.h"
+#include "widgets/textscale.h"
 
 #include <QColor>
 #include <QMdiSubWindow>
@@ -19,6 +20,8 @@ inline const QString kStatisticsTitle = QStringLiteral("Моя статисти�
 // The colour of a ticket in the grids: green for a last try with at most
 // two mistakes, red for a worse one, none (invalid) for a ticket not tried.
 QColor TicketColor(progress::TicketState state);
+// What that colour means, for those who do not see it.
+QString TicketStateText(progress::TicketState state);
 
 class TStatisticsWindow : public QMdiSubWindow {
   Q_OBJECT
@@ -34,12 +37,17 @@ class TStatisticsWindow : public QMdiSubWindow {
   QLabel* bankReadiness() const { return bankReadiness_; }
   QLabel* examReadiness() const { return examReadiness_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QWidget* buildReadiness(const progress::Readiness& readiness);
   QWidget* buildTickets(const std::vector<progress::TicketState>& states);
   QWidget* buildTopics(const std::vector<progress::TopicShare>& topics);
   QWidget* buildExams(const std::vector<progress::ExamRecord>& exams);
+  void applyTextScale();
 
+  TextScale textScale_;
   std::vector<QLabel*> tickets_;
   std::vector<QProgressBar*> topicBars_;
   QTableWidget* examTable_ = nullptr;

@@ -25,7 +25,7 @@ TTicketsWindow* ticketsWindow(TRalver& hub) {
   // Every answer and set goes to the learner's progress, which colours the
   // ticket grid.
   window->setEventSink(hub.Progress.get());
-  window->setTicketColorProvider([&hub](int ticket) { return hub.Progress->ticketColor(ticket); });
+  window->setTicketColorProvider([&hub](int ticket) { return hub.Progress->ticketMark(ticket); });
   TTicketsWindow* shown = window.release();
   hub.AddChild(shown);
   hub.TicketsWindow = shown;

@@ -155,6 +155,13 @@ void ExamSession::tick(const QDateTime& now) {
   if (!finished() && now >= deadline()) judge(now);
 }
 
+int ExamSession::counted() const {
+  const bool timeUp = finished() && judgement_.reason == kReasonTimeUp;
+  return static_cast<int>(
+      std::count_if(items_.begin(), items_.end(),
+                    [timeUp](const ExamItem& item) { return item.answer != 0 || timeUp; }));
+}
+
 std::vector<int> ExamSession::mistakes() const {
   std::vector<int> found;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {

@@ -90,6 +90,9 @@ class ExamSession {
   int addedBlocks() const { return addedBlocks_; }
   // Wrong and unanswered items once over; wrong items while open.
   std::vector<int> mistakes() const;
+  // The items the verdict rests on: the answered ones, and those left
+  // when the time ran out. An exam decided early leaves the rest out.
+  int counted() const;
 
  private:
   ExamSession(const TicketBank& bank, training::RandomSource random, const QDateTime& now);

@@ -8,6 +8,7 @@
 // `verdict` is "Экзамен сдан." or "Экзамен не сдан." for the exam (with its
 // `reason`), empty for the drills; `added` counts the exam's added questions.
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -17,6 +18,12 @@ struct TicketAnswerEvent {
   bool right;
   QString mode;
   QDateTime time;
+};
+
+// How the ticket grid shows one ticket from the learner's progress.
+struct TicketMark {
+  QColor color;         // invalid: the default look
+  QString description;  // the colour's meaning, for those who do not see it
 };
 
 struct TicketSetEvent {

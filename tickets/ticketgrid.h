@@ -1,9 +1,11 @@
 #pragma once
-// The forty buttons "Билет 1" to "Билет 40", eight to a row. A colour
-// provider (the learner's progress) may tint each button; an empty one
-// leaves the default look.
+// The forty buttons "Билет 1" to "Билет 40", eight to a row. A mark
+// provider (the learner's progress) may tint each button and say in its
+// accessible description what the tint means; an empty one leaves the
+// default look.
 
-#include <QColor>
+#include "tickets/ticketevents.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +13,7 @@
 
 class QPushButton;
 
-using TicketColorProvider = std::function<QColor(int ticket)>;
+using TicketColorProvider = std::function<TicketMark(int ticket)>;
 
 class TicketGrid : public QWidget {
   Q_OBJECT

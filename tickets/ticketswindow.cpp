@@ -38,11 +38,6 @@ constexpr int kStripPage = 20;
 // share of the window, so the answers stay in view.
 constexpr double kMaxEnlarge = 2.0;
 constexpr double kMaxPictureHeight = 0.4;
-// Text grows with the window's width, from the desktop's size at this
-// width up to this much larger, so a full-screen window stays readable
-// from a step back.
-constexpr int kTextScaleWidth = 1000;
-constexpr double kMaxTextScale = 1.6;
 constexpr int kCellSize = 30;
 
 QString clockText(int seconds) {
@@ -246,8 +241,7 @@ void TTicketsWindow::buildQuestionPage() {
   next_->setAccessibleName(next_->text());
   scaleText(skip_, 1.15);
   scaleText(next_, 1.15);
-  addedNote_ = new QLabel(
-      QStringLiteral("Дополнительные вопросы: в них нельзя ошибиться."), page);
+  addedNote_ = new QLabel(QStringLiteral("Дополнительные вопросы: в них нельзя ошибиться."), page);
   addedNote_->setAccessibleName(addedNote_->text());
   scaleText(addedNote_, 1.15, true);
   bottom->addWidget(countdown_);
@@ -359,25 +353,12 @@ void TTicketsWindow::setCaption(const QString& suffix) {
 // ---- Text size -------------------------------------------------------------
 
 void TTicketsWindow::scaleText(QWidget* widget, double factor, bool bold) {
-  scaledText_.push_back({widget, factor, bold});
-}
-
-double TTicketsWindow::textScale() const {
-  return std::clamp(static_cast<double>(width()) / kTextScaleWidth, 1.0, kMaxTextScale);
+  textScale_.add(widget, factor, bold);
 }
 
 void TTicketsWindow::applyTextScale() {
-  const double scale = textScale();
-  if (scale == appliedScale_) return;
-  appliedScale_ = scale;
-  const double base = QApplication::font().pointSizeF();
-  for (const ScaledText& text : scaledText_) {
-    QFont font = text.widget->font();
-    font.setPointSizeF(base * text.factor * scale);
-    font.setBold(text.bold);
-    text.widget->setFont(font);
-  }
-  const int cell = qRound(kCellSize * scale);
+  if (!textScale_.apply(width())) return;
+  const int cell = qRound(kCellSize * textScale_.scale());
   for (QLabel* c : cells_) c->setFixedSize(cell, cell);
 }
 
@@ -480,9 +461,11 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
     // takes no second answer anyway.
     const bool right = reveal && i + 1 == question.right;
     const bool wrong = reveal && !right && i + 1 == chosen;
-    button->setTint(right ? kRightTint : wrong ? kWrongTint : QString(),
+    button->setTint(right   ? kRightTint
+                    : wrong ? kWrongTint
+                            : QString(),
                     right ? kRightEdge : kWrongEdge);
-    button->setAccessibleDescription(right   ? QStringLiteral("правильный ответ")
+    button->setAccessibleDescription(right ? QStringLiteral("правильный ответ")
                                      : wrong ? QStringLiteral("ваш ответ, неправильный")
                                              : QString());
   }
@@ -492,8 +475,8 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
         : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
                       : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
     explanation_->setText(question.explanation);
-    feedback_->setStyleSheet(QStringLiteral("color: %1;").arg(
-        chosen == question.right ? kRightEdge : kWrongEdge));
+    feedback_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(chosen == question.right ? kRightEdge : kWrongEdge));
   } else {
     feedback_->clear();
     explanation_->clear();
@@ -688,7 +671,15 @@ void TTicketsWindow::showExamResults() {
   const std::vector<int> wrong = exam_->mistakes();
   QString text = verdict;
   if (!passed) text += QStringLiteral(" Причина: %1.").arg(judgement.reason);
-  text += QStringLiteral("\nОшибок: %1 из %2").arg(wrong.size()).arg(exam_->items().size());
+  // Out of the questions the verdict rests on: an exam decided early never
+  // asked the rest.
+  const int counted = exam_->counted();
+  const int total = static_cast<int>(exam_->items().size());
+  text += QStringLiteral("\nОшибок: %1 из %2").arg(wrong.size()).arg(counted);
+  if (counted < total)
+    text += QStringLiteral("\nЭкзамен закончен досрочно, вопросов без ответа: %1 из %2.")
+                .arg(total - counted)
+                .arg(total);
   summary_->setText(text);
   summary_->setAccessibleName(text);
   mistakeList_->clear();

@@ -9,6 +9,7 @@
 #include "tickets/ticketbank.h"
 #include "tickets/ticketevents.h"
 #include "tickets/ticketgrid.h"
+#include "widgets/textscale.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -111,7 +112,6 @@ class TTicketsWindow : public QMdiSubWindow {
   // Fonts that follow the window's width: each widget's size relative to
   // the desktop's font.
   void scaleText(QWidget* widget, double factor, bool bold = false);
-  double textScale() const;
   void applyTextScale();
   void showExamResults();
   void reviewMistake(int row);
@@ -135,13 +135,7 @@ class TTicketsWindow : public QMdiSubWindow {
   std::vector<int> mistakeRows_;  // question index of each row of the mistake list
   std::vector<int> mistakeAnswers_;
 
-  struct ScaledText {
-    QWidget* widget;
-    double factor;
-    bool bold;
-  };
-  std::vector<ScaledText> scaledText_;
-  double appliedScale_ = 0;
+  TextScale textScale_;
 
   QStackedWidget* pages_ = nullptr;
   QLabel* heading_ = nullptr;

@@ -80,6 +80,11 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
   EXPECT_TRUE(tickets->ticketGrid()->button(1)->styleSheet().contains(
       TicketColor(progress::TicketState::Bad).name()))
       << tickets->ticketGrid()->button(1)->styleSheet().toStdString();
+  // The colour is said too, not only shown.
+  EXPECT_EQ(tickets->ticketGrid()->button(1)->accessibleDescription(),
+            QStringLiteral("последняя попытка: больше двух ошибок"));
+  EXPECT_EQ(tickets->ticketGrid()->button(2)->accessibleDescription(),
+            QStringLiteral("не решался"));
 
   window->MyStatistics1->trigger();
   auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());

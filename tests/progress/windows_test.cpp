@@ -5,6 +5,7 @@
 #include "tests/progress/storefixture.h"
 #include "tests/support/contrast.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QFile>
@@ -48,7 +49,7 @@ TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
   TStatisticsWindow window(QStringLiteral("<b>Петров</b>"), s);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Моя статистика — <b>Петров</b>"));
   EXPECT_EQ(window.ticketCell(1)->accessibleName(),
-            QStringLiteral("Билет 1: решен, ошибок не больше двух"));
+            QStringLiteral("Билет 1: последняя попытка: не больше двух ошибок"));
   EXPECT_TRUE(window.ticketCell(1)->styleSheet().contains(TicketColor(TicketState::Good).name()));
   EXPECT_TRUE(window.ticketCell(7)->styleSheet().contains(TicketColor(TicketState::Bad).name()));
   EXPECT_EQ(window.ticketCell(40)->accessibleName(), QStringLiteral("Билет 40: не решался"));
@@ -91,7 +92,8 @@ TEST(StatisticsWindow, NoExamsYetSaysSoInsteadOfAnEmptyChart) {
   EXPECT_FALSE(window.examTable()->isVisible());
   bool said = false;
   for (QLabel* label : window.findChildren<QLabel*>())
-    said = said || (label->text() == QStringLiteral("Экзаменов еще не было.") && label->isVisible());
+    said =
+        said || (label->text() == QStringLiteral("Экзаменов еще не было.") && label->isVisible());
   EXPECT_TRUE(said);
 }
 
@@ -180,3 +182,37 @@ TEST_F(ReportWindowTest, AFileThatCannotBeWrittenIsNamedInABox) {
 }
 
 }  // namespace
+
+// Both windows read well full screen: their text grows with the width as
+// the tickets window's does, style-sheeted ticket cells included.
+TEST(ProgressWindows, TextGrowsWithTheWindow) {
+  platform::ScopedTestPlatform platform;
+  LearnerStatistics s;
+  s.tickets[0] = TicketState::Good;
+  s.exams = {
+      {kMorning, kMorning.addSecs(600), QStringLiteral("Экзамен сдан."), QString(), 0, 0, true}};
+  TStatisticsWindow statistics(QStringLiteral("Петров"), s);
+  TReportWindow report(SampleRows(), {});
+  const auto pixels = [](QWidget* w) { return w->fontInfo().pixelSize(); };
+  const std::vector<std::pair<QMdiSubWindow*, std::vector<QWidget*>>> windows{
+      {&statistics,
+       {statistics.bankReadiness(), statistics.ticketCell(1), statistics.ticketCell(2),
+        statistics.examTable()}},
+      {&report, {report.table(), report.openButton(), report.csvButton()}}};
+  for (const auto& [window, texts] : windows) {
+    window->show();
+    window->resize(900, 700);
+    QApplication::processEvents();
+    std::vector<int> small;
+    for (QWidget* w : texts) small.push_back(pixels(w));
+    window->resize(1900, 1000);
+    QApplication::processEvents();
+    for (size_t i = 0; i < texts.size(); ++i)
+      EXPECT_GE(pixels(texts[i]), small[i] * 1.4)
+          << window->windowTitle().toStdString() << " " << texts[i]->accessibleName().toStdString();
+  }
+  // The chart's own text grows too.
+  const double chartTitle = statistics.examChart()->chart()->titleFont().pointSizeF();
+  statistics.resize(900, 700);
+  EXPECT_GE(chartTitle, statistics.examChart()->chart()->titleFont().pointSizeF() * 1.4);
+}

@@ -199,10 +199,13 @@ TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
 
 TEST_F(TicketsWindowTest, TwoMistakesInOneBlockEndTheExamAtOnce) {
   window->startExam();
+  window->skipQuestion();  // shown, never answered: not counted
   window->answer(wrongChoice());
   window->answer(wrongChoice());
+  // Out of the questions answered, not the 25 drawn by then.
   EXPECT_EQ(window->summaryLabel()->text(),
-            "Экзамен не сдан. Причина: две ошибки в одном блоке.\nОшибок: 2 из 25");
+            "Экзамен не сдан. Причина: две ошибки в одном блоке.\nОшибок: 2 из 2\n"
+            "Экзамен закончен досрочно, вопросов без ответа: 23 из 25.");
   ASSERT_EQ(window->mistakeList()->count(), 2);
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: 2. Ответ 2"));
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Правильный ответ: 1. Ответ 1"));
@@ -263,15 +266,15 @@ std::pair<QColor, QColor> StyleColours(const QWidget* w) {
   const QString sheet = w->styleSheet();
   const auto background = QRegularExpression("background-color: (#[0-9a-f]{6})").match(sheet);
   const auto text = QRegularExpression("(?:^|[^-])color: (#[0-9a-f]{6})").match(sheet);
-  return {background.hasMatch() ? QColor(background.captured(1))
-                                : w->palette().color(QPalette::Window),
-          text.hasMatch() ? QColor(text.captured(1)) : w->palette().color(QPalette::WindowText)};
+  return {
+      background.hasMatch() ? QColor(background.captured(1)) : w->palette().color(QPalette::Window),
+      text.hasMatch() ? QColor(text.captured(1)) : w->palette().color(QPalette::WindowText)};
 }
 
 TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
   tickets::TicketBank bank = MakeBank(1);
-  bank.questions[0].answers[2] = QStringLiteral("Длинный ответ, который не уместится в строку; ")
-                                      .repeated(12);
+  bank.questions[0].answers[2] =
+      QStringLiteral("Длинный ответ, который не уместится в строку; ").repeated(12);
   window->setBank(bank);
   window->resize(1000, 760);
   window->startTicket(1);
@@ -301,8 +304,9 @@ TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
 
 TEST_F(TicketsWindowTest, ColouredTicketsAndMarkedAnswersGrowWithTheOthers) {
   window->resize(1000, 760);
-  window->setTicketColorProvider(
-      [](int ticket) { return ticket == 2 ? QColor("#a5d6a7") : QColor(); });
+  window->setTicketColorProvider([](int ticket) {
+    return TicketMark{ticket == 2 ? QColor("#a5d6a7") : QColor(), {}};
+  });
   window->showTicketGrid();
   QApplication::processEvents();
   window->resize(1900, 1000);
