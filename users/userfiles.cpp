@@ -5,7 +5,6 @@
 
 #include "platform/contenterror.h"
 
-#include <QFileInfo>
 #include <QSettings>
 
 PasswordSettings LoadPasswordSettings() {
@@ -54,14 +53,8 @@ QStringList WithUserName(QStringList names, int n, const QString& name) {
 
 void WriteUserNames(const QStringList& names) {
   const QString path = platform::ContentPath("\\" + SpisokFileName);
-  // A list whose mode carries no write bit stays as it is, also for a user
-  // who could override the mark. (WriteUser is left out: it reports what the
-  // running user may do, which for an administrator is everything.)
-  const QFileInfo info(path);
-  const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  if (info.exists() && (info.permissions() & writable) == 0)
-    throw platform::ContentError(
-        QStringLiteral("Не удается записать файл %1: файл только для чтения").arg(path));
+  // A list whose mode carries no write bit stays as it is.
+  platform::RefuseReadOnlyFile(path);
   platform::WriteContentLines(path, names);
 }
 
