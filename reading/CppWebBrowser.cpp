@@ -127,17 +127,18 @@ void TCppWebBrowser::ShowStep() {
   FLoadedPath = info.absoluteFilePath();
   const QByteArray bytes = file.read(reading::kMaxPageBytes + 1);
   // A page Qt cannot lay out in reasonable time would freeze the window.
-  if (const auto breach = reading::MeasurePage(info.size(), reading::DecodePage(bytes))) {
+  const QString html = reading::DecodePage(bytes);
+  if (const auto breach = reading::MeasurePage(info.size(), html)) {
     setPlainText(reading::RefusedPageText(QDir::toNativeSeparators(path), *breach));
     return;
   }
-  ShowPage(bytes);
+  ShowPage(bytes, html);
   if (!step.fragment.isEmpty()) scrollToAnchor(step.fragment);
 }
 
-void TCppWebBrowser::ShowPage(const QByteArray& bytes) {
+void TCppWebBrowser::ShowPage(const QByteArray& bytes, const QString& html) {
   if (!FKeptPages) {
-    setHtml(reading::RepairStyleBlocks(reading::DecodePage(bytes)));
+    setHtml(reading::RepairStyleBlocks(html));
     return;
   }
   QTextDocument* page = FKeptPages->find(FLoadedPath, bytes);
@@ -150,7 +151,7 @@ void TCppWebBrowser::ShowPage(const QByteArray& bytes) {
     const HoldVerticalBar held(this);
     setDocument(page);
     // Built while shown, so the page is laid out at the view's width.
-    if (!built) page->setHtml(reading::RepairStyleBlocks(reading::DecodePage(bytes)));
+    if (!built) page->setHtml(reading::RepairStyleBlocks(html));
   }
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);

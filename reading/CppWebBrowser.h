@@ -59,7 +59,8 @@ class TCppWebBrowser : public QTextBrowser {
 
   void AddStep(const QString& path, const QString& fragment);
   void ShowStep();
-  void ShowPage(const QByteArray& bytes);
+  // The page's bytes key the kept pages; its decoded text is what is shown.
+  void ShowPage(const QByteArray& bytes, const QString& html);
   void LeaveKeptPage();
   void FollowLink(const QUrl& link);
   // The full path a reference inside the shown page stands for, or empty
