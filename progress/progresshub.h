@@ -53,8 +53,8 @@ class ProgressHub : public TicketEventSink {
 
   // The questions of "Работа над ошибками", weakest topic first.
   QStringList mistakeQuestions();
-  // The colour of a ticket for the ticket grids; invalid for none.
-  QColor ticketColor(int ticket) { return ticketMark(ticket).color; }
+  // The colour and wording of a ticket for the ticket grids; an invalid
+  // colour for a ticket not tried.
   TicketMark ticketMark(int ticket);
 
   // "Моя статистика" of the learner logged in.

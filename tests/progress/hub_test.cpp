@@ -74,7 +74,7 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   hub().answerGiven(Answer(QStringLiteral("q2"), false, 1));
   hub().setFinished(Ticket(1, 2, 2));
   hub().setFinished(Exam(false, 10, 3));
-  EXPECT_EQ(hub().ticketColor(1), TicketColor(TicketState::Good));
+  EXPECT_EQ(hub().ticketMark(1).color, TicketColor(TicketState::Good));
 
   window.reset();  // a restart
   start();
@@ -82,8 +82,8 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   EXPECT_EQ(hub().learner()->name, QStringLiteral("Иванов Иван"));
   EXPECT_EQ(hub().mistakeQuestions(), (QStringList{"q1", "q2"}));
   hub().setFinished(Ticket(1, 3, 20));
-  EXPECT_EQ(hub().ticketColor(1), TicketColor(TicketState::Bad));
-  EXPECT_FALSE(hub().ticketColor(2).isValid());
+  EXPECT_EQ(hub().ticketMark(1).color, TicketColor(TicketState::Bad));
+  EXPECT_FALSE(hub().ticketMark(2).color.isValid());
   TStatisticsWindow* mine = hub().openMyStatistics();
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->windowTitle(), QStringLiteral("Моя статистика — Иванов Иван"));
