@@ -213,6 +213,8 @@ void TTicketsWindow::buildQuestionPage() {
   layout->addWidget(questionText_);
   for (int i = 0; i < tickets::kMaxAnswers; ++i) {
     auto* button = new AnswerButton(content);
+    // Named before any question fills it, and while a shorter one leaves it hidden.
+    button->setAccessibleName(QStringLiteral("Ответ %1").arg(i + 1));
     connect(button, &QPushButton::clicked, this, [this, i] { answer(i + 1); });
     scaleText(button, 1.25);
     layout->addWidget(button);

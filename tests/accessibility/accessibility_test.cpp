@@ -11,6 +11,7 @@
 #include "shell/Ralv1.h"
 #include "tests/accessibility/accessibletree.h"
 #include "tests/support/contentfixture.h"
+#include "tickets/ticketswindow.h"
 #include "training/BILET.h"
 #include "users/Password.h"
 #include "widgets/speedbutton.h"
@@ -140,6 +141,27 @@ const WindowCase kWindows[] = {
        window.Button3Click();
        EXPECT_EQ(window.Notebook1->currentWidget(), window.Page2);
        return UnnamedControls(&window);
+     }},
+    {"TicketGrid",
+     [](WindowsUnderTest& w) {
+       w.hub->TicketByNumber1Click();
+       return UnnamedControls(w.hub->TicketsWindow.data());
+     }},
+    {"TicketTopics",
+     [](WindowsUnderTest& w) {
+       w.hub->TicketTopics1Click();
+       return UnnamedControls(w.hub->TicketsWindow.data());
+     }},
+    {"TicketQuestion",
+     [](WindowsUnderTest& w) {
+       w.hub->TicketByNumber1Click();
+       w.hub->TicketsWindow->startTicket(1);
+       return UnnamedControls(w.hub->TicketsWindow.data());
+     }},
+    {"TicketsExam",
+     [](WindowsUnderTest& w) {
+       w.hub->TicketExam1Click();
+       return UnnamedControls(w.hub->TicketsWindow.data());
      }},
     {"MyStatistics",
      [](WindowsUnderTest& w) {
