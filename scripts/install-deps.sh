@@ -15,6 +15,10 @@ packages=(
   clang libclang-rt-14-dev    # libFuzzer and the sanitizers for the fuzz targets
   dpkg-dev file lintian appstream   # the package and its checks
   time                        # bench/measure-memory.sh
+  libsodium-dev               # the instructor's password hash (Argon2id)
+  qt6-translations-l10n       # Qt's own Russian texts (qtbase_ru)
+  libstemmer-dev              # Russian word stems for the question search
+  postgresql-15 libqt6sql6-psql   # the classroom server and its Qt SQL driver
 )
 
 missing=()
