@@ -109,9 +109,11 @@ TStatisticsWindow* ProgressHub::openMyStatistics() {
 TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
-  if (store_ && store_->canRead())
+  if (store_ && store_->canRead()) {
     statistics = StatisticsOf(store_->database(), learner.id, bank);
-  else
+    if (passChanceProvider_)
+      statistics.passChance = passChanceProvider_(store_->database(), learner.id);
+  } else
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);
   if (addChild_) addChild_(window);

@@ -28,6 +28,9 @@ class ProgressHub : public TicketEventSink {
  public:
   using AddChild = std::function<void(QMdiSubWindow*)>;
   using CatalogProvider = std::function<progress::QuestionCatalog()>;
+  // The chance of passing the exam today of a registration, for "Моя
+  // статистика"; none when it cannot be computed.
+  using PassChanceProvider = std::function<std::optional<double>(const QSqlDatabase&, int)>;
 
   ProgressHub(QStatusBar* statusBar, AddChild addChild);
   ~ProgressHub() override;
@@ -36,6 +39,9 @@ class ProgressHub : public TicketEventSink {
 
   // The bank the statistics and the mistakes list follow.
   void setCatalogProvider(CatalogProvider provider) { catalogProvider_ = std::move(provider); }
+  void setPassChanceProvider(PassChanceProvider provider) {
+    passChanceProvider_ = std::move(provider);
+  }
 
   // Registration gave `number` to a new learner: a new registration, so the
   // number's earlier rows stay with their old holder.
@@ -76,6 +82,7 @@ class ProgressHub : public TicketEventSink {
 
   AddChild addChild_;
   CatalogProvider catalogProvider_;
+  PassChanceProvider passChanceProvider_;
   std::unique_ptr<progress::ProgressStore> store_;
   std::optional<progress::Registration> learner_;
   std::optional<std::vector<progress::TicketState>> ticketStates_;

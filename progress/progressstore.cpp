@@ -1,5 +1,7 @@
 #include "progress/progressstore.h"
 
+#include "learning/learningstore.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -198,6 +200,11 @@ bool ProgressStore::createSchema() {
       return fail(error);
     }
   }
+  QSqlError learningError;
+  if (!learning::AddLearningTables(db, &learningError)) {
+    db.rollback();
+    return fail(learningError);
+  }
   if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !db.commit()) {
     const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
     db.rollback();
@@ -289,6 +296,8 @@ bool ProgressStore::insertAnswer(int registration, const TicketAnswerEvent& answ
   summary.bindValue(QStringLiteral(":right"), answer.right ? 1 : 0);
   summary.bindValue(QStringLiteral(":at"), Millis(answer.time));
   if (!summary.exec()) return fail(summary.lastError());
+  QSqlError error;
+  if (!learning::RememberAnswer(db, registration, answer, &error)) return fail(error);
   return true;
 }
 
@@ -333,6 +342,34 @@ bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
   // A single statement is a transaction of its own.
   if (!query.exec()) return fail(query.lastError());
   return true;
+}
+
+template <typename Write>
+bool ProgressStore::writeOne(Write write) {
+  if (!canWrite()) return false;
+  QSqlDatabase db = database();
+  QSqlError error;
+  if (!write(db, &error)) return fail(error);
+  return true;
+}
+
+bool ProgressStore::recordStar(int registration, const QString& question, bool starred,
+                               const QDateTime& when) {
+  return writeOne([&](QSqlDatabase& db, QSqlError* error) {
+    return learning::WriteStar(db, registration, question, starred, Millis(when), error);
+  });
+}
+
+bool ProgressStore::recordMarathon(int registration, const learning::MarathonState& run) {
+  return writeOne([&](QSqlDatabase& db, QSqlError* error) {
+    return learning::WriteMarathon(db, registration, run, error);
+  });
+}
+
+bool ProgressStore::recordMarathonPlace(int registration, int position, int mistakes) {
+  return writeOne([&](QSqlDatabase& db, QSqlError* error) {
+    return learning::WriteMarathonPlace(db, registration, position, mistakes, error);
+  });
 }
 
 }  // namespace progress

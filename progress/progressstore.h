@@ -11,6 +11,7 @@
 // that a classroom server through another Qt SQL driver can follow; only
 // the pragmas and the schema's key columns are SQLite's own.
 
+#include "learning/marathon.h"
 #include "tickets/ticketevents.h"
 
 #include <QDateTime>
@@ -25,8 +26,9 @@ class QSqlError;
 
 namespace progress {
 
-// The schema this program writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 1;
+// The schema this program writes (PRAGMA user_version). Version 3 adds the
+// learning aids' tables (learning/learningstore.h).
+inline constexpr int kSchemaVersion = 3;
 
 // The store's file in the content tree.
 inline const QString kProgressFileName = QStringLiteral("Base\\progress.sqlite");
@@ -84,6 +86,11 @@ class ProgressStore {
   // Many answers in one transaction (imports, benchmarks).
   bool recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers);
   bool recordSet(int registration, const TicketSetEvent& set);
+  // A question starred ("Избранное") or no longer.
+  bool recordStar(int registration, const QString& question, bool starred, const QDateTime& when);
+  // A new marathon run, or where the current one stands.
+  bool recordMarathon(int registration, const learning::MarathonState& run);
+  bool recordMarathonPlace(int registration, int position, int mistakes);
 
   // The connection, for the statistics queries.
   QSqlDatabase database() const;
@@ -95,6 +102,9 @@ class ProgressStore {
   bool insertAnswer(int registration, const TicketAnswerEvent& answer);
   // Ends writing with the reason the error gives; always false.
   bool fail(const QSqlError& error);
+  // One statement's write, a transaction of its own.
+  template <typename Write>
+  bool writeOne(Write write);
   void failWith(StoreAccess access, const QString& reason);
 
   QString path_;

@@ -8,6 +8,7 @@
 #include "progress/bankcatalog.h"
 #include "progress/progresshub.h"
 #include "shell/commands.h"
+#include "shell/learningaids.h"
 #include "widgets/glyphs.h"
 #include "widgets/speedbutton.h"
 
@@ -78,6 +79,7 @@ TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TRalver::Timer1Timer));
   connectCommands();
+  SetupLearning();
   SetWindowColor(FWindowColor);
   SetNotebookColor(FNotebookColor);
   SetStatusBarColor(FStatusBarColor);

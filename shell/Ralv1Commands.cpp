@@ -148,6 +148,7 @@ void TRalver::Registr1Click() {
 }
 
 void TRalver::NewPol1Click() {
+  CloseLearningWindows();
   Progress->learnerLoggedOut();
   ShowProgressCommands();
   showMessage(QStringLiteral("Разрешение получено"),

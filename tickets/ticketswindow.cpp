@@ -178,6 +178,7 @@ void TTicketsWindow::buildQuestionPage() {
   heading_->setTextFormat(Qt::PlainText);
   scaleText(heading_, 1.2, true);
   outer->addWidget(heading_);
+  addStudyNote(outer);
   stripBox_ = new QWidget(page);
   auto* strip = new QHBoxLayout(stripBox_);
   strip->setContentsMargins(0, 0, 0, 0);
@@ -250,6 +251,7 @@ void TTicketsWindow::buildQuestionPage() {
   bottom->addSpacing(24);
   bottom->addWidget(addedNote_);
   bottom->addStretch();
+  addStudyButtons(bottom);
   bottom->addWidget(skip_);
   bottom->addWidget(next_);
   outer->addLayout(bottom);
@@ -305,6 +307,7 @@ void TTicketsWindow::setupKeys() {
     });
     questionKeys_.push_back(key);
   }
+  setupStudyKeys();
 }
 
 // ---- Bank and commands ---------------------------------------------------
@@ -333,13 +336,7 @@ void TTicketsWindow::setBank(tickets::TicketBank bank) {
   for (int t = 1; t <= tickets::kTicketCount; ++t)
     if (!bank_.ticketQuestions(t).empty()) present.push_back(t);
   grid_->setAvailable(present);
-  topicList_->clear();
-  topicNames_.clear();
-  for (const auto& [topic, count] : bank_.topics()) {
-    topicList_->addItem(QStringLiteral("%1 (%2)").arg(topic).arg(count));
-    topicNames_.push_back(topic);
-  }
-  if (topicList_->count() > 0) topicList_->setCurrentRow(0);
+  fillTopics();
 }
 
 void TTicketsWindow::setTicketColorProvider(TicketColorProvider provider) {
@@ -378,6 +375,7 @@ void TTicketsWindow::showTicketGrid() {
 }
 
 void TTicketsWindow::showTopics() {
+  fillTopics();
   setCaption(QString());
   showPage(Page::Topics);
   topicList_->setFocus();
@@ -394,6 +392,7 @@ void TTicketsWindow::startTopic(const QString& topic) {
 }
 
 void TTicketsWindow::startMarathon() {
+  if (hooks_) return startKeptMarathon(hooks_->resumeMarathon(bank_));
   std::vector<int> all(bank_.questions.size());
   std::iota(all.begin(), all.end(), 0);
   random_.seed(static_cast<std::mt19937::result_type>(now().toMSecsSinceEpoch()));
@@ -437,6 +436,7 @@ void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffi
     return;
   }
   drill_.emplace(bank_, std::move(questions));
+  marathonKept_ = false;
   mode_ = mode;
   setTicket_ = ticket;
   setStart_ = now();
@@ -496,6 +496,7 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
   next_->setAccessibleName(next_->text());
   updateStrip();
   scroll_->ensureVisible(0, 0);
+  showStudyState(index, reveal);
   if (reveal)
     next_->setFocus();
   else
@@ -587,6 +588,7 @@ void TTicketsWindow::answer(int choice) {
     if (!drill_->answer(choice)) return;
     const int question = drill_->question(drill_->current());
     reportAnswer(question, choice);
+    if (marathonKept_) marathonAnswered();
     showQuestion(question, choice, true);
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "tickets/drillsession.h"
 #include "tickets/examrules.h"
+#include "tickets/studyhooks.h"
 #include "tickets/ticketbank.h"
 #include "tickets/ticketevents.h"
 #include "tickets/ticketgrid.h"
@@ -20,6 +21,7 @@
 #include <random>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -46,6 +48,12 @@ class TTicketsWindow : public QMdiSubWindow {
   // Hooks for the learner's progress; the window owns neither.
   void setEventSink(TicketEventSink* sink) { sink_ = sink; }
   void setTicketColorProvider(TicketColorProvider provider);
+  // The learner's stars, resumable marathon, topic coverage and search
+  // (tickets/ticketsstudy.cpp); none by default.
+  void setStudyHooks(StudyHooks* hooks);
+  // The text size of "Вид" (points; 8 is the desktop's size), as the
+  // question pages of the training window follow it.
+  void SetFontSize(int points);
 
   // The four commands of the menu "Билеты".
   void showTicketGrid();
@@ -67,6 +75,10 @@ class TTicketsWindow : public QMdiSubWindow {
   void skipQuestion();
   // Reads the platform clock: the countdown and the end of the time.
   void tick();
+  // The star of the question shown (key B), outside the exam.
+  void toggleStar();
+  // "Начать заново": a new marathon run in a new order.
+  void restartMarathon();
 
   // --- for the tests and the accessibility checks ---
   TicketGrid* ticketGrid() const { return grid_; }
@@ -87,6 +99,10 @@ class TTicketsWindow : public QMdiSubWindow {
   std::vector<QPushButton*> answerButtons() const;
   std::vector<QLabel*> stripCells() const { return cells_; }
   const std::optional<tickets::ExamSession>& exam() const { return exam_; }
+  QPushButton* starButton() const { return star_; }
+  QPushButton* restartButton() const { return restart_; }
+  QLabel* marathonNote() const { return marathonNote_; }
+  QScrollArea* questionScroll() const { return scroll_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -98,6 +114,15 @@ class TTicketsWindow : public QMdiSubWindow {
   void buildQuestionPage();
   void buildResultsPage();
   void setupKeys();
+  // The study aids' parts of the window (tickets/ticketsstudy.cpp).
+  void addStudyNote(QBoxLayout* column);
+  void addStudyButtons(QBoxLayout* row);
+  void setupStudyKeys();
+  void fillTopics();
+  void startKeptMarathon(const MarathonRun& run);
+  void marathonAnswered();
+  void showStudyState(int question, bool reveal);
+  void scrollToExplanation();
   void showPage(Page page);
   void setCaption(const QString& suffix);
 
@@ -136,6 +161,15 @@ class TTicketsWindow : public QMdiSubWindow {
   std::vector<int> mistakeAnswers_;
 
   TextScale textScale_;
+
+  StudyHooks* hooks_ = nullptr;
+  int shownQuestion_ = -1;
+  bool marathonKept_ = false;  // the drill is a kept marathon run
+  int marathonMistakesBefore_ = 0;
+  int marathonStart_ = 0;  // the position the run went on from
+  QLabel* marathonNote_ = nullptr;
+  QPushButton* star_ = nullptr;
+  QPushButton* restart_ = nullptr;
 
   QStackedWidget* pages_ = nullptr;
   QLabel* heading_ = nullptr;
