@@ -16,17 +16,17 @@ ExamJudgement JudgeExam(const ExamTally& tally) {
     twoInBlock = twoInBlock || mistakes >= 2;
     judgement.needsAddedBlock[static_cast<size_t>(block)] = mistakes == 1;
   }
-  auto fail = [&](const QString& reason) {
+  auto fail = [&](ExamReason reason) {
     judgement.verdict = ExamVerdict::Failed;
     judgement.reason = reason;
     return judgement;
   };
-  if (twoInBlock) return fail(kReasonTwoInBlock);
-  if (total >= 3) return fail(kReasonThree);
-  if (tally.addedMistakes > 0) return fail(kReasonAddedMistake);
+  if (twoInBlock) return fail(ExamReason::TwoInBlock);
+  if (total >= 3) return fail(ExamReason::ThreeMistakes);
+  if (tally.addedMistakes > 0) return fail(ExamReason::AddedMistake);
   // Whatever is left when the time is up counts as mistakes, and no added
   // block can be taken any more.
-  if (tally.timeUp && tally.unanswered > 0) return fail(kReasonTimeUp);
+  if (tally.timeUp && tally.unanswered > 0) return fail(ExamReason::TimeUp);
   bool blocksToDraw = false;
   for (int block = 0; block < kExamBlocks; ++block)
     blocksToDraw = blocksToDraw || (judgement.needsAddedBlock[static_cast<size_t>(block)] &&
@@ -156,7 +156,7 @@ void ExamSession::tick(const QDateTime& now) {
 }
 
 int ExamSession::counted() const {
-  const bool timeUp = finished() && judgement_.reason == kReasonTimeUp;
+  const bool timeUp = finished() && judgement_.reason == ExamReason::TimeUp;
   return static_cast<int>(
       std::count_if(items_.begin(), items_.end(),
                     [timeUp](const ExamItem& item) { return item.answer != 0 || timeUp; }));
@@ -168,7 +168,7 @@ std::vector<int> ExamSession::mistakes() const {
     const ExamItem& item = items_[static_cast<size_t>(i)];
     const bool wrong = item.answer != 0 &&
                        item.answer != bank_->questions[static_cast<size_t>(item.question)].right;
-    if (wrong || (finished() && item.answer == 0 && judgement_.reason == kReasonTimeUp))
+    if (wrong || (finished() && item.answer == 0 && judgement_.reason == ExamReason::TimeUp))
       found.push_back(i);
   }
   return found;

@@ -8,6 +8,7 @@
 // counts as a mistake of its block. The verdict comes as soon as it is
 // certain. Pure: no widgets, no clock of its own.
 
+#include "tickets/studycodes.h"
 #include "tickets/ticketbank.h"
 #include "training/draws.h"
 
@@ -25,11 +26,6 @@ inline constexpr int kBlockSize = 5;
 inline constexpr int kExamMinutes = 20;
 inline constexpr int kAddedMinutes = 5;
 
-inline const QString kReasonTwoInBlock = QStringLiteral("две ошибки в одном блоке");
-inline const QString kReasonAddedMistake = QStringLiteral("ошибка в дополнительных вопросах");
-inline const QString kReasonThree = QStringLiteral("три ошибки");
-inline const QString kReasonTimeUp = QStringLiteral("время истекло");
-
 enum class ExamVerdict { Open, Passed, Failed };
 
 // What the exam has come to so far.
@@ -43,7 +39,7 @@ struct ExamTally {
 
 struct ExamJudgement {
   ExamVerdict verdict = ExamVerdict::Open;
-  QString reason;  // for a failed exam
+  ExamReason reason = ExamReason::None;  // for a failed exam
   // Main blocks with exactly one mistake: each needs an added block.
   std::array<bool, kExamBlocks> needsAddedBlock{};
 };

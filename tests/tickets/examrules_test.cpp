@@ -34,7 +34,7 @@ struct Pattern {
   // must end exactly after the last letter.
   std::string answers;
   ExamVerdict verdict;
-  QString reason;
+  tickets::ExamReason reason;
   int added;
 };
 
@@ -42,26 +42,28 @@ std::string Rights(int n) { return std::string(static_cast<size_t>(n), 'r'); }
 
 TEST(ExamRules, EveryPatternOfMistakes) {
   const Pattern cases[] = {
-      {"no mistake", Rights(20), ExamVerdict::Passed, "", 0},
-      {"one mistake, added block right", "w" + Rights(19) + Rights(5), ExamVerdict::Passed, "", 1},
+      {"no mistake", Rights(20), ExamVerdict::Passed, tickets::ExamReason::None, 0},
+      {"one mistake, added block right", "w" + Rights(19) + Rights(5), ExamVerdict::Passed,
+       tickets::ExamReason::None, 1},
       {"one mistake in the last main question", Rights(19) + "w" + Rights(5), ExamVerdict::Passed,
-       "", 1},
+       tickets::ExamReason::None, 1},
       {"single mistakes in two blocks, both added right",
-       "w" + Rights(9) + "w" + Rights(9) + Rights(10), ExamVerdict::Passed, "", 2},
-      {"two mistakes in one block at once", "ww", ExamVerdict::Failed, tickets::kReasonTwoInBlock,
-       1},
-      {"two mistakes in one block apart", "wrrrw", ExamVerdict::Failed, tickets::kReasonTwoInBlock,
-       1},
+       "w" + Rights(9) + "w" + Rights(9) + Rights(10), ExamVerdict::Passed,
+       tickets::ExamReason::None, 2},
+      {"two mistakes in one block at once", "ww", ExamVerdict::Failed,
+       tickets::ExamReason::TwoInBlock, 1},
+      {"two mistakes in one block apart", "wrrrw", ExamVerdict::Failed,
+       tickets::ExamReason::TwoInBlock, 1},
       {"single mistakes in three blocks", "w" + Rights(4) + "w" + Rights(4) + "w",
-       ExamVerdict::Failed, tickets::kReasonThree, 2},
+       ExamVerdict::Failed, tickets::ExamReason::ThreeMistakes, 2},
       {"third mistake is the second of its block", "w" + Rights(4) + "ww", ExamVerdict::Failed,
-       tickets::kReasonTwoInBlock, 2},
+       tickets::ExamReason::TwoInBlock, 2},
       {"mistake in the first added question", "w" + Rights(19) + "w", ExamVerdict::Failed,
-       tickets::kReasonAddedMistake, 1},
+       tickets::ExamReason::AddedMistake, 1},
       {"mistake in the last added question", Rights(5) + "w" + Rights(14) + Rights(4) + "w",
-       ExamVerdict::Failed, tickets::kReasonAddedMistake, 1},
+       ExamVerdict::Failed, tickets::ExamReason::AddedMistake, 1},
       {"mistake in the second added block", "w" + Rights(9) + "w" + Rights(9) + Rights(5) + "rw",
-       ExamVerdict::Failed, tickets::kReasonAddedMistake, 2},
+       ExamVerdict::Failed, tickets::ExamReason::AddedMistake, 2},
   };
   const tickets::TicketBank bank = tickets_test::MakeBank(3);
   for (const Pattern& c : cases) {
@@ -84,7 +86,7 @@ TEST(ExamRules, JudgementOfTheTally) {
   // The rule order decides the reason when several hold at once.
   tickets::ExamTally tally;
   tally.mainMistakes = {2, 1, 1, 0};
-  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonTwoInBlock);
+  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::ExamReason::TwoInBlock);
   tally.mainMistakes = {0, 0, 0, 1};
   EXPECT_EQ(tickets::JudgeExam(tally).verdict, ExamVerdict::Open)
       << "its added block is not drawn yet";
@@ -96,9 +98,9 @@ TEST(ExamRules, JudgementOfTheTally) {
   EXPECT_EQ(open.verdict, ExamVerdict::Open);
   EXPECT_EQ(open.needsAddedBlock, (std::array<bool, 4>{true, true, false, false}));
   tally.timeUp = true;
-  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonTimeUp);
+  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::ExamReason::TimeUp);
   tally.addedMistakes = 1;
-  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonAddedMistake);
+  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::ExamReason::AddedMistake);
 }
 
 TEST(ExamRules, EachBlockIsOneBlockOfOneDrawnTicket) {
@@ -148,7 +150,7 @@ TEST(ExamRules, TimeUpCountsWhatIsLeftAsMistakes) {
   // An answer after the deadline is not taken.
   exam.answer(1, kStart.addSecs(20 * 60));
   EXPECT_TRUE(exam.finished());
-  EXPECT_EQ(exam.judgement().reason, tickets::kReasonTimeUp);
+  EXPECT_EQ(exam.judgement().reason, tickets::ExamReason::TimeUp);
   EXPECT_EQ(exam.mistakes(), (std::vector<int>{18, 19}));
   EXPECT_EQ(exam.end(), kStart.addSecs(20 * 60));
 }
