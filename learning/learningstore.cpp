@@ -90,13 +90,13 @@ std::optional<QuestionMemory> StoredMemory(QSqlDatabase& db, int learner, const 
 
 }  // namespace
 
-bool AddLearningTables(QSqlDatabase& db, QSqlError* error) {
-  QSqlQuery query(db);
-  for (const char* statement : kTables)
-    if (!query.exec(QString::fromLatin1(statement))) {
-      if (error) *error = query.lastError();
-      return false;
-    }
+QStringList LearningTables() {
+  QStringList statements;
+  for (const char* statement : kTables) statements << QString::fromLatin1(statement);
+  return statements;
+}
+
+bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error) {
   // Replays every answer already written, in the order given.
   QSqlQuery answers = Prepared(db,
                                QStringLiteral("SELECT learner, question, correct, answered_at"

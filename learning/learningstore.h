@@ -25,10 +25,11 @@ namespace learning {
 inline constexpr int kHardestCount = 50;
 inline constexpr int kHardestMinAnswers = 5;
 
-// The schema step that adds the tables, and fills the memory of every
-// answer already written, so that no earlier answer is lost to the review
-// plan. False with `error` set when a statement fails.
-bool AddLearningTables(QSqlDatabase& db, QSqlError* error);
+// The store's upgrade step that adds the tables; then the memory of every
+// answer already written is filled in, so that no earlier answer is lost to
+// the review plan (false with `error` set when a statement fails).
+QStringList LearningTables();
+bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error);
 
 // After an answer (in its transaction): the question's memory moves on.
 bool RememberAnswer(QSqlDatabase& db, int learner, const TicketAnswerEvent& answer,

@@ -67,7 +67,7 @@ void TRalver::TicketReview1Click() {
     return;
   }
   if (TTicketsWindow* window = OpenTicketsWindow())
-    window->startQuestions(due, kReviewCaption, QStringLiteral("review"));
+    window->startQuestions(due, kReviewCaption, tickets::StudyMode::Review);
 }
 
 void TRalver::TicketFavourites1Click() {
@@ -79,7 +79,7 @@ void TRalver::TicketFavourites1Click() {
     return;
   }
   if (TTicketsWindow* window = OpenTicketsWindow())
-    window->startQuestions(starred, kFavouritesCaption, QStringLiteral("favourites"));
+    window->startQuestions(starred, kFavouritesCaption, tickets::StudyMode::Favourites);
 }
 
 void TRalver::TicketHardest1Click() {
@@ -91,7 +91,7 @@ void TRalver::TicketHardest1Click() {
                          ListOf(Learning->hardestOwn(), tickets->bank()),
                          [this](const QStringList& ids, const QString& caption) {
                            if (TTicketsWindow* drill = OpenTicketsWindow())
-                             drill->startQuestions(ids, caption, QStringLiteral("hardest"));
+                             drill->startQuestions(ids, caption, tickets::StudyMode::Hardest);
                          });
   HardestWindow = window;
   AddChild(window);
@@ -107,7 +107,7 @@ void TRalver::TicketSearch1Click() {
   if (!tickets) return;
   auto* window = new TSearchWindow(tickets->bank(), [this](const QString& id) {
     if (TTicketsWindow* drill = OpenTicketsWindow())
-      drill->startQuestions({id}, QStringLiteral("Поиск"), QStringLiteral("search"));
+      drill->startQuestions({id}, QStringLiteral("Поиск"), tickets::StudyMode::Search);
   });
   SearchWindow = window;
   AddChild(window);

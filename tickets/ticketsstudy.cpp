@@ -112,10 +112,10 @@ void TTicketsWindow::toggleStar() {
 
 void TTicketsWindow::startKeptMarathon(const MarathonRun& run) {
   if (run.order.empty()) {
-    startDrill({}, QStringLiteral("Все вопросы"), QStringLiteral("marathon"), 0);
+    startDrill({}, QStringLiteral("Все вопросы"), tickets::StudyMode::Marathon, 0);
     return;
   }
-  startDrill(run.order, QStringLiteral("Все вопросы"), QStringLiteral("marathon"), 0);
+  startDrill(run.order, QStringLiteral("Все вопросы"), tickets::StudyMode::Marathon, 0);
   if (!drill_) return;
   marathonKept_ = true;
   marathonMistakesBefore_ = run.mistakes;
