@@ -55,7 +55,7 @@ struct ProgressWriter::Statements {
             " last_right = excluded.last_right, last_at = excluded.last_at")) &&
         set.prepare(QStringLiteral(
             "INSERT INTO finished_sets"
-            " (learner, mode, ticket, started_at, ended_at, verdict, reason, mistakes, added)"
+            " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     if (prepared) return {};
     for (const QSqlQuery* query : {&answer, &summary, &set})
@@ -65,8 +65,8 @@ struct ProgressWriter::Statements {
 
   bool insertAnswer(int registration, const TicketAnswerEvent& event) {
     const int right = event.right ? 1 : 0;
-    const QVariantList answerValues{registration, Text(event.questionId), event.answer,
-                                    right,        Text(event.mode),       Millis(event.time)};
+    const QVariantList answerValues{registration, Text(event.questionId),    event.answer,
+                                    right,        tickets::Code(event.mode), Millis(event.time)};
     for (int i = 0; i < answerValues.size(); ++i) answer.bindValue(i, answerValues.at(i));
     if (!answer.exec()) return false;
     const QVariantList summaryValues{registration, Text(event.questionId), right, right,
@@ -76,9 +76,15 @@ struct ProgressWriter::Statements {
   }
 
   bool insertSet(int registration, const TicketSetEvent& event) {
-    const QVariantList values{registration,        Text(event.mode),  event.ticket,
-                              Millis(event.start), Millis(event.end), Text(event.verdict),
-                              Text(event.reason),  event.mistakes,    event.added};
+    const QVariantList values{registration,
+                              tickets::Code(event.mode),
+                              event.ticket,
+                              Millis(event.start),
+                              Millis(event.end),
+                              event.passed ? 1 : 0,
+                              tickets::Code(event.reason),
+                              event.mistakes,
+                              event.added};
     for (int i = 0; i < values.size(); ++i) set.bindValue(i, values.at(i));
     return set.exec();
   }

@@ -87,7 +87,7 @@ std::vector<QuestionRow> QuestionRows(const QSqlDatabase& db, int learner,
 
 // The queued sets of `learner` in `mode`, oldest first.
 std::vector<const TicketSetEvent*> PendingSets(const PendingWrites& pending, int learner,
-                                               const QString& mode) {
+                                               tickets::StudyMode mode) {
   std::vector<const TicketSetEvent*> sets;
   for (const PendingWrites::Set& queued : pending.sets)
     if (queued.registration == learner && queued.event.mode == mode) sets.push_back(&queued.event);
@@ -146,11 +146,10 @@ ExamRecord ExamOf(const TicketSetEvent& set) {
   ExamRecord exam;
   exam.start = set.start;
   exam.end = set.end;
-  exam.verdict = set.verdict;
+  exam.passed = set.passed;
   exam.reason = set.reason;
   exam.mistakes = set.mistakes;
   exam.added = set.added;
-  exam.passed = IsPassedVerdict(set.verdict);
   return exam;
 }
 
@@ -158,23 +157,22 @@ std::vector<ExamRecord> ExamHistory(const QSqlDatabase& db, int learner,
                                     const PendingWrites& pending) {
   QSqlQuery query =
       Run(db,
-          QStringLiteral("SELECT started_at, ended_at, verdict, reason, mistakes, added"
+          QStringLiteral("SELECT started_at, ended_at, passed, reason, mistakes, added"
                          " FROM finished_sets WHERE learner = ? AND mode = ?"
                          " ORDER BY ended_at, id"),
-          {learner, QStringLiteral("exam")});
+          {learner, tickets::Code(tickets::StudyMode::Exam)});
   std::vector<ExamRecord> exams;
   while (query.next()) {
     ExamRecord exam;
     exam.start = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong());
     exam.end = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
-    exam.verdict = query.value(2).toString();
-    exam.reason = query.value(3).toString();
+    exam.passed = query.value(2).toInt() != 0;
+    exam.reason = tickets::ExamReasonFromCode(query.value(3).toInt());
     exam.mistakes = query.value(4).toInt();
     exam.added = query.value(5).toInt();
-    exam.passed = IsPassedVerdict(exam.verdict);
     exams.push_back(exam);
   }
-  for (const TicketSetEvent* set : PendingSets(pending, learner, QStringLiteral("exam")))
+  for (const TicketSetEvent* set : PendingSets(pending, learner, tickets::StudyMode::Exam))
     exams.push_back(ExamOf(*set));
   return exams;
 }
@@ -195,10 +193,6 @@ Readiness ReadinessOf(const TopicIndex& index, const std::vector<QuestionRow>& r
 
 }  // namespace
 
-bool IsPassedVerdict(const QString& verdict) {
-  return verdict.trimmed().startsWith(QStringLiteral("Экзамен сдан"));
-}
-
 namespace {
 
 void SetTicketState(std::vector<TicketState>& states, int ticket, int mistakes) {
@@ -213,10 +207,10 @@ std::vector<TicketState> TicketStates(const QSqlDatabase& db, int learner,
   QSqlQuery query = Run(db,
                         QStringLiteral("SELECT ticket, mistakes FROM finished_sets"
                                        " WHERE learner = ? AND mode = ? ORDER BY ended_at, id"),
-                        {learner, QStringLiteral("ticket")});
+                        {learner, tickets::Code(tickets::StudyMode::Ticket)});
   // Later tries overwrite earlier ones: the last try decides.
   while (query.next()) SetTicketState(states, query.value(0).toInt(), query.value(1).toInt());
-  for (const TicketSetEvent* set : PendingSets(pending, learner, QStringLiteral("ticket")))
+  for (const TicketSetEvent* set : PendingSets(pending, learner, tickets::StudyMode::Ticket))
     SetTicketState(states, set->ticket, set->mistakes);
   return states;
 }
@@ -292,22 +286,22 @@ std::vector<ReportRow> LearnersReport(const QSqlDatabase& db, const QuestionCata
     summarise(queued.registration, ofLearner);
   }
 
-  const auto countSet = [&](int learner, const QString& mode, const QString& verdict, qint64 at) {
+  const auto countSet = [&](int learner, int mode, bool passed, qint64 at) {
     const auto found = rowOf.find(learner);
     if (found == rowOf.end()) return;
     ReportRow& row = report[found->second];
     lastAt[found->second] = std::max(lastAt[found->second], at);
-    if (mode != QLatin1String("exam")) return;
+    if (mode != tickets::Code(tickets::StudyMode::Exam)) return;
     ++row.examsTaken;
-    if (IsPassedVerdict(verdict)) ++row.examsPassed;
+    if (passed) ++row.examsPassed;
   };
   QSqlQuery sets =
-      Run(db, QStringLiteral("SELECT learner, mode, verdict, ended_at FROM finished_sets"));
+      Run(db, QStringLiteral("SELECT learner, mode, passed, ended_at FROM finished_sets"));
   while (sets.next())
-    countSet(sets.value(0).toInt(), sets.value(1).toString(), sets.value(2).toString(),
+    countSet(sets.value(0).toInt(), sets.value(1).toInt(), sets.value(2).toInt() != 0,
              sets.value(3).toLongLong());
   for (const PendingWrites::Set& queued : pending.sets)
-    countSet(queued.registration, queued.event.mode, queued.event.verdict,
+    countSet(queued.registration, tickets::Code(queued.event.mode), queued.event.passed,
              queued.event.end.isValid() ? queued.event.end.toMSecsSinceEpoch() : 0);
   for (size_t i = 0; i < report.size(); ++i)
     if (lastAt[i] > 0) report[i].lastActivity = QDateTime::fromMSecsSinceEpoch(lastAt[i]);

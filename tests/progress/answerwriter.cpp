@@ -37,8 +37,10 @@ int main(int argc, char** argv) {
     }
     ++queued;
     const int number = static_cast<int>(queued);
-    const TicketAnswerEvent answer{QStringLiteral("q%1").arg(number % 800), number, number % 3 != 0,
-                                   run, QDateTime::currentDateTime()};
+    // The run's name marks its answers among the earlier runs'.
+    const TicketAnswerEvent answer{QStringLiteral("%1-q%2").arg(run).arg(number % 800), number,
+                                   number % 3 != 0, tickets::StudyMode::Ticket,
+                                   QDateTime::currentDateTime()};
     if (!store.recordAnswer(registration->id, answer)) {
       std::fprintf(stderr, "%s\n", qPrintable(store.fault()));
       return 1;
