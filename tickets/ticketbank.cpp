@@ -207,7 +207,8 @@ TicketQuestion readQuestion(const QJsonValue& value, QString* fault) {
     question.id = value.toObject().value(QLatin1String("id")).toString();
     return question;
   }
-  question.sameness = question.text.simplified() + '\n' + question.answers.join('\n').simplified();
+  question.sameness = question.text.simplified() + '\n' + question.answers.join('\n').simplified() +
+                      '\n' + question.picture.toLower();
   return question;
 }
 
