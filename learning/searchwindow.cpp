@@ -110,8 +110,10 @@ QString TSearchWindow::resultHtml(const tickets::TicketQuestion& question, const
       QStringLiteral("<i>Билет %1, вопрос %2.</i> ").arg(question.ticket).arg(question.number);
   html += learning::HighlightedHtml(question.text, index_->matches(question.text, query));
   // Answers and explanation only where they hold a word sought.
+  QStringList texts = question.answers;
+  texts << question.explanation;
   QStringList more;
-  for (const QString& text : QStringList(question.answers) << question.explanation) {
+  for (const QString& text : texts) {
     const auto spans = index_->matches(text, query);
     if (!spans.empty()) more << learning::HighlightedHtml(text, spans);
   }

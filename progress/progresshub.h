@@ -30,7 +30,8 @@ class ProgressHub : public TicketEventSink {
   using CatalogProvider = std::function<progress::QuestionCatalog()>;
   // The chance of passing the exam today of a registration, for "Моя
   // статистика"; none when it cannot be computed.
-  using PassChanceProvider = std::function<std::optional<double>(const QSqlDatabase&, int)>;
+  using PassChanceProvider =
+      std::function<std::optional<double>(progress::ProgressStore&, int learner)>;
 
   ProgressHub(QStatusBar* statusBar, AddChild addChild);
   ~ProgressHub() override;

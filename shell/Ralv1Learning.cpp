@@ -41,8 +41,9 @@ THardestWindow::List ListOf(const QStringList& ids, const tickets::TicketBank& b
 void TRalver::SetupLearning() {
   Learning = std::make_unique<LearningAids>(*Progress);
   Learning->setSearchOpener([this] { TicketSearch1Click(); });
-  Progress->setPassChanceProvider(
-      [this](const QSqlDatabase& db, int learner) { return Learning->passChance(db, learner); });
+  Progress->setPassChanceProvider([this](progress::ProgressStore& store, int learner) {
+    return Learning->passChance(store, learner);
+  });
   // The count of today's review is read each time the menu opens.
   for (QObject* owner : TicketReview1->associatedObjects())
     if (auto* menu = qobject_cast<QMenu*>(owner))

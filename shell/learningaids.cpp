@@ -38,6 +38,9 @@ Result LearningAids::read(Query query, Result fallback) {
   if (!follow()) return fallback;
   progress::ProgressStore* store = progress_.store();
   if (!store || !store->canRead() || progress_.learner()->id == 0) return fallback;
+  // These tables are read from the file: what is still queued is written
+  // first (a matter of a few answers at most).
+  store->flush();
   try {
     return query(store->database(), progress_.learner()->id);
   } catch (const platform::ContentError&) {
@@ -74,10 +77,12 @@ QStringList LearningAids::hardestForAll() {
 
 QStringList LearningAids::hardestOwn() { return read(learning::HardestOf, QStringList()); }
 
-std::optional<double> LearningAids::passChance(const QSqlDatabase& db, int learner) {
+std::optional<double> LearningAids::passChance(progress::ProgressStore& store, int learner) {
   try {
     const tickets::TicketBank bank = tickets::LoadTicketBank(ProgramDir);
-    const std::vector<learning::QuestionMemory> memories = learning::MemoriesOf(db, learner);
+    store.flush();
+    const std::vector<learning::QuestionMemory> memories =
+        learning::MemoriesOf(store.database(), learner);
     return learning::ExamPassChance(bank, learning::RecallByEndOf(bank, memories, Today()));
   } catch (const platform::ContentError&) {
     return std::nullopt;

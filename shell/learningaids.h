@@ -16,6 +16,9 @@
 #include <optional>
 
 class ProgressHub;
+namespace progress {
+class ProgressStore;
+}
 
 class LearningAids : public StudyHooks {
  public:
@@ -31,7 +34,7 @@ class LearningAids : public StudyHooks {
   QStringList hardestOwn();
   // The chance of passing today for `learner`, over the bank of the tree;
   // none when the bank cannot be read.
-  std::optional<double> passChance(const QSqlDatabase& db, int learner);
+  std::optional<double> passChance(progress::ProgressStore& store, int learner);
 
   bool isStarred(const QString& question) override;
   void setStarred(const QString& question, bool starred) override;

@@ -64,6 +64,7 @@ TEST(LearningStore, UpgradeKeepsEveryAnswerAndRemembersThem) {
   QSqlQuery count(store->database());
   ASSERT_TRUE(count.exec("SELECT COUNT(*) FROM answers") && count.next());
   EXPECT_EQ(count.value(0).toInt(), 2);
+  count.finish();  // an open statement would hold its snapshot
 
   // Right on the first day, wrong on the next: the replay gives the state
   // the formulas give.
@@ -76,6 +77,7 @@ TEST(LearningStore, UpgradeKeepsEveryAnswerAndRemembersThem) {
   EXPECT_EQ(memories[0].lastReview, kMorning.date().addDays(1));
   // And new answers go on from there.
   EXPECT_TRUE(store->recordAnswer(1, Answer("q2", true)));
+  ASSERT_TRUE(store->flush());
   EXPECT_EQ(learning::MemoriesOf(store->database(), 1).size(), 2u);
 }
 
@@ -89,6 +91,7 @@ TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   store->recordAnswer(first, Answer("later", true));
   store->recordAnswer(first, Answer("later", true, 10));  // same day: more stable still
   store->recordAnswer(other, Answer("theirs", false));
+  ASSERT_TRUE(store->flush());
   const QDate day = kMorning.date();
   const auto due = [&](int learner, int days) {
     return learning::DueToday(store->database(), learner, day.addDays(days));
@@ -113,6 +116,7 @@ TEST(LearningStore, StarsAndTheMarathonRunSurviveAReopenPerRegistration) {
     EXPECT_TRUE(store->recordStar(first, "q3", false, kMorning.addSecs(4)));
     EXPECT_TRUE(store->recordMarathon(first, {{"q3", "q1", "q2"}, 0, 0}));
     EXPECT_TRUE(store->recordMarathonPlace(first, 2, 1));
+    ASSERT_TRUE(store->flush());
   }
   auto store = file.open();
   EXPECT_EQ(learning::StarredOf(store->database(), 1), QStringList({"q2", "q1"}));
@@ -141,6 +145,7 @@ TEST(LearningStore, HardestQuestionsOfEveryoneAndOfOneLearner) {
   answer(a, "few", 0, 4);    // all wrong but only 4 answers
   answer(b, "never", 6, 0);  // never wrong
   answer(admin, "admin", 0, 9);
+  ASSERT_TRUE(store->flush());
   EXPECT_EQ(learning::HardestForAll(store->database()), QStringList({"most", "half"}));
   EXPECT_EQ(learning::HardestOf(store->database(), a), QStringList({"few", "most", "half"}));
   EXPECT_EQ(learning::HardestOf(store->database(), b), QStringList({"half"}));
