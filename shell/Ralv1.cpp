@@ -71,8 +71,8 @@ TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
   column->addWidget(FMdiArea, 1);
   setCentralWidget(central);
   createStatusBar();
-  Progress = std::make_unique<ProgressHub>(statusBar(),
-                                           [this](QMdiSubWindow* child) { AddChild(child); });
+  Progress =
+      std::make_unique<ProgressHub>(statusBar(), [this](QMdiSubWindow* child) { AddChild(child); });
   Progress->setCatalogProvider(progress::LoadBankCatalog);
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -269,6 +269,7 @@ void TRalver::showEvent(QShowEvent* event) {
 }
 
 void TRalver::closeEvent(QCloseEvent* event) {
+  platform::RunGuarded([this] { EndSession(); });
   platform::RunGuarded([this] { SaveSettings(); });
   QMainWindow::closeEvent(event);
 }

@@ -635,6 +635,13 @@ void TTicketsWindow::tick() {
   countdown_->setAccessibleDescription(countdown_->text());
 }
 
+void TTicketsWindow::abandonRunningExam() {
+  if (!hasRunningExam()) return;
+  finishSet(QStringLiteral("Экзамен не сдан."), QStringLiteral("экзамен прерван"),
+            static_cast<int>(exam_->mistakes().size()), exam_->addedBlocks() * tickets::kBlockSize);
+  exam_.reset();
+}
+
 void TTicketsWindow::reportAnswer(int question, int choice) {
   if (!sink_) return;
   const tickets::TicketQuestion& q = bank_.questions[static_cast<size_t>(question)];
