@@ -27,28 +27,28 @@
 using namespace platform;
 
 ::SpeedButton* TRalver::ButtonOf(Command command) const {
-  return SpeedButtons[commands::Of(command).button.number];
+  return Button(commands::Of(FCommands, command).button.number);
 }
 
 namespace {
 void SetRowEnabled(TRalver& window, const commands::Command& row, bool enabled) {
   if (row.item) (window.*row.item)->setEnabled(enabled);
-  if (row.button.number) window.SpeedButtons[row.button.number]->setEnabled(enabled);
+  if (row.button.number) window.Button(row.button.number)->setEnabled(enabled);
 }
 }  // namespace
 
 void TRalver::SetCommandEnabled(Command command, bool enabled) {
-  SetRowEnabled(*this, commands::Of(command), enabled);
+  SetRowEnabled(*this, commands::Of(FCommands, command), enabled);
 }
 
 void TRalver::SetGroupEnabled(unsigned groups, bool enabled) {
-  for (const commands::Command& row : commands::Table())
+  for (const commands::Command& row : FCommands)
     if (row.groups & groups)
       SetRowEnabled(*this, row, enabled && (SessionOpen() || !(row.groups & commands::gSession)));
 }
 
 void TRalver::SetDocumentEnabled(int kind, bool enabled) {
-  for (const commands::Command& row : commands::Table())
+  for (const commands::Command& row : FCommands)
     if ((row.groups & commands::gDocuments) && row.docKind == kind)
       SetRowEnabled(*this, row, enabled);
 }

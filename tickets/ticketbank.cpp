@@ -167,7 +167,8 @@ TicketQuestion readQuestion(const QJsonValue& value, QString* fault) {
                     .arg(question.right)
                     .arg(question.answers.size()));
   question.explanation = reader.string("explanation");
-  question.sameness = question.text.simplified() + '\n' + question.answers.join('\n').simplified();
+  question.sameness = question.text.simplified() + '\n' + question.answers.join('\n').simplified() +
+                      '\n' + question.picture.toLower();
   *fault = reader.fault;
   if (!fault->isEmpty()) question.id = value.toObject().value(QLatin1String("id")).toString();
   return question;

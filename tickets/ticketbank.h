@@ -30,7 +30,8 @@ struct TicketQuestion {
   int right = 0;  // 1-based
   QString explanation;
   // The same question may stand in several tickets under different ids:
-  // text and answers decide whether two entries ask the same.
+  // text, answers and picture decide whether two entries ask the same (one
+  // text with another picture is another question).
   QString sameness;
 };
 

@@ -626,11 +626,15 @@ void TTicketsWindow::goOn() {
 void TTicketsWindow::tick() {
   if (!exam_ || exam_->finished()) return;
   const QDateTime time = now();
+  const int shown = exam_->current();
   exam_->tick(time);
   if (exam_->finished()) {
     showExamResults();
     return;
   }
+  // The main part's time ran out into an added block.
+  if (exam_->current() != shown)
+    return showQuestion(exam_->items()[static_cast<size_t>(exam_->current())].question, 0, false);
   countdown_->setText(clockText(exam_->secondsLeft(time)));
   countdown_->setAccessibleDescription(countdown_->text());
 }

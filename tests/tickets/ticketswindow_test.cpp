@@ -159,7 +159,7 @@ TEST_F(TicketsWindowTest, MarathonAndGivenQuestions) {
   EXPECT_EQ(sink.answers.back().questionId, "t3n5");
 }
 
-TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
+TEST_F(TicketsWindowTest, ExamTellsNoMistakeUntilTheMainTwentyAreDone) {
   const QDateTime start = platform().now;
   window->startExam();
   EXPECT_EQ(title(), "Билеты ПДД — Экзамен");
@@ -171,24 +171,29 @@ TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
   EXPECT_FALSE(window->nextButton()->isVisible());
 
   key(static_cast<Qt::Key>(Qt::Key_0 + wrongChoice()));
-  // No feedback: the next question at once.
+  // No feedback: the next question at once, the strip and the clock as
+  // after a right answer.
   EXPECT_TRUE(window->feedbackLabel()->text().isEmpty());
-  EXPECT_EQ(window->exam()->items().size(), 25u);
-  EXPECT_EQ(visibleCells(), 25);
+  EXPECT_EQ(window->exam()->items().size(), 20u);
+  EXPECT_EQ(visibleCells(), 20);
   EXPECT_EQ(window->stripCells()[0]->accessibleName(), "Вопрос 1: отвечен");
   window->tick();
-  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 24:59");
+  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 19:59");
   EXPECT_FALSE(window->addedNote()->isVisible());
+  platform().now = start.addSecs(600);
   for (int i = 0; i < 19; ++i)
     window->answer(window->bank()
                        .questions[window->exam()->items()[window->exam()->current()].question]
                        .right);
+  // Now the added block, with five minutes of its own.
+  EXPECT_EQ(visibleCells(), 25);
   EXPECT_TRUE(window->addedNote()->isVisible());  // the learner knows what is at stake
+  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 05:00");
   for (int i = 0; i < 5; ++i)
     window->answer(window->bank()
                        .questions[window->exam()->items()[window->exam()->current()].question]
                        .right);
-  EXPECT_EQ(window->summaryLabel()->text(), "Экзамен сдан.\nОшибок: 1 из 25");
+  EXPECT_TRUE(window->summaryLabel()->text().startsWith("Экзамен сдан.\nОшибок: 1 из 25"));
   ASSERT_EQ(sink.sets.size(), 1u);
   EXPECT_EQ(sink.sets[0].mode, "exam");
   EXPECT_EQ(sink.sets[0].verdict, "Экзамен сдан.");
@@ -202,10 +207,10 @@ TEST_F(TicketsWindowTest, TwoMistakesInOneBlockEndTheExamAtOnce) {
   window->skipQuestion();  // shown, never answered: not counted
   window->answer(wrongChoice());
   window->answer(wrongChoice());
-  // Out of the questions answered, not the 25 drawn by then.
+  // Out of the questions answered; no added block was ever drawn.
   EXPECT_EQ(window->summaryLabel()->text(),
             "Экзамен не сдан. Причина: две ошибки в одном блоке.\nОшибок: 2 из 2\n"
-            "Экзамен закончен досрочно, вопросов без ответа: 23 из 25.");
+            "Экзамен закончен досрочно, вопросов без ответа: 18 из 20.");
   ASSERT_EQ(window->mistakeList()->count(), 2);
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: 2. Ответ 2"));
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Правильный ответ: 1. Ответ 1"));
