@@ -110,7 +110,8 @@ void BM_ShowQuestion(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    window.startQuestions({ids[next++ % ids.size()]}, QStringLiteral("Вопрос"), "ticket");
+    window.startQuestions({ids[next++ % ids.size()]}, QStringLiteral("Вопрос"),
+                          tickets::StudyMode::Ticket);
     times.push_back(timer.nsecsElapsed() / 1e6);
   }
   std::sort(times.begin(), times.end());

@@ -109,9 +109,9 @@ TEST_F(TicketsWindowTest, TicketDrillJudgesEachAnswerAndListsTheMistakes) {
   EXPECT_EQ(sink.answers[0].questionId, "t2n1");
   EXPECT_EQ(sink.answers[0].answer, 2);
   EXPECT_FALSE(sink.answers[0].right);
-  EXPECT_EQ(sink.answers[0].mode, "ticket");
+  EXPECT_EQ(sink.answers[0].mode, tickets::StudyMode::Ticket);
   ASSERT_EQ(sink.sets.size(), 1u);
-  EXPECT_EQ(sink.sets[0].mode, "ticket");
+  EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Ticket);
   EXPECT_EQ(sink.sets[0].ticket, 2);
   EXPECT_EQ(sink.sets[0].mistakes, 1);
 }
@@ -151,11 +151,12 @@ TEST_F(TicketsWindowTest, MarathonAndGivenQuestions) {
   window->startMarathon();
   EXPECT_EQ(title(), "Билеты ПДД — Все вопросы");
   EXPECT_EQ(visibleCells(), 20);  // a page of the 60
-  window->startQuestions({"t3n5", "nowhere", "t1n2"}, "Работа над ошибками", "mistakes");
+  window->startQuestions({"t3n5", "nowhere", "t1n2"}, "Работа над ошибками",
+                         tickets::StudyMode::Mistakes);
   EXPECT_EQ(title(), "Билеты ПДД — Работа над ошибками");
   EXPECT_EQ(visibleCells(), 2);
   window->answer(2);
-  EXPECT_EQ(sink.answers.back().mode, "mistakes");
+  EXPECT_EQ(sink.answers.back().mode, tickets::StudyMode::Mistakes);
   EXPECT_EQ(sink.answers.back().questionId, "t3n5");
 }
 
@@ -195,8 +196,9 @@ TEST_F(TicketsWindowTest, ExamTellsNoMistakeUntilTheMainTwentyAreDone) {
                        .right);
   EXPECT_TRUE(window->summaryLabel()->text().startsWith("Экзамен сдан.\nОшибок: 1 из 25"));
   ASSERT_EQ(sink.sets.size(), 1u);
-  EXPECT_EQ(sink.sets[0].mode, "exam");
-  EXPECT_EQ(sink.sets[0].verdict, "Экзамен сдан.");
+  EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Exam);
+  EXPECT_TRUE(sink.sets[0].passed);
+  EXPECT_EQ(sink.sets[0].reason, tickets::ExamReason::None);
   EXPECT_EQ(sink.sets[0].added, 5);
   EXPECT_EQ(sink.sets[0].mistakes, 1);
   EXPECT_EQ(sink.answers.size(), 25u);
@@ -214,7 +216,7 @@ TEST_F(TicketsWindowTest, TwoMistakesInOneBlockEndTheExamAtOnce) {
   ASSERT_EQ(window->mistakeList()->count(), 2);
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: 2. Ответ 2"));
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Правильный ответ: 1. Ответ 1"));
-  EXPECT_EQ(sink.sets.at(0).reason, "две ошибки в одном блоке");
+  EXPECT_EQ(sink.sets.at(0).reason, tickets::ExamReason::TwoInBlock);
 }
 
 TEST_F(TicketsWindowTest, TimeUpEndsTheExam) {
