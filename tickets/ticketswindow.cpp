@@ -641,8 +641,10 @@ void TTicketsWindow::tick() {
 
 void TTicketsWindow::abandonRunningExam() {
   if (!hasRunningExam()) return;
-  finishSet(QStringLiteral("Экзамен не сдан."), QStringLiteral("экзамен прерван"),
-            static_cast<int>(exam_->mistakes().size()), exam_->addedBlocks() * tickets::kBlockSize);
+  // Judged as it stands: interrupted, or the verdict the clock has reached.
+  exam_->interrupt(now());
+  finishSet(false, exam_->judgement().reason, static_cast<int>(exam_->mistakes().size()),
+            exam_->addedBlocks() * tickets::kBlockSize);
   exam_.reset();
 }
 

@@ -71,8 +71,9 @@ class TTicketsWindow : public QMdiSubWindow {
 
   // An exam started and not yet judged.
   bool hasRunningExam() const { return exam_ && !exam_->finished(); }
-  // Records the exam under way as not passed, "экзамен прерван", and ends
-  // it without showing results: its learner's session is over.
+  // Records the exam under way as not passed ("экзамен прерван", or the
+  // verdict its time has reached) and ends it without showing results:
+  // its learner's session is over.
   void abandonRunningExam();
 
   // --- for the tests and the accessibility checks ---

@@ -90,12 +90,13 @@ class SessionTest : public ::testing::Test {
                                            answers.value(1).toString());
     QSqlQuery sets(hub->Progress->store()->database());
     sets.exec(
-        "SELECT l.name, s.verdict, s.reason FROM finished_sets s "
+        "SELECT l.name, s.passed, s.reason FROM finished_sets s "
         "JOIN learners l ON l.id = s.learner ORDER BY s.id");
     while (sets.next())
-      rows << QStringLiteral("%1: %2 %3")
-                  .arg(sets.value(0).toString(), sets.value(1).toString(),
-                       sets.value(2).toString());
+      rows << QStringLiteral("%1: %2, %3")
+                  .arg(sets.value(0).toString(),
+                       sets.value(1).toBool() ? QStringLiteral("сдан") : QStringLiteral("не сдан"),
+                       tickets::ExamReasonText(tickets::ExamReasonFromCode(sets.value(2).toInt())));
     return rows;
   }
 
@@ -182,8 +183,7 @@ TEST_F(SessionTest, ATicketOpenAcrossTheEndOfASessionRecordsNothingForTheNextLea
     end(*this);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ticket.isNull());
-    EXPECT_EQ(recorded(),
-              (QStringList{"Иванов Иван: 2", "Иванов Иван: Экзамен не сдан. экзамен прерван"}));
+    EXPECT_EQ(recorded(), (QStringList{"Иванов Иван: 2", "Иванов Иван: не сдан, экзамен прерван"}));
     // Whatever the next learner does, the earlier window is gone.
     if (std::string(how) == "exit") hub->NewPol1Click();
     logInAs(2);
