@@ -77,7 +77,7 @@ TEST_F(TicketsMenuTest, MissingBankIsSaidAndOpensNoWindow) {
 // A bank without questions is a fault like any other: one box, no window.
 TEST_F(TicketsMenuTest, EmptyBankIsSaidAndOpensNoWindow) {
   tree.writeBytes("lists/tickets.json", R"({"version": 1, "category": "A,B", "questions": []})");
-  window->EnableContentCommands();
+  logIn();
   for (QAction* item : items()) {
     tree.platform().clearBoxes();
     item->trigger();
