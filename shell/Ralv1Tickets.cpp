@@ -1,5 +1,6 @@
 // The menu "Билеты": each command opens the one "Билеты ПДД" window (or
-// brings it forward) and starts what it names there.
+// brings it forward) and starts what it names there. The window belongs to
+// the session of the learner logged in: none opens while nobody is.
 
 #include "shell/Ralv1.h"
 
@@ -20,9 +21,11 @@ TTicketsWindow* ticketsWindow(TRalver& hub) { return hub.OpenTicketsWindow(); }
 
 TTicketsWindow* TRalver::OpenTicketsWindow() {
   TRalver& hub = *this;
-  if (hub.TicketsWindow) {
-    hub.MdiArea()->setActiveSubWindow(hub.TicketsWindow);
-    return hub.TicketsWindow;
+  if (!hub.SessionOpen()) return nullptr;
+  if (TTicketsWindow* open = hub.TicketsWindow) {
+    if (open->isMinimized()) open->showMaximized();
+    hub.MdiArea()->setActiveSubWindow(open);
+    return open;
   }
   auto window = std::make_unique<TTicketsWindow>();
   if (!window->LoadBank()) return nullptr;
@@ -56,6 +59,7 @@ void TRalver::TicketMarathon1Click() {
 }
 
 void TRalver::TicketMistakes1Click() {
+  if (!SessionOpen()) return;
   const QStringList mistakes = Progress->mistakeQuestions();
   if (mistakes.isEmpty()) {
     platform::showMessage(QStringLiteral("Работа над ошибками"),

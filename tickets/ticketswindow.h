@@ -81,6 +81,13 @@ class TTicketsWindow : public QMdiSubWindow {
   // "Начать заново": a new marathon run in a new order.
   void restartMarathon();
 
+  // An exam started and not yet judged.
+  bool hasRunningExam() const { return exam_ && !exam_->finished(); }
+  // Records the exam under way as not passed ("экзамен прерван", or the
+  // verdict its time has reached) and ends it without showing results:
+  // its learner's session is over.
+  void abandonRunningExam();
+
   // --- for the tests and the accessibility checks ---
   TicketGrid* ticketGrid() const { return grid_; }
   QListWidget* topicList() const { return topicList_; }
