@@ -152,7 +152,7 @@ TEST_F(DrillsTest, EveryModeHasItsDrillAndLayout) {
   }
   // A number that is no mode, and the window before its set-up: no answer
   // is taken and nothing is shown.
-  for (int mode : {0, 9, tmFinished}) {
+  for (int mode : {0, 9, int{tmFinished}}) {
     const std::unique_ptr<Drill> drill = make(mode);
     drill->Setup();
     drill->Click(0);
@@ -212,11 +212,11 @@ TEST_F(DrillsTest, NamesTurnGoesThroughItsNumbersToItsVerdict) {
       const bool closed = c.state == TurnState::Closed;
       EXPECT_EQ(screen.count("offer new"), closed ? 1 : 0);
       EXPECT_EQ(screen.count("picture "), closed ? 3 : 0);
-      if (closed)
-        for (int slot = 0; slot < 3; ++slot)
-          EXPECT_TRUE(screen.log.contains(QStringLiteral("picture %1: ts%2.gif")
-                                              .arg(slot)
-                                              .arg(names.WorkList().at(names.Pick(slot)).left(6))));
+      for (int slot = 0; closed && slot < 3; ++slot) {
+        const QString code = names.WorkList().at(names.Pick(slot)).left(6);
+        EXPECT_TRUE(
+            screen.log.contains(QStringLiteral("picture %1: ts%2.gif").arg(slot).arg(code)));
+      }
     }
   }
 }
