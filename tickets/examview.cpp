@@ -83,6 +83,7 @@ ExamView::ExamView(const tickets::TicketBank& bank, TextScale& textScale, QWidge
     auto* cell = new QPushButton(this);
     cell->setFlat(true);
     cell->setAutoDefault(true);  // Enter opens a skipped question, as a click does
+    cell->setAccessibleName(QStringLiteral("Вопрос %1").arg(i + 1));  // before an exam fills it
     textScale.add(cell, 1.0);
     connect(cell, &QPushButton::clicked, this, [this, i] { openItem(i); });
     strip->addWidget(cell);
