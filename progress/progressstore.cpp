@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <atomic>
@@ -14,33 +15,6 @@ namespace {
 // How long a write waits for another program's transaction to end before
 // the file counts as locked.
 constexpr int kBusyTimeoutMs = 1000;
-
-// Version 1. Times are milliseconds since the epoch (UTC), so that they
-// sort and subtract the same in every database.
-const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS learners ("
-    " id INTEGER PRIMARY KEY, number INTEGER NOT NULL, name TEXT NOT NULL,"
-    " registered_at BIGINT NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS learners_by_number ON learners (number, id)",
-    "CREATE TABLE IF NOT EXISTS answers ("
-    " id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners (id),"
-    " question TEXT NOT NULL, answer INTEGER NOT NULL, correct INTEGER NOT NULL,"
-    " mode TEXT NOT NULL, answered_at BIGINT NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS answers_by_learner ON answers (learner, answered_at)",
-    // One row per learner and question, kept in the answer's transaction:
-    // the statistics read these few rows instead of every answer.
-    "CREATE TABLE IF NOT EXISTS question_progress ("
-    " learner INTEGER NOT NULL REFERENCES learners (id), question TEXT NOT NULL,"
-    " answered INTEGER NOT NULL, answered_right INTEGER NOT NULL,"
-    " right_streak INTEGER NOT NULL, last_right INTEGER NOT NULL, last_at BIGINT NOT NULL,"
-    " PRIMARY KEY (learner, question))",
-    "CREATE TABLE IF NOT EXISTS finished_sets ("
-    " id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners (id),"
-    " mode TEXT NOT NULL, ticket INTEGER NOT NULL, started_at BIGINT NOT NULL,"
-    " ended_at BIGINT NOT NULL, verdict TEXT NOT NULL, reason TEXT NOT NULL,"
-    " mistakes INTEGER NOT NULL, added INTEGER NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS sets_by_learner ON finished_sets (learner, mode, ended_at)",
-};
 
 // SQLite's primary result codes the reasons tell apart.
 enum SqliteCode {
@@ -104,10 +78,7 @@ ProgressStore::ProgressStore(QString path)
     : path_(std::move(path)), connectionName_(NewConnectionName()) {}
 
 ProgressStore::~ProgressStore() {
-  if (QSqlDatabase::contains(connectionName_)) {
-    QSqlDatabase::database(connectionName_, false).close();
-    QSqlDatabase::removeDatabase(connectionName_);
-  }
+  if (QSqlDatabase::contains(connectionName_)) closeConnection();
 }
 
 QSqlDatabase ProgressStore::database() const {
@@ -129,14 +100,19 @@ bool ProgressStore::fail(const QSqlError& error) {
   return false;
 }
 
-bool ProgressStore::openConnection(bool readOnly) {
+bool ProgressStore::openConnection(const QString& file, bool readOnly) {
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-  db.setDatabaseName(path_);
+  db.setDatabaseName(file);
   QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
   if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
   db.setConnectOptions(options);
   if (!db.open()) return fail(db.lastError());
   return true;
+}
+
+void ProgressStore::closeConnection() {
+  QSqlDatabase::database(connectionName_, false).close();
+  QSqlDatabase::removeDatabase(connectionName_);
 }
 
 void ProgressStore::open() {
@@ -147,31 +123,31 @@ void ProgressStore::open() {
     failWith(StoreAccess::None, QStringLiteral("папка не найдена"));
     return;
   }
-  if (!openConnection(markedReadOnly)) return;
+  if (!openConnection(path_, markedReadOnly)) return;
   access_ = markedReadOnly ? StoreAccess::ReadOnly : StoreAccess::ReadWrite;
 
-  QSqlQuery version(database());
-  if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+  QSqlError error;
+  const std::optional<int> version = ReadSchemaVersion(database(), &error);
+  if (!version) {
     access_ = StoreAccess::None;
-    fail(version.lastError());
+    fail(error);
     return;
   }
-  fileVersion_ = version.value(0).toInt();
-  version.finish();  // an open statement would hold a read transaction
+  fileVersion_ = *version;
   if (markedReadOnly) {
     failWith(StoreAccess::ReadOnly, QStringLiteral("файл только для чтения"));
-    return;
-  }
-  if (fileVersion_ > kSchemaVersion) {
+  } else if (fileVersion_ > kSchemaVersion) {
     failWith(StoreAccess::ReadOnly,
              QStringLiteral("файл записан более новой версией программы (версия %1, эта "
                             "программа знает версию %2)")
                  .arg(fileVersion_)
                  .arg(kSchemaVersion));
     return;
+  } else if (prepareForWriting() && fileVersion_ < kSchemaVersion) {
+    upgrade();
   }
-  if (!prepareForWriting()) return;
-  if (fileVersion_ < kSchemaVersion && !createSchema()) return;
+  if (canRead() && !canWrite() && fileVersion_ > 0 && fileVersion_ < kSchemaVersion)
+    readUpgradedCopy();
 }
 
 bool ProgressStore::prepareForWriting() {
@@ -187,24 +163,35 @@ bool ProgressStore::prepareForWriting() {
   return true;
 }
 
-bool ProgressStore::createSchema() {
+bool ProgressStore::upgrade() {
   QSqlDatabase db = database();
-  if (!db.transaction()) return fail(db.lastError());
-  QSqlQuery query(db);
-  for (const char* statement : kSchema) {
-    if (!query.exec(QString::fromLatin1(statement))) {
-      const QSqlError error = query.lastError();
-      db.rollback();
-      return fail(error);
-    }
-  }
-  if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !db.commit()) {
-    const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
-    db.rollback();
+  QSqlError error;
+  // A new file has nothing to keep.
+  if (fileVersion_ > 0 && !BackUpDatabase(db, BackupPath(path_, fileVersion_), &error))
     return fail(error);
-  }
+  if (!UpgradeSchema(db, fileVersion_, &error)) return fail(error);
   fileVersion_ = kSchemaVersion;
   return true;
+}
+
+void ProgressStore::readUpgradedCopy() {
+  const QString whyNotWritten = fault_;
+  auto dir = std::make_unique<QTemporaryDir>();
+  const QString copy = dir->filePath(QStringLiteral("progress.sqlite"));
+  QSqlError error;
+  bool readable = dir->isValid() && BackUpDatabase(database(), copy, &error);
+  closeConnection();
+  readable = readable && openConnection(copy, false);
+  if (readable) {
+    QSqlDatabase db = database();
+    readable = UpgradeSchema(db, fileVersion_, &error);
+  }
+  if (!readable) {
+    failWith(StoreAccess::None, whyNotWritten);
+    return;
+  }
+  copyDir_ = std::move(dir);
+  failWith(StoreAccess::ReadOnly, whyNotWritten);
 }
 
 std::optional<int> ProgressStore::addRegistration(int number, const QString& name,
@@ -268,7 +255,7 @@ bool ProgressStore::insertAnswer(int registration, const TicketAnswerEvent& answ
   insert.bindValue(QStringLiteral(":question"), Text(answer.questionId));
   insert.bindValue(QStringLiteral(":answer"), answer.answer);
   insert.bindValue(QStringLiteral(":correct"), answer.right ? 1 : 0);
-  insert.bindValue(QStringLiteral(":mode"), Text(answer.mode));
+  insert.bindValue(QStringLiteral(":mode"), tickets::Code(answer.mode));
   insert.bindValue(QStringLiteral(":at"), Millis(answer.time));
   if (!insert.exec()) return fail(insert.lastError());
 
@@ -319,15 +306,15 @@ bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
   QSqlQuery query(database());
   query.prepare(QStringLiteral(
       "INSERT INTO finished_sets"
-      " (learner, mode, ticket, started_at, ended_at, verdict, reason, mistakes, added)"
-      " VALUES (:learner, :mode, :ticket, :start, :end, :verdict, :reason, :mistakes, :added)"));
+      " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
+      " VALUES (:learner, :mode, :ticket, :start, :end, :passed, :reason, :mistakes, :added)"));
   query.bindValue(QStringLiteral(":learner"), registration);
-  query.bindValue(QStringLiteral(":mode"), Text(set.mode));
+  query.bindValue(QStringLiteral(":mode"), tickets::Code(set.mode));
   query.bindValue(QStringLiteral(":ticket"), set.ticket);
   query.bindValue(QStringLiteral(":start"), Millis(set.start));
   query.bindValue(QStringLiteral(":end"), Millis(set.end));
-  query.bindValue(QStringLiteral(":verdict"), Text(set.verdict));
-  query.bindValue(QStringLiteral(":reason"), Text(set.reason));
+  query.bindValue(QStringLiteral(":passed"), set.passed ? 1 : 0);
+  query.bindValue(QStringLiteral(":reason"), tickets::Code(set.reason));
   query.bindValue(QStringLiteral(":mistakes"), set.mistakes);
   query.bindValue(QStringLiteral(":added"), set.added);
   // A single statement is a transaction of its own.

@@ -10,7 +10,13 @@
 // The SQL is kept portable (no SQLite-only functions in the queries), so
 // that a classroom server through another Qt SQL driver can follow; only
 // the pragmas and the schema's key columns are SQLite's own.
+//
+// A file of an older layout is upgraded when opened for writing, after a
+// copy of it is kept beside it (schemaupgrade.h). One that may not be
+// written is read through an upgraded private copy. A file of a newer
+// layout is read as it is and never written.
 
+#include "progress/schemaupgrade.h"
 #include "tickets/ticketevents.h"
 
 #include <QDateTime>
@@ -22,11 +28,9 @@
 #include <vector>
 
 class QSqlError;
+class QTemporaryDir;
 
 namespace progress {
-
-// The schema this program writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 1;
 
 // The store's file in the content tree.
 inline const QString kProgressFileName = QStringLiteral("Base\\progress.sqlite");
@@ -51,7 +55,8 @@ class ProgressStore {
   ProgressStore(const ProgressStore&) = delete;
   ProgressStore& operator=(const ProgressStore&) = delete;
 
-  // Opens the file, creating it with the schema when it does not exist.
+  // Opens the file, creating it with the schema when it does not exist and
+  // upgrading an older one.
   // Afterwards access() says what may be done and fault() why not more.
   void open();
 
@@ -62,7 +67,8 @@ class ProgressStore {
   // it can.
   const QString& fault() const { return fault_; }
   const QString& path() const { return path_; }
-  // The schema version found in the file (0 before open).
+  // The layout version of the file (0 before open); kSchemaVersion once
+  // upgraded.
   int fileVersion() const { return fileVersion_; }
 
   // --- registrations ---
@@ -89,9 +95,12 @@ class ProgressStore {
   QSqlDatabase database() const;
 
  private:
-  bool openConnection(bool readOnly);
+  bool openConnection(const QString& file, bool readOnly);
+  void closeConnection();
   bool prepareForWriting();
-  bool createSchema();
+  bool upgrade();
+  // Reads an older file that may not be written through an upgraded copy.
+  void readUpgradedCopy();
   bool insertAnswer(int registration, const TicketAnswerEvent& answer);
   // Ends writing with the reason the error gives; always false.
   bool fail(const QSqlError& error);
@@ -102,6 +111,7 @@ class ProgressStore {
   StoreAccess access_ = StoreAccess::None;
   QString fault_;
   int fileVersion_ = 0;
+  std::unique_ptr<QTemporaryDir> copyDir_;  // holds the upgraded copy, if read
 };
 
 // The reason, in Russian, that an SQLite error gives for the box.

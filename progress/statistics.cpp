@@ -105,20 +105,19 @@ QString WeakestTopic(const std::vector<TopicShare>& shares) {
 std::vector<ExamRecord> ExamHistory(const QSqlDatabase& db, int learner) {
   QSqlQuery query =
       Run(db,
-          QStringLiteral("SELECT started_at, ended_at, verdict, reason, mistakes, added"
+          QStringLiteral("SELECT started_at, ended_at, passed, reason, mistakes, added"
                          " FROM finished_sets WHERE learner = ? AND mode = ?"
                          " ORDER BY ended_at, id"),
-          {learner, QStringLiteral("exam")});
+          {learner, tickets::Code(tickets::StudyMode::Exam)});
   std::vector<ExamRecord> exams;
   while (query.next()) {
     ExamRecord exam;
     exam.start = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong());
     exam.end = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
-    exam.verdict = query.value(2).toString();
-    exam.reason = query.value(3).toString();
+    exam.passed = query.value(2).toInt() != 0;
+    exam.reason = tickets::ExamReasonFromCode(query.value(3).toInt());
     exam.mistakes = query.value(4).toInt();
     exam.added = query.value(5).toInt();
-    exam.passed = IsPassedVerdict(exam.verdict);
     exams.push_back(exam);
   }
   return exams;
@@ -140,16 +139,12 @@ Readiness ReadinessOf(const TopicIndex& index, const std::vector<QuestionRow>& r
 
 }  // namespace
 
-bool IsPassedVerdict(const QString& verdict) {
-  return verdict.trimmed().startsWith(QStringLiteral("Экзамен сдан"));
-}
-
 std::vector<TicketState> TicketStates(const QSqlDatabase& db, int learner) {
   std::vector<TicketState> states(kTicketCount, TicketState::NotTried);
   QSqlQuery query = Run(db,
                         QStringLiteral("SELECT ticket, mistakes FROM finished_sets"
                                        " WHERE learner = ? AND mode = ? ORDER BY ended_at, id"),
-                        {learner, QStringLiteral("ticket")});
+                        {learner, tickets::Code(tickets::StudyMode::Ticket)});
   // Later tries overwrite earlier ones: the last try decides.
   while (query.next()) {
     const int ticket = query.value(0).toInt();
@@ -264,14 +259,14 @@ std::vector<ReportRow> LearnersReport(const QSqlDatabase& db, const QuestionCata
   finishLearner();
 
   QSqlQuery sets =
-      Run(db, QStringLiteral("SELECT learner, mode, verdict, ended_at FROM finished_sets"));
+      Run(db, QStringLiteral("SELECT learner, mode, passed, ended_at FROM finished_sets"));
   while (sets.next()) {
     ReportRow* row = rowFor(sets.value(0).toInt());
     if (!row) continue;
     touch(*row, sets.value(3).toLongLong());
-    if (sets.value(1).toString() != QLatin1String("exam")) continue;
+    if (sets.value(1).toInt() != tickets::Code(tickets::StudyMode::Exam)) continue;
     ++row->examsTaken;
-    if (IsPassedVerdict(sets.value(2).toString())) ++row->examsPassed;
+    if (sets.value(2).toInt() != 0) ++row->examsPassed;
   }
   for (size_t i = 0; i < report.size(); ++i)
     if (lastAt[i] > 0) report[i].lastActivity = QDateTime::fromMSecsSinceEpoch(lastAt[i]);

@@ -3,6 +3,8 @@
 // read-only queries, no widgets. The bank's questions come in as a
 // catalogue (id, ticket, topics), so the figures follow the bank in use.
 
+#include "tickets/studycodes.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -40,11 +42,10 @@ struct TopicShare {
 struct ExamRecord {
   QDateTime start;
   QDateTime end;
-  QString verdict;
-  QString reason;
+  bool passed = false;
+  tickets::ExamReason reason = tickets::ExamReason::None;
   int mistakes = 0;
   int added = 0;
-  bool passed = false;
   qint64 secondsUsed() const { return start.secsTo(end); }
 };
 
@@ -83,9 +84,6 @@ struct ReportRow {
   QString weakestTopic;    // empty when nothing was answered
   double shareRight() const { return answered ? double(answeredRight) / answered : 0.0; }
 };
-
-// The exam window's verdict of a passed exam.
-bool IsPassedVerdict(const QString& verdict);
 
 // The queries throw platform::ContentError naming the database when the
 // file cannot be read.

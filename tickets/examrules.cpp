@@ -8,8 +8,8 @@ namespace tickets {
 
 namespace {
 
-// The reason the main part fails for, "" while it may still pass.
-QString MainFailure(const ExamTally& tally, bool countTimedOut) {
+// The reason the main part fails for, None while it may still pass.
+ExamReason MainFailure(const ExamTally& tally, bool countTimedOut) {
   int total = 0;
   bool twoInBlock = false;
   for (size_t block = 0; block < kExamBlocks; ++block) {
@@ -17,9 +17,9 @@ QString MainFailure(const ExamTally& tally, bool countTimedOut) {
     total += mistakes;
     twoInBlock = twoInBlock || mistakes >= 2;
   }
-  if (twoInBlock) return kReasonTwoInBlock;
-  if (total >= 3) return kReasonThree;
-  return {};
+  if (twoInBlock) return ExamReason::TwoInBlock;
+  if (total >= 3) return ExamReason::ThreeMistakes;
+  return ExamReason::None;
 }
 
 }  // namespace
@@ -31,16 +31,17 @@ ExamJudgement JudgeExam(const ExamTally& tally) {
     judgement.needsAddedBlock[block] = tally.mainWrong[block] + tally.mainTimedOut[block] == 1;
     anyAdded = anyAdded || judgement.needsAddedBlock[block];
   }
-  auto fail = [&](const QString& reason) {
+  auto fail = [&](ExamReason reason) {
     judgement.verdict = ExamVerdict::Failed;
     judgement.reason = reason;
     return judgement;
   };
-  if (const QString reason = MainFailure(tally, false); !reason.isEmpty()) return fail(reason);
+  if (const ExamReason reason = MainFailure(tally, false); reason != ExamReason::None)
+    return fail(reason);
   // Wrong answers alone would have left a chance: the clock decided.
-  if (!MainFailure(tally, true).isEmpty()) return fail(kReasonTimeUp);
-  if (tally.addedWrong > 0) return fail(kReasonAddedMistake);
-  if (tally.addedTimedOut > 0) return fail(kReasonTimeUp);
+  if (MainFailure(tally, true) != ExamReason::None) return fail(ExamReason::TimeUp);
+  if (tally.addedWrong > 0) return fail(ExamReason::AddedMistake);
+  if (tally.addedTimedOut > 0) return fail(ExamReason::TimeUp);
   if (tally.unanswered == 0 && (!anyAdded || tally.addedDrawn))
     judgement.verdict = ExamVerdict::Passed;
   return judgement;
@@ -197,7 +198,7 @@ void ExamSession::interrupt(const QDateTime& now) {
   tick(now);
   if (finished()) return;
   judgement_.verdict = ExamVerdict::Failed;
-  judgement_.reason = kReasonInterrupted;
+  judgement_.reason = ExamReason::Interrupted;
   end_ = now;
   queue_.clear();
 }

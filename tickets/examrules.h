@@ -15,6 +15,7 @@
 // or any mistake or question left in the added part fail. A failure that is
 // certain ends the exam at once. Pure: no widgets, no clock of its own.
 
+#include "tickets/studycodes.h"
 #include "tickets/ticketbank.h"
 #include "training/draws.h"
 
@@ -32,12 +33,6 @@ inline constexpr int kBlockSize = 5;
 inline constexpr int kExamMinutes = 20;
 inline constexpr int kAddedMinutes = 5;  // for each added block
 
-inline const QString kReasonTwoInBlock = QStringLiteral("две ошибки в одном блоке");
-inline const QString kReasonAddedMistake = QStringLiteral("ошибка в дополнительных вопросах");
-inline const QString kReasonThree = QStringLiteral("три ошибки");
-inline const QString kReasonTimeUp = QStringLiteral("время истекло");
-inline const QString kReasonInterrupted = QStringLiteral("экзамен прерван");
-
 enum class ExamVerdict { Open, Passed, Failed };
 enum class ExamPart { Main, Added, Over };
 
@@ -53,7 +48,7 @@ struct ExamTally {
 
 struct ExamJudgement {
   ExamVerdict verdict = ExamVerdict::Open;
-  QString reason;  // for a failed exam
+  ExamReason reason = ExamReason::None;  // for a failed exam
   // Main blocks with exactly one mistake (wrong or left): each needs an
   // added block once the main part is over.
   std::array<bool, kExamBlocks> needsAddedBlock{};

@@ -36,11 +36,11 @@ ExamResult ExamResultOf(const tickets::ExamSession& exam, const tickets::TicketB
   ExamResult result;
   const tickets::ExamJudgement& judgement = exam.judgement();
   const bool passed = judgement.verdict == tickets::ExamVerdict::Passed;
-  result.verdict = passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан.");
-  if (!passed) result.reason = judgement.reason;
+  result.passed = passed;
   const std::vector<int> wrong = exam.mistakes();
-  QString text = result.verdict;
-  if (!passed) text += QStringLiteral(" Причина: %1.").arg(judgement.reason);
+  QString text = passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан.");
+  if (!passed)
+    text += QStringLiteral(" Причина: %1.").arg(tickets::ExamReasonText(judgement.reason));
   // Out of the questions the verdict rests on: an exam decided early never
   // asked the rest, and added blocks never drawn are not counted at all.
   const int counted = exam.counted();

@@ -33,8 +33,7 @@ struct ResultRow {
 
 // What the results page shows of a finished exam.
 struct ExamResult {
-  QString verdict;  // "Экзамен сдан." or "Экзамен не сдан."
-  QString reason;   // for a failed exam
+  bool passed = false;
   QString summary;
   std::vector<ResultRow> mistakes;
 };

@@ -272,12 +272,12 @@ void TTicketsWindow::showTopics() {
 
 void TTicketsWindow::startTicket(int ticket) {
   startDrill(bank_.ticketQuestions(ticket), QStringLiteral("Билет %1").arg(ticket),
-             QStringLiteral("ticket"), ticket);
+             tickets::StudyMode::Ticket, ticket);
 }
 
 void TTicketsWindow::startTopic(const QString& topic) {
-  startDrill(bank_.topicQuestions(topic), QStringLiteral("Тема: ") + topic, QStringLiteral("topic"),
-             0);
+  startDrill(bank_.topicQuestions(topic), QStringLiteral("Тема: ") + topic,
+             tickets::StudyMode::Topic, 0);
 }
 
 void TTicketsWindow::startMarathon() {
@@ -285,11 +285,11 @@ void TTicketsWindow::startMarathon() {
   std::iota(all.begin(), all.end(), 0);
   random_.seed(static_cast<std::mt19937::result_type>(now().toMSecsSinceEpoch()));
   std::shuffle(all.begin(), all.end(), random_);
-  startDrill(std::move(all), QStringLiteral("Все вопросы"), QStringLiteral("marathon"), 0);
+  startDrill(std::move(all), QStringLiteral("Все вопросы"), tickets::StudyMode::Marathon, 0);
 }
 
 void TTicketsWindow::startQuestions(const QStringList& ids, const QString& captionSuffix,
-                                    const QString& mode) {
+                                    tickets::StudyMode mode) {
   std::vector<int> questions;
   for (const QString& id : ids)
     if (const int i = bank_.indexOf(id); i >= 0) questions.push_back(i);
@@ -300,7 +300,7 @@ void TTicketsWindow::startExam() {
   if (!askToLeaveExam()) return;
   random_.seed(static_cast<std::mt19937::result_type>(now().toMSecsSinceEpoch()));
   drill_.reset();
-  mode_ = QStringLiteral("exam");
+  mode_ = tickets::StudyMode::Exam;
   setTicket_ = 0;
   reviewing_ = false;
   setCaption(QStringLiteral("Экзамен"));
@@ -315,7 +315,7 @@ void TTicketsWindow::startExam() {
 }
 
 void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffix,
-                                const QString& mode, int ticket) {
+                                tickets::StudyMode mode, int ticket) {
   if (!askToLeaveExam()) return;
   examView_->forget();
   if (questions.empty()) {
@@ -461,7 +461,7 @@ void TTicketsWindow::showDrillResults() {
   showMistakes(rows);
   summary_->setAccessibleName(summary_->text());
   showResultsPage();
-  finishSet(QString(), QString(), static_cast<int>(wrong.size()), 0);
+  finishSet(false, tickets::ExamReason::None, static_cast<int>(wrong.size()), 0);
 }
 
 void TTicketsWindow::showExamResults() {
@@ -471,7 +471,7 @@ void TTicketsWindow::showExamResults() {
   summary_->setAccessibleName(result.summary);
   showMistakes(result.mistakes);
   showResultsPage();
-  finishSet(result.verdict, result.reason, static_cast<int>(exam.mistakes().size()),
+  finishSet(result.passed, exam.judgement().reason, static_cast<int>(exam.mistakes().size()),
             exam.addedBlocks() * tickets::kBlockSize);
 }
 
@@ -506,10 +506,9 @@ void TTicketsWindow::reviewMistake(int row) {
                true);
 }
 
-void TTicketsWindow::finishSet(const QString& verdict, const QString& reason, int mistakes,
-                               int added) {
+void TTicketsWindow::finishSet(bool passed, tickets::ExamReason reason, int mistakes, int added) {
   if (!sink_) return;
-  sink_->setFinished({mode_, setTicket_, setStart_, now(), verdict, reason, mistakes, added});
+  sink_->setFinished({mode_, setTicket_, setStart_, now(), passed, reason, mistakes, added});
 }
 
 int TTicketsWindow::randomBelow(int n) {

@@ -59,7 +59,8 @@ class TTicketsWindow : public QMdiSubWindow {
   void startTopic(const QString& topic);
   // A drill over the given questions (unknown ids are left out); the
   // caption reads "Билеты ПДД — <captionSuffix>", the events carry `mode`.
-  void startQuestions(const QStringList& ids, const QString& captionSuffix, const QString& mode);
+  void startQuestions(const QStringList& ids, const QString& captionSuffix,
+                      tickets::StudyMode mode);
 
   // Answers the question shown (1-based), as a click or a digit key does.
   void answer(int choice);
@@ -120,7 +121,7 @@ class TTicketsWindow : public QMdiSubWindow {
   void showPage(Page page);
   void setCaption(const QString& suffix);
 
-  void startDrill(std::vector<int> questions, const QString& suffix, const QString& mode,
+  void startDrill(std::vector<int> questions, const QString& suffix, tickets::StudyMode mode,
                   int ticket);
   void showQuestion(int question, int chosen, bool reveal);
   void updateStrip();
@@ -133,7 +134,7 @@ class TTicketsWindow : public QMdiSubWindow {
   void showExamResults();
   void showMistakes(const std::vector<ResultRow>& rows);
   void reviewMistake(int row);
-  void finishSet(const QString& verdict, const QString& reason, int mistakes, int added);
+  void finishSet(bool passed, tickets::ExamReason reason, int mistakes, int added);
   void reportAnswer(int question, int choice);
   int randomBelow(int n);
   QDateTime now() const;
@@ -145,7 +146,7 @@ class TTicketsWindow : public QMdiSubWindow {
 
   // The set under way: a drill or the exam (in examView_), never both.
   std::optional<tickets::DrillSession> drill_;
-  QString mode_;
+  tickets::StudyMode mode_ = tickets::StudyMode::Ticket;
   int setTicket_ = 0;
   QDateTime setStart_;
   bool reviewing_ = false;        // a mistake reopened from the results

@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int written = 1;; ++written) {
-    const TicketAnswerEvent answer{QStringLiteral("q%1").arg(written % 800), written,
-                                   written % 3 != 0, run, QDateTime::currentDateTime()};
+    // The run's name marks its answers among the earlier runs'.
+    const TicketAnswerEvent answer{QStringLiteral("%1-q%2").arg(run).arg(written % 800), written,
+                                   written % 3 != 0, tickets::StudyMode::Ticket,
+                                   QDateTime::currentDateTime()};
     if (!store.recordAnswer(registration->id, answer)) {
       std::fprintf(stderr, "%s\n", qPrintable(store.fault()));
       return 1;

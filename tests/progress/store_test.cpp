@@ -54,7 +54,8 @@ TEST(ProgressStore, AnswersAndSetsSurviveARestart) {
     const int learner = *store->addRegistration(3, QStringLiteral("Сидоров Пётр"), kMorning);
     ASSERT_TRUE(store->recordAnswer(learner, Answer(QStringLiteral("q1"), false)));
     ASSERT_TRUE(store->recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
-    ASSERT_TRUE(store->recordAnswer(learner, Answer(QStringLiteral("q2"), true, 2, "exam")));
+    ASSERT_TRUE(store->recordAnswer(
+        learner, Answer(QStringLiteral("q2"), true, 2, tickets::StudyMode::Exam)));
     ASSERT_TRUE(store->recordSet(learner, Exam(false, 3, 3)));
   }
   auto store = file.open();
@@ -68,11 +69,11 @@ TEST(ProgressStore, AnswersAndSetsSurviveARestart) {
   EXPECT_EQ(answers.value(0).toString(), "q1");
   EXPECT_EQ(answers.value(1).toInt(), 2);
   EXPECT_EQ(answers.value(2).toInt(), 0);
-  EXPECT_EQ(answers.value(3).toString(), "ticket");
+  EXPECT_EQ(answers.value(3).toInt(), tickets::Code(tickets::StudyMode::Ticket));
   EXPECT_EQ(answers.value(4).toLongLong(), kMorning.toMSecsSinceEpoch());
   const auto exams = StatisticsOf(store->database(), registration->id, {}).exams;
   ASSERT_EQ(exams.size(), 1u);
-  EXPECT_EQ(exams[0].reason, QStringLiteral("три ошибки"));
+  EXPECT_EQ(exams[0].reason, tickets::ExamReason::ThreeMistakes);
   EXPECT_EQ(exams[0].mistakes, 3);
   EXPECT_EQ(exams[0].added, 10);
   EXPECT_EQ(exams[0].secondsUsed(), 15 * 60);
@@ -143,7 +144,7 @@ TEST(ProgressStore, AFaultyFileIsNamedWithItsReasonAndLeftAsItWas) {
       {"damaged", [](const QString& path) { WriteFile(path, QByteArray(8192, 'x')); },
        StoreAccess::None, "файл поврежден"},
       {"newer", [](const QString& path) { MakeStore(path, kSchemaVersion + 1); },
-       StoreAccess::ReadOnly, "более новой версией программы (версия 2"},
+       StoreAccess::ReadOnly, "более новой версией программы (версия 3"},
       {"read-only",
        [](const QString& path) {
          MakeStore(path, kSchemaVersion);

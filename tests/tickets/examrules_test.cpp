@@ -13,6 +13,7 @@
 namespace {
 
 using tickets::ExamPart;
+using tickets::ExamReason;
 using tickets::ExamSession;
 using tickets::ExamVerdict;
 
@@ -79,7 +80,7 @@ struct Case {
   const char* what;
   std::string script;
   ExamVerdict verdict;
-  QString reason;
+  ExamReason reason;
   int addedBlocks;
   int mistakes;  // wrong or left at time-up
   int counted;
@@ -87,47 +88,51 @@ struct Case {
 };
 
 TEST(ExamRules, EveryPatternOfMistakesOverTheClock) {
-  using tickets::kReasonAddedMistake, tickets::kReasonInterrupted, tickets::kReasonThree,
-      tickets::kReasonTimeUp, tickets::kReasonTwoInBlock;
   const ExamVerdict pass = ExamVerdict::Passed, fail = ExamVerdict::Failed,
                     open = ExamVerdict::Open;
   const Case cases[] = {
-      {"no mistake", "@30 20r", pass, "", 0, 0, 20, 30},
-      {"one mistake, added block right", "w 19r 5r", pass, "", 1, 1, 25, 0},
-      {"one mistake in the last main question", "19r w 5r", pass, "", 1, 1, 25, 0},
-      {"single mistakes in two blocks, both added right", "w 9r w 9r 10r", pass, "", 2, 2, 30, 0},
-      {"one mistake, added block still open", "w 19r 4r", open, "", 1, 1, 24, -1},
-      {"two mistakes in one block at once", "@5 w w", fail, kReasonTwoInBlock, 0, 2, 2, 5},
-      {"two mistakes in one block apart", "w 3r w", fail, kReasonTwoInBlock, 0, 2, 5, 0},
-      {"single mistakes in three blocks", "w 4r w 4r w", fail, kReasonThree, 0, 3, 11, 0},
-      {"third mistake is the second of its block", "w 4r w w", fail, kReasonTwoInBlock, 0, 3, 7, 0},
-      {"mistake in the first added question", "w 19r w", fail, kReasonAddedMistake, 1, 2, 21, 0},
-      {"mistake in the last added question", "5r w 14r 4r w", fail, kReasonAddedMistake, 1, 2, 25,
+      {"no mistake", "@30 20r", pass, ExamReason::None, 0, 0, 20, 30},
+      {"one mistake, added block right", "w 19r 5r", pass, ExamReason::None, 1, 1, 25, 0},
+      {"one mistake in the last main question", "19r w 5r", pass, ExamReason::None, 1, 1, 25, 0},
+      {"single mistakes in two blocks, both added right", "w 9r w 9r 10r", pass, ExamReason::None,
+       2, 2, 30, 0},
+      {"one mistake, added block still open", "w 19r 4r", open, ExamReason::None, 1, 1, 24, -1},
+      {"two mistakes in one block at once", "@5 w w", fail, ExamReason::TwoInBlock, 0, 2, 2, 5},
+      {"two mistakes in one block apart", "w 3r w", fail, ExamReason::TwoInBlock, 0, 2, 5, 0},
+      {"single mistakes in three blocks", "w 4r w 4r w", fail, ExamReason::ThreeMistakes, 0, 3, 11,
        0},
-      {"mistake in the second added block", "w 9r w 9r 5r r w", fail, kReasonAddedMistake, 2, 3, 27,
+      {"third mistake is the second of its block", "w 4r w w", fail, ExamReason::TwoInBlock, 0, 3,
+       7, 0},
+      {"mistake in the first added question", "w 19r w", fail, ExamReason::AddedMistake, 1, 2, 21,
        0},
+      {"mistake in the last added question", "5r w 14r 4r w", fail, ExamReason::AddedMistake, 1, 2,
+       25, 0},
+      {"mistake in the second added block", "w 9r w 9r 5r r w", fail, ExamReason::AddedMistake, 2,
+       3, 27, 0},
       // The clock: twenty minutes for the main part, then five a block.
       {"answer in the last second taken, at the twentieth minute not", "18r @1199 r @1200 r 5r",
-       pass, "", 1, 1, 25, 1200},
-      {"one question left at time-up: one added block", "19r @1200 t @1499 5r", pass, "", 1, 1, 25,
-       1499},
-      {"time up with nothing answered", "s @1200 t", fail, kReasonTimeUp, 0, 20, 20, 1200},
-      {"mistake and a question left in different blocks", "w 18r @1200 t @1799 10r", pass, "", 2, 2,
-       30, 1799},
-      {"two questions left in different blocks", "s 18r @1200 t 10r", pass, "", 2, 2, 30, 1200},
-      {"two questions left in one block", "18r @1200 t", fail, kReasonTimeUp, 0, 2, 20, 1200},
-      {"mistake and a question left in one block", "18r w @1200 t", fail, kReasonTimeUp, 0, 2, 20,
+       pass, ExamReason::None, 1, 1, 25, 1200},
+      {"one question left at time-up: one added block", "19r @1200 t @1499 5r", pass,
+       ExamReason::None, 1, 1, 25, 1499},
+      {"time up with nothing answered", "s @1200 t", fail, ExamReason::TimeUp, 0, 20, 20, 1200},
+      {"mistake and a question left in different blocks", "w 18r @1200 t @1799 10r", pass,
+       ExamReason::None, 2, 2, 30, 1799},
+      {"two questions left in different blocks", "s 18r @1200 t 10r", pass, ExamReason::None, 2, 2,
+       30, 1200},
+      {"two questions left in one block", "18r @1200 t", fail, ExamReason::TimeUp, 0, 2, 20, 1200},
+      {"mistake and a question left in one block", "18r w @1200 t", fail, ExamReason::TimeUp, 0, 2,
+       20, 1200},
+      {"two mistakes and a question left", "w 4r w 13r @1200 t", fail, ExamReason::TimeUp, 0, 3, 20,
        1200},
-      {"two mistakes and a question left", "w 4r w 13r @1200 t", fail, kReasonTimeUp, 0, 3, 20,
-       1200},
-      {"main time left over does not carry", "@600 w 19r @899 4r @900 r", fail, kReasonTimeUp, 1, 2,
-       25, 900},
-      {"two added blocks share ten minutes", "@60 w 9r w 9r @659 9r @660 t", fail, kReasonTimeUp, 2,
-       3, 30, 660},
-      {"skip with added blocks", "w s 18r r 5r", pass, "", 1, 1, 25, 0},
-      {"left in the main part", "@90 w 3r x", fail, kReasonInterrupted, 0, 1, 4, 90},
-      {"left in the added part", "w 19r 2r @200 x", fail, kReasonInterrupted, 1, 1, 22, 200},
-      {"left after the added part's time", "w 19r 2r @400 x", fail, kReasonTimeUp, 1, 4, 25, 300},
+      {"main time left over does not carry", "@600 w 19r @899 4r @900 r", fail, ExamReason::TimeUp,
+       1, 2, 25, 900},
+      {"two added blocks share ten minutes", "@60 w 9r w 9r @659 9r @660 t", fail,
+       ExamReason::TimeUp, 2, 3, 30, 660},
+      {"skip with added blocks", "w s 18r r 5r", pass, ExamReason::None, 1, 1, 25, 0},
+      {"left in the main part", "@90 w 3r x", fail, ExamReason::Interrupted, 0, 1, 4, 90},
+      {"left in the added part", "w 19r 2r @200 x", fail, ExamReason::Interrupted, 1, 1, 22, 200},
+      {"left after the added part's time", "w 19r 2r @400 x", fail, ExamReason::TimeUp, 1, 4, 25,
+       300},
   };
   const tickets::TicketBank bank = tickets_test::MakeVariedBank(3);
   for (const Case& c : cases) {
@@ -214,7 +219,7 @@ TEST(ExamRules, JudgementOfTheTally) {
   // The rule order decides the reason when several hold at once.
   tickets::ExamTally tally;
   tally.mainWrong = {2, 1, 1, 0};
-  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonTwoInBlock);
+  EXPECT_EQ(tickets::JudgeExam(tally).reason, ExamReason::TwoInBlock);
   tally.mainWrong = {0, 0, 0, 1};
   EXPECT_EQ(tickets::JudgeExam(tally).verdict, ExamVerdict::Open)
       << "its added block is not drawn yet";
@@ -227,9 +232,9 @@ TEST(ExamRules, JudgementOfTheTally) {
   EXPECT_EQ(open.verdict, ExamVerdict::Open);
   EXPECT_EQ(open.needsAddedBlock, (std::array<bool, 4>{true, true, false, false}));
   tally.mainTimedOut = {0, 0, 1, 0};
-  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonTimeUp);
+  EXPECT_EQ(tickets::JudgeExam(tally).reason, ExamReason::TimeUp);
   tally.mainWrong = {1, 1, 1, 0};
-  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonThree)
+  EXPECT_EQ(tickets::JudgeExam(tally).reason, ExamReason::ThreeMistakes)
       << "wrong answers alone fail it";
   tally = {};
   tally.mainTimedOut = {0, 1, 0, 0};
@@ -237,9 +242,9 @@ TEST(ExamRules, JudgementOfTheTally) {
             (std::array<bool, 4>{false, true, false, false}));
   tally.addedDrawn = true;
   tally.addedTimedOut = 1;
-  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonTimeUp);
+  EXPECT_EQ(tickets::JudgeExam(tally).reason, ExamReason::TimeUp);
   tally.addedWrong = 1;
-  EXPECT_EQ(tickets::JudgeExam(tally).reason, tickets::kReasonAddedMistake);
+  EXPECT_EQ(tickets::JudgeExam(tally).reason, ExamReason::AddedMistake);
 }
 
 TEST(ExamRules, EachBlockIsOneBlockOfOneDrawnTicket) {

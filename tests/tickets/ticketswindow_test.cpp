@@ -5,6 +5,7 @@
 #include "tests/support/contrast.h"
 #include "tests/tickets/ticketfixture.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,9 +121,9 @@ TEST_F(TicketsWindowTest, TicketDrillJudgesEachAnswerAndListsTheMistakes) {
   EXPECT_EQ(sink.answers[0].questionId, "t2n1");
   EXPECT_EQ(sink.answers[0].answer, 2);
   EXPECT_FALSE(sink.answers[0].right);
-  EXPECT_EQ(sink.answers[0].mode, "ticket");
+  EXPECT_EQ(sink.answers[0].mode, tickets::StudyMode::Ticket);
   ASSERT_EQ(sink.sets.size(), 1u);
-  EXPECT_EQ(sink.sets[0].mode, "ticket");
+  EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Ticket);
   EXPECT_EQ(sink.sets[0].ticket, 2);
   EXPECT_EQ(sink.sets[0].mistakes, 1);
 }
@@ -160,11 +163,12 @@ TEST_F(TicketsWindowTest, MarathonAndGivenQuestions) {
   window->startMarathon();
   EXPECT_EQ(title(), "Билеты ПДД — Все вопросы");
   EXPECT_EQ(visibleCells(), 20);  // a page of the 60
-  window->startQuestions({"t3n5", "nowhere", "t1n2"}, "Работа над ошибками", "mistakes");
+  window->startQuestions({"t3n5", "nowhere", "t1n2"}, "Работа над ошибками",
+                         tickets::StudyMode::Mistakes);
   EXPECT_EQ(title(), "Билеты ПДД — Работа над ошибками");
   EXPECT_EQ(visibleCells(), 2);
   window->answer(2);
-  EXPECT_EQ(sink.answers.back().mode, "mistakes");
+  EXPECT_EQ(sink.answers.back().mode, tickets::StudyMode::Mistakes);
   EXPECT_EQ(sink.answers.back().questionId, "t3n5");
 }
 
@@ -223,8 +227,9 @@ TEST_F(TicketsWindowTest, ExamTellsNoMistakeUntilTheMainTwentyAreDone) {
   for (int i = 0; i < 5; ++i) window->answer(rightChoice());
   EXPECT_EQ(window->summaryLabel()->text(), "Экзамен сдан.\nОшибок: 1 из 25\nВремя: 10:12");
   ASSERT_EQ(sink.sets.size(), 1u);
-  EXPECT_EQ(sink.sets[0].mode, "exam");
-  EXPECT_EQ(sink.sets[0].verdict, "Экзамен сдан.");
+  EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Exam);
+  EXPECT_TRUE(sink.sets[0].passed);
+  EXPECT_EQ(sink.sets[0].reason, tickets::ExamReason::None);
   EXPECT_EQ(sink.sets[0].added, 5);
   EXPECT_EQ(sink.sets[0].mistakes, 1);
   EXPECT_EQ(sink.answers.size(), 25u);
@@ -242,7 +247,7 @@ TEST_F(TicketsWindowTest, TwoMistakesInOneBlockEndTheExamAtOnce) {
   ASSERT_EQ(window->mistakeList()->count(), 2);
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: 2. Ответ 2"));
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Правильный ответ: 1. Ответ 1"));
-  EXPECT_EQ(sink.sets.at(0).reason, "две ошибки в одном блоке");
+  EXPECT_EQ(sink.sets.at(0).reason, tickets::ExamReason::TwoInBlock);
 }
 
 TEST_F(TicketsWindowTest, TimeUpEndsTheExam) {
@@ -364,9 +369,9 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   window->startMarathon();
   EXPECT_EQ(title(), "Билеты ПДД — Все вопросы");
   ASSERT_EQ(sink.sets.size(), 1u);
-  EXPECT_EQ(sink.sets[0].mode, "exam");
-  EXPECT_EQ(sink.sets[0].verdict, "Экзамен не сдан.");
-  EXPECT_EQ(sink.sets[0].reason, "экзамен прерван");
+  EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Exam);
+  EXPECT_FALSE(sink.sets[0].passed);
+  EXPECT_EQ(sink.sets[0].reason, tickets::ExamReason::Interrupted);
   EXPECT_EQ(platform().boxes.size(), 3u);
   // A drill is left without a word; closing the program records a
   // running exam without asking.
@@ -375,7 +380,7 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   window->abandonRunningExam();
   EXPECT_TRUE(platform().boxes.empty());
   ASSERT_EQ(sink.sets.size(), 2u);
-  EXPECT_EQ(sink.sets[1].reason, "экзамен прерван");
+  EXPECT_EQ(sink.sets[1].reason, tickets::ExamReason::Interrupted);
   EXPECT_TRUE(window->summaryLabel()->text().contains("вопросов без ответа: 20 из 20"));
   // Closing the window asks too.
   window->startExam();
@@ -410,9 +415,12 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   small.fill(Qt::darkGreen);
   small.save(tree.path("pic.png"));
   tree.writeBytes("FILE/tickets/bad.jpg", "not a picture");
+  // Never opened: open() would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("FILE/tickets/pipe.jpg")).constData(), 0600), 0);
   tickets::TicketBank bank = MakeBank(1);
   bank.questions[0].picture = "pic.png";
   bank.questions[1].picture = "FILE/tickets/bad.jpg";
+  bank.questions[2].picture = "FILE/tickets/pipe.jpg";
   window->setBank(bank);
   window->resize(1280, 1000);
   window->startTicket(1);
@@ -422,6 +430,9 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   EXPECT_FALSE(window->pictureLabel()->isVisible());
   EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/bad.jpg");
   EXPECT_EQ(window->questionLabel()->text(), "Билет 1, вопрос 2");
+  window->answer(1);
+  window->goOn();
+  EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/pipe.jpg");
 }
 
 // Background and text colour of a style sheet the window set.
