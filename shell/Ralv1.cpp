@@ -275,6 +275,7 @@ void TRalver::showEvent(QShowEvent* event) {
 void TRalver::closeEvent(QCloseEvent* event) {
   // A running exam asks first; "Нет" keeps the program open.
   if (TicketsWindow && !TicketsWindow->askToLeaveExam()) return event->ignore();
+  platform::RunGuarded([this] { EndSession(); });
   platform::RunGuarded([this] { SaveSettings(); });
   QMainWindow::closeEvent(event);
 }

@@ -44,7 +44,8 @@ void TRalver::SetCommandEnabled(Command command, bool enabled) {
 
 void TRalver::SetGroupEnabled(unsigned groups, bool enabled) {
   for (const commands::Command& row : FCommands)
-    if (row.groups & groups) SetRowEnabled(*this, row, enabled);
+    if (row.groups & groups)
+      SetRowEnabled(*this, row, enabled && (SessionOpen() || !(row.groups & commands::gSession)));
 }
 
 void TRalver::SetDocumentEnabled(int kind, bool enabled) {
@@ -151,8 +152,7 @@ void TRalver::Registr1Click() {
 void TRalver::NewPol1Click() {
   // The learner's running exam is theirs: it asks before anyone else comes.
   if (TicketsWindow && !TicketsWindow->askToLeaveExam()) return;
-  Progress->learnerLoggedOut();
-  ShowProgressCommands();
+  EndSession();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
   if (TrainingOpen && TrainingWindow) TrainingWindow->close();
@@ -293,10 +293,7 @@ void TRalver::UMLoginOk() {
   // there is only ever one.
   if (!TrainingOpen) EnableContentCommands();
   NewPol1->setEnabled(true);
-  // The number the log-in read, with its name as the list has it now.
-  RunGuarded(
-      [this, number] { Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number)); });
-  ShowProgressCommands();
+  RunGuarded([this, number] { StartSession(number); });
 }
 
 void TRalver::UMRegFailed() {
@@ -326,4 +323,5 @@ void TRalver::UMTrainingClosed() {
   EnableContentCommands();
   ButtonOf(&TRalver::SpeedButton15Click)->setEnabled(true);
   TrainingOpen = false;
+  ShowSessionName();
 }

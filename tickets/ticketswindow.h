@@ -78,8 +78,8 @@ class TTicketsWindow : public QMdiSubWindow {
   // it as not passed ("экзамен прерван") and returns true; "Нет" returns
   // false and the exam goes on. True at once when no exam runs.
   bool askToLeaveExam();
-  // Records a running exam as not passed without asking (the program
-  // closes where no box can be shown).
+  // Records a running exam as not passed without asking: the session
+  // ends, or the program closes where no box can be shown.
   void abandonRunningExam();
 
   // --- for the tests and the accessibility checks ---

@@ -7,6 +7,7 @@
 #include "progress/statisticswindow.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/dialogscripts.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketswindow.h"
 
@@ -96,6 +97,8 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
 
   logIn(0);
   EXPECT_TRUE(window->LearnersReport1->isVisible());
+  tree.platform().dialogs.push_back(
+      testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
   window->LearnersReport1->trigger();
   auto* report = qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(report);
@@ -134,7 +137,10 @@ TEST_F(TicketsProgress, ALeftExamCountsAsNotPassedInTheHistoryAndTheReport) {
   EXPECT_EQ(mine->examTable()->item(0, 1)->text(), QStringLiteral("не сдан"));
   EXPECT_EQ(mine->examTable()->item(0, 2)->text(), QStringLiteral("экзамен прерван"));
   logIn(0);
+  tree.platform().dialogs.push_back(
+      testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
   window->LearnersReport1->trigger();
+  ASSERT_FALSE(window->MdiArea()->subWindowList().isEmpty());
   auto* report = qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(report);
   EXPECT_EQ(report->table()->model()->index(0, 4).data().toString(), QStringLiteral("0 из 1"));
