@@ -9,6 +9,7 @@
 #include "progress/progresshub.h"
 #include "shell/commands.h"
 #include "shell/learningaids.h"
+#include "tickets/ticketswindow.h"
 #include "widgets/glyphs.h"
 #include "widgets/speedbutton.h"
 
@@ -274,6 +275,8 @@ void TRalver::showEvent(QShowEvent* event) {
 }
 
 void TRalver::closeEvent(QCloseEvent* event) {
+  // A running exam asks first; "Нет" keeps the program open.
+  if (TicketsWindow && !TicketsWindow->askToLeaveExam()) return event->ignore();
   platform::RunGuarded([this] { EndSession(); });
   platform::RunGuarded([this] { SaveSettings(); });
   QMainWindow::closeEvent(event);

@@ -17,6 +17,21 @@
 
 namespace {
 
+// The explanation appears below the answers: bring it into view once the
+// page has laid it out.
+void BringExplanationIntoView(QuestionView* view) {
+  const auto bring = [view] {
+    QScrollArea* scroll = view->scrollArea();
+    QLabel* explanation = view->explanationLabel();
+    QWidget* target = explanation->isVisible() ? explanation : view->feedbackLabel();
+    if (!target->isVisible()) return;
+    if (QLayout* layout = scroll->widget()->layout()) layout->activate();
+    scroll->ensureWidgetVisible(target, 0, 8);
+  };
+  bring();
+  QTimer::singleShot(0, view, bring);
+}
+
 const QString kStarredText = QStringLiteral("★ В избранном");
 const QString kNotStarredText = QStringLiteral("☆ В избранное");
 // The size of "Вид" that leaves the desktop's font as it is.
@@ -111,6 +126,7 @@ void TTicketsWindow::toggleStar() {
 // ---- The marathon that resumes -------------------------------------------
 
 void TTicketsWindow::startKeptMarathon(const MarathonRun& run) {
+  if (!askToLeaveExam()) return;
   if (run.order.empty()) {
     startDrill({}, QStringLiteral("Все вопросы"), tickets::StudyMode::Marathon, 0);
     return;
@@ -119,8 +135,7 @@ void TTicketsWindow::startKeptMarathon(const MarathonRun& run) {
   if (!drill_) return;
   marathonKept_ = true;
   marathonMistakesBefore_ = run.mistakes;
-  marathonStart_ = std::clamp(run.position, 0, drill_->size() - 1);
-  drill_->startAt(marathonStart_);
+  drill_->startAt(std::clamp(run.position, 0, drill_->size() - 1));
   showQuestion(drill_->question(drill_->current()), 0, false);
 }
 
@@ -137,8 +152,8 @@ void TTicketsWindow::marathonAnswered() {
 
 void TTicketsWindow::showStudyState(int question, bool reveal) {
   shownQuestion_ = question;
-  const bool inExam = exam_.has_value() && !reviewing_;
-  const bool starrable = hooks_ && !inExam;
+  // The drill's page only: the exam has a page of its own, without a star.
+  const bool starrable = hooks_ != nullptr;
   star_->setVisible(starrable);
   if (starrable) {
     const bool starred = hooks_->isStarred(bank_.questions[static_cast<size_t>(question)].id);
@@ -155,18 +170,5 @@ void TTicketsWindow::showStudyState(int question, bool reveal) {
     marathonNote_->setText(MarathonProgressText(drill_->current(), drill_->size(), mistakes));
     marathonNote_->setAccessibleName(marathonNote_->text());
   }
-  if (reveal) scrollToExplanation();
-}
-
-// The explanation appears below the answers: bring it into view once the
-// page has laid it out.
-void TTicketsWindow::scrollToExplanation() {
-  const auto bring = [this] {
-    if (!explanation_->isVisible() && !feedback_->isVisible()) return;
-    if (QLayout* layout = scroll_->widget()->layout()) layout->activate();
-    QWidget* target = explanation_->isVisible() ? explanation_ : feedback_;
-    scroll_->ensureWidgetVisible(target, 0, 8);
-  };
-  bring();
-  QTimer::singleShot(0, this, bring);
+  if (reveal) BringExplanationIntoView(question_);
 }

@@ -89,6 +89,7 @@ TEST_F(LearningWindow, StarredQuestionsAreDrilledAndBelongToTheirLearner) {
   tickets()->startExam();
   EXPECT_FALSE(tickets()->starButton()->isVisible());
   press(Qt::Key_B);
+  tickets()->abandonRunningExam();
 
   window.reset();
   start();
@@ -225,7 +226,7 @@ TEST_F(LearningWindow, TextFollowsTheViewSizeAndTheExplanationComesIntoView) {
   tickets()->startTicket(1);
   tickets()->answer(2);
   QApplication::processEvents();
-  QScrollArea* scroll = tickets()->questionScroll();
+  QScrollArea* scroll = tickets()->questionView()->scrollArea();
   const QRect shownPart(QPoint(0, scroll->verticalScrollBar()->value()),
                         scroll->viewport()->size());
   const QRect explanation(tickets()->explanationLabel()->mapTo(scroll->widget(), QPoint(0, 0)),
