@@ -10,7 +10,6 @@
 #include "platform/platform.h"
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
-#include "shell/Ralv1.h"
 #include "training/answerpicture.h"
 #include "training/draws.h"
 #include "training/exambank.h"
@@ -19,6 +18,7 @@
 #include "training/sharedpictures.h"
 #include "training/trainingnames.h"
 #include "training/turnrules.h"
+#include "users/recordfileio.h"
 #include "users/userfiles.h"
 #include "widgets/glyphs.h"
 
@@ -95,7 +95,7 @@ QLabel* NewLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::
 
 }  // namespace
 
-TBil::TBil(QWidget* parent) : QMdiSubWindow(parent) {
+TBil::TBil(TrainingLinks links, QWidget* parent) : QMdiSubWindow(parent), FLinks(std::move(links)) {
   setWindowTitle(QStringLiteral("Экзаменационные билеты"));
   // The program's own icon, as on every other child window.
   setWindowIcon(WindowIcon());
@@ -243,7 +243,7 @@ void TBil::FormCreate() {
   SetLabelText(Label5, QString());
   Button1->hide();
   Button2->hide();
-  if (Ralver) SetPanelColor(Ralver->PanelColor());
+  if (FLinks.panelColor) SetPanelColor(*FLinks.panelColor);
   FAwaitingAnswer = false;
   FShowBoardPending = false;
   ComboBox1->show();
@@ -252,12 +252,15 @@ void TBil::FormCreate() {
   // Unreadable user files are reported and the window opens all the same.
   platform::RunGuarded([this] {
     const QStringList names = ReadUserNames();
-    if (!Ralver) return;
-    const bool read = Ralver->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) == 0;
-    FPlayerNumber = Ralver->IntBuf[0];
-    if (!read) return;
+    if (!FLinks.records) return;
+    const std::optional<int> number =
+        FLinks.records->ReadInt(NomerFileName, kCurrentUserNumberOffset);
+    // A failed read leaves the number the routine last held.
+    FPlayerNumber = number.value_or(FLinks.records->IntBuf()[0]);
+    if (!number) return;
     CurrentUserName = UserNameOf(names, FPlayerNumber);
-    if (platform::current().screenSize().width() > 600) Ralver->SetPanelText(4, CurrentUserName);
+    if (platform::current().screenSize().width() > 600 && FLinks.showLearnerName)
+      FLinks.showLearnerName(CurrentUserName);
   });
 }
 
@@ -822,7 +825,7 @@ void TBil::Button3Click() {
 }
 
 void TBil::Timer1Timer() {
-  const bool keysAnswer = Ralver && Ralver->NoKey1 && Ralver->NoKey1->isChecked();
+  const bool keysAnswer = FLinks.digitKeysAnswer && FLinks.digitKeysAnswer();
   if (Notebook1->currentWidget() == Page1 && keysAnswer && FAwaitingAnswer) {
     const std::optional<platform::DigitKey> key = platform::DigitKeys().FirstPressed();
     // Cleared before the answer runs, so a press is never taken twice even

@@ -5,6 +5,7 @@
 #include "platform/colors.h"
 #include "platform/notices.h"
 #include "training/exambank.h"
+#include "training/traininglinks.h"
 #include "training/trainingmode.h"
 
 #include <QMdiSubWindow>
@@ -31,7 +32,7 @@ extern QString CurrentUserName;
 class TBil : public QMdiSubWindow {
   Q_OBJECT
  public:
-  explicit TBil(QWidget* parent = nullptr);
+  explicit TBil(TrainingLinks links = {}, QWidget* parent = nullptr);
   ~TBil() override;
 
   // --- window life and shared operations ---
@@ -123,6 +124,7 @@ class TBil : public QMdiSubWindow {
   // administrator. A log-in or registration while the window is open moves
   // the shared record buffer, never the player.
   int FPlayerNumber = 0;
+  TrainingLinks FLinks;
 
   // --- controls ---
   QStackedWidget* Notebook1 = nullptr;
