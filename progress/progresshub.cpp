@@ -29,6 +29,8 @@ ProgressStore* ProgressHub::openStore() {
   if (!store_) {
     store_ = std::make_unique<ProgressStore>(platform::ContentPath("\\" + kProgressFileName));
     store_->open();
+    // A write that fails on the writer thread is told here, on ours.
+    store_->setWriteFailedHandler([this] { noteAccess(); });
   }
   noteAccess();
   return store_.get();
@@ -90,13 +92,13 @@ void ProgressHub::setFinished(const TicketSetEvent& set) {
 
 QStringList ProgressHub::mistakeQuestions() {
   if (!learner_ || !store_ || !store_->canRead()) return {};
-  return MistakeQuestions(store_->database(), learner_->id, catalog());
+  return MistakeQuestions(*store_, learner_->id, catalog());
 }
 
 TicketMark ProgressHub::ticketMark(int ticket) {
   if (!learner_ || !store_ || !store_->canRead() || ticket < 1 || ticket > kTicketCount) return {};
   // The grid asks for each of its forty tickets in turn.
-  if (!ticketStates_) ticketStates_ = TicketStates(store_->database(), learner_->id);
+  if (!ticketStates_) ticketStates_ = TicketStates(*store_, learner_->id);
   const TicketState state = (*ticketStates_)[static_cast<size_t>(ticket - 1)];
   return {TicketColor(state), TicketStateText(state)};
 }
@@ -110,7 +112,7 @@ TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
   if (store_ && store_->canRead())
-    statistics = StatisticsOf(store_->database(), learner.id, bank);
+    statistics = StatisticsOf(*store_, learner.id, bank);
   else
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);
@@ -126,7 +128,7 @@ TReportWindow* ProgressHub::openReport() {
     return nullptr;
   }
   std::vector<ReportRow> rows;
-  if (store_ && store_->canRead()) rows = LearnersReport(store_->database(), catalog());
+  if (store_ && store_->canRead()) rows = LearnersReport(*store_, catalog());
   auto* window = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
     openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
   });

@@ -6,6 +6,7 @@
 #include "widgets/glyphs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -512,9 +513,12 @@ void TTicketsWindow::showPicture(const tickets::TicketQuestion& question) {
       path = platform::ResolveContentPath(platform::current().programDir(), question.picture);
     } catch (const platform::ContentError&) {
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    image_ = reader.read();
+    // A FIFO or a device would block the read.
+    if (QFileInfo(path).isFile()) {
+      QImageReader reader(path);
+      reader.setAutoTransform(true);
+      image_ = reader.read();
+    }
     if (image_.isNull())
       pictureNote_->setText(QStringLiteral("Рисунок не прочитан: %1").arg(question.picture));
   }

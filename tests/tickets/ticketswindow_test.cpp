@@ -4,6 +4,7 @@
 #include "tests/support/contrast.h"
 #include "tests/tickets/ticketfixture.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -254,9 +257,12 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   small.fill(Qt::darkGreen);
   small.save(tree.path("pic.png"));
   tree.writeBytes("FILE/tickets/bad.jpg", "not a picture");
+  // Never opened: open() would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("FILE/tickets/pipe.jpg")).constData(), 0600), 0);
   tickets::TicketBank bank = MakeBank(1);
   bank.questions[0].picture = "pic.png";
   bank.questions[1].picture = "FILE/tickets/bad.jpg";
+  bank.questions[2].picture = "FILE/tickets/pipe.jpg";
   window->setBank(bank);
   window->resize(1280, 1000);
   window->startTicket(1);
@@ -266,6 +272,9 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   EXPECT_FALSE(window->pictureLabel()->isVisible());
   EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/bad.jpg");
   EXPECT_EQ(window->questionLabel()->text(), "Билет 1, вопрос 2");
+  window->answer(1);
+  window->goOn();
+  EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/pipe.jpg");
 }
 
 // Background and text colour of a style sheet the window set.
