@@ -1,5 +1,6 @@
 #include "progress/progresshub.h"
 
+#include "classroom/serversettings.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "progress/reportwindow.h"
@@ -20,6 +21,12 @@ ProgressHub::ProgressHub(QStatusBar* statusBar, AddChild addChild)
     notRecording_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     statusBar->addPermanentWidget(notRecording_);
     notRecording_->hide();
+    serverLost_ = new QLabel(kServerLostText, statusBar);
+    serverLost_->setTextFormat(Qt::PlainText);
+    serverLost_->setAccessibleName(kServerLostText);
+    serverLost_->setStyleSheet(QStringLiteral("color: #a05000; font-weight: bold;"));
+    statusBar->addPermanentWidget(serverLost_);
+    serverLost_->hide();
   }
 }
 
@@ -27,7 +34,10 @@ ProgressHub::~ProgressHub() = default;
 
 ProgressStore* ProgressHub::openStore() {
   if (!store_) {
-    store_ = std::make_unique<ProgressStore>(platform::ContentPath("\\" + kProgressFileName));
+    StoreLocation location;
+    location.path = platform::ContentPath("\\" + kProgressFileName);
+    location.server = classroom::ContentTreeServerSettings();
+    store_ = std::make_unique<ProgressStore>(location);
     store_->open();
   }
   noteAccess();
@@ -37,6 +47,12 @@ ProgressStore* ProgressHub::openStore() {
 void ProgressHub::noteAccess() {
   const bool writing = recording();
   if (notRecording_) notRecording_->setVisible(!writing);
+  const bool waiting = writing && store_->onServer() && store_->offline();
+  if (serverLost_) serverLost_->setVisible(waiting);
+  if (!store_->notice().isEmpty() && !noticeShown_) {
+    noticeShown_ = true;
+    platform::showMessage(QStringLiteral("Папка на сетевом диске"), store_->notice());
+  }
   if (writing || faultShown_) return;
   faultShown_ = true;
   platform::current().messageBox(
@@ -76,27 +92,30 @@ void ProgressHub::learnerLoggedOut() {
 }
 
 void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
-  if (!learner_ || !recording()) return;
+  // A learner without a registration (the server was away at the log-in)
+  // studies unrecorded.
+  if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordAnswer(learner_->id, answer);
   noteAccess();
 }
 
 void ProgressHub::setFinished(const TicketSetEvent& set) {
   ticketStates_.reset();
-  if (!learner_ || !recording()) return;
+  if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordSet(learner_->id, set);
   noteAccess();
 }
 
 QStringList ProgressHub::mistakeQuestions() {
   if (!learner_ || !store_ || !store_->canRead()) return {};
-  return MistakeQuestions(store_->database(), learner_->id, catalog());
+  return MistakeQuestions(store_->statisticsDatabase(learner_->id), learner_->id, catalog());
 }
 
 TicketMark ProgressHub::ticketMark(int ticket) {
   if (!learner_ || !store_ || !store_->canRead() || ticket < 1 || ticket > kTicketCount) return {};
   // The grid asks for each of its forty tickets in turn.
-  if (!ticketStates_) ticketStates_ = TicketStates(store_->database(), learner_->id);
+  if (!ticketStates_)
+    ticketStates_ = TicketStates(store_->statisticsDatabase(learner_->id), learner_->id);
   const TicketState state = (*ticketStates_)[static_cast<size_t>(ticket - 1)];
   return {TicketColor(state), TicketStateText(state)};
 }
@@ -110,7 +129,7 @@ TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
   if (store_ && store_->canRead())
-    statistics = StatisticsOf(store_->database(), learner.id, bank);
+    statistics = StatisticsOf(store_->statisticsDatabase(learner.id), learner.id, bank);
   else
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);

@@ -23,6 +23,8 @@ class TReportWindow;
 class TStatisticsWindow;
 
 inline const QString kNotRecordingText = QStringLiteral("Результаты не сохраняются");
+inline const QString kServerLostText =
+    QStringLiteral("Нет связи с сервером класса: ответы сохраняются на этом компьютере");
 
 class ProgressHub : public TicketEventSink {
  public:
@@ -67,6 +69,7 @@ class ProgressHub : public TicketEventSink {
   void setFinished(const TicketSetEvent& set) override;
 
   QLabel* notRecordingLabel() const { return notRecording_; }
+  QLabel* serverLostLabel() const { return serverLost_; }
 
  private:
   progress::ProgressStore* openStore();
@@ -81,4 +84,6 @@ class ProgressHub : public TicketEventSink {
   std::optional<std::vector<progress::TicketState>> ticketStates_;
   bool faultShown_ = false;
   QLabel* notRecording_ = nullptr;  // owned by the status bar
+  QLabel* serverLost_ = nullptr;    // owned by the status bar
+  bool noticeShown_ = false;
 };

@@ -1,8 +1,15 @@
 #include "progress/progressstore.h"
 
+#include "classroom/networkshare.h"
+#include "classroom/outbox.h"
+#include "classroom/serverconnection.h"
+#include "progress/storedialect.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
 
 #include <atomic>
@@ -16,7 +23,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 1000;
 
 // Version 1. Times are milliseconds since the epoch (UTC), so that they
-// sort and subtract the same in every database.
+// sort and subtract the same in every database. Written in SQLite's words;
+// InDialect gives the server's (the key columns).
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS learners ("
     " id INTEGER PRIMARY KEY, number INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -71,6 +79,27 @@ QString NewConnectionName() {
   return QStringLiteral("progress-%1").arg(++counter);
 }
 
+StoreLocation FileLocation(QString path) {
+  StoreLocation location;
+  location.path = std::move(path);
+  return location;
+}
+
+QStringList NewReceipts(size_t count) {
+  QStringList receipts;
+  for (size_t i = 0; i < count; ++i) receipts << QUuid::createUuid().toString(QUuid::WithoutBraces);
+  return receipts;
+}
+
+QString NetworkShareNotice(const QString& path) {
+  return QStringLiteral(
+             "Файл %1 лежит на сетевом диске, где быстрый журнал базы данных не работает: "
+             "результаты записываются с обычным журналом. Надежный способ работать с одной "
+             "папкой на нескольких компьютерах - сервер класса (раздел [Classroom] файла "
+             "Base\\settings.ini).")
+      .arg(QDir::toNativeSeparators(path));
+}
+
 }  // namespace
 
 QString FaultReason(const QSqlError& error) {
@@ -100,13 +129,19 @@ QString FaultReason(const QSqlError& error) {
   return text.isEmpty() ? QStringLiteral("неизвестная ошибка базы данных") : text;
 }
 
-ProgressStore::ProgressStore(QString path)
-    : path_(std::move(path)), connectionName_(NewConnectionName()) {}
+ProgressStore::ProgressStore(QString path) : ProgressStore(FileLocation(std::move(path))) {}
+
+ProgressStore::ProgressStore(StoreLocation location)
+    : location_(std::move(location)),
+      path_(location_.path),
+      connectionName_(NewConnectionName()),
+      driver_(location_.server.configured() ? StoreDriver::Postgres : StoreDriver::Sqlite) {}
 
 ProgressStore::~ProgressStore() {
-  if (QSqlDatabase::contains(connectionName_)) {
-    QSqlDatabase::database(connectionName_, false).close();
-    QSqlDatabase::removeDatabase(connectionName_);
+  for (const QString& name : {connectionName_}) {
+    if (name.isEmpty() || !QSqlDatabase::contains(name)) continue;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
   }
 }
 
@@ -120,6 +155,15 @@ void ProgressStore::failWith(StoreAccess access, const QString& reason) {
 }
 
 bool ProgressStore::fail(const QSqlError& error) {
+  // A server that went away is no fault: what it missed waits in the outbox.
+  if (onServer() && lostConnection(error)) {
+    goOffline(error);
+    return false;
+  }
+  if (onServer()) {
+    failWith(StoreAccess::ReadOnly, classroom::ServerFaultReason(error));
+    return false;
+  }
   const QString reason = FaultReason(error);
   // A file that cannot even be read is shown as empty; one that only
   // refuses writes can still be read.
@@ -140,6 +184,10 @@ bool ProgressStore::openConnection(bool readOnly) {
 }
 
 void ProgressStore::open() {
+  if (onServer()) {
+    openServer();
+    return;
+  }
   const QFileInfo info(path_);
   // The mark is honoured also for a user who could override it (root).
   const bool markedReadOnly = info.exists() && !HasWriteBit(info);
@@ -177,9 +225,14 @@ void ProgressStore::open() {
 bool ProgressStore::prepareForWriting() {
   QSqlQuery query(database());
   // WAL keeps readers and the one writer apart; FULL syncs the log on
-  // every commit, so a written answer survives a power cut.
-  for (const char* pragma :
-       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+  // every commit, so a written answer survives a power cut. On a network
+  // share WAL cannot work (it needs memory shared between the PCs): the
+  // rollback journal is slower but sound there.
+  const bool networkShare = location_.networkShare.value_or(
+      classroom::IsOnNetworkFileSystem(QFileInfo(path_).absolutePath()));
+  if (networkShare) notice_ = NetworkShareNotice(path_);
+  const char* journal = networkShare ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL";
+  for (const char* pragma : {journal, "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
     if (!query.exec(QString::fromLatin1(pragma))) return fail(query.lastError());
   // A lock another program holds shows now rather than at the first answer.
   if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) return fail(query.lastError());
@@ -192,13 +245,13 @@ bool ProgressStore::createSchema() {
   if (!db.transaction()) return fail(db.lastError());
   QSqlQuery query(db);
   for (const char* statement : kSchema) {
-    if (!query.exec(QString::fromLatin1(statement))) {
+    if (!query.exec(InDialect(statement, driver_))) {
       const QSqlError error = query.lastError();
       db.rollback();
       return fail(error);
     }
   }
-  if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !db.commit()) {
+  if (!WriteSchemaVersion(query, driver_, kSchemaVersion) || !db.commit()) {
     const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
     db.rollback();
     return fail(error);
@@ -210,29 +263,51 @@ bool ProgressStore::createSchema() {
 std::optional<int> ProgressStore::addRegistration(int number, const QString& name,
                                                   const QDateTime& when) {
   if (!canWrite()) return std::nullopt;
+  if (offline_ && !connectServer()) return std::nullopt;
   QSqlQuery query(database());
-  query.prepare(QStringLiteral(
-      "INSERT INTO learners (number, name, registered_at) VALUES (:number, :name, :at)"));
+  query.prepare(
+      QStringLiteral("INSERT INTO learners (number, name, registered_at)"
+                     " VALUES (:number, :name, :at) RETURNING id"));
   query.bindValue(QStringLiteral(":number"), number);
   query.bindValue(QStringLiteral(":name"), Text(name));
   query.bindValue(QStringLiteral(":at"), Millis(when));
-  if (!query.exec()) {
-    fail(query.lastError());
+  if (!query.exec() || !query.next()) {
+    if (lostConnection(query.lastError()))
+      goOffline(query.lastError());
+    else
+      fail(query.lastError());
     return std::nullopt;
   }
-  return query.lastInsertId().toInt();
+  const int id = query.value(0).toInt();
+  query.finish();
+  rememberLearner({id, number, name, when});
+  return id;
 }
 
 std::optional<Registration> ProgressStore::latestRegistration(int number) {
   if (!canRead()) return std::nullopt;
+  if (offline_ && !connectServer()) {
+    const auto known = outbox().knownLearner(number);
+    if (!known) return std::nullopt;
+    return Registration{known->id, number, known->name, known->since};
+  }
   QSqlQuery query(database());
   query.prepare(
       QStringLiteral("SELECT id, name, registered_at FROM learners WHERE number = :number"
                      " ORDER BY id DESC LIMIT 1"));
   query.bindValue(QStringLiteral(":number"), number);
-  if (!query.exec() || !query.next()) return std::nullopt;
-  return Registration{query.value(0).toInt(), number, query.value(1).toString(),
-                      FromMillis(query.value(2).toLongLong())};
+  if (!query.exec() || !query.next()) {
+    if (onServer() && lostConnection(query.lastError())) {
+      goOffline(query.lastError());
+      return latestRegistration(number);
+    }
+    return std::nullopt;
+  }
+  const Registration latest{query.value(0).toInt(), number, query.value(1).toString(),
+                            FromMillis(query.value(2).toLongLong())};
+  query.finish();
+  rememberLearner(latest);
+  return latest;
 }
 
 std::optional<Registration> ProgressStore::registrationForLogIn(int number, const QString& name,
@@ -298,10 +373,27 @@ bool ProgressStore::recordAnswer(int registration, const TicketAnswerEvent& answ
 
 bool ProgressStore::recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers) {
   if (!canWrite()) return false;
+  if (onServer()) return writeAnswersToServer(registration, answers, NewReceipts(answers.size()));
+  return writeAnswers(registration, answers, {});
+}
+
+bool ProgressStore::recordAnswersWithReceipts(int registration,
+                                              const std::vector<TicketAnswerEvent>& answers,
+                                              const QStringList& receipts) {
+  if (!canWrite()) return false;
+  if (onServer()) return writeAnswersToServer(registration, answers, receipts);
+  return writeAnswers(registration, answers, {});
+}
+
+bool ProgressStore::writeAnswers(int registration, const std::vector<TicketAnswerEvent>& answers,
+                                 const QStringList& receipts) {
   QSqlDatabase db = database();
   if (!db.transaction()) return fail(db.lastError());
-  for (const TicketAnswerEvent& answer : answers) {
-    if (!insertAnswer(registration, answer)) {
+  for (size_t i = 0; i < answers.size(); ++i) {
+    std::optional<bool> fresh = true;
+    if (i < static_cast<size_t>(receipts.size()))
+      fresh = takeReceipt(receipts.at(static_cast<qsizetype>(i)));
+    if (!fresh || (*fresh && !insertAnswer(registration, answers[i]))) {
       db.rollback();
       return false;
     }
@@ -314,8 +406,19 @@ bool ProgressStore::recordAnswers(int registration, const std::vector<TicketAnsw
   return true;
 }
 
-bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
-  if (!canWrite()) return false;
+std::optional<bool> ProgressStore::takeReceipt(const QString& receipt) {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral(
+      "INSERT INTO answer_receipts (receipt) VALUES (?) ON CONFLICT (receipt) DO NOTHING"));
+  query.addBindValue(receipt);
+  if (!query.exec()) {
+    fail(query.lastError());
+    return std::nullopt;
+  }
+  return query.numRowsAffected() == 1;
+}
+
+bool ProgressStore::insertSet(int registration, const TicketSetEvent& set) {
   QSqlQuery query(database());
   query.prepare(QStringLiteral(
       "INSERT INTO finished_sets"
@@ -330,9 +433,15 @@ bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
   query.bindValue(QStringLiteral(":reason"), Text(set.reason));
   query.bindValue(QStringLiteral(":mistakes"), set.mistakes);
   query.bindValue(QStringLiteral(":added"), set.added);
-  // A single statement is a transaction of its own.
   if (!query.exec()) return fail(query.lastError());
   return true;
+}
+
+bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
+  if (!canWrite()) return false;
+  if (onServer()) return writeSetToServer(registration, set, NewReceipts(1).constFirst());
+  // A single statement is a transaction of its own.
+  return insertSet(registration, set);
 }
 
 }  // namespace progress

@@ -1,5 +1,7 @@
 #include "users/registration.h"
 
+#include "classroom/registrationlock.h"
+#include "classroom/serversettings.h"
 #include "platform/contentpaths.h"
 #include "shell/Ralv1.h"
 #include "users/userfiles.h"
@@ -24,7 +26,13 @@ int NumberToHandOut(int lastUserNumber, qsizetype nameLines) {
   return NextUserNumber(lastUserNumber);
 }
 
-Registered RegisterName(RecordFileIO& records, const QStringList& names, const QString& name) {
+Registered RegisterName(RecordFileIO& records, const QStringList& listAsRead, const QString& name) {
+  // PCs sharing the tree with a classroom server take turns through it, and
+  // the list is read again in the turn: another PC may have added a name
+  // since. Without the server (or while it is away) the steps run as on
+  // one PC.
+  const classroom::RegistrationLock classroomTurn(classroom::ContentTreeServerSettings());
+  const QStringList names = classroomTurn.held() ? ReadUserNames() : listAsRead;
   if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0)
     return {};
   const int last = records.IntBuf[0];
