@@ -51,17 +51,19 @@ void AddLearnerWork(ProgressStore& store, int learner, std::mt19937& random) {
   for (int i = 0; i < kAnswersPerLearner; ++i) {
     const bool isRight = right(random);
     answers.push_back({QStringLiteral("q%1").arg(question(random)), isRight ? 1 : 2, isRight,
-                       QStringLiteral("ticket"), start.addSecs(20 * i)});
+                       tickets::StudyMode::Ticket, start.addSecs(20 * i)});
   }
   store.recordAnswers(learner, answers);
   for (int exam = 0; exam < 30; ++exam) {
     const bool passed = right(random);
     store.recordSet(
-        learner, {QStringLiteral("exam"), 0, start.addDays(exam), start.addDays(exam).addSecs(900),
-                  passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан."),
-                  QString(), passed ? 0 : 3, passed ? 0 : 10});
-    store.recordSet(learner, {QStringLiteral("ticket"), exam + 1, start.addDays(exam),
-                              start.addDays(exam).addSecs(600), QString(), QString(), exam % 5, 0});
+        learner,
+        {tickets::StudyMode::Exam, 0, start.addDays(exam), start.addDays(exam).addSecs(900), passed,
+         passed ? tickets::ExamReason::None : tickets::ExamReason::ThreeMistakes, passed ? 0 : 3,
+         passed ? 0 : 10});
+    store.recordSet(
+        learner, {tickets::StudyMode::Ticket, exam + 1, start.addDays(exam),
+                  start.addDays(exam).addSecs(600), false, tickets::ExamReason::None, exam % 5, 0});
   }
 }
 
@@ -88,6 +90,7 @@ struct Fixture {
       AddLearnerWork(*store, id, random);
       learners.push_back(id);
     }
+    store->flush();
   }
 };
 
@@ -103,7 +106,7 @@ void BM_RecordOneAnswer(benchmark::State& state) {
     timer.start();
     const bool written =
         store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
-                                     QStringLiteral("ticket"), QDateTime::currentDateTime()});
+                                     tickets::StudyMode::Ticket, QDateTime::currentDateTime()});
     millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (!written) state.SkipWithError("not written");
   }
@@ -116,10 +119,8 @@ BENCHMARK(BM_RecordOneAnswer)->Iterations(500)->Unit(benchmark::kMillisecond);
 void BM_LearnerStatistics(benchmark::State& state) {
   static Fixture fixture(1);
   for (auto _ : state) {
-    const LearnerStatistics statistics =
-        StatisticsOf(fixture.store->database(), fixture.learners[0], Bank());
-    const QStringList mistakes =
-        MistakeQuestions(fixture.store->database(), fixture.learners[0], Bank());
+    const LearnerStatistics statistics = StatisticsOf(*fixture.store, fixture.learners[0], Bank());
+    const QStringList mistakes = MistakeQuestions(*fixture.store, fixture.learners[0], Bank());
     benchmark::DoNotOptimize(mistakes.size());
     // The window "Моя статистика" built on them.
     TStatisticsWindow window(QStringLiteral("Ученик"), statistics);
@@ -131,7 +132,7 @@ BENCHMARK(BM_LearnerStatistics)->Unit(benchmark::kMillisecond);
 void BM_InstructorReport(benchmark::State& state) {
   static Fixture fixture(kLearners);
   for (auto _ : state) {
-    std::vector<ReportRow> rows = LearnersReport(fixture.store->database(), Bank());
+    std::vector<ReportRow> rows = LearnersReport(*fixture.store, Bank());
     if (rows.size() != static_cast<size_t>(kLearners)) state.SkipWithError("rows missing");
     TReportWindow window(std::move(rows), {});
     benchmark::DoNotOptimize(window.table());

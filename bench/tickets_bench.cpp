@@ -1,9 +1,10 @@
-// Timing of the ticket bank: loading the 800-question file, showing one
-// question in the "Билеты ПДД" window (picture decoded and scaled, texts
-// set) and setting up an exam. The bank is the open data set imported into
-// a scratch tree when it is beside the project, else 800 made-up questions
-// with full-colour pictures of the data set's size.
+// Timing of the ticket bank: loading the 800-question file, refusing
+// hostile files at the size limit, showing one question in the "Билеты ПДД"
+// window (picture decoded and scaled, texts set) and setting up an exam. The bank is the open data
+// set imported into a scratch tree when it is beside the project, else 800 made-up questions with
+// full-colour pictures of the data set's size.
 
+#include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
 #include "tickets/examrules.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
@@ -110,7 +112,8 @@ void BM_ShowQuestion(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    window.startQuestions({ids[next++ % ids.size()]}, QStringLiteral("Вопрос"), "ticket");
+    window.startQuestions({ids[next++ % ids.size()]}, QStringLiteral("Вопрос"),
+                          tickets::StudyMode::Ticket);
     times.push_back(timer.nsecsElapsed() / 1e6);
   }
   std::sort(times.begin(), times.end());
@@ -118,6 +121,80 @@ void BM_ShowQuestion(benchmark::State& state) {
   state.SetLabel("questions with pictures");
 }
 BENCHMARK(BM_ShowQuestion)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// Hostile banks at the size limit (32 MB), each of one shape no real bank
+// has; the figure to hold to: refused (or, the largest sound shape, loaded)
+// in under a second.
+QByteArray HostileBank(int shape) {
+  const QByteArray head = R"({"version": 1, "category": "A,B", "questions": [)";
+  const QByteArray entry =
+      R"({"id": "q%1", "ticket": %2, "number": %3, "topics": [%4], "text": "%5", "picture": "",
+      "answers": [%6], "right": 1, "explanation": "%7"})";
+  const auto question = [&](int i, const QByteArray& topics, const QByteArray& text,
+                            const QByteArray& answers, const QByteArray& explanation) {
+    return QByteArray(entry)
+        .replace("%1", QByteArray::number(i))
+        .replace("%2", QByteArray::number(1 + i % 40))
+        .replace("%3", QByteArray::number(1 + i / 40 % 20))
+        .replace("%4", topics)
+        .replace("%5", text)
+        .replace("%6", answers)
+        .replace("%7", explanation);
+  };
+  const qsizetype room = tickets::kMaxBankBytes - 4096;
+  const QByteArray yesNo = R"("Да", "Нет")";
+  QByteArray body;
+  switch (shape) {
+    case 0: {  // one question with millions of topics
+      QByteArray topics = QByteArray(room, 'x').replace("xxxx", R"("a",)");
+      topics.chop(topics.size() - topics.lastIndexOf(','));
+      body = question(0, topics, "?", yesNo, "");
+      break;
+    }
+    case 1:  // one text of 32 MB
+      body = question(0, "", QByteArray(room, 'x'), yesNo, "");
+      break;
+    case 2:  // hundreds of thousands of small questions
+      for (int i = 0; body.size() < room - 300; ++i)
+        body += (i ? "," : "") + question(i, "", "?", yesNo, "");
+      break;
+    default: {  // the largest sound bank: 800 questions, texts near the limit
+      const QByteArray answer = '"' + QByteArray(4000, 'x') + '"';
+      const QByteArray answers = answer + ',' + answer + ',' + answer + ',' + answer;
+      for (int i = 0; i < 800; ++i)
+        body += (i ? "," : "") +
+                question(i, R"("Знаки")", QByteArray(10000, 'x'), answers, QByteArray(9000, 'x'));
+    }
+  }
+  return head + body + "]}";
+}
+
+void BM_RefuseHostileBank(benchmark::State& state) {
+  static const char* const kShapes[] = {"millions of topics", "a 32 MB text", "200 000 questions",
+                                        "800 long questions"};
+  QTemporaryDir tree;
+  QDir(tree.path()).mkpath("lists");
+  QFile file(tree.path() + "/lists/tickets.json");
+  file.open(QIODevice::WriteOnly);
+  const QByteArray bytes = HostileBank(static_cast<int>(state.range(0)));
+  file.write(bytes);
+  file.close();
+  QString outcome;
+  for (auto _ : state) {
+    try {
+      outcome =
+          QStringLiteral("%1 questions").arg(tickets::LoadTicketBank(tree.path()).questions.size());
+    } catch (const platform::ContentError& error) {
+      outcome = error.message().left(60);
+    }
+  }
+  state.SetLabel(QStringLiteral("%1, %2 MB: %3")
+                     .arg(kShapes[state.range(0)])
+                     .arg(bytes.size() / (1024.0 * 1024.0), 0, 'f', 1)
+                     .arg(outcome)
+                     .toStdString());
+}
+BENCHMARK(BM_RefuseHostileBank)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExamSetUp(benchmark::State& state) {
   const tickets::TicketBank bank = tickets::LoadTicketBank(Tree().root());

@@ -10,7 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray json = fuzzing::Bytes(data, size);
   const tickets::ParsedBank parsed = tickets::ParseTicketBank(json);
-  if (!tickets::ParseTicketBank(tickets::TicketBankJson(parsed.bank)).problems.isEmpty())
+  // (A bank without a sound entry is itself a fault: "в файле нет вопросов".)
+  if (!parsed.bank.questions.empty() &&
+      !tickets::ParseTicketBank(tickets::TicketBankJson(parsed.bank)).problems.isEmpty())
     __builtin_trap();
   fuzzing::WriteFile("lists/tickets.json", json);
   try {

@@ -12,8 +12,8 @@
 
 #include <optional>
 
-#include <cerrno>
 #include <sys/resource.h>
+#include <cerrno>
 
 namespace platform {
 
@@ -61,6 +61,9 @@ QStringList SplitContentLines(const QString& text) {
 
 QByteArray ReadContentBytes(const QString& path) {
   QFile file(path);
+  // A FIFO or a device would block open() or never end.
+  if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+    throw ContentError(QStringLiteral("Не удается открыть файл %1: не обычный файл").arg(path));
   if (!file.open(QIODevice::ReadOnly))
     throw ContentError(
         QStringLiteral("Не удается открыть файл %1: %2").arg(path, file.errorString()));
@@ -134,7 +137,8 @@ void RemoveStaleTemporaryFiles(const QString& folder, const QDateTime& now) {
     const auto match = temporary.match(entry.fileName());
     // Only a new file beside the file it was to replace, and only one that
     // no running save can still be writing.
-    if (!match.hasMatch() || entry.isSymLink() || !QFileInfo(dir.filePath(match.captured(1))).isFile())
+    if (!match.hasMatch() || entry.isSymLink() ||
+        !QFileInfo(dir.filePath(match.captured(1))).isFile())
       continue;
     if (entry.lastModified().secsTo(now) > 60) QFile::remove(entry.filePath());
   }

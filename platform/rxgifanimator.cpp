@@ -94,7 +94,7 @@ void TRxGIFAnimator::ShowNextFrame() {
   // After the last frame the animation starts over from a fresh reader (a
   // GIF reader cannot jump back), unless the picture asks to play once.
   if (!FFrames->canRead()) {
-    if (FFrames->loopCount() == 0) return;
+    if (FFrames->loopCount() == 0 || !QFileInfo(FFileName).isFile()) return;
     FFrames = std::make_unique<QImageReader>(FFileName);
   }
   QImage frame = FFrames->read();

@@ -39,6 +39,8 @@ ProgressStore* ProgressHub::openStore() {
     location.server = classroom::ContentTreeServerSettings();
     store_ = std::make_unique<ProgressStore>(location);
     store_->open();
+    // A write that fails on the writer thread is told here, on ours.
+    store_->setWriteFailedHandler([this] { noteAccess(); });
   }
   noteAccess();
   return store_.get();
@@ -108,14 +110,13 @@ void ProgressHub::setFinished(const TicketSetEvent& set) {
 
 QStringList ProgressHub::mistakeQuestions() {
   if (!learner_ || !store_ || !store_->canRead()) return {};
-  return MistakeQuestions(store_->statisticsDatabase(learner_->id), learner_->id, catalog());
+  return MistakeQuestions(*store_, learner_->id, catalog());
 }
 
 TicketMark ProgressHub::ticketMark(int ticket) {
   if (!learner_ || !store_ || !store_->canRead() || ticket < 1 || ticket > kTicketCount) return {};
   // The grid asks for each of its forty tickets in turn.
-  if (!ticketStates_)
-    ticketStates_ = TicketStates(store_->statisticsDatabase(learner_->id), learner_->id);
+  if (!ticketStates_) ticketStates_ = TicketStates(*store_, learner_->id);
   const TicketState state = (*ticketStates_)[static_cast<size_t>(ticket - 1)];
   return {TicketColor(state), TicketStateText(state)};
 }
@@ -129,7 +130,7 @@ TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
   if (store_ && store_->canRead())
-    statistics = StatisticsOf(store_->statisticsDatabase(learner.id), learner.id, bank);
+    statistics = StatisticsOf(*store_, learner.id, bank);
   else
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);
@@ -145,7 +146,7 @@ TReportWindow* ProgressHub::openReport() {
     return nullptr;
   }
   std::vector<ReportRow> rows;
-  if (store_ && store_->canRead()) rows = LearnersReport(store_->database(), catalog());
+  if (store_ && store_->canRead()) rows = LearnersReport(*store_, catalog());
   auto* window = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
     openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
   });

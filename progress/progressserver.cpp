@@ -6,11 +6,16 @@
 #include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
 #include "progress/progressstore.h"
+#include "progress/progresswriter.h"
 #include "progress/storedialect.h"
+#include "progress/storestatements.h"
+#include "tickets/studycodes.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
 
 namespace progress {
@@ -19,11 +24,10 @@ namespace {
 
 // Held while one PC creates or upgrades the server's schema.
 constexpr qint64 kSchemaLockKey = 0x5A4F5253;
-// Entries sent per outbox read.
+// Writes sent per outbox read.
 constexpr int kSendBatch = 200;
 
-const QString kAnswerKind = QStringLiteral("answer");
-const QString kSetKind = QStringLiteral("set");
+const QString kWriteKind = QStringLiteral("write");
 
 qint64 MonotonicMs() {
   static QElapsedTimer clock;
@@ -31,42 +35,58 @@ qint64 MonotonicMs() {
   return clock.elapsed() + 1;  // never 0: 0 means "never tried"
 }
 
-qint64 Millis(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
+double Millis(const QDateTime& time) {
+  return static_cast<double>(time.isValid() ? time.toMSecsSinceEpoch() : 0);
+}
 
 QDateTime FromMillis(const QJsonValue& value) {
   return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(value.toDouble()));
 }
 
-QJsonObject AnswerPayload(const TicketAnswerEvent& answer) {
-  return {{"question", answer.questionId},
-          {"answer", answer.answer},
-          {"right", answer.right},
-          {"mode", answer.mode},
-          {"at", static_cast<double>(Millis(answer.time))}};
+tickets::StudyMode ModeOf(const QJsonValue& value) {
+  return static_cast<tickets::StudyMode>(value.toInt());
 }
 
-TicketAnswerEvent AnswerOf(const QJsonObject& payload) {
-  return {payload.value("question").toString(), payload.value("answer").toInt(),
-          payload.value("right").toBool(), payload.value("mode").toString(),
-          FromMillis(payload.value("at"))};
+// A queued write as the outbox keeps it: the store's codes, times in
+// milliseconds.
+QJsonObject Payload(const QueuedWrite& write) {
+  QJsonArray answers;
+  for (const TicketAnswerEvent& answer : write.answers)
+    answers.append(QJsonObject{{"question", answer.questionId},
+                               {"answer", answer.answer},
+                               {"right", answer.right},
+                               {"mode", tickets::Code(answer.mode)},
+                               {"at", Millis(answer.time)}});
+  QJsonObject payload{{"answers", answers}};
+  if (write.set)
+    payload.insert("set", QJsonObject{{"mode", tickets::Code(write.set->mode)},
+                                      {"ticket", write.set->ticket},
+                                      {"start", Millis(write.set->start)},
+                                      {"end", Millis(write.set->end)},
+                                      {"passed", write.set->passed},
+                                      {"reason", tickets::Code(write.set->reason)},
+                                      {"mistakes", write.set->mistakes},
+                                      {"added", write.set->added}});
+  return payload;
 }
 
-QJsonObject SetPayload(const TicketSetEvent& set) {
-  return {{"mode", set.mode},
-          {"ticket", set.ticket},
-          {"start", static_cast<double>(Millis(set.start))},
-          {"end", static_cast<double>(Millis(set.end))},
-          {"verdict", set.verdict},
-          {"reason", set.reason},
-          {"mistakes", set.mistakes},
-          {"added", set.added}};
-}
-
-TicketSetEvent SetOf(const QJsonObject& payload) {
-  return {payload.value("mode").toString(),    payload.value("ticket").toInt(),
-          FromMillis(payload.value("start")),  FromMillis(payload.value("end")),
-          payload.value("verdict").toString(), payload.value("reason").toString(),
-          payload.value("mistakes").toInt(),   payload.value("added").toInt()};
+QueuedWrite WriteOf(int registration, const QJsonObject& payload) {
+  QueuedWrite write{registration, {}, std::nullopt, 0};
+  for (const QJsonValue& value : payload.value("answers").toArray()) {
+    const QJsonObject answer = value.toObject();
+    write.answers.push_back({answer.value("question").toString(), answer.value("answer").toInt(),
+                             answer.value("right").toBool(), ModeOf(answer.value("mode")),
+                             FromMillis(answer.value("at"))});
+  }
+  if (payload.contains("set")) {
+    const QJsonObject set = payload.value("set").toObject();
+    write.set = TicketSetEvent{
+        ModeOf(set.value("mode")),      set.value("ticket").toInt(),
+        FromMillis(set.value("start")), FromMillis(set.value("end")),
+        set.value("passed").toBool(),   tickets::ExamReasonFromCode(set.value("reason").toInt()),
+        set.value("mistakes").toInt(),  set.value("added").toInt()};
+  }
+  return write;
 }
 
 }  // namespace
@@ -89,12 +109,13 @@ void ProgressStore::goOffline(const QSqlError& error) {
   connected_ = false;
   offlineReason_ = classroom::ServerFaultReason(error);
   lastAttemptMs_ = MonotonicMs();
+  serverStatements_.reset();
   database().close();
 }
 
 void ProgressStore::openServer() {
   path_ = location_.server.describe();
-  // While the server is away the answers wait in the outbox: the store
+  // While the server is away the writes wait in the outbox: the store
   // counts as writable as long as the outbox can be written.
   access_ = StoreAccess::ReadWrite;
   if (connectServer()) sendPending();
@@ -114,6 +135,11 @@ bool ProgressStore::connectServer() {
     connected_ = false;
     return false;
   }
+  serverStatements_ = std::make_unique<StoreStatements>(database());
+  if (const QSqlError prepared = serverStatements_->prepare(); prepared.isValid()) {
+    fail(prepared);
+    return false;
+  }
   offline_ = false;
   offlineReason_.clear();
   return true;
@@ -121,47 +147,37 @@ bool ProgressStore::connectServer() {
 
 bool ProgressStore::serverSchemaReady() {
   QSqlQuery query(database());
-  const auto failed = [&] {
-    fail(query.lastError());
-    return false;
-  };
   // Many PCs may start at once on an empty server: one creates the schema.
   query.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
   query.addBindValue(kSchemaLockKey);
-  if (!query.exec()) return failed();
-  const auto unlock = [&] {
+  if (!query.exec()) return fail(query.lastError());
+  const auto unlocked = [this](bool ready) {
     QSqlQuery release(database());
     release.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
     release.addBindValue(kSchemaLockKey);
     release.exec();
+    return ready && connected_;
   };
   for (const char* statement : kServerTables)
-    if (!query.exec(QString::fromLatin1(statement))) {
-      failed();
-      unlock();
-      return false;
-    }
-  if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")) ||
-      !query.next()) {
-    failed();
-    unlock();
-    return false;
-  }
-  fileVersion_ = query.value(0).toInt();
-  query.finish();
-  bool ready = true;
+    if (!query.exec(QString::fromLatin1(statement))) return unlocked(fail(query.lastError()));
+  QSqlError error;
+  const std::optional<int> version = ReadSchemaVersion(database(), &error);
+  if (!version) return unlocked(fail(error));
+  fileVersion_ = *version;
   if (fileVersion_ > kSchemaVersion) {
     failWith(StoreAccess::ReadOnly,
              QStringLiteral("сервер класса записан более новой версией программы (версия %1, "
                             "эта программа знает версию %2)")
                  .arg(fileVersion_)
                  .arg(kSchemaVersion));
-    ready = false;
-  } else if (fileVersion_ < kSchemaVersion) {
-    ready = createSchema();
+    return unlocked(false);
   }
-  unlock();
-  return ready && connected_;
+  if (fileVersion_ < kSchemaVersion) {
+    QSqlDatabase db = database();
+    if (!UpgradeSchema(db, fileVersion_, &error)) return unlocked(fail(error));
+    fileVersion_ = kSchemaVersion;
+  }
+  return unlocked(true);
 }
 
 qint64 ProgressStore::pendingCount() { return onServer() ? outbox().count() : 0; }
@@ -169,14 +185,14 @@ qint64 ProgressStore::pendingCount() { return onServer() ? outbox().count() : 0;
 bool ProgressStore::sendPending() {
   if (!onServer() || !canWrite()) return true;
   if (!connectServer()) return false;
-  while (outboxMayHoldEntries_) {
+  while (outboxMayHoldWrites_) {
     const std::vector<classroom::OutboxEntry> entries = outbox().pending(std::nullopt, kSendBatch);
     if (entries.empty()) {
-      outboxMayHoldEntries_ = false;
+      outboxMayHoldWrites_ = false;
       break;
     }
     for (const classroom::OutboxEntry& entry : entries) {
-      if (!sendEntry(entry)) return false;
+      if (!sendToServer(WriteOf(entry.learner, entry.payload), entry.receipt)) return false;
       // Sent but still listed, it would be sent again: its receipt keeps it
       // from being counted twice.
       outbox().remove(entry.sequence);
@@ -185,62 +201,53 @@ bool ProgressStore::sendPending() {
   return true;
 }
 
-bool ProgressStore::sendEntry(const classroom::OutboxEntry& entry) {
-  classroom::StallGuard guard(database(), std::chrono::milliseconds(location_.stallLimitMs));
-  if (entry.kind == kSetKind) {
-    QSqlDatabase db = database();
-    if (!db.transaction()) return fail(db.lastError());
-    const std::optional<bool> fresh = takeReceipt(entry.receipt);
-    if (!fresh || (*fresh && !insertSet(entry.learner, SetOf(entry.payload)))) {
-      db.rollback();
-      return false;
-    }
-    if (!db.commit()) return fail(db.lastError());
-    return true;
+std::optional<bool> ProgressStore::takeReceipt(const QString& receipt) {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral(
+      "INSERT INTO answer_receipts (receipt) VALUES (?) ON CONFLICT (receipt) DO NOTHING"));
+  query.addBindValue(receipt);
+  if (!query.exec()) {
+    fail(query.lastError());
+    return std::nullopt;
   }
-  return writeAnswers(entry.learner, {AnswerOf(entry.payload)}, {entry.receipt});
+  return query.numRowsAffected() == 1;
 }
 
-bool ProgressStore::writeAnswersToServer(int registration,
-                                         const std::vector<TicketAnswerEvent>& answers,
-                                         const QStringList& receipts) {
-  // What waits in the outbox goes first, so the server gets everything in
-  // the order it was answered.
-  if (sendPending()) {
-    classroom::StallGuard guard(database(), std::chrono::milliseconds(location_.stallLimitMs));
-    if (writeAnswers(registration, answers, receipts)) return true;
+bool ProgressStore::sendToServer(const QueuedWrite& write, const QString& receipt) {
+  QSqlDatabase db = database();
+  const classroom::StallGuard guard(db, std::chrono::milliseconds(location_.stallLimitMs));
+  if (!db.transaction()) return fail(db.lastError());
+  const std::optional<bool> fresh = takeReceipt(receipt);
+  QSqlError error;
+  if (!fresh || (*fresh && !serverStatements_->insert(write, &error))) {
+    db.rollback();
+    return error.isValid() ? fail(error) : false;
   }
-  if (!offline_) return false;  // the server refused: fault() says why
-  return keepInOutbox(registration, answers, receipts);
-}
-
-bool ProgressStore::writeSetToServer(int registration, const TicketSetEvent& set,
-                                     const QString& receipt) {
-  const classroom::OutboxEntry entry{0, registration, kSetKind, SetPayload(set), receipt};
-  if (sendPending() && sendEntry(entry)) return true;
-  if (!offline_) return false;
-  return keepSetInOutbox(registration, set, receipt);
-}
-
-bool ProgressStore::keepInOutbox(int registration, const std::vector<TicketAnswerEvent>& answers,
-                                 const QStringList& receipts) {
-  outboxMayHoldEntries_ = true;
-  for (size_t i = 0; i < answers.size(); ++i) {
-    if (!outbox().add(registration, kAnswerKind, AnswerPayload(answers[i]),
-                      receipts.at(static_cast<qsizetype>(i)))) {
-      failWith(StoreAccess::ReadOnly,
-               QStringLiteral("нет связи с сервером класса, и файл %1 не записывается: %2")
-                   .arg(outbox().path(), outbox().fault()));
-      return false;
-    }
+  if (!db.commit()) {
+    const QSqlError commitError = db.lastError();
+    db.rollback();
+    return fail(commitError);
   }
   return true;
 }
 
-bool ProgressStore::keepSetInOutbox(int registration, const TicketSetEvent& set,
-                                    const QString& receipt) {
-  outboxMayHoldEntries_ = true;
-  if (outbox().add(registration, kSetKind, SetPayload(set), receipt)) return true;
+bool ProgressStore::writeToServer(QueuedWrite write) {
+  const QString receipt = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  // What waits in the outbox goes first, so the server gets everything in
+  // the order it was done.
+  if (sendPending() && sendToServer(write, receipt)) {
+    ++serverWrites_;
+    return true;
+  }
+  if (!offline_) return false;  // the server refused: fault() says why
+  if (!keepInOutbox(write, receipt)) return false;
+  ++serverWrites_;
+  return true;
+}
+
+bool ProgressStore::keepInOutbox(const QueuedWrite& write, const QString& receipt) {
+  outboxMayHoldWrites_ = true;
+  if (outbox().add(write.registration, kWriteKind, Payload(write), receipt)) return true;
   failWith(StoreAccess::ReadOnly,
            QStringLiteral("нет связи с сервером класса, и файл %1 не записывается: %2")
                .arg(outbox().path(), outbox().fault()));
@@ -253,57 +260,16 @@ void ProgressStore::rememberLearner(const Registration& registration) {
                              {registration.id, registration.name, registration.since});
 }
 
-QSqlDatabase ProgressStore::statisticsDatabase(int registration) {
-  if (!onServer()) return database();
-  const std::vector<classroom::OutboxEntry> waiting = outbox().pending(registration);
-  if (waiting.empty()) return database();
-  // A copy of the learner's rows with the waiting entries written over them
-  // by the same code that writes them on the server.
-  StoreLocation memory;
-  memory.path = QStringLiteral(":memory:");
-  memory.networkShare = false;
-  snapshot_ = std::make_unique<ProgressStore>(memory);
-  snapshot_->open();
-  QSqlQuery copyLearner(snapshot_->database());
-  copyLearner.prepare(QStringLiteral(
-      "INSERT INTO learners (id, number, name, registered_at) VALUES (?, 0, '', 0)"));
-  copyLearner.addBindValue(registration);
-  copyLearner.exec();
-  if (connectServer()) {
-    const struct {
-      const char* select;
-      const char* insert;
-      int columns;
-    } tables[] = {
-        {"SELECT learner, question, answered, answered_right, right_streak, last_right, last_at"
-         " FROM question_progress WHERE learner = ?",
-         "INSERT INTO question_progress VALUES (?, ?, ?, ?, ?, ?, ?)", 7},
-        {"SELECT id, learner, mode, ticket, started_at, ended_at, verdict, reason, mistakes, added"
-         " FROM finished_sets WHERE learner = ?",
-         "INSERT INTO finished_sets VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", 10},
-    };
-    for (const auto& table : tables) {
-      QSqlQuery rows(database());
-      rows.setForwardOnly(true);
-      rows.prepare(QString::fromLatin1(table.select));
-      rows.addBindValue(registration);
-      if (!rows.exec()) break;
-      QSqlQuery insert(snapshot_->database());
-      insert.prepare(QString::fromLatin1(table.insert));
-      while (rows.next()) {
-        for (int column = 0; column < table.columns; ++column)
-          insert.bindValue(column, rows.value(column));
-        insert.exec();
-      }
-    }
+PendingWrites ProgressStore::outboxWrites() {
+  PendingWrites pending;
+  if (!outboxMayHoldWrites_) return pending;
+  for (const classroom::OutboxEntry& entry : outbox().pending()) {
+    const QueuedWrite write = WriteOf(entry.learner, entry.payload);
+    for (const TicketAnswerEvent& answer : write.answers)
+      pending.answers.push_back({write.registration, answer});
+    if (write.set) pending.sets.push_back({write.registration, *write.set});
   }
-  for (const classroom::OutboxEntry& entry : waiting) {
-    if (entry.kind == kSetKind)
-      snapshot_->recordSet(registration, SetOf(entry.payload));
-    else
-      snapshot_->recordAnswer(registration, AnswerOf(entry.payload));
-  }
-  return snapshot_->database();
+  return pending;
 }
 
 }  // namespace progress

@@ -3,13 +3,14 @@
 #include "classroom/networkshare.h"
 #include "classroom/outbox.h"
 #include "classroom/serverconnection.h"
-#include "progress/storedialect.h"
+#include "progress/progresswriter.h"
+#include "progress/storestatements.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <atomic>
@@ -21,34 +22,6 @@ namespace {
 // How long a write waits for another program's transaction to end before
 // the file counts as locked.
 constexpr int kBusyTimeoutMs = 1000;
-
-// Version 1. Times are milliseconds since the epoch (UTC), so that they
-// sort and subtract the same in every database. Written in SQLite's words;
-// InDialect gives the server's (the key columns).
-const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS learners ("
-    " id INTEGER PRIMARY KEY, number INTEGER NOT NULL, name TEXT NOT NULL,"
-    " registered_at BIGINT NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS learners_by_number ON learners (number, id)",
-    "CREATE TABLE IF NOT EXISTS answers ("
-    " id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners (id),"
-    " question TEXT NOT NULL, answer INTEGER NOT NULL, correct INTEGER NOT NULL,"
-    " mode TEXT NOT NULL, answered_at BIGINT NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS answers_by_learner ON answers (learner, answered_at)",
-    // One row per learner and question, kept in the answer's transaction:
-    // the statistics read these few rows instead of every answer.
-    "CREATE TABLE IF NOT EXISTS question_progress ("
-    " learner INTEGER NOT NULL REFERENCES learners (id), question TEXT NOT NULL,"
-    " answered INTEGER NOT NULL, answered_right INTEGER NOT NULL,"
-    " right_streak INTEGER NOT NULL, last_right INTEGER NOT NULL, last_at BIGINT NOT NULL,"
-    " PRIMARY KEY (learner, question))",
-    "CREATE TABLE IF NOT EXISTS finished_sets ("
-    " id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners (id),"
-    " mode TEXT NOT NULL, ticket INTEGER NOT NULL, started_at BIGINT NOT NULL,"
-    " ended_at BIGINT NOT NULL, verdict TEXT NOT NULL, reason TEXT NOT NULL,"
-    " mistakes INTEGER NOT NULL, added INTEGER NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS sets_by_learner ON finished_sets (learner, mode, ended_at)",
-};
 
 // SQLite's primary result codes the reasons tell apart.
 enum SqliteCode {
@@ -83,12 +56,6 @@ StoreLocation FileLocation(QString path) {
   StoreLocation location;
   location.path = std::move(path);
   return location;
-}
-
-QStringList NewReceipts(size_t count) {
-  QStringList receipts;
-  for (size_t i = 0; i < count; ++i) receipts << QUuid::createUuid().toString(QUuid::WithoutBraces);
-  return receipts;
 }
 
 QString NetworkShareNotice(const QString& path) {
@@ -132,17 +99,12 @@ QString FaultReason(const QSqlError& error) {
 ProgressStore::ProgressStore(QString path) : ProgressStore(FileLocation(std::move(path))) {}
 
 ProgressStore::ProgressStore(StoreLocation location)
-    : location_(std::move(location)),
-      path_(location_.path),
-      connectionName_(NewConnectionName()),
-      driver_(location_.server.configured() ? StoreDriver::Postgres : StoreDriver::Sqlite) {}
+    : location_(std::move(location)), path_(location_.path), connectionName_(NewConnectionName()) {}
 
 ProgressStore::~ProgressStore() {
-  for (const QString& name : {connectionName_}) {
-    if (name.isEmpty() || !QSqlDatabase::contains(name)) continue;
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-  }
+  writer_.reset();  // writes what is still queued
+  serverStatements_.reset();
+  if (QSqlDatabase::contains(connectionName_)) closeConnection();
 }
 
 QSqlDatabase ProgressStore::database() const {
@@ -156,7 +118,7 @@ void ProgressStore::failWith(StoreAccess access, const QString& reason) {
 
 bool ProgressStore::fail(const QSqlError& error) {
   // A server that went away is no fault: what it missed waits in the outbox.
-  if (onServer() && lostConnection(error)) {
+  if (lostConnection(error)) {
     goOffline(error);
     return false;
   }
@@ -173,14 +135,19 @@ bool ProgressStore::fail(const QSqlError& error) {
   return false;
 }
 
-bool ProgressStore::openConnection(bool readOnly) {
+bool ProgressStore::openConnection(const QString& file, bool readOnly) {
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-  db.setDatabaseName(path_);
+  db.setDatabaseName(file);
   QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
   if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
   db.setConnectOptions(options);
   if (!db.open()) return fail(db.lastError());
   return true;
+}
+
+void ProgressStore::closeConnection() {
+  QSqlDatabase::database(connectionName_, false).close();
+  QSqlDatabase::removeDatabase(connectionName_);
 }
 
 void ProgressStore::open() {
@@ -195,31 +162,32 @@ void ProgressStore::open() {
     failWith(StoreAccess::None, QStringLiteral("папка не найдена"));
     return;
   }
-  if (!openConnection(markedReadOnly)) return;
+  if (!openConnection(path_, markedReadOnly)) return;
   access_ = markedReadOnly ? StoreAccess::ReadOnly : StoreAccess::ReadWrite;
 
-  QSqlQuery version(database());
-  if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+  QSqlError error;
+  const std::optional<int> version = ReadSchemaVersion(database(), &error);
+  if (!version) {
     access_ = StoreAccess::None;
-    fail(version.lastError());
+    fail(error);
     return;
   }
-  fileVersion_ = version.value(0).toInt();
-  version.finish();  // an open statement would hold a read transaction
+  fileVersion_ = *version;
   if (markedReadOnly) {
     failWith(StoreAccess::ReadOnly, QStringLiteral("файл только для чтения"));
-    return;
-  }
-  if (fileVersion_ > kSchemaVersion) {
+  } else if (fileVersion_ > kSchemaVersion) {
     failWith(StoreAccess::ReadOnly,
              QStringLiteral("файл записан более новой версией программы (версия %1, эта "
                             "программа знает версию %2)")
                  .arg(fileVersion_)
                  .arg(kSchemaVersion));
     return;
+  } else if (prepareForWriting() && fileVersion_ < kSchemaVersion) {
+    upgrade();
   }
-  if (!prepareForWriting()) return;
-  if (fileVersion_ < kSchemaVersion && !createSchema()) return;
+  if (canRead() && !canWrite() && fileVersion_ > 0 && fileVersion_ < kSchemaVersion)
+    readUpgradedCopy();
+  if (canWrite()) startWriter();
 }
 
 bool ProgressStore::prepareForWriting() {
@@ -240,30 +208,42 @@ bool ProgressStore::prepareForWriting() {
   return true;
 }
 
-bool ProgressStore::createSchema() {
+bool ProgressStore::upgrade() {
   QSqlDatabase db = database();
-  if (!db.transaction()) return fail(db.lastError());
-  QSqlQuery query(db);
-  for (const char* statement : kSchema) {
-    if (!query.exec(InDialect(statement, driver_))) {
-      const QSqlError error = query.lastError();
-      db.rollback();
-      return fail(error);
-    }
-  }
-  if (!WriteSchemaVersion(query, driver_, kSchemaVersion) || !db.commit()) {
-    const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
-    db.rollback();
+  QSqlError error;
+  // A new file has nothing to keep.
+  if (fileVersion_ > 0 && !BackUpDatabase(db, BackupPath(path_, fileVersion_), &error))
     return fail(error);
-  }
+  if (!UpgradeSchema(db, fileVersion_, &error)) return fail(error);
   fileVersion_ = kSchemaVersion;
   return true;
 }
 
+void ProgressStore::readUpgradedCopy() {
+  const QString whyNotWritten = fault_;
+  auto dir = std::make_unique<QTemporaryDir>();
+  const QString copy = dir->filePath(QStringLiteral("progress.sqlite"));
+  QSqlError error;
+  bool readable = dir->isValid() && BackUpDatabase(database(), copy, &error);
+  closeConnection();
+  readable = readable && openConnection(copy, false);
+  if (readable) {
+    QSqlDatabase db = database();
+    readable = UpgradeSchema(db, fileVersion_, &error);
+  }
+  if (!readable) {
+    failWith(StoreAccess::None, whyNotWritten);
+    return;
+  }
+  copyDir_ = std::move(dir);
+  failWith(StoreAccess::ReadOnly, whyNotWritten);
+}
+
 std::optional<int> ProgressStore::addRegistration(int number, const QString& name,
                                                   const QDateTime& when) {
-  if (!canWrite()) return std::nullopt;
-  if (offline_ && !connectServer()) return std::nullopt;
+  // The writer's transaction would hold the file's write lock.
+  if (!flush()) return std::nullopt;
+  if (onServer() && !connectServer()) return std::nullopt;
   QSqlQuery query(database());
   query.prepare(
       QStringLiteral("INSERT INTO learners (number, name, registered_at)"
@@ -272,10 +252,7 @@ std::optional<int> ProgressStore::addRegistration(int number, const QString& nam
   query.bindValue(QStringLiteral(":name"), Text(name));
   query.bindValue(QStringLiteral(":at"), Millis(when));
   if (!query.exec() || !query.next()) {
-    if (lostConnection(query.lastError()))
-      goOffline(query.lastError());
-    else
-      fail(query.lastError());
+    fail(query.lastError());
     return std::nullopt;
   }
   const int id = query.value(0).toInt();
@@ -286,7 +263,8 @@ std::optional<int> ProgressStore::addRegistration(int number, const QString& nam
 
 std::optional<Registration> ProgressStore::latestRegistration(int number) {
   if (!canRead()) return std::nullopt;
-  if (offline_ && !connectServer()) {
+  if (onServer() && !connectServer()) {
+    // Away from the server, the registrations this PC has seen.
     const auto known = outbox().knownLearner(number);
     if (!known) return std::nullopt;
     return Registration{known->id, number, known->name, known->since};
@@ -297,7 +275,7 @@ std::optional<Registration> ProgressStore::latestRegistration(int number) {
                      " ORDER BY id DESC LIMIT 1"));
   query.bindValue(QStringLiteral(":number"), number);
   if (!query.exec() || !query.next()) {
-    if (onServer() && lostConnection(query.lastError())) {
+    if (lostConnection(query.lastError())) {
       goOffline(query.lastError());
       return latestRegistration(number);
     }
@@ -333,115 +311,95 @@ std::vector<Registration> ProgressStore::registrations() {
   return all;
 }
 
-bool ProgressStore::insertAnswer(int registration, const TicketAnswerEvent& answer) {
-  QSqlDatabase db = database();
-  QSqlQuery insert(db);
-  insert.prepare(
-      QStringLiteral("INSERT INTO answers (learner, question, answer, correct, mode, answered_at)"
-                     " VALUES (:learner, :question, :answer, :correct, :mode, :at)"));
-  insert.bindValue(QStringLiteral(":learner"), registration);
-  insert.bindValue(QStringLiteral(":question"), Text(answer.questionId));
-  insert.bindValue(QStringLiteral(":answer"), answer.answer);
-  insert.bindValue(QStringLiteral(":correct"), answer.right ? 1 : 0);
-  insert.bindValue(QStringLiteral(":mode"), Text(answer.mode));
-  insert.bindValue(QStringLiteral(":at"), Millis(answer.time));
-  if (!insert.exec()) return fail(insert.lastError());
+void ProgressStore::startWriter() {
+  writer_ = std::make_unique<ProgressWriter>(path_, [this](const QSqlError& error) {
+    if (canWrite()) fail(error);  // flush() may have learnt it first
+    if (writeFailed_) writeFailed_();
+  });
+}
 
-  // The summary row: counts, and the run of right answers at its end.
-  QSqlQuery summary(db);
-  summary.prepare(QStringLiteral(
-      "INSERT INTO question_progress"
-      " (learner, question, answered, answered_right, right_streak, last_right, last_at)"
-      " VALUES (:learner, :question, 1, :right, :right, :right, :at)"
-      " ON CONFLICT (learner, question) DO UPDATE SET"
-      " answered = question_progress.answered + 1,"
-      " answered_right = question_progress.answered_right + excluded.answered_right,"
-      " right_streak = CASE WHEN excluded.last_right = 1"
-      "   THEN question_progress.right_streak + 1 ELSE 0 END,"
-      " last_right = excluded.last_right, last_at = excluded.last_at"));
-  summary.bindValue(QStringLiteral(":learner"), registration);
-  summary.bindValue(QStringLiteral(":question"), Text(answer.questionId));
-  summary.bindValue(QStringLiteral(":right"), answer.right ? 1 : 0);
-  summary.bindValue(QStringLiteral(":at"), Millis(answer.time));
-  if (!summary.exec()) return fail(summary.lastError());
-  return true;
+bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> answers,
+                            std::optional<TicketSetEvent> set) {
+  if (canWrite() && onServer())
+    return writeToServer({registration, std::move(answers), std::move(set), 0});
+  if (!canWrite() || !writer_) return false;
+  if (writer_->enqueue({registration, std::move(answers), std::move(set), 0})) return true;
+  fail(writer_->failure());
+  return false;
 }
 
 bool ProgressStore::recordAnswer(int registration, const TicketAnswerEvent& answer) {
-  return recordAnswers(registration, {answer});
+  return enqueue(registration, {answer}, std::nullopt);
 }
 
 bool ProgressStore::recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers) {
-  if (!canWrite()) return false;
-  if (onServer()) return writeAnswersToServer(registration, answers, NewReceipts(answers.size()));
-  return writeAnswers(registration, answers, {});
-}
-
-bool ProgressStore::recordAnswersWithReceipts(int registration,
-                                              const std::vector<TicketAnswerEvent>& answers,
-                                              const QStringList& receipts) {
-  if (!canWrite()) return false;
-  if (onServer()) return writeAnswersToServer(registration, answers, receipts);
-  return writeAnswers(registration, answers, {});
-}
-
-bool ProgressStore::writeAnswers(int registration, const std::vector<TicketAnswerEvent>& answers,
-                                 const QStringList& receipts) {
-  QSqlDatabase db = database();
-  if (!db.transaction()) return fail(db.lastError());
-  for (size_t i = 0; i < answers.size(); ++i) {
-    std::optional<bool> fresh = true;
-    if (i < static_cast<size_t>(receipts.size()))
-      fresh = takeReceipt(receipts.at(static_cast<qsizetype>(i)));
-    if (!fresh || (*fresh && !insertAnswer(registration, answers[i]))) {
-      db.rollback();
-      return false;
-    }
-  }
-  if (!db.commit()) {
-    const QSqlError error = db.lastError();
-    db.rollback();
-    return fail(error);
-  }
-  return true;
-}
-
-std::optional<bool> ProgressStore::takeReceipt(const QString& receipt) {
-  QSqlQuery query(database());
-  query.prepare(QStringLiteral(
-      "INSERT INTO answer_receipts (receipt) VALUES (?) ON CONFLICT (receipt) DO NOTHING"));
-  query.addBindValue(receipt);
-  if (!query.exec()) {
-    fail(query.lastError());
-    return std::nullopt;
-  }
-  return query.numRowsAffected() == 1;
-}
-
-bool ProgressStore::insertSet(int registration, const TicketSetEvent& set) {
-  QSqlQuery query(database());
-  query.prepare(QStringLiteral(
-      "INSERT INTO finished_sets"
-      " (learner, mode, ticket, started_at, ended_at, verdict, reason, mistakes, added)"
-      " VALUES (:learner, :mode, :ticket, :start, :end, :verdict, :reason, :mistakes, :added)"));
-  query.bindValue(QStringLiteral(":learner"), registration);
-  query.bindValue(QStringLiteral(":mode"), Text(set.mode));
-  query.bindValue(QStringLiteral(":ticket"), set.ticket);
-  query.bindValue(QStringLiteral(":start"), Millis(set.start));
-  query.bindValue(QStringLiteral(":end"), Millis(set.end));
-  query.bindValue(QStringLiteral(":verdict"), Text(set.verdict));
-  query.bindValue(QStringLiteral(":reason"), Text(set.reason));
-  query.bindValue(QStringLiteral(":mistakes"), set.mistakes);
-  query.bindValue(QStringLiteral(":added"), set.added);
-  if (!query.exec()) return fail(query.lastError());
-  return true;
+  return enqueue(registration, answers, std::nullopt);
 }
 
 bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
-  if (!canWrite()) return false;
-  if (onServer()) return writeSetToServer(registration, set, NewReceipts(1).constFirst());
-  // A single statement is a transaction of its own.
-  return insertSet(registration, set);
+  return enqueue(registration, {}, set);
+}
+
+bool ProgressStore::flush() {
+  if (!writer_) return canWrite();
+  if (!writer_->flush() && canWrite()) fail(writer_->failure());
+  return canWrite();
+}
+
+quint64 ProgressStore::committedWrites() const {
+  return writer_ ? writer_->committed() : serverWrites_;
+}
+
+namespace {
+
+// Whether the snapshot of `db` holds the row the write was given.
+bool SnapshotHolds(const QSqlDatabase& db, const QueuedWrite& write, qint64 rowId) {
+  if (rowId == 0) return false;
+  QSqlQuery query(db);
+  query.prepare(write.set ? QStringLiteral("SELECT COUNT(*) FROM finished_sets WHERE id = ?")
+                          : QStringLiteral("SELECT COUNT(*) FROM answers WHERE id = ?"));
+  query.addBindValue(rowId);
+  return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+void Append(PendingWrites& pending, const QueuedWrite& write) {
+  for (const TicketAnswerEvent& answer : write.answers)
+    pending.answers.push_back({write.registration, answer});
+  if (write.set) pending.sets.push_back({write.registration, *write.set});
+}
+
+}  // namespace
+
+void ProgressStore::read(const Reader& reader) const {
+  if (onServer()) {
+    // The server's rows, and what waits in the outbox.
+    auto* self = const_cast<ProgressStore*>(this);
+    self->connectServer();
+    reader(database(), self->outboxWrites());
+    return;
+  }
+  QSqlDatabase db = database();
+  // The writes queued before the snapshot is taken: the only ones that
+  // may be committed while it is taken, since only this thread queues.
+  const std::vector<QueuedWritePtr> queued =
+      writer_ ? writer_->pending() : std::vector<QueuedWritePtr>{};
+  const bool inTransaction = db.transaction();
+  {
+    // The first read fixes the snapshot.
+    QSqlQuery first(db);
+    first.exec(QStringLiteral("SELECT MAX(id) FROM learners"));
+  }
+  PendingWrites pending;
+  for (const QueuedWritePtr& write : queued)
+    if (!SnapshotHolds(db, *write, writer_->rowIdOf(write))) Append(pending, *write);
+  struct EndRead {
+    QSqlDatabase& db;
+    bool open;
+    ~EndRead() {
+      if (open) db.rollback();
+    }
+  } end{db, inTransaction};
+  reader(db, pending);
 }
 
 }  // namespace progress

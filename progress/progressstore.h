@@ -1,19 +1,27 @@
 #pragma once
 // The learners' progress: one SQLite database for the installation
 // ("Base\progress.sqlite" in the content tree), read and written through
-// Qt SQL. Every answer is written at once in a transaction of its own
-// (WAL, synchronous=FULL); every finished ticket and exam too.
+// Qt SQL. Every answer is queued for the writer thread, which commits it in
+// a transaction of its own (WAL, synchronous=FULL); every finished ticket
+// and exam too. Reads see the file's rows together with what is queued.
 //
 // Rows belong to a registration, not to a user number: numbers are handed
 // out again after 99, and the old holder's rows keep the old name.
 //
 // When "Base\settings.ini" names a classroom server, the same store runs
-// on PostgreSQL through Qt's QPSQL driver: the same schema and queries
-// (only the key columns and the version's place differ), one transaction
-// per answer. Answers the server cannot take go to the PC's outbox and are
-// sent, in order and each once, when it answers again.
+// on PostgreSQL through Qt's QPSQL driver: the same schema, upgrade steps
+// and statements (storestatements.h), one transaction per write, written
+// on this store's thread. Writes the server cannot take wait in the PC's
+// outbox and are sent, in order and each once, when it answers again;
+// reads see the server's rows plus the outbox's.
+//
+// A file of an older layout is upgraded when opened for writing, after a
+// copy of it is kept beside it (schemaupgrade.h). One that may not be
+// written is read through an upgraded private copy. A file of a newer
+// layout is read as it is and never written.
 
 #include "classroom/serversettings.h"
+#include "progress/schemaupgrade.h"
 #include "tickets/ticketevents.h"
 
 #include <QDateTime>
@@ -21,21 +29,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QSqlError;
+class QTemporaryDir;
 
 namespace classroom {
 class Outbox;
-struct OutboxEntry;
 }  // namespace classroom
 
 namespace progress {
 
-// The schema this program writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 1;
+class ProgressWriter;
+struct QueuedWrite;
+struct StoreStatements;
 
 // The store's file in the content tree.
 inline const QString kProgressFileName = QStringLiteral("Base\\progress.sqlite");
@@ -47,19 +57,33 @@ struct Registration {
   QDateTime since;
 };
 
+// What the writer thread has not yet committed, oldest first.
+struct PendingWrites {
+  struct Answer {
+    int registration = 0;
+    TicketAnswerEvent event;
+  };
+  struct Set {
+    int registration = 0;
+    TicketSetEvent event;
+  };
+  std::vector<Answer> answers;
+  std::vector<Set> sets;
+};
+
 // Where the store lives: the file of the content tree, or the classroom
 // server when one is configured.
 struct StoreLocation {
   QString path;
   classroom::ServerSettings server;
-  // The outbox for the server's answers (the user's data location).
+  // The outbox for the server's writes; the user's data location when empty.
   QString outboxPath;
   // Whether the file's folder is on a network file system; asked of the
   // file system when not given.
   std::optional<bool> networkShare;
   // How often a PC without its server tries it again, and how long one
   // transaction may wait for it.
-  int retryIntervalMs = 2000;
+  int retryIntervalMs = 10000;
   int stallLimitMs = 5000;
 };
 
@@ -79,7 +103,8 @@ class ProgressStore {
   ProgressStore(const ProgressStore&) = delete;
   ProgressStore& operator=(const ProgressStore&) = delete;
 
-  // Opens the file, creating it with the schema when it does not exist.
+  // Opens the file, creating it with the schema when it does not exist and
+  // upgrading an older one.
   // Afterwards access() says what may be done and fault() why not more.
   void open();
 
@@ -90,26 +115,24 @@ class ProgressStore {
   // it can.
   const QString& fault() const { return fault_; }
   const QString& path() const { return path_; }
-  // The schema version found in the file (0 before open).
+  // The layout version of the file (0 before open); kSchemaVersion once
+  // upgraded.
   int fileVersion() const { return fileVersion_; }
-  StoreDriver driver() const { return driver_; }
   // Something to say once that is no fault (a tree on a network share).
   const QString& notice() const { return notice_; }
 
   // --- the classroom server ---
-  bool onServer() const { return driver_ == StoreDriver::Postgres; }
-  // True while answers are kept in the outbox for a server that does not
+  bool onServer() const { return location_.server.configured(); }
+  StoreDriver driver() const { return onServer() ? StoreDriver::Postgres : StoreDriver::Sqlite; }
+  // True while writes wait in the outbox for a server that does not
   // answer; offlineReason() says why.
   bool offline() const { return offline_; }
   const QString& offlineReason() const { return offlineReason_; }
-  // Entries waiting in the outbox.
+  // Writes waiting in the outbox.
   qint64 pendingCount();
-  // Tries the server again (at most every few seconds) and sends what the
-  // outbox holds; true when nothing is left waiting.
+  // Tries the server again (at most every retry interval) and sends what
+  // the outbox holds; true when nothing is left waiting.
   bool sendPending();
-  // A connection holding the learner's rows plus what the outbox holds for
-  // them, for the statistics; the store's own connection when nothing waits.
-  QSqlDatabase statisticsDatabase(int registration);
 
   // --- registrations ---
   // A new registration of `number` to `name`; nullopt when it cannot be
@@ -124,67 +147,77 @@ class ProgressStore {
                                                    const QDateTime& when);
   std::vector<Registration> registrations();
 
-  // --- what the learner does; false when it could not be written, and
-  // the store then stops writing (fault() says why) ---
+  // --- what the learner does: queued for the writer thread, in order;
+  // false when the store no longer writes (fault() says why). A write
+  // that fails later ends writing and calls the write-failed handler ---
   bool recordAnswer(int registration, const TicketAnswerEvent& answer);
   // Many answers in one transaction (imports, benchmarks).
   bool recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers);
   bool recordSet(int registration, const TicketSetEvent& set);
-  // Answers sent with a receipt are taken once however often they are sent
-  // (the server keeps the receipts).
-  bool recordAnswersWithReceipts(int registration, const std::vector<TicketAnswerEvent>& answers,
-                                 const QStringList& receipts);
+  // Waits until everything queued is written; false when a write failed
+  // (the store has then stopped writing).
+  bool flush();
+  // How many writes (answers, batches, sets) have been committed.
+  quint64 committedWrites() const;
+  // Called on this store's thread after a queued write failed.
+  void setWriteFailedHandler(std::function<void()> handler) { writeFailed_ = std::move(handler); }
 
-  // The connection, for the statistics queries.
+  // The reading connection, of this store's thread.
   QSqlDatabase database() const;
+  // Runs `reader` in one read transaction of the reading connection, with
+  // the queued writes that transaction does not yet hold; what it sees is
+  // what has been written plus what is queued, never a write twice.
+  using Reader = std::function<void(const QSqlDatabase&, const PendingWrites&)>;
+  void read(const Reader& reader) const;
 
  private:
-  bool openConnection(bool readOnly);
+  bool openConnection(const QString& file, bool readOnly);
+  void closeConnection();
   bool prepareForWriting();
-  bool createSchema();
-  bool insertAnswer(int registration, const TicketAnswerEvent& answer);
-  bool insertSet(int registration, const TicketSetEvent& set);
-  bool writeAnswers(int registration, const std::vector<TicketAnswerEvent>& answers,
-                    const QStringList& receipts);
-  // False when the receipt was taken before (the entry is already there).
-  std::optional<bool> takeReceipt(const QString& receipt);
+  bool upgrade();
+  // Reads an older file that may not be written through an upgraded copy.
+  void readUpgradedCopy();
+  void startWriter();
+  bool enqueue(int registration, std::vector<TicketAnswerEvent> answers,
+               std::optional<TicketSetEvent> set);
+  // Ends writing with the reason the error gives; always false.
+  bool fail(const QSqlError& error);
+  void failWith(StoreAccess access, const QString& reason);
 
   // The server's side (progressserver.cpp).
   void openServer();
   bool connectServer();
   bool serverSchemaReady();
-  bool writeAnswersToServer(int registration, const std::vector<TicketAnswerEvent>& answers,
-                            const QStringList& receipts);
-  bool writeSetToServer(int registration, const TicketSetEvent& set, const QString& receipt);
-  bool sendEntry(const classroom::OutboxEntry& entry);
-  bool keepInOutbox(int registration, const std::vector<TicketAnswerEvent>& answers,
-                    const QStringList& receipts);
-  bool keepSetInOutbox(int registration, const TicketSetEvent& set, const QString& receipt);
+  bool writeToServer(QueuedWrite write);
+  bool sendToServer(const QueuedWrite& write, const QString& receipt);
+  // False when the receipt was taken before (the write is already there).
+  std::optional<bool> takeReceipt(const QString& receipt);
+  bool keepInOutbox(const QueuedWrite& write, const QString& receipt);
   void goOffline(const QSqlError& error);
-  // Whether an error of the server means its connection is gone.
   bool lostConnection(const QSqlError& error) const;
   classroom::Outbox& outbox();
   void rememberLearner(const Registration& registration);
-  // Ends writing with the reason the error gives; always false.
-  bool fail(const QSqlError& error);
-  void failWith(StoreAccess access, const QString& reason);
+  PendingWrites outboxWrites();
 
   StoreLocation location_;
   QString path_;
   QString connectionName_;
-  StoreDriver driver_ = StoreDriver::Sqlite;
+  QString notice_;
   StoreAccess access_ = StoreAccess::None;
   QString fault_;
-  QString notice_;
   int fileVersion_ = 0;
+  std::unique_ptr<QTemporaryDir> copyDir_;  // holds the upgraded copy, if read
+  std::function<void()> writeFailed_;
+  std::unique_ptr<ProgressWriter> writer_;
+
   std::unique_ptr<classroom::Outbox> outbox_;
+  std::unique_ptr<StoreStatements> serverStatements_;
+  bool connected_ = false;
   bool offline_ = false;
+  bool outboxMayHoldWrites_ = true;
   QString offlineReason_;
   qint64 lastAttemptMs_ = 0;
-  QString snapshotName_;
-  bool connected_ = false;
-  bool outboxMayHoldEntries_ = true;
-  std::unique_ptr<ProgressStore> snapshot_;
+  quint64 serverWrites_ = 0;  // written there or kept in the outbox
 };
 
 // The reason, in Russian, that an SQLite error gives for the box.

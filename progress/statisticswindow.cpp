@@ -219,7 +219,7 @@ QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
     const ExamRecord& exam = exams[exams.size() - 1 - i];
     const QStringList cells{exam.end.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                             exam.passed ? QStringLiteral("сдан") : QStringLiteral("не сдан"),
-                            exam.reason, QString::number(exam.mistakes),
+                            tickets::ExamReasonText(exam.reason), QString::number(exam.mistakes),
                             Duration(exam.secondsUsed())};
     for (int c = 0; c < cells.size(); ++c)
       examTable_->setItem(static_cast<int>(i), c, new QTableWidgetItem(cells.at(c)));

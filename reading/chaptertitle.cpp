@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -94,7 +95,8 @@ namespace {
 // collection is a thousand of them read one after another.
 QByteArray ReadPage(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+  // A FIFO or a device would block open() or never end.
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw platform::ContentError(QStringLiteral("Не удается открыть файл %1: %2")
                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
   // Read in blocks to the end, without a separate question for the size.

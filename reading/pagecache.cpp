@@ -18,6 +18,8 @@ QPixmap PictureCache::picture(const QString& path) {
       entry && entry->modified == modified && entry->size == size)
     return entry->picture;
   FEntries.remove(path);
+  // A FIFO or a device would block the read.
+  if (!info.isFile()) return {};
   QImageReader reader(path);
   const QPixmap picture = QPixmap::fromImage(reader.read());
   if (picture.isNull()) return {};
@@ -71,10 +73,10 @@ QTextDocument* KeptPages::add(const QString& path, const QByteArray& bytes,
   auto* document = new QTextDocument(FOwner);
   FPages.push_back({path, bytes, document});
   while (static_cast<int>(FPages.size()) > FMaxPages) {
-    const auto oldest = std::find_if(FPages.begin(), FPages.end(),
-                                     [shown, document](const Page& page) {
-                                       return page.document != shown && page.document != document;
-                                     });
+    const auto oldest =
+        std::find_if(FPages.begin(), FPages.end(), [shown, document](const Page& page) {
+          return page.document != shown && page.document != document;
+        });
     if (oldest == FPages.end()) break;
     drop(oldest);
   }

@@ -50,7 +50,8 @@ const int kPanelWidths[5] = {400, 75, 75, 100, 120};
 
 }  // namespace
 
-TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
+TRalver::TRalver(QWidget* parent, std::span<const commands::Command> rows)
+    : QMainWindow(parent), FCommands(rows) {
   Ralver = this;
   setWindowTitle(QStringLiteral("Зорбан -дорознай"));
   setWindowIcon(WindowIcon());
@@ -71,8 +72,8 @@ TRalver::TRalver(QWidget* parent) : QMainWindow(parent) {
   column->addWidget(FMdiArea, 1);
   setCentralWidget(central);
   createStatusBar();
-  Progress = std::make_unique<ProgressHub>(statusBar(),
-                                           [this](QMdiSubWindow* child) { AddChild(child); });
+  Progress =
+      std::make_unique<ProgressHub>(statusBar(), [this](QMdiSubWindow* child) { AddChild(child); });
   Progress->setCatalogProvider(progress::LoadBankCatalog);
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -121,7 +122,7 @@ void TRalver::createMenu() {
       }
     return menu;
   };
-  for (const commands::Command& command : commands::Table()) {
+  for (const commands::Command& command : FCommands) {
     if (command.menu == commands::Menu::None) continue;
     const QString caption = QString::fromUtf8(command.caption);
     QAction* action = nullptr;
@@ -147,7 +148,7 @@ void TRalver::createButtonBar() {
   NotebookPage1->setObjectName(QStringLiteral("Page1"));
   NotebookPage1->installEventFilter(this);
   Notebook->addWidget(NotebookPage1);
-  for (const commands::Command& command : commands::Table()) {
+  for (const commands::Command& command : FCommands) {
     const commands::Button& spec = command.button;
     if (spec.number == 0) continue;
     auto* button = new ::SpeedButton(NotebookPage1);
@@ -155,7 +156,9 @@ void TRalver::createButtonBar() {
     button->setGeometry(spec.left, 2, spec.width, 26);
     button->setHint(QString::fromUtf8(spec.hint));
     button->setIcon(ButtonGlyph(spec.number));
-    SpeedButtons[spec.number] = button;
+    if (static_cast<size_t>(spec.number) >= SpeedButtons.size())
+      SpeedButtons.resize(static_cast<size_t>(spec.number) + 1, nullptr);
+    SpeedButtons[static_cast<size_t>(spec.number)] = button;
   }
   accessibility::TabLeftToRight(*NotebookPage1);
 }
@@ -174,13 +177,13 @@ void TRalver::createStatusBar() {
 }
 
 void TRalver::connectCommands() {
-  for (const commands::Command& command : commands::Table()) {
+  for (const commands::Command& command : FCommands) {
     if (!command.handler) continue;
     if (command.item)
       connect(this->*command.item, &QAction::triggered, this,
               platform::Guard(this, command.handler));
     if (command.button.number)
-      connect(SpeedButtons[command.button.number], &QToolButton::clicked, this,
+      connect(Button(command.button.number), &QToolButton::clicked, this,
               platform::Guard(this, command.handler));
   }
 }

@@ -5,12 +5,15 @@
 
 #include "platform/colors.h"
 #include "platform/notices.h"
+#include "shell/commands.h"
 #include "shell/recordfileio.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
+#include <span>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -34,7 +37,9 @@ class TZastavka;
 class TRalver : public QMainWindow, public platform::NoticeTarget, public RecordFileIO {
   Q_OBJECT
  public:
-  explicit TRalver(QWidget* parent = nullptr);
+  // `rows` are the commands the menu and the button bar are built from.
+  explicit TRalver(QWidget* parent = nullptr,
+                   std::span<const commands::Command> rows = commands::Table());
   ~TRalver() override;
 
   // Notices from the child windows and dialogs, delivered synchronously.
@@ -131,10 +136,16 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   QAction* HelpAboutItem = nullptr;
   QAction* Help2 = nullptr;
 
-  // --- button bar, SpeedButton1..SpeedButton20 (index 0 unused); the
-  // program names them through their commands ---
-  SpeedButton* SpeedButtons[21] = {};
-  ::SpeedButton* Button(int number) const { return SpeedButtons[number]; }
+  // --- button bar: SpeedButton<n> at index n, as many as the rows number
+  // (index 0 and numbers no row uses stay empty); the program names them
+  // through their commands ---
+  std::vector<::SpeedButton*> SpeedButtons;
+  // The button numbered `number`, or none.
+  ::SpeedButton* Button(int number) const {
+    return number > 0 && number < static_cast<int>(SpeedButtons.size())
+               ? SpeedButtons[static_cast<size_t>(number)]
+               : nullptr;
+  }
 
   QStackedWidget* Notebook = nullptr;
   QWidget* NotebookPage1 = nullptr;
@@ -236,6 +247,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void UMRegCancelled();
   void UMTrainingClosed();
 
+  // The rows the menu and the button bar were built from.
+  std::span<const commands::Command> FCommands;
   QMdiArea* FMdiArea = nullptr;
   QLabel* FPanels[5] = {};
   platform::ColorNumber FWindowColor = 16720418;

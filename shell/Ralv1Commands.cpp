@@ -27,27 +27,27 @@
 using namespace platform;
 
 ::SpeedButton* TRalver::ButtonOf(Command command) const {
-  return SpeedButtons[commands::Of(command).button.number];
+  return Button(commands::Of(FCommands, command).button.number);
 }
 
 namespace {
 void SetRowEnabled(TRalver& window, const commands::Command& row, bool enabled) {
   if (row.item) (window.*row.item)->setEnabled(enabled);
-  if (row.button.number) window.SpeedButtons[row.button.number]->setEnabled(enabled);
+  if (row.button.number) window.Button(row.button.number)->setEnabled(enabled);
 }
 }  // namespace
 
 void TRalver::SetCommandEnabled(Command command, bool enabled) {
-  SetRowEnabled(*this, commands::Of(command), enabled);
+  SetRowEnabled(*this, commands::Of(FCommands, command), enabled);
 }
 
 void TRalver::SetGroupEnabled(unsigned groups, bool enabled) {
-  for (const commands::Command& row : commands::Table())
+  for (const commands::Command& row : FCommands)
     if (row.groups & groups) SetRowEnabled(*this, row, enabled);
 }
 
 void TRalver::SetDocumentEnabled(int kind, bool enabled) {
-  for (const commands::Command& row : commands::Table())
+  for (const commands::Command& row : FCommands)
     if ((row.groups & commands::gDocuments) && row.docKind == kind)
       SetRowEnabled(*this, row, enabled);
 }
@@ -178,7 +178,8 @@ void TRalver::WindowTileItemClick() {
   const QSize area = FMdiArea->viewport()->size();
   const int height = area.height() / static_cast<int>(children.size());
   std::vector<QRect> places;
-  for (int i = 0; i < children.size(); ++i) places.emplace_back(0, i * height, area.width(), height);
+  for (int i = 0; i < children.size(); ++i)
+    places.emplace_back(0, i * height, area.width(), height);
   PlaceChildren(children, places);
 }
 
@@ -290,9 +291,8 @@ void TRalver::UMLoginOk() {
   if (!TrainingOpen) EnableContentCommands();
   NewPol1->setEnabled(true);
   // The number the log-in read, with its name as the list has it now.
-  RunGuarded([this, number] {
-    Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number));
-  });
+  RunGuarded(
+      [this, number] { Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number)); });
   ShowProgressCommands();
 }
 

@@ -60,5 +60,5 @@ void TRalver::TicketMistakes1Click() {
   }
   if (TTicketsWindow* window = ticketsWindow(*this))
     window->startQuestions(mistakes, QStringLiteral("Работа над ошибками"),
-                           QStringLiteral("mistakes"));
+                           tickets::StudyMode::Mistakes);
 }

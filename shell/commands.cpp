@@ -281,12 +281,14 @@ const Command kTable[] = {
 
 std::span<const Command> Table() { return kTable; }
 
-const Command& Of(Handler handler) {
-  const auto row = std::find_if(std::begin(kTable), std::end(kTable),
+const Command& Of(std::span<const Command> rows, Handler handler) {
+  const auto row = std::find_if(rows.begin(), rows.end(),
                                 [handler](const Command& c) { return c.handler == handler; });
   // Every handler the hub names has its row.
-  if (row == std::end(kTable)) std::abort();
+  if (row == rows.end()) std::abort();
   return *row;
 }
+
+const Command& Of(Handler handler) { return Of(Table(), handler); }
 
 }  // namespace commands

@@ -53,7 +53,9 @@ struct Command {
 
 // Every row, menu items in menu order.
 std::span<const Command> Table();
-// The row whose handler is `handler`.
+// The row of `rows` whose handler is `handler`.
+const Command& Of(std::span<const Command> rows, Handler handler);
+// The same in Table().
 const Command& Of(Handler handler);
 
 }  // namespace commands

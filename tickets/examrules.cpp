@@ -6,32 +6,44 @@
 
 namespace tickets {
 
-ExamJudgement JudgeExam(const ExamTally& tally) {
-  ExamJudgement judgement;
+namespace {
+
+// The reason the main part fails for, None while it may still pass.
+ExamReason MainFailure(const ExamTally& tally, bool countTimedOut) {
   int total = 0;
   bool twoInBlock = false;
-  for (int block = 0; block < kExamBlocks; ++block) {
-    const int mistakes = tally.mainMistakes[static_cast<size_t>(block)];
+  for (size_t block = 0; block < kExamBlocks; ++block) {
+    const int mistakes = tally.mainWrong[block] + (countTimedOut ? tally.mainTimedOut[block] : 0);
     total += mistakes;
     twoInBlock = twoInBlock || mistakes >= 2;
-    judgement.needsAddedBlock[static_cast<size_t>(block)] = mistakes == 1;
   }
-  auto fail = [&](const QString& reason) {
+  if (twoInBlock) return ExamReason::TwoInBlock;
+  if (total >= 3) return ExamReason::ThreeMistakes;
+  return ExamReason::None;
+}
+
+}  // namespace
+
+ExamJudgement JudgeExam(const ExamTally& tally) {
+  ExamJudgement judgement;
+  bool anyAdded = false;
+  for (size_t block = 0; block < kExamBlocks; ++block) {
+    judgement.needsAddedBlock[block] = tally.mainWrong[block] + tally.mainTimedOut[block] == 1;
+    anyAdded = anyAdded || judgement.needsAddedBlock[block];
+  }
+  auto fail = [&](ExamReason reason) {
     judgement.verdict = ExamVerdict::Failed;
     judgement.reason = reason;
     return judgement;
   };
-  if (twoInBlock) return fail(kReasonTwoInBlock);
-  if (total >= 3) return fail(kReasonThree);
-  if (tally.addedMistakes > 0) return fail(kReasonAddedMistake);
-  // Whatever is left when the time is up counts as mistakes, and no added
-  // block can be taken any more.
-  if (tally.timeUp && tally.unanswered > 0) return fail(kReasonTimeUp);
-  bool blocksToDraw = false;
-  for (int block = 0; block < kExamBlocks; ++block)
-    blocksToDraw = blocksToDraw || (judgement.needsAddedBlock[static_cast<size_t>(block)] &&
-                                    !tally.added[static_cast<size_t>(block)]);
-  if (tally.unanswered == 0 && !blocksToDraw) judgement.verdict = ExamVerdict::Passed;
+  if (const ExamReason reason = MainFailure(tally, false); reason != ExamReason::None)
+    return fail(reason);
+  // Wrong answers alone would have left a chance: the clock decided.
+  if (MainFailure(tally, true) != ExamReason::None) return fail(ExamReason::TimeUp);
+  if (tally.addedWrong > 0) return fail(ExamReason::AddedMistake);
+  if (tally.addedTimedOut > 0) return fail(ExamReason::TimeUp);
+  if (tally.unanswered == 0 && (!anyAdded || tally.addedDrawn))
+    judgement.verdict = ExamVerdict::Passed;
   return judgement;
 }
 
@@ -49,33 +61,33 @@ std::optional<ExamSession> ExamSession::Start(const TicketBank& bank,
 
 ExamSession::ExamSession(const TicketBank& bank, training::RandomSource random,
                          const QDateTime& now)
-    : bank_(&bank), random_(std::move(random)), start_(now) {
-  const std::vector<int> full = bank.fullTickets();
+    : bank_(&bank), random_(std::move(random)), start_(now), partStart_(now) {
   for (int block = 0; block < kExamBlocks; ++block) {
-    const int ticket = full[static_cast<size_t>(random_(static_cast<int>(full.size())))];
+    const int ticket = drawTicket(block, -1);
     blockTickets_[static_cast<size_t>(block)] = ticket;
     appendBlock(ticket, block, false);
   }
 }
 
-void ExamSession::appendBlock(int ticket, int block, bool added) {
-  for (int n = 1; n <= kBlockSize; ++n) {
-    const int item = static_cast<int>(items_.size());
-    items_.push_back({bank_->at(ticket, block * kBlockSize + n), block, added, 0});
-    queue_.push_back(item);
-  }
+const TicketQuestion& ExamSession::questionOf(int item) const {
+  return bank_->questions[static_cast<size_t>(items_[static_cast<size_t>(item)].question)];
 }
 
-// The same block of another ticket, holding no question already asked;
-// a ticket with a repeat only when no other is left.
-void ExamSession::addBlock(int block) {
+bool ExamSession::wrong(const ExamItem& item) const {
+  return item.answer != 0 &&
+         item.answer != bank_->questions[static_cast<size_t>(item.question)].right;
+}
+
+// A full ticket other than `except` whose block holds no question asked
+// already; one with a repeat only when no other is left.
+int ExamSession::drawTicket(int block, int except) {
   QSet<QString> asked;
   for (const ExamItem& item : items_)
     asked.insert(bank_->questions[static_cast<size_t>(item.question)].sameness);
   std::vector<int> clean;
   std::vector<int> others;
   for (int ticket : bank_->fullTickets()) {
-    if (ticket == blockTickets_[static_cast<size_t>(block)]) continue;
+    if (ticket == except) continue;
     others.push_back(ticket);
     bool repeats = false;
     for (int n = 1; n <= kBlockSize && !repeats; ++n)
@@ -85,13 +97,110 @@ void ExamSession::addBlock(int block) {
     if (!repeats) clean.push_back(ticket);
   }
   const std::vector<int>& from = clean.empty() ? others : clean;
-  appendBlock(from[static_cast<size_t>(random_(static_cast<int>(from.size())))], block, true);
-  blockAdded_[static_cast<size_t>(block)] = true;
-  ++addedBlocks_;
+  return from[static_cast<size_t>(random_(static_cast<int>(from.size())))];
 }
 
-QDateTime ExamSession::deadline() const {
-  return start_.addSecs(60LL * (kExamMinutes + kAddedMinutes * addedBlocks_));
+void ExamSession::appendBlock(int ticket, int block, bool added) {
+  for (int n = 1; n <= kBlockSize; ++n) {
+    const int item = static_cast<int>(items_.size());
+    ExamItem drawn;
+    drawn.question = bank_->at(ticket, block * kBlockSize + n);
+    drawn.block = block;
+    drawn.added = added;
+    items_.push_back(drawn);
+    queue_.push_back(item);
+  }
+}
+
+// One added block for each main block with one mistake, five minutes each,
+// the clock starting now.
+void ExamSession::beginAddedPart(const QDateTime& now) {
+  for (int block = 0; block < kExamBlocks; ++block) {
+    if (!judgement_.needsAddedBlock[static_cast<size_t>(block)]) continue;
+    appendBlock(drawTicket(block, blockTickets_[static_cast<size_t>(block)]), block, true);
+    ++addedBlocks_;
+  }
+  partStart_ = now;
+  partMinutes_ = kAddedMinutes * addedBlocks_;
+}
+
+ExamPart ExamSession::part() const {
+  if (finished()) return ExamPart::Over;
+  return addedBlocks_ > 0 ? ExamPart::Added : ExamPart::Main;
+}
+
+ExamTally ExamSession::tally() const {
+  ExamTally tally;
+  tally.addedDrawn = addedBlocks_ > 0;
+  tally.unanswered = static_cast<int>(queue_.size());
+  for (const ExamItem& item : items_) {
+    const size_t block = static_cast<size_t>(item.block);
+    if (item.added) {
+      tally.addedWrong += wrong(item);
+      tally.addedTimedOut += item.timedOut;
+    } else {
+      tally.mainWrong[block] += wrong(item);
+      tally.mainTimedOut[block] += item.timedOut;
+    }
+  }
+  return tally;
+}
+
+void ExamSession::judge(const QDateTime& now) {
+  judgement_ = JudgeExam(tally());
+  if (finished()) {
+    end_ = std::min(now, deadline());
+    queue_.clear();
+    return;
+  }
+  if (queue_.empty()) beginAddedPart(now);
+}
+
+bool ExamSession::answer(int choice, const QDateTime& now) {
+  if (finished()) return false;
+  if (now >= deadline()) {
+    tick(now);
+    return false;
+  }
+  const int item = current();
+  if (choice < 1 || choice > questionOf(item).answers.size()) return false;
+  items_[static_cast<size_t>(item)].answer = choice;
+  queue_.erase(queue_.begin());
+  judge(now);
+  return true;
+}
+
+void ExamSession::skip() {
+  if (finished() || queue_.size() < 2) return;
+  items_[static_cast<size_t>(queue_.front())].skipped = true;
+  std::rotate(queue_.begin(), queue_.begin() + 1, queue_.end());
+}
+
+bool ExamSession::open(int item) {
+  const auto at = std::find(queue_.begin(), queue_.end(), item);
+  if (at == queue_.end() || at == queue_.begin() || !items_[static_cast<size_t>(item)].skipped)
+    return false;
+  // The question left for it is a skipped one too.
+  items_[static_cast<size_t>(queue_.front())].skipped = true;
+  queue_.erase(at);
+  queue_.insert(queue_.begin(), item);
+  return true;
+}
+
+void ExamSession::tick(const QDateTime& now) {
+  if (finished() || now < deadline()) return;
+  for (int item : queue_) items_[static_cast<size_t>(item)].timedOut = true;
+  queue_.clear();
+  judge(now);
+}
+
+void ExamSession::interrupt(const QDateTime& now) {
+  tick(now);
+  if (finished()) return;
+  judgement_.verdict = ExamVerdict::Failed;
+  judgement_.reason = ExamReason::Interrupted;
+  end_ = now;
+  queue_.clear();
 }
 
 int ExamSession::secondsLeft(const QDateTime& now) const {
@@ -100,77 +209,21 @@ int ExamSession::secondsLeft(const QDateTime& now) const {
       std::max<qint64>(0, (deadline().toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) / 1000));
 }
 
-ExamTally ExamSession::tally() const {
-  ExamTally tally;
-  tally.added = blockAdded_;
-  for (const ExamItem& item : items_) {
-    if (item.answer == 0) {
-      ++tally.unanswered;
-      continue;
-    }
-    if (item.answer == bank_->questions[static_cast<size_t>(item.question)].right) continue;
-    if (item.added)
-      ++tally.addedMistakes;
-    else
-      ++tally.mainMistakes[static_cast<size_t>(item.block)];
-  }
-  return tally;
-}
-
-void ExamSession::judge(const QDateTime& now) {
-  ExamTally counted = tally();
-  counted.timeUp = now >= deadline();
-  judgement_ = JudgeExam(counted);
-  if (judgement_.verdict != ExamVerdict::Open) {
-    end_ = now;
-    queue_.clear();
-    return;
-  }
-  bool drawn = false;
-  for (int block = 0; block < kExamBlocks; ++block)
-    if (judgement_.needsAddedBlock[static_cast<size_t>(block)] &&
-        !blockAdded_[static_cast<size_t>(block)]) {
-      addBlock(block);
-      drawn = true;
-    }
-  if (drawn) judge(now);
-}
-
-void ExamSession::answer(int choice, const QDateTime& now) {
-  if (finished() || queue_.empty()) return;
-  if (now >= deadline()) return tick(now);
-  const auto& question = bank_->questions[static_cast<size_t>(items_[queue_.front()].question)];
-  if (choice < 1 || choice > question.answers.size()) return;
-  items_[static_cast<size_t>(queue_.front())].answer = choice;
-  queue_.erase(queue_.begin());
-  judge(now);
-}
-
-void ExamSession::skip() {
-  if (finished() || queue_.size() < 2) return;
-  std::rotate(queue_.begin(), queue_.begin() + 1, queue_.end());
-}
-
-void ExamSession::tick(const QDateTime& now) {
-  if (!finished() && now >= deadline()) judge(now);
+int ExamSession::secondsUsed(const QDateTime& now) const {
+  return static_cast<int>(start_.secsTo(finished() ? end_ : now));
 }
 
 int ExamSession::counted() const {
-  const bool timeUp = finished() && judgement_.reason == kReasonTimeUp;
-  return static_cast<int>(
-      std::count_if(items_.begin(), items_.end(),
-                    [timeUp](const ExamItem& item) { return item.answer != 0 || timeUp; }));
+  return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const ExamItem& item) {
+    return item.answer != 0 || item.timedOut;
+  }));
 }
 
 std::vector<int> ExamSession::mistakes() const {
   std::vector<int> found;
-  for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-    const ExamItem& item = items_[static_cast<size_t>(i)];
-    const bool wrong = item.answer != 0 &&
-                       item.answer != bank_->questions[static_cast<size_t>(item.question)].right;
-    if (wrong || (finished() && item.answer == 0 && judgement_.reason == kReasonTimeUp))
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i)
+    if (wrong(items_[static_cast<size_t>(i)]) || items_[static_cast<size_t>(i)].timedOut)
       found.push_back(i);
-  }
   return found;
 }
 

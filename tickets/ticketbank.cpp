@@ -8,9 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace tickets {
@@ -90,11 +93,23 @@ class EntryReader {
     const QJsonValue value = field(name);
     if (!fault.isEmpty()) return 0;
     const double number = value.toDouble(-1.5);
-    if (!value.isDouble() || number != static_cast<int>(number)) {
+    // The range is checked before the conversion: a double beyond int has
+    // no int value (and NaN fails every comparison).
+    constexpr double kLowest = std::numeric_limits<int>::min();
+    constexpr double kHighest = std::numeric_limits<int>::max();
+    if (!value.isDouble() || !(number >= kLowest && number <= kHighest) ||
+        number != std::trunc(number)) {
       fail(QStringLiteral("поле \"%1\" не целое число").arg(QLatin1String(name)));
       return 0;
     }
     return static_cast<int>(number);
+  }
+
+  // The length of a list field, -1 when it is none: a list's size is
+  // judged before its items are converted.
+  qsizetype listSize(const char* name) const {
+    const QJsonValue value = object_.value(QLatin1String(name));
+    return value.isArray() ? value.toArray().size() : -1;
   }
 
   QStringList strings(const char* name) {
@@ -131,6 +146,23 @@ QString entryName(int index, const QString& id) {
                       : QStringLiteral("вопрос %1 (id %2)").arg(index + 1).arg(id);
 }
 
+// "текст длиннее 10 000 знаков (12 345)" when a text is over the limit.
+QString lengthFault(const QString& what, const QString& text) {
+  if (text.size() <= kMaxTextLength) return {};
+  return QStringLiteral("%1 длиннее %2 знаков (%3)")
+      .arg(what, QLocale(QLocale::Russian).toString(kMaxTextLength),
+           QLocale(QLocale::Russian).toString(text.size()));
+}
+
+// The first text of the question over the length limit, or "".
+QString firstLengthFault(const TicketQuestion& question) {
+  QString fault = lengthFault(QStringLiteral("текст"), question.text);
+  for (int i = 0; fault.isEmpty() && i < question.answers.size(); ++i)
+    fault = lengthFault(QStringLiteral("ответ %1").arg(i + 1), question.answers[i]);
+  if (fault.isEmpty()) fault = lengthFault(QStringLiteral("пояснение"), question.explanation);
+  return fault;
+}
+
 // The question of one entry, or the fault that makes it unusable.
 TicketQuestion readQuestion(const QJsonValue& value, QString* fault) {
   TicketQuestion question;
@@ -148,35 +180,50 @@ TicketQuestion readQuestion(const QJsonValue& value, QString* fault) {
   if (reader.fault.isEmpty() && (question.number < 1 || question.number > kQuestionsPerTicket))
     reader.fail(
         QStringLiteral("номер вопроса %1 вне 1–%2").arg(question.number).arg(kQuestionsPerTicket));
+  if (const qsizetype topics = reader.listSize("topics"); topics > kMaxTopics)
+    reader.fail(QStringLiteral("%1 тем, а можно не больше %2").arg(topics).arg(kMaxTopics));
   question.topics = reader.strings("topics");
   question.text = reader.string("text");
   question.picture = reader.string("picture");
   question.picture.replace('\\', '/');
   if (reader.fault.isEmpty() && !IsInsideTree(question.picture))
     reader.fail(QStringLiteral("рисунок \"%1\" вне дерева содержимого").arg(question.picture));
-  question.answers = reader.strings("answers");
-  if (reader.fault.isEmpty() &&
-      (question.answers.size() < kMinAnswers || question.answers.size() > kMaxAnswers))
+  if (const qsizetype answers = reader.listSize("answers");
+      answers >= 0 && (answers < kMinAnswers || answers > kMaxAnswers))
     reader.fail(QStringLiteral("%1 ответов, а нужно от %2 до %3")
-                    .arg(question.answers.size())
+                    .arg(answers)
                     .arg(kMinAnswers)
                     .arg(kMaxAnswers));
+  question.answers = reader.strings("answers");
   question.right = reader.integer("right");
   if (reader.fault.isEmpty() && (question.right < 1 || question.right > question.answers.size()))
     reader.fail(QStringLiteral("правильный ответ %1 вне 1–%2")
                     .arg(question.right)
                     .arg(question.answers.size()));
   question.explanation = reader.string("explanation");
-  question.sameness = question.text.simplified() + '\n' + question.answers.join('\n').simplified();
+  if (reader.fault.isEmpty()) reader.fail(firstLengthFault(question));
   *fault = reader.fault;
-  if (!fault->isEmpty()) question.id = value.toObject().value(QLatin1String("id")).toString();
+  if (!fault->isEmpty()) {
+    question.id = value.toObject().value(QLatin1String("id")).toString();
+    return question;
+  }
+  question.sameness = question.text.simplified() + '\n' + question.answers.join('\n').simplified() +
+                      '\n' + question.picture.toLower();
   return question;
+}
+
+QString tooLarge() {
+  return QStringLiteral("файл больше %1 МБ").arg(kMaxBankBytes / (1024 * 1024));
 }
 
 }  // namespace
 
 ParsedBank ParseTicketBank(const QByteArray& json) {
   ParsedBank parsed;
+  if (json.size() > kMaxBankBytes) {
+    parsed.problems << tooLarge();
+    return parsed;
+  }
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(json, &error);
   if (document.isNull()) {
@@ -195,9 +242,19 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
     parsed.problems << QStringLiteral("поле \"questions\" не список");
     return parsed;
   }
+  const QJsonArray entries = questions.toArray();
+  if (entries.isEmpty()) {
+    parsed.problems << QStringLiteral("в файле нет вопросов");
+    return parsed;
+  }
+  if (entries.size() > kMaxQuestions) {
+    parsed.problems << QStringLiteral("%1 вопросов, а можно не больше %2")
+                           .arg(entries.size())
+                           .arg(kMaxQuestions);
+    return parsed;
+  }
   QSet<QString> ids;
   QSet<int> places;
-  const QJsonArray entries = questions.toArray();
   for (int i = 0; i < entries.size(); ++i) {
     QString fault;
     TicketQuestion question = readQuestion(entries[i], &fault);
@@ -218,15 +275,21 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
   return parsed;
 }
 
+ParsedBank ReadTicketBankFile(const QString& path) {
+  // A FIFO or a device would block open() or never end.
+  if (!QFileInfo(path).isFile()) return {{}, {QStringLiteral("не обычный файл")}};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {{}, {QStringLiteral("не читается: %1").arg(file.errorString())}};
+  if (file.size() > kMaxBankBytes) return {{}, {tooLarge()}};
+  return ParseTicketBank(file.readAll());  // which refuses a file grown since
+}
+
 TicketBank LoadTicketBank(const QString& root) {
   const QString path = platform::ResolveContentPath(root, kTicketsFile);
-  QFile file(path);
-  if (!QFileInfo(path).isFile())
+  if (!QFileInfo::exists(path))
     throw platform::ContentError(QStringLiteral("нет файла %1").arg(kTicketsFile));
-  if (!file.open(QIODevice::ReadOnly))
-    throw platform::ContentError(
-        QStringLiteral("файл %1 не читается: %2").arg(kTicketsFile, file.errorString()));
-  ParsedBank parsed = ParseTicketBank(file.readAll());
+  ParsedBank parsed = ReadTicketBankFile(path);
   if (!parsed.problems.isEmpty()) {
     QString text = kTicketsFile + QStringLiteral(": ") + parsed.problems.first();
     if (parsed.problems.size() > 1)

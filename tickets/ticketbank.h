@@ -18,6 +18,13 @@ inline constexpr int kTicketCount = 40;
 inline constexpr int kQuestionsPerTicket = 20;
 inline constexpr int kMinAnswers = 2;
 inline constexpr int kMaxAnswers = 5;
+// What no real bank comes near (a category of the data set has 800
+// questions, no text of 1 000 characters, at most 2 topics on a question);
+// a file beyond them is refused before it costs time or memory.
+inline constexpr qint64 kMaxBankBytes = 32 * 1024 * 1024;
+inline constexpr int kMaxQuestions = 10000;
+inline constexpr int kMaxTextLength = 10000;  // a text, an answer, an explanation
+inline constexpr int kMaxTopics = 20;
 
 struct TicketQuestion {
   QString id;
@@ -30,7 +37,8 @@ struct TicketQuestion {
   int right = 0;  // 1-based
   QString explanation;
   // The same question may stand in several tickets under different ids:
-  // text and answers decide whether two entries ask the same.
+  // text, answers and picture decide whether two entries ask the same (one
+  // text with another picture is another question).
   QString sameness;
 };
 
@@ -70,6 +78,11 @@ struct ParsedBank {
 
 // Reads the bank text, checking every entry; never throws.
 ParsedBank ParseTicketBank(const QByteArray& json);
+
+// Reads and parses the bank file at `path`: a file that is no regular
+// file, cannot be opened or is over kMaxBankBytes (judged by its size,
+// before it is read) is one problem of the whole file.
+ParsedBank ReadTicketBankFile(const QString& path);
 
 // Reads lists/tickets.json of the tree at `root`. Throws
 // platform::ContentError naming the file and the first bad entry.

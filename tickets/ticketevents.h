@@ -3,10 +3,11 @@
 // answer and one per finished set. A sink (the learner's progress store)
 // is handed to the window with setEventSink; the window never owns it.
 //
-// Mode strings: "ticket", "topic", "marathon", "exam", "mistakes".
-// A set event: `ticket` is the ticket of a "ticket" set, 0 otherwise;
-// `verdict` is "Экзамен сдан." or "Экзамен не сдан." for the exam (with its
-// `reason`), empty for the drills; `added` counts the exam's added questions.
+// A set event: `ticket` is the ticket of a ticket set, 0 otherwise;
+// `passed` and `reason` are the exam's verdict (false and None for the
+// drills); `added` counts the exam's added questions.
+
+#include "tickets/studycodes.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -16,7 +17,7 @@ struct TicketAnswerEvent {
   QString questionId;
   int answer;
   bool right;
-  QString mode;
+  tickets::StudyMode mode;
   QDateTime time;
 };
 
@@ -27,10 +28,11 @@ struct TicketMark {
 };
 
 struct TicketSetEvent {
-  QString mode;
+  tickets::StudyMode mode;
   int ticket;
   QDateTime start, end;
-  QString verdict, reason;
+  bool passed;
+  tickets::ExamReason reason;
   int mistakes;
   int added;
 };

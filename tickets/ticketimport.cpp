@@ -46,7 +46,8 @@ struct PictureJob {
 void convert(PictureJob& job) {
   QImageReader reader(job.source);
   reader.setAutoTransform(true);
-  const QImage image = reader.read();
+  // Only a regular file is opened: a FIFO or a device would block the read.
+  const QImage image = QFileInfo(job.source).isFile() ? reader.read() : QImage();
   if (image.isNull()) {
     job.error = reader.errorString();
     return;
@@ -129,7 +130,7 @@ class Importer {
 
   void readTicket(const QString& path, int fileTicket) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
       throw platform::ContentError(QStringLiteral("cannot read %1").arg(path));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);

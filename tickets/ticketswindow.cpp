@@ -6,6 +6,7 @@
 #include "widgets/glyphs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -385,12 +386,12 @@ void TTicketsWindow::showTopics() {
 
 void TTicketsWindow::startTicket(int ticket) {
   startDrill(bank_.ticketQuestions(ticket), QStringLiteral("Билет %1").arg(ticket),
-             QStringLiteral("ticket"), ticket);
+             tickets::StudyMode::Ticket, ticket);
 }
 
 void TTicketsWindow::startTopic(const QString& topic) {
-  startDrill(bank_.topicQuestions(topic), QStringLiteral("Тема: ") + topic, QStringLiteral("topic"),
-             0);
+  startDrill(bank_.topicQuestions(topic), QStringLiteral("Тема: ") + topic,
+             tickets::StudyMode::Topic, 0);
 }
 
 void TTicketsWindow::startMarathon() {
@@ -398,11 +399,11 @@ void TTicketsWindow::startMarathon() {
   std::iota(all.begin(), all.end(), 0);
   random_.seed(static_cast<std::mt19937::result_type>(now().toMSecsSinceEpoch()));
   std::shuffle(all.begin(), all.end(), random_);
-  startDrill(std::move(all), QStringLiteral("Все вопросы"), QStringLiteral("marathon"), 0);
+  startDrill(std::move(all), QStringLiteral("Все вопросы"), tickets::StudyMode::Marathon, 0);
 }
 
 void TTicketsWindow::startQuestions(const QStringList& ids, const QString& captionSuffix,
-                                    const QString& mode) {
+                                    tickets::StudyMode mode) {
   std::vector<int> questions;
   for (const QString& id : ids)
     if (const int i = bank_.indexOf(id); i >= 0) questions.push_back(i);
@@ -419,7 +420,7 @@ void TTicketsWindow::startExam() {
     platform::showMessage(kTicketsTitle, why);
     return;
   }
-  mode_ = QStringLiteral("exam");
+  mode_ = tickets::StudyMode::Exam;
   setTicket_ = 0;
   setStart_ = exam_->start();
   reviewing_ = false;
@@ -430,7 +431,7 @@ void TTicketsWindow::startExam() {
 }
 
 void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffix,
-                                const QString& mode, int ticket) {
+                                tickets::StudyMode mode, int ticket) {
   exam_.reset();
   if (questions.empty()) {
     platform::showMessage(kTicketsTitle, QStringLiteral("Вопросов нет: %1").arg(suffix));
@@ -512,9 +513,12 @@ void TTicketsWindow::showPicture(const tickets::TicketQuestion& question) {
       path = platform::ResolveContentPath(platform::current().programDir(), question.picture);
     } catch (const platform::ContentError&) {
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    image_ = reader.read();
+    // A FIFO or a device would block the read.
+    if (QFileInfo(path).isFile()) {
+      QImageReader reader(path);
+      reader.setAutoTransform(true);
+      image_ = reader.read();
+    }
     if (image_.isNull())
       pictureNote_->setText(QStringLiteral("Рисунок не прочитан: %1").arg(question.picture));
   }
@@ -626,11 +630,15 @@ void TTicketsWindow::goOn() {
 void TTicketsWindow::tick() {
   if (!exam_ || exam_->finished()) return;
   const QDateTime time = now();
+  const int shown = exam_->current();
   exam_->tick(time);
   if (exam_->finished()) {
     showExamResults();
     return;
   }
+  // The main part's time ran out into an added block.
+  if (exam_->current() != shown)
+    return showQuestion(exam_->items()[static_cast<size_t>(exam_->current())].question, 0, false);
   countdown_->setText(clockText(exam_->secondsLeft(time)));
   countdown_->setAccessibleDescription(countdown_->text());
 }
@@ -662,7 +670,7 @@ void TTicketsWindow::showDrillResults() {
   }
   summary_->setAccessibleName(summary_->text());
   showResultsPage();
-  finishSet(QString(), QString(), static_cast<int>(wrong.size()), 0);
+  finishSet(false, tickets::ExamReason::None, static_cast<int>(wrong.size()), 0);
 }
 
 void TTicketsWindow::showExamResults() {
@@ -672,7 +680,8 @@ void TTicketsWindow::showExamResults() {
       passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан.");
   const std::vector<int> wrong = exam_->mistakes();
   QString text = verdict;
-  if (!passed) text += QStringLiteral(" Причина: %1.").arg(judgement.reason);
+  if (!passed)
+    text += QStringLiteral(" Причина: %1.").arg(tickets::ExamReasonText(judgement.reason));
   // Out of the questions the verdict rests on: an exam decided early never
   // asked the rest.
   const int counted = exam_->counted();
@@ -702,7 +711,7 @@ void TTicketsWindow::showExamResults() {
     mistakeAnswers_.push_back(e.answer);
   }
   showResultsPage();
-  finishSet(verdict, passed ? QString() : judgement.reason, static_cast<int>(wrong.size()),
+  finishSet(passed, judgement.reason, static_cast<int>(wrong.size()),
             exam_->addedBlocks() * tickets::kBlockSize);
 }
 
@@ -726,10 +735,9 @@ void TTicketsWindow::reviewMistake(int row) {
                true);
 }
 
-void TTicketsWindow::finishSet(const QString& verdict, const QString& reason, int mistakes,
-                               int added) {
+void TTicketsWindow::finishSet(bool passed, tickets::ExamReason reason, int mistakes, int added) {
   if (!sink_) return;
-  sink_->setFinished({mode_, setTicket_, setStart_, now(), verdict, reason, mistakes, added});
+  sink_->setFinished({mode_, setTicket_, setStart_, now(), passed, reason, mistakes, added});
 }
 
 std::vector<QPushButton*> TTicketsWindow::answerButtons() const {

@@ -57,7 +57,8 @@ class TTicketsWindow : public QMdiSubWindow {
   void startTopic(const QString& topic);
   // A drill over the given questions (unknown ids are left out); the
   // caption reads "Билеты ПДД — <captionSuffix>", the events carry `mode`.
-  void startQuestions(const QStringList& ids, const QString& captionSuffix, const QString& mode);
+  void startQuestions(const QStringList& ids, const QString& captionSuffix,
+                      tickets::StudyMode mode);
 
   // Answers the question shown (1-based), as a click or a digit key does.
   void answer(int choice);
@@ -101,7 +102,7 @@ class TTicketsWindow : public QMdiSubWindow {
   void showPage(Page page);
   void setCaption(const QString& suffix);
 
-  void startDrill(std::vector<int> questions, const QString& suffix, const QString& mode,
+  void startDrill(std::vector<int> questions, const QString& suffix, tickets::StudyMode mode,
                   int ticket);
   void showQuestion(int question, int chosen, bool reveal);
   void showPicture(const tickets::TicketQuestion& question);
@@ -115,7 +116,7 @@ class TTicketsWindow : public QMdiSubWindow {
   void applyTextScale();
   void showExamResults();
   void reviewMistake(int row);
-  void finishSet(const QString& verdict, const QString& reason, int mistakes, int added);
+  void finishSet(bool passed, tickets::ExamReason reason, int mistakes, int added);
   void reportAnswer(int question, int choice);
   int randomBelow(int n);
   QDateTime now() const;
@@ -128,7 +129,7 @@ class TTicketsWindow : public QMdiSubWindow {
   // The set under way: a drill or the exam, never both.
   std::optional<tickets::DrillSession> drill_;
   std::optional<tickets::ExamSession> exam_;
-  QString mode_;
+  tickets::StudyMode mode_ = tickets::StudyMode::Ticket;
   int setTicket_ = 0;
   QDateTime setStart_;
   bool reviewing_ = false;        // a mistake reopened from the results

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 namespace training {
@@ -14,8 +15,9 @@ std::vector<QStringList> SharedPictureGroups(
   for (const QString& code : codes) {
     if (seen.contains(code)) continue;
     seen.insert(code);
-    QFile file(pictureFile(code));
-    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QString path = pictureFile(code);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) continue;
     const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
     const auto known = groupOf.constFind(digest);
     if (known == groupOf.constEnd()) {

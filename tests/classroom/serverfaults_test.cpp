@@ -95,6 +95,7 @@ TEST(ClassroomServerFaults, AServerKilledAndRestartedUnderAWriterLosesAndDoubles
   QTemporaryDir dir;
   const StoreLocation location = ServerLocation(server.settings(), dir);
   const QString run = QStringLiteral("restarts");
+  const QString runQuestions = run + QStringLiteral("-%");
   QProcess writer;
   writer.start(QStringLiteral(ZORBAN_ANSWER_WRITER),
                {location.path, run, server.spec(), location.outboxPath});
@@ -124,8 +125,8 @@ TEST(ClassroomServerFaults, AServerKilledAndRestartedUnderAWriterLosesAndDoubles
   const QVariantList kept =
       Row(store.database(),
           QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT answer), SUM(CASE WHEN answer <= ?"
-                         " THEN 1 ELSE 0 END) FROM answers WHERE mode = ?"),
-          {reported, run});
+                         " THEN 1 ELSE 0 END) FROM answers WHERE question LIKE ?"),
+          {reported, runQuestions});
   ASSERT_EQ(kept.size(), 3);
   EXPECT_EQ(kept[0].toInt(), kept[1].toInt()) << "an answer reached the server twice";
   EXPECT_EQ(kept[2].toInt(), reported) << "a reported answer was lost";
@@ -165,7 +166,7 @@ TEST(ClassroomServerFaults, ACutNetworkKeepsTheAnswersHereAndSendsThemInOrderOnc
   // The statistics see the server's answer and the waiting ones.
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
                              {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
-  const LearnerStatistics before = StatisticsOf(store.statisticsDatabase(learner), learner, bank);
+  const LearnerStatistics before = StatisticsOf(store, learner, bank);
   ASSERT_EQ(before.topics.size(), 1u);
   EXPECT_EQ(before.topics[0].answered, 2);
   EXPECT_EQ(before.tickets[2], TicketState::Good);
@@ -178,7 +179,7 @@ TEST(ClassroomServerFaults, ACutNetworkKeepsTheAnswersHereAndSendsThemInOrderOnc
   QStringList questions;
   while (order.next()) questions << order.value(0).toString();
   EXPECT_EQ(questions, (QStringList{"q1", "q2", "q1"}));
-  EXPECT_EQ(StatisticsOf(store.statisticsDatabase(learner), learner, bank).topics[0].answered, 3);
+  EXPECT_EQ(StatisticsOf(store, learner, bank).topics[0].answered, 3);
 }
 
 TEST(ClassroomServerFaults, AServerThatRefusesTheRoleIsNamedAndTheAnswersWait) {

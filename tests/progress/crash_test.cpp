@@ -59,8 +59,9 @@ TEST(ProgressCrash, KilledWritersLoseNoReportedAnswer) {
     ASSERT_EQ(check.value(0).toString(), QStringLiteral("ok")) << "after kill " << kill;
     check.finish();
     QSqlQuery kept(store.database());
-    kept.prepare(QStringLiteral("SELECT COUNT(*) FROM answers WHERE mode = ? AND answer <= ?"));
-    kept.addBindValue(run);
+    kept.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM answers WHERE question LIKE ? AND answer <= ?"));
+    kept.addBindValue(run + QStringLiteral("-%"));
     kept.addBindValue(reported);
     ASSERT_TRUE(kept.exec() && kept.next());
     ASSERT_EQ(kept.value(0).toInt(), reported) << "after kill " << kill;

@@ -6,6 +6,7 @@
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -121,7 +122,7 @@ TEST_F(ProgressInShell, ANumberRegisteredAgainBelongsToTheNewLearnerOnly) {
   tree.writeLines(QStringLiteral("Base/spisok.000"), names);
   logIn(1);
   EXPECT_EQ(hub().learner()->name, QStringLiteral("Сидоров"));
-  const auto report = LearnersReport(hub().store()->database(), kBank);
+  const auto report = LearnersReport(*hub().store(), kBank);
   ASSERT_EQ(report.size(), 3u);
   EXPECT_EQ(report[0].name, QStringLiteral("Иванов Иван"));
   EXPECT_EQ(report[0].questionsSeen, 1);
@@ -161,10 +162,13 @@ TEST_F(ProgressInShell, AWriteThatFailsMidwayStopsRecordingWithOneBox) {
     ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
     hub().answerGiven(Answer(QStringLiteral("q1"), false));
     hub().answerGiven(Answer(QStringLiteral("q2"), false));
+    // The window went on; the writer thread gives up after the busy wait.
+    EXPECT_FALSE(hub().store()->flush());
     QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
     other.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+  QCoreApplication::processEvents();  // the failure reaches this thread
   EXPECT_FALSE(hub().recording());
   EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
   const QStringList texts = tree.platform().boxTexts();

@@ -56,7 +56,8 @@ TEST_P(StoreOnBothDrivers, AnswersAndSetsSurviveARestart) {
     const int learner = *store->addRegistration(3, QStringLiteral("Сидоров Пётр"), kMorning);
     ASSERT_TRUE(store->recordAnswer(learner, Answer(QStringLiteral("q1"), false)));
     ASSERT_TRUE(store->recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
-    ASSERT_TRUE(store->recordAnswer(learner, Answer(QStringLiteral("q2"), true, 2, "exam")));
+    ASSERT_TRUE(store->recordAnswer(
+        learner, Answer(QStringLiteral("q2"), true, 2, tickets::StudyMode::Exam)));
     ASSERT_TRUE(store->recordSet(learner, Exam(false, 3, 3)));
   }
   auto store = file.open();
@@ -70,11 +71,11 @@ TEST_P(StoreOnBothDrivers, AnswersAndSetsSurviveARestart) {
   EXPECT_EQ(answers.value(0).toString(), "q1");
   EXPECT_EQ(answers.value(1).toInt(), 2);
   EXPECT_EQ(answers.value(2).toInt(), 0);
-  EXPECT_EQ(answers.value(3).toString(), "ticket");
+  EXPECT_EQ(answers.value(3).toInt(), tickets::Code(tickets::StudyMode::Ticket));
   EXPECT_EQ(answers.value(4).toLongLong(), kMorning.toMSecsSinceEpoch());
-  const auto exams = StatisticsOf(store->database(), registration->id, {}).exams;
+  const auto exams = StatisticsOf(*store, registration->id, {}).exams;
   ASSERT_EQ(exams.size(), 1u);
-  EXPECT_EQ(exams[0].reason, QStringLiteral("три ошибки"));
+  EXPECT_EQ(exams[0].reason, tickets::ExamReason::ThreeMistakes);
   EXPECT_EQ(exams[0].mistakes, 3);
   EXPECT_EQ(exams[0].added, 10);
   EXPECT_EQ(exams[0].secondsUsed(), 15 * 60);
@@ -89,9 +90,9 @@ TEST_P(StoreOnBothDrivers, ANumberHandedOutAgainStartsAFreshRecordAndKeepsTheOld
 
   EXPECT_EQ(store->latestRegistration(5)->id, fresh);
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}}};
-  EXPECT_TRUE(MistakeQuestions(store->database(), fresh, bank).isEmpty());
-  EXPECT_EQ(MistakeQuestions(store->database(), old, bank), QStringList{"q1"});
-  const auto report = LearnersReport(store->database(), bank);
+  EXPECT_TRUE(MistakeQuestions(*store, fresh, bank).isEmpty());
+  EXPECT_EQ(MistakeQuestions(*store, old, bank), QStringList{"q1"});
+  const auto report = LearnersReport(*store, bank);
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[0].name, QStringLiteral("Иванов"));
   EXPECT_EQ(report[0].questionsSeen, 1);
@@ -143,7 +144,7 @@ TEST(ProgressStore, AFaultyFileIsNamedWithItsReasonAndLeftAsItWas) {
       {"damaged", [](const QString& path) { WriteFile(path, QByteArray(8192, 'x')); },
        StoreAccess::None, "файл поврежден"},
       {"newer", [](const QString& path) { MakeStore(path, kSchemaVersion + 1); },
-       StoreAccess::ReadOnly, "более новой версией программы (версия 2"},
+       StoreAccess::ReadOnly, "более новой версией программы (версия 3"},
       {"read-only",
        [](const QString& path) {
          MakeStore(path, kSchemaVersion);
@@ -195,6 +196,7 @@ TEST(ProgressStore, DamageFoundWhileWritingStopsTheWritingAndKeepsTheFile) {
     std::vector<TicketAnswerEvent> many;
     for (int i = 0; i < 2000; ++i) many.push_back(Answer(QStringLiteral("q%1").arg(i), i % 2));
     ASSERT_TRUE(store->recordAnswers(learner, many));
+    ASSERT_TRUE(store->flush());
     QSqlQuery(store->database()).exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
   // Everything after the first pages is overwritten; the header survives.
@@ -206,8 +208,11 @@ TEST(ProgressStore, DamageFoundWhileWritingStopsTheWritingAndKeepsTheFile) {
   damaged.close();
 
   auto store = file.open();
+  // The damage shows on opening or at the first write, which the writer
+  // thread reports.
   if (store->canWrite()) {
-    EXPECT_FALSE(store->recordAnswer(1, Answer(QStringLiteral("q1"), true)));
+    store->recordAnswer(1, Answer(QStringLiteral("q1"), true));
+    EXPECT_FALSE(store->flush());
   }
   EXPECT_FALSE(store->canWrite());
   EXPECT_EQ(store->fault(), QStringLiteral("файл поврежден"));

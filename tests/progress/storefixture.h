@@ -21,28 +21,28 @@ namespace progress_testing {
 inline const QDateTime kMorning{QDate(2026, 3, 2), QTime(9, 0, 0)};
 
 inline TicketAnswerEvent Answer(const QString& id, bool right, int minute = 0,
-                                const QString& mode = QStringLiteral("ticket")) {
+                                tickets::StudyMode mode = tickets::StudyMode::Ticket) {
   return {id, right ? 1 : 2, right, mode, kMorning.addSecs(60 * minute)};
 }
 
 inline TicketSetEvent Ticket(int ticket, int mistakes, int minute = 0) {
-  return {QStringLiteral("ticket"),
+  return {tickets::StudyMode::Ticket,
           ticket,
           kMorning.addSecs(60 * minute),
           kMorning.addSecs(60 * minute + 30),
-          QString(),
-          QString(),
+          false,
+          tickets::ExamReason::None,
           mistakes,
           0};
 }
 
 inline TicketSetEvent Exam(bool passed, int minute, int mistakes = 0) {
-  return {QStringLiteral("exam"),
+  return {tickets::StudyMode::Exam,
           0,
           kMorning.addSecs(60 * minute),
           kMorning.addSecs(60 * minute + 15 * 60),
-          passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан."),
-          passed ? QString() : QStringLiteral("три ошибки"),
+          passed,
+          passed ? tickets::ExamReason::None : tickets::ExamReason::ThreeMistakes,
           mistakes,
           passed ? 0 : 10};
 }

@@ -29,20 +29,10 @@ TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
   s.tickets[0] = TicketState::Good;
   s.tickets[6] = TicketState::Bad;
   s.topics = {{QStringLiteral("Знаки"), 4, 3}, {QStringLiteral("Разметка"), 0, 0}};
-  ExamRecord failed{kMorning,
-                    kMorning.addSecs(19 * 60 + 5),
-                    QStringLiteral("Экзамен не сдан."),
-                    QStringLiteral("три ошибки"),
-                    3,
-                    10,
-                    false};
-  ExamRecord passed{kMorning.addDays(1),
-                    kMorning.addDays(1).addSecs(600),
-                    QStringLiteral("Экзамен сдан."),
-                    QString(),
-                    1,
-                    5,
-                    true};
+  ExamRecord failed{
+      kMorning, kMorning.addSecs(19 * 60 + 5), false, tickets::ExamReason::ThreeMistakes, 3, 10};
+  ExamRecord passed{
+      kMorning.addDays(1), kMorning.addDays(1).addSecs(600), true, tickets::ExamReason::None, 1, 5};
   s.exams = {failed, passed};
   s.readiness = {800, 200, 2, 1};
 
@@ -189,8 +179,7 @@ TEST(ProgressWindows, TextGrowsWithTheWindow) {
   platform::ScopedTestPlatform platform;
   LearnerStatistics s;
   s.tickets[0] = TicketState::Good;
-  s.exams = {
-      {kMorning, kMorning.addSecs(600), QStringLiteral("Экзамен сдан."), QString(), 0, 0, true}};
+  s.exams = {{kMorning, kMorning.addSecs(600), true, tickets::ExamReason::None, 0, 0}};
   TStatisticsWindow statistics(QStringLiteral("Петров"), s);
   TReportWindow report(SampleRows(), {});
   const auto pixels = [](QWidget* w) { return w->fontInfo().pixelSize(); };

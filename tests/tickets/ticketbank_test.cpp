@@ -3,7 +3,9 @@
 #include "platform/contenterror.h"
 #include "tests/support/contentfixture.h"
 #include "tests/tickets/ticketfixture.h"
+#include "tests/tools/printers.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,6 +89,15 @@ TEST(TicketBank, EveryBadEntryIsNamedWithItsFault) {
        "поле \"number\" не целое число"},
       {"fractional right", [](QJsonObject& e) { e["right"] = 1.5; },
        "поле \"right\" не целое число"},
+      // Beyond int there is no integer to convert to: refused, never cast.
+      {"ticket of 120 digits", [](QJsonObject& e) { e["ticket"] = 1.999e119; },
+       "поле \"ticket\" не целое число"},
+      {"number just past int", [](QJsonObject& e) { e["number"] = 2147483648.0; },
+       "поле \"number\" не целое число"},
+      {"right just below int", [](QJsonObject& e) { e["right"] = -2147483649.0; },
+       "поле \"right\" не целое число"},
+      {"ticket at the top of int", [](QJsonObject& e) { e["ticket"] = 2147483647; },
+       "номер билета 2147483647 вне 1–40"},
       {"answers not a list", [](QJsonObject& e) { e["answers"] = "Да"; },
        "поле \"answers\" не список строк"},
       {"answer not a text",
@@ -106,6 +119,30 @@ TEST(TicketBank, EveryBadEntryIsNamedWithItsFault) {
       {"right past answers", [](QJsonObject& e) { e["right"] = 4; }, "правильный ответ 4 вне 1–3"},
       {"ticket 41", [](QJsonObject& e) { e["ticket"] = 41; }, "номер билета 41 вне 1–40"},
       {"number 0", [](QJsonObject& e) { e["number"] = 0; }, "номер вопроса 0 вне 1–20"},
+      // Limits no real bank comes near; each refused with the entry named.
+      {"text too long", [](QJsonObject& e) { e["text"] = QString(10001, 'x'); },
+       "текст длиннее 10\u00a0000 знаков (10\u00a0001)"},
+      {"answer too long",
+       [](QJsonObject& e) {
+         e["answers"] = QJsonArray{"Да", QString(20000, 'x'), "Нет"};
+       },
+       "ответ 2 длиннее 10\u00a0000 знаков"},
+      {"explanation too long", [](QJsonObject& e) { e["explanation"] = QString(40000, 'x'); },
+       "пояснение длиннее 10\u00a0000 знаков"},
+      {"21 topics",
+       [](QJsonObject& e) {
+         QJsonArray topics;
+         for (int i = 0; i < 21; ++i) topics.append(QStringLiteral("Тема %1").arg(i));
+         e["topics"] = topics;
+       },
+       "21 тем, а можно не больше 20"},
+      {"a million topics",
+       [](QJsonObject& e) {
+         QJsonArray topics;
+         for (int i = 0; i < 1000000; ++i) topics.append("Знаки");
+         e["topics"] = topics;
+       },
+       "1000000 тем"},
       {"picture up", [](QJsonObject& e) { e["picture"] = "FILE/../../etc/x.png"; }, "вне дерева"},
       {"picture absolute", [](QJsonObject& e) { e["picture"] = "/etc/x.png"; }, "вне дерева"},
       {"picture drive", [](QJsonObject& e) { e["picture"] = "C:\\x.png"; }, "вне дерева"},
@@ -128,6 +165,19 @@ TEST(TicketBank, EveryBadEntryIsNamedWithItsFault) {
   }
 }
 
+TEST(TicketBank, TextsAtTheLimitsAreSound) {
+  QJsonObject entry = goodEntry();
+  entry["text"] = QString(10000, 'x');
+  entry["explanation"] = QString(10000, 'x');
+  QJsonArray topics;
+  for (int i = 0; i < 20; ++i) topics.append(QStringLiteral("Тема %1").arg(i));
+  entry["topics"] = topics;
+  const auto parsed = ParseTicketBank(fileWith({entry}));
+  EXPECT_TRUE(parsed.problems.isEmpty()) << parsed.problems.join('\n').toStdString();
+  ASSERT_EQ(parsed.bank.questions.size(), 1u);
+  EXPECT_EQ(parsed.bank.questions[0].topics.size(), 20);
+}
+
 TEST(TicketBank, RepeatedIdsAndPlacesAreFaultsOfTheLaterEntry) {
   QJsonObject first = goodEntry();
   QJsonObject sameId = goodEntry();
@@ -148,6 +198,17 @@ TEST(TicketBank, WholeFileFaults) {
   EXPECT_TRUE(ParseTicketBank("{\"version\": 1, \"category\": \"A,B\"}")
                   .problems.value(0)
                   .contains("questions"));
+  // No question at all, also when a repeated key leaves the list empty.
+  for (const char* empty :
+       {R"({"version": 1, "category": "A,B", "questions": []})",
+        R"({"version": 1, "category": "A,B", "questions": [{}], "questions": []})"})
+    EXPECT_EQ(ParseTicketBank(empty).problems, QStringList{"в файле нет вопросов"}) << empty;
+  QJsonArray many;
+  for (int i = 0; i < tickets::kMaxQuestions + 1; ++i) many.append(goodEntry());
+  EXPECT_EQ(ParseTicketBank(fileWith(many)).problems,
+            QStringList{"10001 вопросов, а можно не больше 10000"});
+  EXPECT_EQ(ParseTicketBank(QByteArray(tickets::kMaxBankBytes + 1, ' ')).problems,
+            QStringList{"файл больше 32 МБ"});
 }
 
 TEST(TicketBank, LoadingNamesTheFileAndTheEntry) {
@@ -161,6 +222,20 @@ TEST(TicketBank, LoadingNamesTheFileAndTheEntry) {
             "lists/tickets.json: вопрос 2 (id t1n1): правильный ответ 9 вне 1–3 (и ещё ошибок: 1)");
   tree.writeBytes("LISTS/Tickets.json", tickets::TicketBankJson(MakeBank(1)));
   EXPECT_EQ(tickets::LoadTicketBank(tree.root()).questions.size(), 20u);
+}
+
+// What is refused before any JSON is read: a file that would block or never
+// end, and one over the size limit (read no further than the limit).
+TEST(TicketBank, LoadingRefusesWhatIsNoBankFile) {
+  testing_support::ContentTree tree;
+  tree.writeBytes("lists/tickets.json", "");
+  ASSERT_TRUE(QFile::resize(tree.path("lists/tickets.json"), tickets::kMaxBankBytes + 1));
+  EXPECT_EQ(testing_support::ContentErrorOf([&] { tickets::LoadTicketBank(tree.root()); }),
+            "lists/tickets.json: файл больше 32 МБ");
+  tree.remove("lists/tickets.json");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("lists/tickets.json")).constData(), 0600), 0);
+  EXPECT_EQ(testing_support::ContentErrorOf([&] { tickets::LoadTicketBank(tree.root()); }),
+            "lists/tickets.json: не обычный файл");
 }
 
 }  // namespace

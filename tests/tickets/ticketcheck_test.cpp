@@ -1,16 +1,22 @@
 // `check` over lists/tickets.json: the reader's problems, and pictures that
-// are missing or cannot be read.
+// are missing, no regular file or cannot be read.
 
 #include "tests/support/contentfixture.h"
 #include "tests/tickets/ticketfixture.h"
+#include "tests/tools/printers.h"
 #include "tools/zorban-content/ticketchecks.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +56,33 @@ TEST(TicketCheck, ReportsBadEntriesAndPictures) {
   EXPECT_EQ(found[2],
             "lists/tickets.json: ticket 1, question 3 (id t1n3): picture "
             "FILE/tickets/none.jpg missing; the question is shown without it");
+}
+
+// A FIFO is never opened (open() would wait for a writer): neither as the
+// bank nor as a picture.
+TEST(TicketCheck, NamesWhatIsNoRegularFile) {
+  testing_support::ContentTree tree;
+  const auto fifo = [&](const QString& relative) {
+    QDir().mkpath(QFileInfo(tree.path(relative)).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(relative)).constData(), 0600), 0);
+  };
+  fifo("lists/tickets.json");
+  EXPECT_EQ(findingsOf(tree.root()), QStringList{"lists/tickets.json: не обычный файл"});
+  tree.remove("lists/tickets.json");
+  tickets::TicketBank bank = tickets_test::MakeBank(2);
+  bank.questions[0].picture = "FILE/tickets/pipe.jpg";
+  fifo("FILE/tickets/pipe.jpg");
+  tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(bank));
+  EXPECT_EQ(findingsOf(tree.root()),
+            QStringList{"lists/tickets.json: ticket 1, question 1 (id t1n1): picture "
+                        "FILE/tickets/pipe.jpg не обычный файл; the question is shown without it"});
+}
+
+TEST(TicketCheck, RefusesAnOversizedBankByItsSize) {
+  testing_support::ContentTree tree;
+  tree.writeBytes("lists/tickets.json", "{");
+  ASSERT_TRUE(QFile::resize(tree.path("lists/tickets.json"), 64 * 1024 * 1024));
+  EXPECT_EQ(findingsOf(tree.root()), QStringList{"lists/tickets.json: файл больше 32 МБ"});
 }
 
 TEST(TicketCheck, WarnsWhenTheExamCannotRun) {

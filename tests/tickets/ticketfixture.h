@@ -20,6 +20,21 @@ inline tickets::TicketQuestion MakeQuestion(int ticket, int number, int answers 
   return q;
 }
 
+// As MakeBank, but question n has 2 to 5 answers (3, 4, 5, 2, 3, …) and
+// the last one is right.
+inline tickets::TicketBank MakeVariedBank(int fullTickets) {
+  tickets::TicketBank bank;
+  bank.category = QStringLiteral("A,B");
+  for (int t = 1; t <= fullTickets; ++t)
+    for (int n = 1; n <= tickets::kQuestionsPerTicket; ++n) {
+      tickets::TicketQuestion q = MakeQuestion(t, n, 2 + n % 4);
+      q.right = static_cast<int>(q.answers.size());
+      bank.questions.push_back(q);
+    }
+  bank.index();
+  return bank;
+}
+
 inline tickets::TicketBank MakeBank(int fullTickets) {
   tickets::TicketBank bank;
   bank.category = QStringLiteral("A,B");

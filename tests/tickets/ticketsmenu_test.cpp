@@ -65,6 +65,21 @@ TEST_F(TicketsMenuTest, MissingBankIsSaidAndOpensNoWindow) {
   }
 }
 
+// A bank without questions is a fault like any other: one box, no window.
+TEST_F(TicketsMenuTest, EmptyBankIsSaidAndOpensNoWindow) {
+  tree.writeBytes("lists/tickets.json", R"({"version": 1, "category": "A,B", "questions": []})");
+  window->EnableContentCommands();
+  for (QAction* item : items()) {
+    tree.platform().clearBoxes();
+    item->trigger();
+    ASSERT_EQ(tree.platform().boxes.size(), 1u) << item->text().toStdString();
+    EXPECT_TRUE(tree.platform().boxes[0].text.startsWith(
+        "Билеты не загружены: lists/tickets.json: в файле нет вопросов.\n"))
+        << tree.platform().boxes[0].text.toStdString();
+    EXPECT_TRUE(window->TicketsWindow.isNull());
+  }
+}
+
 TEST_F(TicketsMenuTest, CommandsShareOneWindow) {
   tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(2)));
   window->EnableContentCommands();

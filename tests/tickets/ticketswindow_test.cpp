@@ -4,6 +4,7 @@
 #include "tests/support/contrast.h"
 #include "tests/tickets/ticketfixture.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,9 +112,9 @@ TEST_F(TicketsWindowTest, TicketDrillJudgesEachAnswerAndListsTheMistakes) {
   EXPECT_EQ(sink.answers[0].questionId, "t2n1");
   EXPECT_EQ(sink.answers[0].answer, 2);
   EXPECT_FALSE(sink.answers[0].right);
-  EXPECT_EQ(sink.answers[0].mode, "ticket");
+  EXPECT_EQ(sink.answers[0].mode, tickets::StudyMode::Ticket);
   ASSERT_EQ(sink.sets.size(), 1u);
-  EXPECT_EQ(sink.sets[0].mode, "ticket");
+  EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Ticket);
   EXPECT_EQ(sink.sets[0].ticket, 2);
   EXPECT_EQ(sink.sets[0].mistakes, 1);
 }
@@ -151,15 +154,16 @@ TEST_F(TicketsWindowTest, MarathonAndGivenQuestions) {
   window->startMarathon();
   EXPECT_EQ(title(), "Билеты ПДД — Все вопросы");
   EXPECT_EQ(visibleCells(), 20);  // a page of the 60
-  window->startQuestions({"t3n5", "nowhere", "t1n2"}, "Работа над ошибками", "mistakes");
+  window->startQuestions({"t3n5", "nowhere", "t1n2"}, "Работа над ошибками",
+                         tickets::StudyMode::Mistakes);
   EXPECT_EQ(title(), "Билеты ПДД — Работа над ошибками");
   EXPECT_EQ(visibleCells(), 2);
   window->answer(2);
-  EXPECT_EQ(sink.answers.back().mode, "mistakes");
+  EXPECT_EQ(sink.answers.back().mode, tickets::StudyMode::Mistakes);
   EXPECT_EQ(sink.answers.back().questionId, "t3n5");
 }
 
-TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
+TEST_F(TicketsWindowTest, ExamTellsNoMistakeUntilTheMainTwentyAreDone) {
   const QDateTime start = platform().now;
   window->startExam();
   EXPECT_EQ(title(), "Билеты ПДД — Экзамен");
@@ -171,27 +175,33 @@ TEST_F(TicketsWindowTest, ExamWithOneMistakeGetsFiveQuestionsAndFiveMinutes) {
   EXPECT_FALSE(window->nextButton()->isVisible());
 
   key(static_cast<Qt::Key>(Qt::Key_0 + wrongChoice()));
-  // No feedback: the next question at once.
+  // No feedback: the next question at once, the strip and the clock as
+  // after a right answer.
   EXPECT_TRUE(window->feedbackLabel()->text().isEmpty());
-  EXPECT_EQ(window->exam()->items().size(), 25u);
-  EXPECT_EQ(visibleCells(), 25);
+  EXPECT_EQ(window->exam()->items().size(), 20u);
+  EXPECT_EQ(visibleCells(), 20);
   EXPECT_EQ(window->stripCells()[0]->accessibleName(), "Вопрос 1: отвечен");
   window->tick();
-  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 24:59");
+  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 19:59");
   EXPECT_FALSE(window->addedNote()->isVisible());
+  platform().now = start.addSecs(600);
   for (int i = 0; i < 19; ++i)
     window->answer(window->bank()
                        .questions[window->exam()->items()[window->exam()->current()].question]
                        .right);
+  // Now the added block, with five minutes of its own.
+  EXPECT_EQ(visibleCells(), 25);
   EXPECT_TRUE(window->addedNote()->isVisible());  // the learner knows what is at stake
+  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 05:00");
   for (int i = 0; i < 5; ++i)
     window->answer(window->bank()
                        .questions[window->exam()->items()[window->exam()->current()].question]
                        .right);
-  EXPECT_EQ(window->summaryLabel()->text(), "Экзамен сдан.\nОшибок: 1 из 25");
+  EXPECT_TRUE(window->summaryLabel()->text().startsWith("Экзамен сдан.\nОшибок: 1 из 25"));
   ASSERT_EQ(sink.sets.size(), 1u);
-  EXPECT_EQ(sink.sets[0].mode, "exam");
-  EXPECT_EQ(sink.sets[0].verdict, "Экзамен сдан.");
+  EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Exam);
+  EXPECT_TRUE(sink.sets[0].passed);
+  EXPECT_EQ(sink.sets[0].reason, tickets::ExamReason::None);
   EXPECT_EQ(sink.sets[0].added, 5);
   EXPECT_EQ(sink.sets[0].mistakes, 1);
   EXPECT_EQ(sink.answers.size(), 25u);
@@ -202,14 +212,14 @@ TEST_F(TicketsWindowTest, TwoMistakesInOneBlockEndTheExamAtOnce) {
   window->skipQuestion();  // shown, never answered: not counted
   window->answer(wrongChoice());
   window->answer(wrongChoice());
-  // Out of the questions answered, not the 25 drawn by then.
+  // Out of the questions answered; no added block was ever drawn.
   EXPECT_EQ(window->summaryLabel()->text(),
             "Экзамен не сдан. Причина: две ошибки в одном блоке.\nОшибок: 2 из 2\n"
-            "Экзамен закончен досрочно, вопросов без ответа: 23 из 25.");
+            "Экзамен закончен досрочно, вопросов без ответа: 18 из 20.");
   ASSERT_EQ(window->mistakeList()->count(), 2);
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: 2. Ответ 2"));
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Правильный ответ: 1. Ответ 1"));
-  EXPECT_EQ(sink.sets.at(0).reason, "две ошибки в одном блоке");
+  EXPECT_EQ(sink.sets.at(0).reason, tickets::ExamReason::TwoInBlock);
 }
 
 TEST_F(TicketsWindowTest, TimeUpEndsTheExam) {
@@ -247,9 +257,12 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   small.fill(Qt::darkGreen);
   small.save(tree.path("pic.png"));
   tree.writeBytes("FILE/tickets/bad.jpg", "not a picture");
+  // Never opened: open() would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("FILE/tickets/pipe.jpg")).constData(), 0600), 0);
   tickets::TicketBank bank = MakeBank(1);
   bank.questions[0].picture = "pic.png";
   bank.questions[1].picture = "FILE/tickets/bad.jpg";
+  bank.questions[2].picture = "FILE/tickets/pipe.jpg";
   window->setBank(bank);
   window->resize(1280, 1000);
   window->startTicket(1);
@@ -259,6 +272,9 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   EXPECT_FALSE(window->pictureLabel()->isVisible());
   EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/bad.jpg");
   EXPECT_EQ(window->questionLabel()->text(), "Билет 1, вопрос 2");
+  window->answer(1);
+  window->goOn();
+  EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/pipe.jpg");
 }
 
 // Background and text colour of a style sheet the window set.

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace content_tool;
@@ -159,6 +161,12 @@ struct FaultCase {
   QStringList expected;
 };
 
+void makeFifo(SoundTree& tree, const QString& relative) {
+  tree.remove(relative);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(relative)).constData(), 0600), 0)
+      << relative.toStdString();
+}
+
 void replaceLine(SoundTree& tree, const QString& file, int line, const QString& text) {
   QStringList lines = tree.readLines(file);
   lines[line - 1] = text;
@@ -267,6 +275,20 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
       {"missing item picture",
        [](SoundTree& t) { t.remove("FILE/TrafficSigns/images/ts050201.gif"); },
        {"lists/trafficslist.html:14: missing picture FILE/TrafficSigns/images/ts050201.gif"}},
+      // A FIFO is never opened: open() would wait for a writer for ever.
+      {"item picture a FIFO",
+       [](SoundTree& t) { makeFifo(t, "FILE/Marking/images/mark020100.gif"); },
+       {"lists/markingslist.html:4: picture FILE/Marking/images/mark020100.gif: не обычный "
+        "файл"}},
+      {"page a FIFO",
+       [](SoundTree& t) { makeFifo(t, "FILE/Records/rec001.html"); },
+       {"FILE/Records/rec001.html: не обычный файл"}},
+      {"page picture a FIFO",
+       [](SoundTree& t) {
+         makeFifo(t, "FILE/TrafficSigns/pipe.gif");
+         t.writeLines("FILE/TrafficSigns/ts001.html", page("Группа 1", "<img src=\"pipe.gif\">"));
+       },
+       {"FILE/TrafficSigns/ts001.html:6: picture FILE/TrafficSigns/pipe.gif: не обычный файл"}},
       {"item picture not a GIF",
        [](SoundTree& t) { t.writeBytes("FILE/Marking/images/mark020100.gif", "BM"); },
        {"lists/markingslist.html:4: FILE/Marking/images/mark020100.gif is not a GIF picture"}},
@@ -425,7 +447,8 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
             " leads out of the content tree; the program neither reads nor writes through it"}},
       {"UTF-8 page behind its mark",
        [](SoundTree& t) {
-         t.writeBytes("FILE/Records/rec001.html", "\xEF\xBB\xBF" + page("Штрафы").join("\r\n").toUtf8());
+         t.writeBytes("FILE/Records/rec001.html",
+                      "\xEF\xBB\xBF" + page("Штрафы").join("\r\n").toUtf8());
        },
        {}},
   };

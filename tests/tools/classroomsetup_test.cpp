@@ -1,4 +1,5 @@
 #include "tools/zorban-content/classroomsetup.h"
+#include "progress/schemaupgrade.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/testserver.h"
 
@@ -52,7 +53,8 @@ TEST(ClassroomSetup, InitCreatesTheSchemaAndCheckSaysWhatAPCWouldSee) {
   ASSERT_TRUE(init.ok) << init.lines.join('\n').toStdString();
   const ClassroomReport after = CheckClassroom(database.settings());
   EXPECT_TRUE(after.ok) << after.lines.join('\n').toStdString();
-  EXPECT_TRUE(after.lines.contains("schema: version 1"));
+  EXPECT_TRUE(
+      after.lines.contains(QStringLiteral("schema: version %1").arg(progress::kSchemaVersion)));
   EXPECT_TRUE(after.lines.contains("store: 0 learners, 0 answers"));
   EXPECT_TRUE(after.lines.contains("connection: NOT encrypted"));
 

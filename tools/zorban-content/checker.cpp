@@ -87,6 +87,9 @@ const RequiredEntry kRequired[] = {
     {"Designe/help.html", false},
 };
 
+// A FIFO, a device or a folder where a file belongs: never opened.
+const QString kNotRegular = QStringLiteral("не обычный файл");
+
 const char* const kOptionalMedia[] = {"Designe/fon.gif", "Designe/fon.jpg", "Designe/start.wav"};
 
 qint32 intAt(const QByteArray& bytes, int index) {
@@ -148,6 +151,11 @@ class Checker {
     const QString full = resolve(relative);
     if (full.isEmpty()) return std::nullopt;
     *shownPath = shown(full);
+    // A FIFO or a device would block open() or never end.
+    if (!QFileInfo(full).isFile()) {
+      problem(*shownPath, 0, kNotRegular);
+      return std::nullopt;
+    }
     QFile file(full);
     if (!file.open(QIODevice::ReadOnly)) {
       problem(*shownPath, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
@@ -179,14 +187,17 @@ class Checker {
     return CheckPageBytes(*bytes, *shownPath, result_.findings);
   }
 
-  // 0 a GIF, 1 missing, 2 not a GIF; each picture file is looked at once.
+  // 0 a GIF, 1 missing, 2 not a GIF, 3 no regular file; each picture file
+  // is looked at once.
   int gifState(const QString& picture) {
     const QString key = picture.toLower();
     auto cached = gifState_.constFind(key);
     if (cached != gifState_.constEnd()) return *cached;
     int state = 1;
     const QString full = resolve(picture);
-    if (!full.isEmpty()) {
+    if (!full.isEmpty() && !QFileInfo(full).isFile()) {
+      state = 3;
+    } else if (!full.isEmpty()) {
       QFile file(full);
       const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(6) : QByteArray();
       state = (head == "GIF87a" || head == "GIF89a") ? 0 : 2;
@@ -201,6 +212,7 @@ class Checker {
     const int state = gifState(picture);
     if (state == 1) problem(from, line, QStringLiteral("missing picture %1").arg(picture));
     if (state == 2) problem(from, line, QStringLiteral("%1 is not a GIF picture").arg(picture));
+    if (state == 3) problem(from, line, QStringLiteral("picture %1: %2").arg(picture, kNotRegular));
   }
 
   // Pictures an HTML text shows, relative to the folder of its page. The
@@ -229,6 +241,8 @@ class Checker {
       const QString full = resolve(relative);
       if (full.isEmpty()) {
         problem(from, line, QStringLiteral("missing picture %1").arg(relative));
+      } else if (!QFileInfo(full).isFile()) {
+        problem(from, line, QStringLiteral("picture %1: %2").arg(relative, kNotRegular));
       } else if (!actualFolder.isEmpty() &&
                  !QFileInfo::exists(QDir::cleanPath(actualFolder + '/' + source))) {
         warn(from, line,
@@ -257,6 +271,7 @@ class Checker {
       const int state = gifState(picture);
       if (state == 1) problem(picture, 0, QStringLiteral("missing number picture"));
       if (state == 2) problem(shown(resolve(picture)), 0, QStringLiteral("not a GIF picture"));
+      if (state == 3) problem(shown(resolve(picture)), 0, kNotRegular);
     }
     const QString pages = resolve(QStringLiteral("FILE"));
     if (!pages.isEmpty() && !QFileInfo(pages).isWritable())
@@ -607,7 +622,8 @@ class Checker {
     const QString folderShown = shown(folder);
     const QRegularExpression pattern = PageFilePattern(collection);
     std::map<int, QString> pages;
-    for (const QString& entry : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+    // System: a FIFO or a device under a page's name is named, not missed.
+    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name)) {
       const auto match = pattern.match(entry);
       if (!match.hasMatch()) continue;
       const int number = match.captured(1).toInt();

@@ -247,7 +247,7 @@ class Importer {
 
   QJsonDocument readJson(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
       throw platform::ContentError(
           QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     QJsonParseError error;
@@ -784,7 +784,8 @@ class Importer {
   // The whole official bank, beside the program's own banks.
   void writeTickets() {
     say(QStringLiteral("writing the tickets (lists/tickets.json)"));
-    const tickets::TicketImport result = tickets::ImportTickets(dataset_, options_.category, target_);
+    const tickets::TicketImport result =
+        tickets::ImportTickets(dataset_, options_.category, target_);
     imported(QStringLiteral("tickets"), result.tickets);
     imported(QStringLiteral("ticket questions (lists/tickets.json)"), result.questions);
     imported(QStringLiteral("ticket pictures (FILE/tickets)"), result.pictures);

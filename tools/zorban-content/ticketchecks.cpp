@@ -7,7 +7,6 @@
 #include "training/listfile.h"
 #include "training/sharedpictures.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -27,38 +26,46 @@ QString existing(const QString& root, const QString& relative) {
   }
 }
 
+// The full path of a relative one, without regard to case; empty when
+// nothing is there.
+QString present(const QString& root, const QString& relative) {
+  try {
+    const QString full = platform::ResolveContentPath(root, relative);
+    return QFileInfo::exists(full) ? full : QString();
+  } catch (const platform::ContentError&) {
+    return {};
+  }
+}
+
+// What keeps a question's picture from being shown, "" when nothing does.
+// Only a regular file is opened: a FIFO or a device would block the read.
+QString pictureFault(const QString& root, const QString& relative) {
+  const QString picture = present(root, relative);
+  if (picture.isEmpty()) return QStringLiteral("missing");
+  if (!QFileInfo(picture).isFile()) return QStringLiteral("не обычный файл");
+  QImageReader reader(picture);
+  if (reader.read().isNull())
+    return QStringLiteral("cannot be read (%1)").arg(reader.errorString());
+  return {};
+}
+
 }  // namespace
 
 void CheckTicketBankFile(const QString& root, std::vector<Finding>& findings) {
   const QString& shown = tickets::kTicketsFile;
-  const QString path = existing(root, shown);
+  const QString path = present(root, shown);
   // The bank is optional: without it only the menu "Билеты" says so.
   if (path.isEmpty()) return;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    findings.push_back({shown, 0, QStringLiteral("cannot be read: %1").arg(file.errorString())});
-    return;
-  }
-  const tickets::ParsedBank parsed = tickets::ParseTicketBank(file.readAll());
+  const tickets::ParsedBank parsed = tickets::ReadTicketBankFile(path);
   for (const QString& problem : parsed.problems) findings.push_back({shown, 0, problem});
   // Each picture once, however many questions show it.
-  QHash<QString, QString> pictureFault;
+  QHash<QString, QString> faults;
   for (size_t i = 0; i < parsed.bank.questions.size(); ++i) {
     const tickets::TicketQuestion& question = parsed.bank.questions[i];
     if (question.picture.isEmpty()) continue;
-    auto fault = pictureFault.constFind(question.picture.toLower());
-    if (fault == pictureFault.constEnd()) {
-      QString text;
-      const QString picture = existing(root, question.picture);
-      if (picture.isEmpty()) {
-        text = QStringLiteral("missing");
-      } else {
-        QImageReader reader(picture);
-        if (reader.read().isNull())
-          text = QStringLiteral("cannot be read (%1)").arg(reader.errorString());
-      }
-      fault = pictureFault.insert(question.picture.toLower(), text);
-    }
+    auto fault = faults.constFind(question.picture.toLower());
+    if (fault == faults.constEnd())
+      fault = faults.insert(question.picture.toLower(), pictureFault(root, question.picture));
     if (!fault->isEmpty())
       findings.push_back({shown, 0,
                           QStringLiteral("ticket %1, question %2 (id %3): picture %4 %5; the "

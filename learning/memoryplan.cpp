@@ -1,0 +1,45 @@
+#include "learning/memoryplan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace learning {
+
+QuestionMemory Remember(const std::optional<QuestionMemory>& before, const QString& question,
+                        bool right, const QDate& day) {
+  const fsrs::Grade grade = fsrs::GradeOf(right);
+  if (!before) return {question, fsrs::FirstReview(grade), day};
+  // An answer dated before the last review (a clock set back) counts as the
+  // same day rather than as a negative gap.
+  const int elapsed = std::max<qint64>(0, before->lastReview.daysTo(day));
+  return {question, fsrs::Review(before->state, elapsed, grade), std::max(day, before->lastReview)};
+}
+
+QDate DueDay(const QuestionMemory& memory) {
+  const double interval = fsrs::IntervalDays(memory.state.stability);
+  return memory.lastReview.addDays(std::max<qint64>(1, std::llround(interval)));
+}
+
+double RecallOn(const QuestionMemory& memory, const QDate& day) {
+  return fsrs::Retrievability(static_cast<double>(memory.lastReview.daysTo(day)),
+                              memory.state.stability);
+}
+
+QStringList DueQuestions(const std::vector<QuestionMemory>& memories, const QDate& today) {
+  struct Due {
+    double recall;
+    const QString* id;
+  };
+  std::vector<Due> due;
+  for (const QuestionMemory& m : memories)
+    if (DueDay(m) <= today) due.push_back({RecallOn(m, today), &m.question});
+  std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+    return a.recall != b.recall ? a.recall < b.recall : *a.id < *b.id;
+  });
+  QStringList ids;
+  ids.reserve(static_cast<qsizetype>(due.size()));
+  for (const Due& d : due) ids.push_back(*d.id);
+  return ids;
+}
+
+}  // namespace learning

@@ -1,0 +1,41 @@
+#pragma once
+// Each answered question's memory by day: FSRS after every answer, the day
+// a review falls due, the chance of recall on a given day, and the list of
+// questions due today, least likely remembered first. Days are local
+// calendar days (QDate), so that "today" is the learner's. Pure: no widgets,
+// no database.
+
+#include "learning/fsrs.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace learning {
+
+struct QuestionMemory {
+  QString question;  // the question's id
+  fsrs::MemoryState state;
+  QDate lastReview;
+};
+
+// The memory after an answer given on `day` (the first answer when there
+// is none before).
+QuestionMemory Remember(const std::optional<QuestionMemory>& before, const QString& question,
+                        bool right, const QDate& day);
+
+// The day the next review falls due: when recall has fallen to 90 %, at
+// least the next day.
+QDate DueDay(const QuestionMemory& memory);
+
+// The chance of recall on `day` (whole days after the last review).
+double RecallOn(const QuestionMemory& memory, const QDate& day);
+
+// The questions due on or before `today`, least likely remembered first
+// (ties by id, so the order is stable).
+QStringList DueQuestions(const std::vector<QuestionMemory>& memories, const QDate& today);
+
+}  // namespace learning

@@ -1,0 +1,68 @@
+#pragma once
+// Finding questions by their words: the question, its answers and its
+// explanation, without regard to letter case, "ё" read as "е", and Russian
+// word forms matched by their stem (the Russian Snowball stemmer of
+// libstemmer). A query finds the questions that hold every one of its
+// words. Pure: no widgets.
+
+#include "tickets/ticketbank.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+struct sb_stemmer;
+
+namespace learning {
+
+// One word of a text: where it stands.
+struct WordSpan {
+  int start = 0;
+  int length = 0;
+};
+
+// The stems of words; one stemmer, not shared between threads.
+class Stemmer {
+ public:
+  Stemmer();
+  ~Stemmer();
+  Stemmer(const Stemmer&) = delete;
+  Stemmer& operator=(const Stemmer&) = delete;
+  // The stem of one word after folding case and "ё".
+  QString stem(const QString& word);
+
+ private:
+  sb_stemmer* stemmer_ = nullptr;
+  QHash<QString, QString> cache_;
+};
+
+// Lower case, "ё" as "е".
+QString FoldWord(const QString& word);
+// The words of a text (letters and digits).
+std::vector<WordSpan> WordsOf(const QString& text);
+
+class SearchIndex {
+ public:
+  explicit SearchIndex(const tickets::TicketBank& bank);
+
+  // Questions (indices into the bank, in its order) holding every word of
+  // the query; none for a query without words.
+  std::vector<int> find(const QString& query);
+  // The words of `text` that match a word of the query.
+  std::vector<WordSpan> matches(const QString& text, const QString& query);
+
+ private:
+  QStringList queryStems(const QString& query);
+
+  Stemmer stemmer_;
+  QHash<QString, std::vector<int>> questionsByStem_;  // each list ascending, no repeats
+};
+
+// The text as rich text with the spans in bold; everything else escaped,
+// so the text can never be read as markup.
+QString HighlightedHtml(const QString& text, const std::vector<WordSpan>& spans);
+
+}  // namespace learning

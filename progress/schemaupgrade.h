@@ -1,0 +1,44 @@
+#pragma once
+// The layout of the progress store over the program's versions. Each
+// version has one upgrade step: the statements that turn a file of the
+// version before into one of this version. A new file runs every step from
+// the first, so a fresh store and an upgraded one are built the same way.
+// A later layout is one more entry at the end of the step table
+// (schemaupgrade.cpp); the steps that have shipped never change.
+//
+// The statements are portable SQL (no SQLite-only functions), so that the
+// same steps run on the classroom server (storedialect.h turns the key
+// columns into the server's). The version number is SQLite's user_version
+// or the server's schema_version table; the file backup is SQLite's own.
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace progress {
+
+// The layout this program writes.
+inline constexpr int kSchemaVersion = 2;
+
+// The statements of the step to `version` (1 ... kSchemaVersion).
+QStringList UpgradeStatements(int version);
+
+// The layout version the file carries; 0 for a new, empty file.
+std::optional<int> ReadSchemaVersion(const QSqlDatabase& db, QSqlError* error);
+
+// Runs the steps from `fromVersion` up to kSchemaVersion and stamps the
+// version, all in one transaction: on failure the file is left as it was.
+bool UpgradeSchema(QSqlDatabase& db, int fromVersion, QSqlError* error);
+
+// Where the copy of a file of `version` is kept before its upgrade:
+// "progress.sqlite.v1.bak" beside "progress.sqlite".
+QString BackupPath(const QString& storePath, int version);
+
+// A consistent copy of the open database at `target` (replacing an older
+// copy there only once the new one is complete).
+bool BackUpDatabase(const QSqlDatabase& db, const QString& target, QSqlError* error);
+
+}  // namespace progress

@@ -1,0 +1,57 @@
+#include "learning/searchindex.h"
+
+#include "tests/tickets/ticketfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+tickets::TicketBank SearchBank() {
+  tickets::TicketBank bank = tickets_test::MakeBank(1);
+  auto& q = bank.questions;
+  q[0].text = "Разрешается ли Вам обгон на перекрёстке?";
+  q[0].answers = {"Разрешается", "Запрещается"};
+  q[1].text = "Где начинается зона действия знака?";
+  q[1].explanation = "Знак действует до ближайшего перекрестка.";
+  q[2].text = "Можно ли обгонять <b>грузовик</b>?";
+  q[2].answers = {"Да", "Нет, это ЗАПРЕЩЕНО"};
+  bank.index();
+  return bank;
+}
+
+struct Query {
+  const char* query;
+  std::vector<int> found;
+};
+
+TEST(SearchIndex, FindsWordFormsWithoutRegardToCaseOrYo) {
+  const tickets::TicketBank bank = SearchBank();
+  learning::SearchIndex index(bank);
+  const Query queries[] = {
+      {"перекрестке", {0, 1}},     // ё as е, and another case form
+      {"ПЕРЕКРЁСТКАХ", {0, 1}},    // case, ё, plural
+      {"обгон перекрестке", {0}},  // every word must occur
+      {"запрещено", {2}},          // in an answer
+      {"ближайшего", {1}},         // in the explanation
+      {"зонами", {1}},             // another form of "зона"
+      {"знак", {1}},               // "знака", "знак", "действует до"
+      {"грузовик", {2}},           // markup in a text is just text
+      {"светофор", {}},
+      {"  ,.!  ", {}},
+  };
+  for (const Query& q : queries)
+    EXPECT_EQ(index.find(QString::fromUtf8(q.query)), q.found) << q.query;
+}
+
+TEST(SearchIndex, HighlightsTheMatchedWordsAndEscapesTheRest) {
+  const tickets::TicketBank bank = SearchBank();
+  learning::SearchIndex index(bank);
+  const QString text = bank.questions[2].text;
+  const auto spans = index.matches(text, "ГРУЗОВИКИ");
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(learning::HighlightedHtml(text, spans),
+            "Можно ли обгонять &lt;b&gt;<b>грузовик</b>&lt;/b&gt;?");
+  EXPECT_EQ(learning::HighlightedHtml("a < b", {}), "a &lt; b");
+}
+
+}  // namespace
