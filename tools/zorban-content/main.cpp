@@ -5,7 +5,9 @@
 //   zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR
 //   zorban-content classroom init|check [--host H] [--port P] [--database D] [--user U]
 //                                       [--sslmode M] [DIR]
+//   zorban-content reset-instructor-password DIR
 
+#include "instructor/instructorsettings.h"
 #include "platform/contenterror.h"
 #include "tools/zorban-content/checker.h"
 #include "tools/zorban-content/classroomsetup.h"
@@ -37,6 +39,7 @@ int usage() {
          "       zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR\n"
          "       zorban-content classroom init|check [--host H] [--port P] [--database D]\n"
          "                                           [--user U] [--sslmode M] [DIR]\n"
+         "       zorban-content reset-instructor-password DIR\n"
          "\n"
          "check   prints every problem of the content tree DIR as path:line: message;\n"
          "        exit status 0 when the tree is sound, 1 otherwise.\n"
@@ -49,7 +52,9 @@ int usage() {
          "classroom init   creates (or upgrades) the progress schema on the classroom\n"
          "                 server; check connects as a PC would and says what it sees.\n"
          "                 The server is the [Classroom] section of DIR/Base/settings.ini,\n"
-         "                 the options override it; the password comes from ~/.pgpass.\n";
+         "                 the options override it; the password comes from ~/.pgpass.\n"
+         "reset-instructor-password  forgets the instructor's password of the tree DIR\n"
+         "        (it needs write access to DIR); the next report asks for a new one.\n";
   err().flush();
   return 2;
 }
@@ -125,6 +130,21 @@ int runClassroom(QStringList args) {
   return report.ok ? 0 : 1;
 }
 
+int runResetInstructorPassword(const QStringList& args) {
+  if (args.size() != 1) return usage();
+  try {
+    const QString changed = instructor::ResetInstructorPassword(args.first());
+    out() << QStringLiteral("Пароль преподавателя сброшен (%1); отчет попросит задать новый.\n")
+                 .arg(changed);
+    out().flush();
+    return 0;
+  } catch (const platform::ContentError& error) {
+    err() << "reset-instructor-password failed: " << error.message() << '\n';
+    err().flush();
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,5 +163,7 @@ int main(int argc, char** argv) {
   if (command == QLatin1String("check")) return runCheck(args);
   if (command == QLatin1String("import")) return runImport(args);
   if (command == QLatin1String("classroom")) return runClassroom(args);
+  if (command == QLatin1String("reset-instructor-password"))
+    return runResetInstructorPassword(args);
   return usage();
 }
