@@ -7,7 +7,7 @@
 
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
-#include "shell/recordfileio.h"
+#include "users/recordfileio.h"
 #include "users/registration.h"
 #include "users/userfiles.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   const QString prefix = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("Ученик");
   platform::ScopedTestPlatform platform;  // a failure box is recorded, never shown
   ProgramDir = QString::fromLocal8Bit(argv[1]);
-  auto records = std::make_unique<RecordFileIO>();
+  auto records = std::make_unique<users::RecordFileIO>();
   if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
   for (int i = 0; count < 0 || i < count; ++i)
     users::RegisterName(*records, ReadUserNames(), QStringLiteral("%1 %2").arg(prefix).arg(i));
