@@ -90,8 +90,8 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
   auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->windowTitle(), QStringLiteral("Моя статистика — Иванов Иван"));
-  ASSERT_EQ(mine->examTable()->rowCount(), 1);
-  EXPECT_EQ(mine->examTable()->item(0, 1)->text(), QStringLiteral("сдан"));
+  ASSERT_EQ(mine->examTable()->model()->rowCount(), 1);
+  EXPECT_EQ(mine->examTable()->model()->index(0, 1).data().toString(), QStringLiteral("сдан"));
   EXPECT_FALSE(window->LearnersReport1->isVisible());
 
   logIn(0);
