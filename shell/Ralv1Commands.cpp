@@ -13,6 +13,7 @@
 #include "reading/Zast.h"
 #include "shell/cascade.h"
 #include "shell/commands.h"
+#include "tickets/ticketswindow.h"
 #include "training/BILET.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
@@ -43,7 +44,8 @@ void TRalver::SetCommandEnabled(Command command, bool enabled) {
 
 void TRalver::SetGroupEnabled(unsigned groups, bool enabled) {
   for (const commands::Command& row : FCommands)
-    if (row.groups & groups) SetRowEnabled(*this, row, enabled);
+    if (row.groups & groups)
+      SetRowEnabled(*this, row, enabled && (SessionOpen() || !(row.groups & commands::gSession)));
 }
 
 void TRalver::SetDocumentEnabled(int kind, bool enabled) {
@@ -148,8 +150,9 @@ void TRalver::Registr1Click() {
 }
 
 void TRalver::NewPol1Click() {
-  Progress->learnerLoggedOut();
-  ShowProgressCommands();
+  // The learner's running exam is theirs: it asks before anyone else comes.
+  if (TicketsWindow && !TicketsWindow->askToLeaveExam()) return;
+  EndSession();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
   if (TrainingOpen && TrainingWindow) TrainingWindow->close();
@@ -290,10 +293,7 @@ void TRalver::UMLoginOk() {
   // there is only ever one.
   if (!TrainingOpen) EnableContentCommands();
   NewPol1->setEnabled(true);
-  // The number the log-in read, with its name as the list has it now.
-  RunGuarded(
-      [this, number] { Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number)); });
-  ShowProgressCommands();
+  RunGuarded([this, number] { StartSession(number); });
 }
 
 void TRalver::UMRegFailed() {
@@ -323,4 +323,5 @@ void TRalver::UMTrainingClosed() {
   EnableContentCommands();
   ButtonOf(&TRalver::SpeedButton15Click)->setEnabled(true);
   TrainingOpen = false;
+  ShowSessionName();
 }

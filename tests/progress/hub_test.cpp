@@ -5,6 +5,7 @@
 #include "shell/Ralv1.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/dialogscripts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -94,6 +95,8 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
             QStringLiteral("Отчет по ученикам доступен только администратору."));
 
   logIn(0);
+  tree.platform().dialogs.push_back(
+      testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
   TReportWindow* report = hub().openReport();
   ASSERT_TRUE(report);
   QAbstractItemModel* rows = report->table()->model();
@@ -105,7 +108,7 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   report->openRow(0);
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), before + 1);
   EXPECT_EQ(window->MdiArea()->subWindowList().last()->windowTitle(),
-            QStringLiteral("Моя статистика — Иванов Иван"));
+            QStringLiteral("Статистика — Иванов Иван"));
 }
 
 TEST_F(ProgressInShell, ANumberRegisteredAgainBelongsToTheNewLearnerOnly) {
