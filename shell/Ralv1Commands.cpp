@@ -79,7 +79,7 @@ void TRalver::OpenDocReader() {
 
 void TRalver::OpenTraining(int mode) {
   DisableContentCommands();
-  auto* training = new TBil();
+  auto* training = new TBil(LinksForTraining());
   AddChild(training);
   TrainingWindow = training;
   // The size comes first: the set-up already writes question pages.
@@ -96,6 +96,15 @@ void TRalver::OpenTraining(int mode) {
     if (DocWindow) DocWindow->CloseReader();
     DocOpen = false;
   }
+}
+
+TrainingLinks TRalver::LinksForTraining() {
+  return {
+      .records = &FRecords,
+      .showLearnerName = [this](const QString& name) { SetPanelText(4, name); },
+      .digitKeysAnswer = [this] { return NoKey1->isChecked(); },
+      .panelColor = PanelColor(),
+  };
 }
 
 void TRalver::ShowDocKind(int kind) {
@@ -124,14 +133,14 @@ void TRalver::Examen1Click() { OpenTraining(tmExam); }
 void TRalver::Ver1Click() {
   SetCommandEnabled(&TRalver::Ver1Click, false);
   {
-    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(this));
+    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(FRecords, this));
     dialog->PrepareNumberStep(this);
     current().showModal(*dialog);
   }
   PasswordDlg = nullptr;
   if (LoginFailed) return;
   {
-    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(this));
+    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(FRecords, this));
     dialog->PrepareCheckStep(this);
     current().showModal(*dialog);
   }
@@ -142,7 +151,7 @@ void TRalver::Registr1Click() {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
   {
-    std::unique_ptr<TRegist> dialog(Regist = new TRegist(this));
+    std::unique_ptr<TRegist> dialog(Regist = new TRegist(FRecords, this));
     dialog->SetOwnerWnd(this);
     current().showModal(*dialog);
   }
@@ -218,7 +227,8 @@ void TRalver::Help2Click() {
 void TRalver::Timer1Timer() {
   if (!SplashOpen && !DocOpen && !TrainingOpen) {
     SplashOpen = true;
-    auto* splash = new TZastavka();
+    auto* splash =
+        new TZastavka(Animate1->isChecked() ? SplashMotion::Still : SplashMotion::Animated);
     AddChild(splash);
     SplashWindow = splash;
     splash->SetOwnerWnd(this);
@@ -280,12 +290,13 @@ void TRalver::UMLoginFailed() {
 void TRalver::UMNumberAccepted() { LoginFailed = false; }
 
 void TRalver::UMLoginOk() {
-  if (FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) != 0) {
+  const std::optional<int> read = FRecords.ReadInt(NomerFileName, kCurrentUserNumberOffset);
+  if (!read) {
     ShowLoginFailed();
     SetCommandEnabled(&TRalver::Ver1Click, true);
     return;
   }
-  const int number = IntBuf[0];
+  const int number = *read;
   SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
@@ -308,9 +319,9 @@ void TRalver::UMRegDone() {
   NewPol1->setEnabled(true);
   // The number registration has just handed out, and the name on its line.
   RunGuarded([this] {
-    if (FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0) return;
-    const int number = IntBuf[0];
-    Progress->learnerRegistered(number, UserNameOf(ReadUserNames(), number));
+    const std::optional<int> number = FRecords.ReadInt(NomerFileName, kLastUserNumberOffset);
+    if (!number) return;
+    Progress->learnerRegistered(*number, UserNameOf(ReadUserNames(), *number));
   });
 }
 

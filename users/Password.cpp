@@ -4,7 +4,6 @@
 #include "platform/colors.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
-#include "shell/Ralv1.h"
 #include "users/accountsteps.h"
 #include "users/formstyle.h"
 #include "users/userfiles.h"
@@ -41,7 +40,8 @@ std::optional<int> ReadTwoDigitNumber(const QString& text) {
   return 10 * first + (text.at(1).unicode() - u'0');
 }
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+TPasswordDlg::TPasswordDlg(users::RecordFileIO& records, QWidget* parent)
+    : QDialog(parent), FRecords(records) {
   setWindowTitle(QStringLiteral("Вход в систему"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -152,7 +152,7 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
 
   // On a failure below the dialog is still shown, with FCheckStep false: its
   // buttons then act as in the number step and report for themselves.
-  const std::optional<int> current = users::ReadCurrentUserNumber(*Ralver);
+  const std::optional<int> current = users::ReadCurrentUserNumber(FRecords);
   if (!current) {
     SendNotice(FOwnerWnd, UM_LOGINFAILED);
     return;
@@ -195,8 +195,8 @@ void TPasswordDlg::OKBtnClick() {
   SetLabel1(QStringLiteral(" "));
   const QString typed = Password->text() + QLatin1Char(' ');
   int message = UM_LOGINFAILED;
-  if (!FCheckStep && users::AcceptUserNumber(*Ralver, typed)) message = UM_NUMBERACCEPTED;
-  if (FCheckStep && users::CheckPasswordAndClearRecord(*Ralver, FUserNumber, typed))
+  if (!FCheckStep && users::AcceptUserNumber(FRecords, typed)) message = UM_NUMBERACCEPTED;
+  if (FCheckStep && users::CheckPasswordAndClearRecord(FRecords, FUserNumber, typed))
     message = UM_LOGINOK;
   Finish(message);
   accept();

@@ -5,7 +5,6 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
-#include "shell/Ralv1.h"
 #include "users/formstyle.h"
 #include "users/registration.h"
 #include "users/userfiles.h"
@@ -22,7 +21,8 @@
 
 using namespace platform;
 
-TRegist::TRegist(QWidget* parent) : QDialog(parent) {
+TRegist::TRegist(users::RecordFileIO& records, QWidget* parent)
+    : QDialog(parent), FRecords(records) {
   setWindowTitle(QStringLiteral("Регистрация - Ввод ФИО:"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -152,7 +152,7 @@ void TRegist::RegisterTypedName() {
   // Number, record and name, as one step: a number is used up only
   // once its name is stored.
   const users::Registered registered =
-      users::RegisterName(*Ralver, names, ComboBox1->currentText());
+      users::RegisterName(FRecords, names, ComboBox1->currentText());
   if (registered.number == 0) {
     SendNotice(FOwnerWnd, UM_REGFAILED);
     return;

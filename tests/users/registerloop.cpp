@@ -4,7 +4,7 @@
 
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
-#include "shell/recordfileio.h"
+#include "users/recordfileio.h"
 #include "users/registration.h"
 #include "users/userfiles.h"
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   platform::ScopedTestPlatform platform;  // a failure box is recorded, never shown
   ProgramDir = QString::fromLocal8Bit(argv[1]);
-  auto records = std::make_unique<RecordFileIO>();
+  auto records = std::make_unique<users::RecordFileIO>();
   if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
   for (int i = 0;; ++i)
     users::RegisterName(*records, ReadUserNames(), QStringLiteral("Ученик %1").arg(i));
