@@ -1,6 +1,9 @@
 // Registers learners in a loop on the content tree given as the argument,
 // until it is killed. The kill test of registration starts it, waits for the
 // byte it writes once it is ready, and kills it at a random moment.
+//   zorban-register-loop DIR [COUNT PREFIX]
+// With COUNT it stops after COUNT names "PREFIX i" (the classroom test runs
+// two at once).
 
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
@@ -16,11 +19,14 @@
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  if (argc != 2) return 2;
+  if (argc != 2 && argc != 4) return 2;
+  const int count = argc == 4 ? QByteArray(argv[2]).toInt() : -1;
+  const QString prefix = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("Ученик");
   platform::ScopedTestPlatform platform;  // a failure box is recorded, never shown
   ProgramDir = QString::fromLocal8Bit(argv[1]);
   auto records = std::make_unique<users::RecordFileIO>();
   if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
-  for (int i = 0;; ++i)
-    users::RegisterName(*records, ReadUserNames(), QStringLiteral("Ученик %1").arg(i));
+  for (int i = 0; count < 0 || i < count; ++i)
+    users::RegisterName(*records, ReadUserNames(), QStringLiteral("%1 %2").arg(prefix).arg(i));
+  return 0;
 }
