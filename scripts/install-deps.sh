@@ -13,6 +13,7 @@ packages=(
   libgif-dev libjpeg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev    # libFuzzer and the sanitizers for the fuzz targets
+  clang-format-14             # the pinned formatter that scripts/check-format.sh runs
   dpkg-dev file lintian appstream   # the package and its checks
   time                        # bench/measure-memory.sh
   libsodium-dev               # the instructor's password hash (Argon2id)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, checks the .deb (built and started
+# Installs what is missing, checks the format, builds, checks the .deb (built and started
 # unpacked), runs every fuzz target briefly, and last runs every test, so that
 # ctest's summary closes the output. The tests get a private PostgreSQL
 # (ZORBAN_TEST_PG), stopped quietly once they are done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 scripts/check-package.sh
