@@ -174,9 +174,10 @@ TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
 TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, const QString& title) {
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
-  if (store_ && store_->canRead())
+  if (store_ && store_->canRead()) {
     statistics = StatisticsOf(*store_, learner.id, bank);
-  else
+    if (passChanceProvider_) statistics.passChance = passChanceProvider_(*store_, learner.id);
+  } else
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);
   // A window title is plain text whatever the name holds.
