@@ -179,7 +179,7 @@ TEST(ClassroomServerFaults, ACutNetworkKeepsTheAnswersHereAndSendsThemInOrderOnc
   QStringList questions;
   while (order.next()) questions << order.value(0).toString();
   EXPECT_EQ(questions, (QStringList{"q1", "q2", "q1"}));
-  EXPECT_EQ(StatisticsOf(store, learner, bank).topics[0].answered, 3);
+  EXPECT_EQ(LearnersReport(store, bank).at(0).answered, 3);
 }
 
 TEST(ClassroomServerFaults, AServerThatRefusesTheRoleIsNamedAndTheAnswersWait) {
