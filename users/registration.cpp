@@ -3,6 +3,7 @@
 #include "platform/contentpaths.h"
 #include "shell/Ralv1.h"
 #include "users/userfiles.h"
+#include "users/userfileslock.h"
 
 #include <algorithm>
 
@@ -44,6 +45,15 @@ Registered RegisterName(RecordFileIO& records, const QStringList& names, const Q
     throw;
   }
   return {n, updated};
+}
+
+Registered RegisterUnderLock(RecordFileIO& records, const QString& name) {
+  const std::optional<UserFilesLock> lock = UserFilesLock::Take();
+  if (!lock) return {};
+  const QStringList names = ReadUserNames();
+  Registered registered = RegisterName(records, names, name);
+  if (registered.number == 0) registered.names = names;
+  return registered;
 }
 
 }  // namespace users
