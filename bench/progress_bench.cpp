@@ -90,6 +90,7 @@ struct Fixture {
       AddLearnerWork(*store, id, random);
       learners.push_back(id);
     }
+    store->flush();
   }
 };
 
@@ -118,10 +119,8 @@ BENCHMARK(BM_RecordOneAnswer)->Iterations(500)->Unit(benchmark::kMillisecond);
 void BM_LearnerStatistics(benchmark::State& state) {
   static Fixture fixture(1);
   for (auto _ : state) {
-    const LearnerStatistics statistics =
-        StatisticsOf(fixture.store->database(), fixture.learners[0], Bank());
-    const QStringList mistakes =
-        MistakeQuestions(fixture.store->database(), fixture.learners[0], Bank());
+    const LearnerStatistics statistics = StatisticsOf(*fixture.store, fixture.learners[0], Bank());
+    const QStringList mistakes = MistakeQuestions(*fixture.store, fixture.learners[0], Bank());
     benchmark::DoNotOptimize(mistakes.size());
     // The window "Моя статистика" built on them.
     TStatisticsWindow window(QStringLiteral("Ученик"), statistics);
@@ -133,7 +132,7 @@ BENCHMARK(BM_LearnerStatistics)->Unit(benchmark::kMillisecond);
 void BM_InstructorReport(benchmark::State& state) {
   static Fixture fixture(kLearners);
   for (auto _ : state) {
-    std::vector<ReportRow> rows = LearnersReport(fixture.store->database(), Bank());
+    std::vector<ReportRow> rows = LearnersReport(*fixture.store, Bank());
     if (rows.size() != static_cast<size_t>(kLearners)) state.SkipWithError("rows missing");
     TReportWindow window(std::move(rows), {});
     benchmark::DoNotOptimize(window.table());

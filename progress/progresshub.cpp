@@ -1,5 +1,6 @@
 #include "progress/progresshub.h"
 
+#include "instructor/instructordialog.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "progress/reportwindow.h"
@@ -7,9 +8,31 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
 #include <QStatusBar>
 
 using namespace progress;
+
+namespace {
+
+const QString kLearnerStatisticsTitle = QStringLiteral("Статистика");
+
+// Open and not closing: a closed window lives on until its deferred delete.
+template <typename Window>
+bool IsOpen(const QPointer<Window>& window) {
+  return window && !window->isHidden();
+}
+
+// A window chosen again comes to the front instead of a second copy.
+template <typename Window>
+Window* BringToFront(Window* window) {
+  if (window->isMinimized()) window->showNormal();
+  if (QMdiArea* area = window->mdiArea()) area->setActiveSubWindow(window);
+  window->raise();
+  return window;
+}
+
+}  // namespace
 
 ProgressHub::ProgressHub(QStatusBar* statusBar, AddChild addChild)
     : addChild_(std::move(addChild)) {
@@ -29,6 +52,8 @@ ProgressStore* ProgressHub::openStore() {
   if (!store_) {
     store_ = std::make_unique<ProgressStore>(platform::ContentPath("\\" + kProgressFileName));
     store_->open();
+    // A write that fails on the writer thread is told here, on ours.
+    store_->setWriteFailedHandler([this] { noteAccess(); });
   }
   noteAccess();
   return store_.get();
@@ -52,11 +77,7 @@ QuestionCatalog ProgressHub::catalog() const {
 
 void ProgressHub::learnerRegistered(int number, const QString& name) {
   ProgressStore* store = openStore();
-  ticketStates_.reset();
-  const QDateTime now = platform::current().localTime();
-  learner_.reset();
-  if (const auto id = store->addRegistration(number, name, now))
-    learner_ = Registration{*id, number, name, now};
+  store->addRegistration(number, name, platform::current().localTime());
   noteAccess();
 }
 
@@ -73,6 +94,19 @@ void ProgressHub::learnerLoggedIn(int number, const QString& name) {
 void ProgressHub::learnerLoggedOut() {
   learner_.reset();
   ticketStates_.reset();
+  instructor_.endSession();
+  std::vector<QPointer<TStatisticsWindow>> statistics{myStatistics_};
+  for (const auto& [id, window] : learnerStatistics_) statistics.push_back(window);
+  learnerStatistics_.clear();
+  myStatistics_.clear();
+  for (const QPointer<TStatisticsWindow>& window : statistics)
+    if (window) window->close();
+  // A closed window lives on until its deferred delete: forgotten now, so
+  // the next session never brings it back.
+  if (TReportWindow* report = report_.data()) {
+    report_.clear();
+    report->close();
+  }
 }
 
 void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
@@ -90,33 +124,50 @@ void ProgressHub::setFinished(const TicketSetEvent& set) {
 
 QStringList ProgressHub::mistakeQuestions() {
   if (!learner_ || !store_ || !store_->canRead()) return {};
-  return MistakeQuestions(store_->database(), learner_->id, catalog());
+  return MistakeQuestions(*store_, learner_->id, catalog());
 }
 
 TicketMark ProgressHub::ticketMark(int ticket) {
   if (!learner_ || !store_ || !store_->canRead() || ticket < 1 || ticket > kTicketCount) return {};
   // The grid asks for each of its forty tickets in turn.
-  if (!ticketStates_) ticketStates_ = TicketStates(store_->database(), learner_->id);
+  if (!ticketStates_) ticketStates_ = TicketStates(*store_, learner_->id);
   const TicketState state = (*ticketStates_)[static_cast<size_t>(ticket - 1)];
   return {TicketColor(state), TicketStateText(state)};
 }
 
 TStatisticsWindow* ProgressHub::openMyStatistics() {
   if (!learner_) return nullptr;
-  return openStatisticsOf(*learner_);
+  if (IsOpen(myStatistics_)) return BringToFront(myStatistics_.data());
+  myStatistics_ = showStatistics(*learner_, kStatisticsTitle);
+  return myStatistics_;
 }
 
 TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
+  if (!isAdministrator() || !AdmitInstructor(instructor_)) return nullptr;
+  QPointer<TStatisticsWindow>& shown = learnerStatistics_[learner.id];
+  if (IsOpen(shown)) return BringToFront(shown.data());
+  shown = showStatistics(learner, kLearnerStatisticsTitle);
+  return shown;
+}
+
+TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, const QString& title) {
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
   if (store_ && store_->canRead())
-    statistics = StatisticsOf(store_->database(), learner.id, bank);
+    statistics = StatisticsOf(*store_, learner.id, bank);
   else
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);
+  // A window title is plain text whatever the name holds.
+  window->setWindowTitle(title + QStringLiteral(" — ") + learner.name);
+  window->setAccessibleName(window->windowTitle());
+  show(window);
+  return window;
+}
+
+void ProgressHub::show(QMdiSubWindow* window) {
   if (addChild_) addChild_(window);
   window->show();
-  return window;
 }
 
 TReportWindow* ProgressHub::openReport() {
@@ -125,12 +176,18 @@ TReportWindow* ProgressHub::openReport() {
                           QStringLiteral("Отчет по ученикам доступен только администратору."));
     return nullptr;
   }
+  if (IsOpen(report_)) return BringToFront(report_.data());
+  if (!AdmitInstructor(instructor_)) return nullptr;
   std::vector<ReportRow> rows;
+<<<<<<< HEAD
   if (store_ && store_->canRead()) rows = LearnersReport(store_->database(), catalog());
+  report_ = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
+=======
+  if (store_ && store_->canRead()) rows = LearnersReport(*store_, catalog());
   auto* window = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
+>>>>>>> main
     openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
   });
-  if (addChild_) addChild_(window);
-  window->show();
-  return window;
+  show(report_);
+  return report_;
 }

@@ -1,17 +1,26 @@
 #pragma once
 // The learner's progress as the main window uses it: opens the store of the
 // content tree when a learner registers or logs in, records what the
-// tickets window reports, and opens the statistics and the report. A store
-// that cannot be written is named once in a box; study goes on, and the
-// status bar says "Результаты не сохраняются".
+// tickets window reports for the learner logged in, and opens the
+// statistics and the report, each window once. A store that cannot be
+// written is named once in a box; study goes on, and the status bar says
+// "Результаты не сохраняются".
+//
+// Between a log-in and the log-out the hub holds the learner of the
+// session; the windows it opened belong to that session and close with it.
+// Nothing is recorded while nobody is logged in.
 
+#include "instructor/instructorcheck.h"
 #include "progress/progressstore.h"
 #include "progress/statistics.h"
 #include "tickets/ticketevents.h"
 
 #include <QColor>
 
+#include <QPointer>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,11 +47,13 @@ class ProgressHub : public TicketEventSink {
   void setCatalogProvider(CatalogProvider provider) { catalogProvider_ = std::move(provider); }
 
   // Registration gave `number` to a new learner: a new registration, so the
-  // number's earlier rows stay with their old holder.
+  // number's earlier rows stay with their old holder. It starts no session:
+  // only a log-in does.
   void learnerRegistered(int number, const QString& name);
-  // A log-in: the registration of the number, or a new one when the names
-  // list now gives the number another name.
+  // A log-in starts a session: the registration of the number, or a new one
+  // when the names list now gives the number another name.
   void learnerLoggedIn(int number, const QString& name);
+  // The session ends: its statistics and report close, nobody is logged in.
   void learnerLoggedOut();
 
   const std::optional<progress::Registration>& learner() const { return learner_; }
@@ -57,11 +68,16 @@ class ProgressHub : public TicketEventSink {
   // colour for a ticket not tried.
   TicketMark ticketMark(int ticket);
 
-  // "Моя статистика" of the learner logged in.
+  // "Моя статистика" of the learner logged in; brought to the front when
+  // it is open already. nullptr while nobody is logged in.
   TStatisticsWindow* openMyStatistics();
+  // The administrator's view of a learner from the report, "Статистика —
+  // <name>", one window per learner.
   TStatisticsWindow* openStatisticsOf(const progress::Registration& learner);
-  // "Отчет по ученикам"; only for the administrator, nullptr otherwise.
+  // "Отчет по ученикам"; only for the administrator once he has given the
+  // instructor's password in this session, nullptr otherwise.
   TReportWindow* openReport();
+  instructor::InstructorCheck& instructorCheck() { return instructor_; }
 
   void answerGiven(const TicketAnswerEvent& answer) override;
   void setFinished(const TicketSetEvent& set) override;
@@ -73,12 +89,21 @@ class ProgressHub : public TicketEventSink {
   // Shows the store's fault once and keeps the status bar saying so.
   void noteAccess();
   progress::QuestionCatalog catalog() const;
+  TStatisticsWindow* showStatistics(const progress::Registration& learner, const QString& title);
+  void show(QMdiSubWindow* window);
 
   AddChild addChild_;
   CatalogProvider catalogProvider_;
   std::unique_ptr<progress::ProgressStore> store_;
   std::optional<progress::Registration> learner_;
+  // The report and other learners' statistics wait for it; it outlives
+  // sessions, so the wait after wrong entries does too.
+  instructor::InstructorCheck instructor_;
   std::optional<std::vector<progress::TicketState>> ticketStates_;
+  // The windows of the session, each view once.
+  QPointer<TStatisticsWindow> myStatistics_;
+  std::map<int, QPointer<TStatisticsWindow>> learnerStatistics_;  // by registration
+  QPointer<TReportWindow> report_;
   bool faultShown_ = false;
   QLabel* notRecording_ = nullptr;  // owned by the status bar
 };

@@ -1,5 +1,7 @@
 #include "progress/progressstore.h"
 
+#include "progress/progresswriter.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,6 +80,7 @@ ProgressStore::ProgressStore(QString path)
     : path_(std::move(path)), connectionName_(NewConnectionName()) {}
 
 ProgressStore::~ProgressStore() {
+  writer_.reset();  // writes what is still queued
   if (QSqlDatabase::contains(connectionName_)) closeConnection();
 }
 
@@ -148,6 +151,7 @@ void ProgressStore::open() {
   }
   if (canRead() && !canWrite() && fileVersion_ > 0 && fileVersion_ < kSchemaVersion)
     readUpgradedCopy();
+  if (canWrite()) startWriter();
 }
 
 bool ProgressStore::prepareForWriting() {
@@ -196,7 +200,8 @@ void ProgressStore::readUpgradedCopy() {
 
 std::optional<int> ProgressStore::addRegistration(int number, const QString& name,
                                                   const QDateTime& when) {
-  if (!canWrite()) return std::nullopt;
+  // The writer's transaction would hold the file's write lock.
+  if (!flush()) return std::nullopt;
   QSqlQuery query(database());
   query.prepare(QStringLiteral(
       "INSERT INTO learners (number, name, registered_at) VALUES (:number, :name, :at)"));
@@ -245,81 +250,84 @@ std::vector<Registration> ProgressStore::registrations() {
   return all;
 }
 
-bool ProgressStore::insertAnswer(int registration, const TicketAnswerEvent& answer) {
-  QSqlDatabase db = database();
-  QSqlQuery insert(db);
-  insert.prepare(
-      QStringLiteral("INSERT INTO answers (learner, question, answer, correct, mode, answered_at)"
-                     " VALUES (:learner, :question, :answer, :correct, :mode, :at)"));
-  insert.bindValue(QStringLiteral(":learner"), registration);
-  insert.bindValue(QStringLiteral(":question"), Text(answer.questionId));
-  insert.bindValue(QStringLiteral(":answer"), answer.answer);
-  insert.bindValue(QStringLiteral(":correct"), answer.right ? 1 : 0);
-  insert.bindValue(QStringLiteral(":mode"), tickets::Code(answer.mode));
-  insert.bindValue(QStringLiteral(":at"), Millis(answer.time));
-  if (!insert.exec()) return fail(insert.lastError());
+void ProgressStore::startWriter() {
+  writer_ = std::make_unique<ProgressWriter>(path_, [this](const QSqlError& error) {
+    if (canWrite()) fail(error);  // flush() may have learnt it first
+    if (writeFailed_) writeFailed_();
+  });
+}
 
-  // The summary row: counts, and the run of right answers at its end.
-  QSqlQuery summary(db);
-  summary.prepare(QStringLiteral(
-      "INSERT INTO question_progress"
-      " (learner, question, answered, answered_right, right_streak, last_right, last_at)"
-      " VALUES (:learner, :question, 1, :right, :right, :right, :at)"
-      " ON CONFLICT (learner, question) DO UPDATE SET"
-      " answered = question_progress.answered + 1,"
-      " answered_right = question_progress.answered_right + excluded.answered_right,"
-      " right_streak = CASE WHEN excluded.last_right = 1"
-      "   THEN question_progress.right_streak + 1 ELSE 0 END,"
-      " last_right = excluded.last_right, last_at = excluded.last_at"));
-  summary.bindValue(QStringLiteral(":learner"), registration);
-  summary.bindValue(QStringLiteral(":question"), Text(answer.questionId));
-  summary.bindValue(QStringLiteral(":right"), answer.right ? 1 : 0);
-  summary.bindValue(QStringLiteral(":at"), Millis(answer.time));
-  if (!summary.exec()) return fail(summary.lastError());
-  return true;
+bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> answers,
+                            std::optional<TicketSetEvent> set) {
+  if (!canWrite() || !writer_) return false;
+  if (writer_->enqueue({registration, std::move(answers), std::move(set), 0})) return true;
+  fail(writer_->failure());
+  return false;
 }
 
 bool ProgressStore::recordAnswer(int registration, const TicketAnswerEvent& answer) {
-  return recordAnswers(registration, {answer});
+  return enqueue(registration, {answer}, std::nullopt);
 }
 
 bool ProgressStore::recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers) {
-  if (!canWrite()) return false;
-  QSqlDatabase db = database();
-  if (!db.transaction()) return fail(db.lastError());
-  for (const TicketAnswerEvent& answer : answers) {
-    if (!insertAnswer(registration, answer)) {
-      db.rollback();
-      return false;
-    }
-  }
-  if (!db.commit()) {
-    const QSqlError error = db.lastError();
-    db.rollback();
-    return fail(error);
-  }
-  return true;
+  return enqueue(registration, answers, std::nullopt);
 }
 
 bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
-  if (!canWrite()) return false;
-  QSqlQuery query(database());
-  query.prepare(QStringLiteral(
-      "INSERT INTO finished_sets"
-      " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
-      " VALUES (:learner, :mode, :ticket, :start, :end, :passed, :reason, :mistakes, :added)"));
-  query.bindValue(QStringLiteral(":learner"), registration);
-  query.bindValue(QStringLiteral(":mode"), tickets::Code(set.mode));
-  query.bindValue(QStringLiteral(":ticket"), set.ticket);
-  query.bindValue(QStringLiteral(":start"), Millis(set.start));
-  query.bindValue(QStringLiteral(":end"), Millis(set.end));
-  query.bindValue(QStringLiteral(":passed"), set.passed ? 1 : 0);
-  query.bindValue(QStringLiteral(":reason"), tickets::Code(set.reason));
-  query.bindValue(QStringLiteral(":mistakes"), set.mistakes);
-  query.bindValue(QStringLiteral(":added"), set.added);
-  // A single statement is a transaction of its own.
-  if (!query.exec()) return fail(query.lastError());
-  return true;
+  return enqueue(registration, {}, set);
+}
+
+bool ProgressStore::flush() {
+  if (!writer_) return canWrite();
+  if (!writer_->flush() && canWrite()) fail(writer_->failure());
+  return canWrite();
+}
+
+quint64 ProgressStore::committedWrites() const { return writer_ ? writer_->committed() : 0; }
+
+namespace {
+
+// Whether the snapshot of `db` holds the row the write was given.
+bool SnapshotHolds(const QSqlDatabase& db, const QueuedWrite& write, qint64 rowId) {
+  if (rowId == 0) return false;
+  QSqlQuery query(db);
+  query.prepare(write.set ? QStringLiteral("SELECT COUNT(*) FROM finished_sets WHERE id = ?")
+                          : QStringLiteral("SELECT COUNT(*) FROM answers WHERE id = ?"));
+  query.addBindValue(rowId);
+  return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+void Append(PendingWrites& pending, const QueuedWrite& write) {
+  for (const TicketAnswerEvent& answer : write.answers)
+    pending.answers.push_back({write.registration, answer});
+  if (write.set) pending.sets.push_back({write.registration, *write.set});
+}
+
+}  // namespace
+
+void ProgressStore::read(const Reader& reader) const {
+  QSqlDatabase db = database();
+  // The writes queued before the snapshot is taken: the only ones that
+  // may be committed while it is taken, since only this thread queues.
+  const std::vector<QueuedWritePtr> queued =
+      writer_ ? writer_->pending() : std::vector<QueuedWritePtr>{};
+  const bool inTransaction = db.transaction();
+  {
+    // The first read fixes the snapshot.
+    QSqlQuery first(db);
+    first.exec(QStringLiteral("SELECT MAX(id) FROM learners"));
+  }
+  PendingWrites pending;
+  for (const QueuedWritePtr& write : queued)
+    if (!SnapshotHolds(db, *write, writer_->rowIdOf(write))) Append(pending, *write);
+  struct EndRead {
+    QSqlDatabase& db;
+    bool open;
+    ~EndRead() {
+      if (open) db.rollback();
+    }
+  } end{db, inTransaction};
+  reader(db, pending);
 }
 
 }  // namespace progress

@@ -1,8 +1,9 @@
 #pragma once
 // The learners' progress: one SQLite database for the installation
 // ("Base\progress.sqlite" in the content tree), read and written through
-// Qt SQL. Every answer is written at once in a transaction of its own
-// (WAL, synchronous=FULL); every finished ticket and exam too.
+// Qt SQL. Every answer is queued for the writer thread, which commits it in
+// a transaction of its own (WAL, synchronous=FULL); every finished ticket
+// and exam too. Reads see the file's rows together with what is queued.
 //
 // Rows belong to a registration, not to a user number: numbers are handed
 // out again after 99, and the old holder's rows keep the old name.
@@ -23,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +34,8 @@ class QTemporaryDir;
 
 namespace progress {
 
+class ProgressWriter;
+
 // The store's file in the content tree.
 inline const QString kProgressFileName = QStringLiteral("Base\\progress.sqlite");
 
@@ -40,6 +44,20 @@ struct Registration {
   int number = 0;
   QString name;
   QDateTime since;
+};
+
+// What the writer thread has not yet committed, oldest first.
+struct PendingWrites {
+  struct Answer {
+    int registration = 0;
+    TicketAnswerEvent event;
+  };
+  struct Set {
+    int registration = 0;
+    TicketSetEvent event;
+  };
+  std::vector<Answer> answers;
+  std::vector<Set> sets;
 };
 
 enum class StoreAccess {
@@ -84,15 +102,28 @@ class ProgressStore {
                                                    const QDateTime& when);
   std::vector<Registration> registrations();
 
-  // --- what the learner does; false when it could not be written, and
-  // the store then stops writing (fault() says why) ---
+  // --- what the learner does: queued for the writer thread, in order;
+  // false when the store no longer writes (fault() says why). A write
+  // that fails later ends writing and calls the write-failed handler ---
   bool recordAnswer(int registration, const TicketAnswerEvent& answer);
   // Many answers in one transaction (imports, benchmarks).
   bool recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers);
   bool recordSet(int registration, const TicketSetEvent& set);
+  // Waits until everything queued is written; false when a write failed
+  // (the store has then stopped writing).
+  bool flush();
+  // How many writes (answers, batches, sets) have been committed.
+  quint64 committedWrites() const;
+  // Called on this store's thread after a queued write failed.
+  void setWriteFailedHandler(std::function<void()> handler) { writeFailed_ = std::move(handler); }
 
-  // The connection, for the statistics queries.
+  // The reading connection, of this store's thread.
   QSqlDatabase database() const;
+  // Runs `reader` in one read transaction of the reading connection, with
+  // the queued writes that transaction does not yet hold; what it sees is
+  // what has been written plus what is queued, never a write twice.
+  using Reader = std::function<void(const QSqlDatabase&, const PendingWrites&)>;
+  void read(const Reader& reader) const;
 
  private:
   bool openConnection(const QString& file, bool readOnly);
@@ -101,7 +132,9 @@ class ProgressStore {
   bool upgrade();
   // Reads an older file that may not be written through an upgraded copy.
   void readUpgradedCopy();
-  bool insertAnswer(int registration, const TicketAnswerEvent& answer);
+  void startWriter();
+  bool enqueue(int registration, std::vector<TicketAnswerEvent> answers,
+               std::optional<TicketSetEvent> set);
   // Ends writing with the reason the error gives; always false.
   bool fail(const QSqlError& error);
   void failWith(StoreAccess access, const QString& reason);
@@ -112,6 +145,8 @@ class ProgressStore {
   QString fault_;
   int fileVersion_ = 0;
   std::unique_ptr<QTemporaryDir> copyDir_;  // holds the upgraded copy, if read
+  std::function<void()> writeFailed_;
+  std::unique_ptr<ProgressWriter> writer_;
 };
 
 // The reason, in Russian, that an SQLite error gives for the box.

@@ -40,18 +40,58 @@ QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& va
   return query;
 }
 
-std::vector<QuestionRow> QuestionRows(const QSqlDatabase& db, std::optional<int> learner) {
-  const QString columns = QStringLiteral(
-      "SELECT learner, question, answered, answered_right, right_streak, last_right, last_at"
-      " FROM question_progress");
-  QSqlQuery query = learner ? Run(db, columns + QStringLiteral(" WHERE learner = ?"), {*learner})
-                            : Run(db, columns);
+QuestionRow RowOf(const QSqlQuery& query) {
+  return {query.value(0).toInt(),     query.value(1).toString(), query.value(2).toInt(),
+          query.value(3).toInt(),     query.value(4).toInt(),    query.value(5).toInt() == 1,
+          query.value(6).toLongLong()};
+}
+
+// The learner's rows as the queued answers of `learner` leave them, in the
+// same way the writer updates question_progress.
+void ApplyPending(std::vector<QuestionRow>& rows, int learner, const PendingWrites& pending) {
+  QHash<QString, size_t> rowOf;
+  bool indexed = false;
+  for (const PendingWrites::Answer& queued : pending.answers) {
+    if (queued.registration != learner) continue;
+    if (!indexed) {
+      for (size_t i = 0; i < rows.size(); ++i) rowOf.insert(rows[i].question, i);
+      indexed = true;
+    }
+    const TicketAnswerEvent& answer = queued.event;
+    size_t position = rowOf.value(answer.questionId, rows.size());
+    if (position == rows.size()) {
+      rowOf.insert(answer.questionId, position);
+      rows.push_back({learner, answer.questionId, 0, 0, 0, false, 0});
+    }
+    QuestionRow& row = rows[position];
+    ++row.answered;
+    row.right += answer.right ? 1 : 0;
+    row.streak = answer.right ? row.streak + 1 : 0;
+    row.lastRight = answer.right;
+    row.lastAt = answer.time.isValid() ? answer.time.toMSecsSinceEpoch() : 0;
+  }
+}
+
+std::vector<QuestionRow> QuestionRows(const QSqlDatabase& db, int learner,
+                                      const PendingWrites& pending) {
+  QSqlQuery query = Run(db,
+                        QStringLiteral("SELECT learner, question, answered, answered_right,"
+                                       " right_streak, last_right, last_at"
+                                       " FROM question_progress WHERE learner = ?"),
+                        {learner});
   std::vector<QuestionRow> rows;
-  while (query.next())
-    rows.push_back({query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt(),
-                    query.value(3).toInt(), query.value(4).toInt(), query.value(5).toInt() == 1,
-                    query.value(6).toLongLong()});
+  while (query.next()) rows.push_back(RowOf(query));
+  ApplyPending(rows, learner, pending);
   return rows;
+}
+
+// The queued sets of `learner` in `mode`, oldest first.
+std::vector<const TicketSetEvent*> PendingSets(const PendingWrites& pending, int learner,
+                                               tickets::StudyMode mode) {
+  std::vector<const TicketSetEvent*> sets;
+  for (const PendingWrites::Set& queued : pending.sets)
+    if (queued.registration == learner && queued.event.mode == mode) sets.push_back(&queued.event);
+  return sets;
 }
 
 // The catalogue's topics in order of first appearance, and where each
@@ -102,7 +142,19 @@ QString WeakestTopic(const std::vector<TopicShare>& shares) {
   return weakest ? weakest->topic : QString();
 }
 
-std::vector<ExamRecord> ExamHistory(const QSqlDatabase& db, int learner) {
+ExamRecord ExamOf(const TicketSetEvent& set) {
+  ExamRecord exam;
+  exam.start = set.start;
+  exam.end = set.end;
+  exam.passed = set.passed;
+  exam.reason = set.reason;
+  exam.mistakes = set.mistakes;
+  exam.added = set.added;
+  return exam;
+}
+
+std::vector<ExamRecord> ExamHistory(const QSqlDatabase& db, int learner,
+                                    const PendingWrites& pending) {
   QSqlQuery query =
       Run(db,
           QStringLiteral("SELECT started_at, ended_at, passed, reason, mistakes, added"
@@ -120,6 +172,8 @@ std::vector<ExamRecord> ExamHistory(const QSqlDatabase& db, int learner) {
     exam.added = query.value(5).toInt();
     exams.push_back(exam);
   }
+  for (const TicketSetEvent* set : PendingSets(pending, learner, tickets::StudyMode::Exam))
+    exams.push_back(ExamOf(*set));
   return exams;
 }
 
@@ -139,37 +193,152 @@ Readiness ReadinessOf(const TopicIndex& index, const std::vector<QuestionRow>& r
 
 }  // namespace
 
-std::vector<TicketState> TicketStates(const QSqlDatabase& db, int learner) {
+namespace {
+
+void SetTicketState(std::vector<TicketState>& states, int ticket, int mistakes) {
+  if (ticket < 1 || ticket > kTicketCount) return;
+  states[static_cast<size_t>(ticket - 1)] =
+      mistakes <= kGoodTicketMistakes ? TicketState::Good : TicketState::Bad;
+}
+
+std::vector<TicketState> TicketStates(const QSqlDatabase& db, int learner,
+                                      const PendingWrites& pending) {
   std::vector<TicketState> states(kTicketCount, TicketState::NotTried);
   QSqlQuery query = Run(db,
                         QStringLiteral("SELECT ticket, mistakes FROM finished_sets"
                                        " WHERE learner = ? AND mode = ? ORDER BY ended_at, id"),
                         {learner, tickets::Code(tickets::StudyMode::Ticket)});
   // Later tries overwrite earlier ones: the last try decides.
-  while (query.next()) {
-    const int ticket = query.value(0).toInt();
-    if (ticket < 1 || ticket > kTicketCount) continue;
-    states[static_cast<size_t>(ticket - 1)] =
-        query.value(1).toInt() <= kGoodTicketMistakes ? TicketState::Good : TicketState::Bad;
-  }
+  while (query.next()) SetTicketState(states, query.value(0).toInt(), query.value(1).toInt());
+  for (const TicketSetEvent* set : PendingSets(pending, learner, tickets::StudyMode::Ticket))
+    SetTicketState(states, set->ticket, set->mistakes);
   return states;
 }
 
-LearnerStatistics StatisticsOf(const QSqlDatabase& db, int learner,
+// What the report shows of one learner from its question rows.
+void SummariseLearner(ReportRow& row, std::vector<QuestionRow>& questions,
+                      const PendingWrites& pending, const TopicIndex& index, qint64& lastAt) {
+  ApplyPending(questions, row.learner, pending);
+  std::vector<TopicShare> shares;
+  shares.reserve(static_cast<size_t>(index.topics.size()));
+  for (const QString& topic : index.topics) shares.push_back({topic});
+  for (const QuestionRow& question : questions) {
+    ++row.questionsSeen;
+    row.answered += question.answered;
+    row.answeredRight += question.right;
+    lastAt = std::max(lastAt, question.lastAt);
+    const int position = index.indexOf(question.question);
+    if (position < 0) continue;  // no longer in the bank
+    for (int topic : index.topicsOfQuestion[static_cast<size_t>(position)]) {
+      shares[static_cast<size_t>(topic)].answered += question.answered;
+      shares[static_cast<size_t>(topic)].right += question.right;
+    }
+  }
+  row.weakestTopic = WeakestTopic(shares);
+}
+
+std::vector<ReportRow> LearnersReport(const QSqlDatabase& db, const QuestionCatalog& catalog,
+                                      const PendingWrites& pending) {
+  std::vector<ReportRow> report;
+  std::map<int, size_t> rowOf;
+  QSqlQuery learners = Run(
+      db, QStringLiteral("SELECT id, number, name FROM learners WHERE number <> 0 ORDER BY id"));
+  while (learners.next()) {
+    ReportRow row;
+    row.learner = learners.value(0).toInt();
+    row.number = learners.value(1).toInt();
+    row.name = learners.value(2).toString();
+    rowOf[row.learner] = report.size();
+    report.push_back(row);
+  }
+  // The latest moment of each row, in milliseconds: made a date only at the
+  // end, since each local-time conversion asks the system for the zone.
+  std::vector<qint64> lastAt(report.size(), 0);
+  std::vector<bool> summarised(report.size(), false);
+  const TopicIndex index(catalog);
+  const auto summarise = [&](int learner, std::vector<QuestionRow>& questions) {
+    const auto found = rowOf.find(learner);
+    if (found == rowOf.end() || summarised[found->second]) return;
+    summarised[found->second] = true;
+    SummariseLearner(report[found->second], questions, pending, index, lastAt[found->second]);
+  };
+
+  // The summary rows in key order, one learner after another; one
+  // learner's rows at a time are held.
+  QSqlQuery questions = Run(db, QStringLiteral("SELECT learner, question, answered, answered_right,"
+                                               " right_streak, last_right, last_at"
+                                               " FROM question_progress ORDER BY learner"));
+  std::vector<QuestionRow> ofLearner;
+  int currentLearner = -1;
+  while (questions.next()) {
+    const int learner = questions.value(0).toInt();
+    if (learner != currentLearner) {
+      summarise(currentLearner, ofLearner);
+      ofLearner.clear();
+      currentLearner = learner;
+    }
+    ofLearner.push_back(RowOf(questions));
+  }
+  summarise(currentLearner, ofLearner);
+  // Learners whose only answers are still queued.
+  for (const PendingWrites::Answer& queued : pending.answers) {
+    ofLearner.clear();
+    summarise(queued.registration, ofLearner);
+  }
+
+  const auto countSet = [&](int learner, int mode, bool passed, qint64 at) {
+    const auto found = rowOf.find(learner);
+    if (found == rowOf.end()) return;
+    ReportRow& row = report[found->second];
+    lastAt[found->second] = std::max(lastAt[found->second], at);
+    if (mode != tickets::Code(tickets::StudyMode::Exam)) return;
+    ++row.examsTaken;
+    if (passed) ++row.examsPassed;
+  };
+  QSqlQuery sets =
+      Run(db, QStringLiteral("SELECT learner, mode, passed, ended_at FROM finished_sets"));
+  while (sets.next())
+    countSet(sets.value(0).toInt(), sets.value(1).toInt(), sets.value(2).toInt() != 0,
+             sets.value(3).toLongLong());
+  for (const PendingWrites::Set& queued : pending.sets)
+    countSet(queued.registration, tickets::Code(queued.event.mode), queued.event.passed,
+             queued.event.end.isValid() ? queued.event.end.toMSecsSinceEpoch() : 0);
+  for (size_t i = 0; i < report.size(); ++i)
+    if (lastAt[i] > 0) report[i].lastActivity = QDateTime::fromMSecsSinceEpoch(lastAt[i]);
+  return report;
+}
+
+}  // namespace
+
+std::vector<TicketState> TicketStates(const ProgressStore& store, int learner) {
+  std::vector<TicketState> states;
+  store.read([&](const QSqlDatabase& db, const PendingWrites& pending) {
+    states = TicketStates(db, learner, pending);
+  });
+  return states;
+}
+
+LearnerStatistics StatisticsOf(const ProgressStore& store, int learner,
                                const QuestionCatalog& catalog) {
   const TopicIndex index(catalog);
-  const std::vector<QuestionRow> rows = QuestionRows(db, learner);
   LearnerStatistics statistics;
-  statistics.tickets = TicketStates(db, learner);
-  statistics.topics = TopicShares(index, rows);
-  statistics.exams = ExamHistory(db, learner);
-  statistics.readiness = ReadinessOf(index, rows, statistics.exams);
+  store.read([&](const QSqlDatabase& db, const PendingWrites& pending) {
+    const std::vector<QuestionRow> rows = QuestionRows(db, learner, pending);
+    statistics.tickets = TicketStates(db, learner, pending);
+    statistics.topics = TopicShares(index, rows);
+    statistics.exams = ExamHistory(db, learner, pending);
+    statistics.readiness = ReadinessOf(index, rows, statistics.exams);
+  });
   return statistics;
 }
 
-QStringList MistakeQuestions(const QSqlDatabase& db, int learner, const QuestionCatalog& catalog) {
+QStringList MistakeQuestions(const ProgressStore& store, int learner,
+                             const QuestionCatalog& catalog) {
   const TopicIndex index(catalog);
-  const std::vector<QuestionRow> rows = QuestionRows(db, learner);
+  std::vector<QuestionRow> rows;
+  store.read([&](const QSqlDatabase& db, const PendingWrites& pending) {
+    rows = QuestionRows(db, learner, pending);
+  });
   const std::vector<TopicShare> shares = TopicShares(index, rows);
 
   struct Entry {
@@ -196,80 +365,11 @@ QStringList MistakeQuestions(const QSqlDatabase& db, int learner, const Question
   return ids;
 }
 
-std::vector<ReportRow> LearnersReport(const QSqlDatabase& db, const QuestionCatalog& catalog) {
+std::vector<ReportRow> LearnersReport(const ProgressStore& store, const QuestionCatalog& catalog) {
   std::vector<ReportRow> report;
-  std::map<int, size_t> rowOf;
-  QSqlQuery learners = Run(
-      db, QStringLiteral("SELECT id, number, name FROM learners WHERE number <> 0 ORDER BY id"));
-  while (learners.next()) {
-    ReportRow row;
-    row.learner = learners.value(0).toInt();
-    row.number = learners.value(1).toInt();
-    row.name = learners.value(2).toString();
-    rowOf[row.learner] = report.size();
-    report.push_back(row);
-  }
-  const auto rowFor = [&](int learner) -> ReportRow* {
-    const auto found = rowOf.find(learner);
-    return found == rowOf.end() ? nullptr : &report[found->second];
-  };
-  // The latest moment of each row, in milliseconds: made a date only at the
-  // end, since each local-time conversion asks the system for the zone.
-  std::vector<qint64> lastAt(report.size(), 0);
-  const auto touch = [&](ReportRow& row, qint64 at) {
-    qint64& latest = lastAt[static_cast<size_t>(&row - report.data())];
-    latest = std::max(latest, at);
-  };
-
-  // The summary rows in key order, one learner after another: each
-  // learner's topics are summed as the rows go by, with no copy of them.
-  const TopicIndex index(catalog);
-  std::vector<TopicShare> shares;
-  for (const QString& topic : index.topics) shares.push_back({topic});
-  ReportRow* current = nullptr;
-  const auto finishLearner = [&] {
-    if (!current) return;
-    current->weakestTopic = WeakestTopic(shares);
-    for (TopicShare& share : shares) share.answered = share.right = 0;
-  };
-  QSqlQuery questions = Run(db, QStringLiteral("SELECT learner, question, answered, answered_right,"
-                                               " last_at FROM question_progress ORDER BY learner"));
-  int currentLearner = -1;
-  while (questions.next()) {
-    const int learner = questions.value(0).toInt();
-    if (learner != currentLearner) {
-      finishLearner();
-      currentLearner = learner;
-      current = rowFor(learner);
-    }
-    if (!current) continue;
-    const int answered = questions.value(2).toInt();
-    const int right = questions.value(3).toInt();
-    ++current->questionsSeen;
-    current->answered += answered;
-    current->answeredRight += right;
-    touch(*current, questions.value(4).toLongLong());
-    const int question = index.indexOf(questions.value(1).toString());
-    if (question < 0) continue;  // no longer in the bank
-    for (int topic : index.topicsOfQuestion[static_cast<size_t>(question)]) {
-      shares[static_cast<size_t>(topic)].answered += answered;
-      shares[static_cast<size_t>(topic)].right += right;
-    }
-  }
-  finishLearner();
-
-  QSqlQuery sets =
-      Run(db, QStringLiteral("SELECT learner, mode, passed, ended_at FROM finished_sets"));
-  while (sets.next()) {
-    ReportRow* row = rowFor(sets.value(0).toInt());
-    if (!row) continue;
-    touch(*row, sets.value(3).toLongLong());
-    if (sets.value(1).toInt() != tickets::Code(tickets::StudyMode::Exam)) continue;
-    ++row->examsTaken;
-    if (sets.value(2).toInt() != 0) ++row->examsPassed;
-  }
-  for (size_t i = 0; i < report.size(); ++i)
-    if (lastAt[i] > 0) report[i].lastActivity = QDateTime::fromMSecsSinceEpoch(lastAt[i]);
+  store.read([&](const QSqlDatabase& db, const PendingWrites& pending) {
+    report = LearnersReport(db, catalog, pending);
+  });
   return report;
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 // What the progress store says about a learner and about the class: pure
-// read-only queries, no widgets. The bank's questions come in as a
+// read-only queries, no widgets. Each reads the file's rows together with
+// the writes still queued (ProgressStore::read). The bank's questions come in as a
 // catalogue (id, ticket, topics), so the figures follow the bank in use.
 
 #include "tickets/studycodes.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
 namespace progress {
+
+class ProgressStore;
 
 struct QuestionInfo {
   QString id;
@@ -87,13 +89,15 @@ struct ReportRow {
 
 // The queries throw platform::ContentError naming the database when the
 // file cannot be read.
-std::vector<TicketState> TicketStates(const QSqlDatabase& db, int learner);
-LearnerStatistics StatisticsOf(const QSqlDatabase& db, int learner, const QuestionCatalog& catalog);
+std::vector<TicketState> TicketStates(const ProgressStore& store, int learner);
+LearnerStatistics StatisticsOf(const ProgressStore& store, int learner,
+                               const QuestionCatalog& catalog);
 // The questions of the mistakes list: the latest answer was wrong, or one
 // right answer followed it; questions of the weakest topic first, then in
 // the catalogue's order.
-QStringList MistakeQuestions(const QSqlDatabase& db, int learner, const QuestionCatalog& catalog);
+QStringList MistakeQuestions(const ProgressStore& store, int learner,
+                             const QuestionCatalog& catalog);
 // Every registration but the administrator's, in registration order.
-std::vector<ReportRow> LearnersReport(const QSqlDatabase& db, const QuestionCatalog& catalog);
+std::vector<ReportRow> LearnersReport(const ProgressStore& store, const QuestionCatalog& catalog);
 
 }  // namespace progress

@@ -272,6 +272,7 @@ void TRalver::showEvent(QShowEvent* event) {
 }
 
 void TRalver::closeEvent(QCloseEvent* event) {
+  platform::RunGuarded([this] { EndSession(); });
   platform::RunGuarded([this] { SaveSettings(); });
   QMainWindow::closeEvent(event);
 }

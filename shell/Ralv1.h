@@ -176,6 +176,15 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void LearnersReport1Click();
   // The report is the administrator's: its item shows only to him.
   void ShowProgressCommands();
+  // A session runs from a successful log-in to the next change of user,
+  // log-in of another learner or exit; the windows beyond the drills and
+  // documents belong to it and close with it.
+  void StartSession(int number);
+  void EndSession();
+  bool SessionOpen() const;
+  // The name panel shows the learner logged in, unless a training window
+  // holds it.
+  void ShowSessionName();
   void Ver1Click();
   void Registr1Click();
   void NewPol1Click();

@@ -45,7 +45,8 @@ void TRalver::SetCommandEnabled(Command command, bool enabled) {
 
 void TRalver::SetGroupEnabled(unsigned groups, bool enabled) {
   for (const commands::Command& row : FCommands)
-    if (row.groups & groups) SetRowEnabled(*this, row, enabled);
+    if (row.groups & groups)
+      SetRowEnabled(*this, row, enabled && (SessionOpen() || !(row.groups & commands::gSession)));
 }
 
 void TRalver::SetDocumentEnabled(int kind, bool enabled) {
@@ -155,8 +156,7 @@ void TRalver::Registr1Click() {
 }
 
 void TRalver::NewPol1Click() {
-  Progress->learnerLoggedOut();
-  ShowProgressCommands();
+  EndSession();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
   if (TrainingOpen && TrainingWindow) TrainingWindow->close();
@@ -302,10 +302,7 @@ void TRalver::UMLoginOk() {
   // there is only ever one.
   if (!TrainingOpen) EnableContentCommands();
   NewPol1->setEnabled(true);
-  // With its name as the list has it now.
-  RunGuarded(
-      [this, number] { Progress->learnerLoggedIn(number, UserNameOf(ReadUserNames(), number)); });
-  ShowProgressCommands();
+  RunGuarded([this, number] { StartSession(number); });
 }
 
 void TRalver::UMRegFailed() {
@@ -341,4 +338,5 @@ void TRalver::UMTrainingClosed() {
   EnableContentCommands();
   ButtonOf(&TRalver::SpeedButton15Click)->setEnabled(true);
   TrainingOpen = false;
+  ShowSessionName();
 }

@@ -1,14 +1,70 @@
-// The learner's progress in the menu "Билеты": his statistics and, for the
-// administrator, the report over every learner.
+// The learner's session and his progress in the menu "Билеты": his
+// statistics and, for the administrator, the report over every learner.
 
 #include "shell/Ralv1.h"
 
+#include "platform/platform.h"
 #include "progress/progresshub.h"
+#include "shell/commands.h"
+#include "tickets/ticketswindow.h"
+#include "users/userfiles.h"
 
 #include <QAction>
 
-void TRalver::MyStatistics1Click() { Progress->openMyStatistics(); }
+namespace {
 
-void TRalver::LearnersReport1Click() { Progress->openReport(); }
+// The status bar's panel that carries the learner's name.
+constexpr int kNamePanel = 4;
+
+// A name in the status bar needs a screen wider than this, as the training
+// window has it.
+constexpr int kNarrowScreen = 600;
+
+}  // namespace
+
+void TRalver::MyStatistics1Click() {
+  if (SessionOpen()) Progress->openMyStatistics();
+}
+
+void TRalver::LearnersReport1Click() {
+  if (SessionOpen()) Progress->openReport();
+}
 
 void TRalver::ShowProgressCommands() { LearnersReport1->setVisible(Progress->isAdministrator()); }
+
+bool TRalver::SessionOpen() const { return Progress->learner().has_value(); }
+
+void TRalver::StartSession(int number) {
+  // The number the log-in accepted, with its name as the list has it now.
+  const QString name = UserNameOf(ReadUserNames(), number);
+  const auto& current = Progress->learner();
+  if (!current || current->number != number || current->name != name) {
+    EndSession();
+    Progress->learnerLoggedIn(number, name);
+  }
+  // The commands of "Билеты" follow the drills, which the log-in has set.
+  SetGroupEnabled(commands::gSession, TTS1->isEnabled());
+  ShowProgressCommands();
+  ShowSessionName();
+}
+
+void TRalver::EndSession() {
+  if (TTicketsWindow* tickets = TicketsWindow.data()) {
+    // The exam under way counts as not passed; then nothing is left to ask.
+    if (tickets->hasRunningExam()) tickets->abandonRunningExam();
+    // Forgotten before its deferred delete, so no later command reuses it.
+    TicketsWindow.clear();
+    tickets->close();
+  }
+  const bool wasOpen = SessionOpen();
+  Progress->learnerLoggedOut();
+  SetGroupEnabled(commands::gSession, false);
+  ShowProgressCommands();
+  if (wasOpen) SetPanelText(kNamePanel, QString());
+}
+
+void TRalver::ShowSessionName() {
+  if (!SessionOpen() || TrainingOpen) return;
+  if (platform::current().screenSize().width() > kNarrowScreen)
+    SetPanelText(kNamePanel, Progress->learner()->name);
+}

@@ -1,5 +1,6 @@
 // The menu "Билеты": each command opens the one "Билеты ПДД" window (or
-// brings it forward) and starts what it names there.
+// brings it forward) and starts what it names there. The window belongs to
+// the session of the learner logged in: none opens while nobody is.
 
 #include "shell/Ralv1.h"
 
@@ -16,9 +17,11 @@ namespace {
 // The open window, or a new one with the bank loaded; none when the bank
 // cannot be read (the window has said why).
 TTicketsWindow* ticketsWindow(TRalver& hub) {
-  if (hub.TicketsWindow) {
-    hub.MdiArea()->setActiveSubWindow(hub.TicketsWindow);
-    return hub.TicketsWindow;
+  if (!hub.SessionOpen()) return nullptr;
+  if (TTicketsWindow* open = hub.TicketsWindow) {
+    if (open->isMinimized()) open->showMaximized();
+    hub.MdiArea()->setActiveSubWindow(open);
+    return open;
   }
   auto window = std::make_unique<TTicketsWindow>();
   if (!window->LoadBank()) return nullptr;
@@ -52,6 +55,7 @@ void TRalver::TicketMarathon1Click() {
 }
 
 void TRalver::TicketMistakes1Click() {
+  if (!SessionOpen()) return;
   const QStringList mistakes = Progress->mistakeQuestions();
   if (mistakes.isEmpty()) {
     platform::showMessage(QStringLiteral("Работа над ошибками"),

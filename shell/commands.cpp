@@ -15,6 +15,8 @@ constexpr QKeyCombination Ctrl(Qt::Key key) { return Qt::CTRL | key; }
 
 constexpr unsigned kDocument = gContent | gDocuments;
 constexpr unsigned kDrill = gContent | gDrills;
+// The menu "Билеты" goes on and off with the drills, within a session.
+constexpr unsigned kTickets = kDrill | gSession;
 
 using R = TRalver;
 
@@ -169,38 +171,38 @@ const Command kTable[] = {
      .menu = Menu::Tickets,
      .caption = "Билет по номеру…",
      .handler = &R::TicketByNumber1Click,
-     .groups = kDrill},
+     .groups = kTickets},
     {.item = &R::TicketTopics1,
      .menu = Menu::Tickets,
      .caption = "Вопросы по теме…",
      .handler = &R::TicketTopics1Click,
-     .groups = kDrill},
+     .groups = kTickets},
     {.item = &R::TicketExam1,
      .menu = Menu::Tickets,
      .caption = "Экзамен как в ГИБДД",
      .handler = &R::TicketExam1Click,
-     .groups = kDrill},
+     .groups = kTickets},
     {.item = &R::TicketMarathon1,
      .menu = Menu::Tickets,
      .caption = "Все вопросы подряд",
      .handler = &R::TicketMarathon1Click,
-     .groups = kDrill},
+     .groups = kTickets},
     {.item = &R::TicketMistakes1,
      .menu = Menu::Tickets,
      .caption = "Работа над ошибками",
      .separatorBefore = true,
      .handler = &R::TicketMistakes1Click,
-     .groups = kDrill},
+     .groups = kTickets},
     {.item = &R::MyStatistics1,
      .menu = Menu::Tickets,
      .caption = "Моя статистика",
      .handler = &R::MyStatistics1Click,
-     .groups = kDrill},
+     .groups = kTickets},
     {.item = &R::LearnersReport1,
      .menu = Menu::Tickets,
      .caption = "Отчет по ученикам",
      .handler = &R::LearnersReport1Click,
-     .groups = kDrill},
+     .groups = kTickets},
     // View
     {.item = &R::HidePanel1,
      .menu = Menu::View,

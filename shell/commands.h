@@ -25,6 +25,9 @@ enum Group : unsigned {
   gDocuments = 1u << 1,
   // The six drills.
   gDrills = 1u << 2,
+  // Only while a learner is logged in, whatever the other groups say: the
+  // commands of "Билеты" show and record the learner's own progress.
+  gSession = 1u << 3,
 };
 
 // A button of the button bar; number 0 is no button.

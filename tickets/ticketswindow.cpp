@@ -643,6 +643,15 @@ void TTicketsWindow::tick() {
   countdown_->setAccessibleDescription(countdown_->text());
 }
 
+void TTicketsWindow::abandonRunningExam() {
+  if (!hasRunningExam()) return;
+  // Judged as it stands: interrupted, or the verdict the clock has reached.
+  exam_->interrupt(now());
+  finishSet(false, exam_->judgement().reason, static_cast<int>(exam_->mistakes().size()),
+            exam_->addedBlocks() * tickets::kBlockSize);
+  exam_.reset();
+}
+
 void TTicketsWindow::reportAnswer(int question, int choice) {
   if (!sink_) return;
   const tickets::TicketQuestion& q = bank_.questions[static_cast<size_t>(question)];

@@ -69,6 +69,13 @@ class TTicketsWindow : public QMdiSubWindow {
   // Reads the platform clock: the countdown and the end of the time.
   void tick();
 
+  // An exam started and not yet judged.
+  bool hasRunningExam() const { return exam_ && !exam_->finished(); }
+  // Records the exam under way as not passed ("экзамен прерван", or the
+  // verdict its time has reached) and ends it without showing results:
+  // its learner's session is over.
+  void abandonRunningExam();
+
   // --- for the tests and the accessibility checks ---
   TicketGrid* ticketGrid() const { return grid_; }
   QListWidget* topicList() const { return topicList_; }

@@ -1,6 +1,7 @@
 // Every window the program opens, walked as a screen reader sees it: no
 // button, answer picture or entry field may be without a name.
 
+#include "platform/notices.h"
 #include "platform/rxgifanimator.h"
 #include "progress/progresshub.h"
 #include "progress/reportwindow.h"
@@ -11,6 +12,7 @@
 #include "shell/Ralv1.h"
 #include "tests/accessibility/accessibletree.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/dialogscripts.h"
 #include "tickets/ticketswindow.h"
 #include "training/BILET.h"
 #include "users/Password.h"
@@ -72,6 +74,13 @@ class WindowsUnderTest {
       emit window.ComboBox1->activated(0);
     }
     return window;
+  }
+
+  // The learner 1 logs in, as the log-in dialog reports it.
+  void logIn() {
+    hub->receiveNotice(platform::UM_NUMBERACCEPTED);
+    hub->receiveNotice(platform::UM_LOGINOK);
+    tree.platform().clearBoxes();
   }
 
   testing_support::ContentTree tree;
@@ -144,22 +153,26 @@ const WindowCase kWindows[] = {
      }},
     {"TicketGrid",
      [](WindowsUnderTest& w) {
+       w.logIn();
        w.hub->TicketByNumber1Click();
        return UnnamedControls(w.hub->TicketsWindow.data());
      }},
     {"TicketTopics",
      [](WindowsUnderTest& w) {
+       w.logIn();
        w.hub->TicketTopics1Click();
        return UnnamedControls(w.hub->TicketsWindow.data());
      }},
     {"TicketQuestion",
      [](WindowsUnderTest& w) {
+       w.logIn();
        w.hub->TicketByNumber1Click();
        w.hub->TicketsWindow->startTicket(1);
        return UnnamedControls(w.hub->TicketsWindow.data());
      }},
     {"TicketsExam",
      [](WindowsUnderTest& w) {
+       w.logIn();
        w.hub->TicketExam1Click();
        return UnnamedControls(w.hub->TicketsWindow.data());
      }},
@@ -171,7 +184,30 @@ const WindowCase kWindows[] = {
     {"LearnersReport",
      [](WindowsUnderTest& w) {
        w.hub->Progress->learnerLoggedIn(0, QStringLiteral("Администратор"));
+       w.tree.platform().dialogs.push_back(
+           testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
        return UnnamedControls(w.hub->Progress->openReport());
+     }},
+    {"InstructorPassword",
+     [](WindowsUnderTest& w) {
+       w.hub->Progress->learnerLoggedIn(0, QStringLiteral("Администратор"));
+       QStringList unnamed;
+       // Set the first time, asked the second: both forms are walked.
+       for (int time = 0; time < 2; ++time) {
+         w.tree.platform().dialogs.push_back([&unnamed](QDialog& dialog) {
+           dialog.show();
+           unnamed << UnnamedControls(&dialog);
+           auto& asked = dynamic_cast<TInstructorPasswordDlg&>(dialog);
+           asked.Password->setText(QStringLiteral("пароль учителя"));
+           if (asked.Repeat) asked.Repeat->setText(asked.Password->text());
+           asked.OKBtn->click();
+           return dialog.result();
+         });
+         EXPECT_TRUE(w.hub->Progress->openReport());
+         w.hub->Progress->learnerLoggedOut();
+         w.hub->Progress->learnerLoggedIn(0, QStringLiteral("Администратор"));
+       }
+       return unnamed;
      }},
 };
 

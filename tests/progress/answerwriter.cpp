@@ -1,12 +1,15 @@
-// Test helper: writes answers to a progress store until it is killed,
-// printing the number of each answer once its transaction has committed.
+// Test helper: queues answers to a progress store until it is killed,
+// printing the number of each answer once the writer thread has committed
+// it.
 //   progress_answer_writer FILE RUN
 
 #include "progress/progressstore.h"
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -20,16 +23,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qPrintable(store.fault()));
     return 1;
   }
-  for (int written = 1;; ++written) {
+  // A few answers ahead of the writer, as a learner's keys would be.
+  constexpr quint64 kAhead = 8;
+  quint64 queued = 0;
+  quint64 reported = 0;
+  for (;;) {
+    const quint64 committed = store.committedWrites();
+    for (; reported < committed; ++reported) std::printf("%llu\n", reported + 1);
+    std::fflush(stdout);
+    if (queued - committed >= kAhead) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      continue;
+    }
+    ++queued;
+    const int number = static_cast<int>(queued);
     // The run's name marks its answers among the earlier runs'.
-    const TicketAnswerEvent answer{QStringLiteral("%1-q%2").arg(run).arg(written % 800), written,
-                                   written % 3 != 0, tickets::StudyMode::Ticket,
+    const TicketAnswerEvent answer{QStringLiteral("%1-q%2").arg(run).arg(number % 800), number,
+                                   number % 3 != 0, tickets::StudyMode::Ticket,
                                    QDateTime::currentDateTime()};
     if (!store.recordAnswer(registration->id, answer)) {
       std::fprintf(stderr, "%s\n", qPrintable(store.fault()));
       return 1;
     }
-    std::printf("%d\n", written);
-    std::fflush(stdout);
   }
 }

@@ -5,7 +5,9 @@
 #include "shell/Ralv1.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/dialogscripts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -93,6 +95,8 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
             QStringLiteral("Отчет по ученикам доступен только администратору."));
 
   logIn(0);
+  tree.platform().dialogs.push_back(
+      testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
   TReportWindow* report = hub().openReport();
   ASSERT_TRUE(report);
   QAbstractItemModel* rows = report->table()->model();
@@ -104,7 +108,7 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   report->openRow(0);
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), before + 1);
   EXPECT_EQ(window->MdiArea()->subWindowList().last()->windowTitle(),
-            QStringLiteral("Моя статистика — Иванов Иван"));
+            QStringLiteral("Статистика — Иванов Иван"));
 }
 
 TEST_F(ProgressInShell, ANumberRegisteredAgainBelongsToTheNewLearnerOnly) {
@@ -121,7 +125,7 @@ TEST_F(ProgressInShell, ANumberRegisteredAgainBelongsToTheNewLearnerOnly) {
   tree.writeLines(QStringLiteral("Base/spisok.000"), names);
   logIn(1);
   EXPECT_EQ(hub().learner()->name, QStringLiteral("Сидоров"));
-  const auto report = LearnersReport(hub().store()->database(), kBank);
+  const auto report = LearnersReport(*hub().store(), kBank);
   ASSERT_EQ(report.size(), 3u);
   EXPECT_EQ(report[0].name, QStringLiteral("Иванов Иван"));
   EXPECT_EQ(report[0].questionsSeen, 1);
@@ -161,10 +165,13 @@ TEST_F(ProgressInShell, AWriteThatFailsMidwayStopsRecordingWithOneBox) {
     ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
     hub().answerGiven(Answer(QStringLiteral("q1"), false));
     hub().answerGiven(Answer(QStringLiteral("q2"), false));
+    // The window went on; the writer thread gives up after the busy wait.
+    EXPECT_FALSE(hub().store()->flush());
     QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
     other.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+  QCoreApplication::processEvents();  // the failure reaches this thread
   EXPECT_FALSE(hub().recording());
   EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
   const QStringList texts = tree.platform().boxTexts();

@@ -1,5 +1,8 @@
 #include "tests/progress/storefixture.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +23,7 @@ class Statistics : public ::testing::Test {
   void answer(const char* id, bool right) {
     ASSERT_TRUE(store->recordAnswer(learner, Answer(QString::fromLatin1(id), right, minute++)));
   }
-  QStringList mistakes() { return MistakeQuestions(store->database(), learner, kBank); }
+  QStringList mistakes() { return MistakeQuestions(*store, learner, kBank); }
 
   StoreFile file;
   std::unique_ptr<ProgressStore> store = file.open();
@@ -70,7 +73,7 @@ TEST_F(Statistics, TicketsTopicsAndReadinessFollowTheLatestAnswersAndTries) {
   answer("q3", false);
   answer("q4", true);
 
-  const LearnerStatistics s = StatisticsOf(store->database(), learner, kBank);
+  const LearnerStatistics s = StatisticsOf(*store, learner, kBank);
   ASSERT_EQ(s.tickets.size(), 40u);
   EXPECT_EQ(s.tickets[0], TicketState::Good);
   EXPECT_EQ(s.tickets[1], TicketState::Bad);
@@ -93,7 +96,7 @@ TEST_F(Statistics, TicketsTopicsAndReadinessFollowTheLatestAnswersAndTries) {
 TEST_F(Statistics, ReadinessCountsTheLastTenExams) {
   // Twelve exams: the first two passed, then failed, passed alternately.
   for (int i = 0; i < 12; ++i) store->recordSet(learner, Exam(i < 2 || i % 2 == 0, 20 * i, i));
-  const LearnerStatistics s = StatisticsOf(store->database(), learner, kBank);
+  const LearnerStatistics s = StatisticsOf(*store, learner, kBank);
   ASSERT_EQ(s.exams.size(), 12u);
   EXPECT_EQ(s.exams.front().mistakes, 0);  // oldest first
   EXPECT_EQ(s.readiness.examsCounted, 10);
@@ -112,7 +115,7 @@ TEST_F(Statistics, TheReportSumsEachLearnerAndLeavesOutTheAdministrator) {
   store->recordSet(learner, Exam(false, 60));
   store->recordSet(learner, Ticket(3, 0, 90));
 
-  const auto report = LearnersReport(store->database(), kBank);
+  const auto report = LearnersReport(*store, kBank);
   ASSERT_EQ(report.size(), 2u);
   const ReportRow& row = report[0];
   EXPECT_EQ(row.learner, learner);
@@ -127,6 +130,60 @@ TEST_F(Statistics, TheReportSumsEachLearnerAndLeavesOutTheAdministrator) {
   EXPECT_EQ(report[1].learner, other);
   EXPECT_FALSE(report[1].lastActivity.isValid());
   EXPECT_TRUE(report[1].weakestTopic.isEmpty());
+}
+
+// The figures a read gives, to compare reads made at different moments.
+struct Figures {
+  int answered, right, questionsSeen, exams, passed;
+  QStringList mistakes;
+  std::vector<TicketState> tickets;
+  bool operator==(const Figures&) const = default;
+};
+
+TEST_F(Statistics, WritesStillQueuedCountOnceWhetherWrittenYetOrNot) {
+  const auto figures = [&] {
+    const ReportRow row = LearnersReport(*store, kBank).at(0);
+    return Figures{row.answered,
+                   row.answeredRight,
+                   row.questionsSeen,
+                   row.examsTaken,
+                   row.examsPassed,
+                   mistakes(),
+                   TicketStates(*store, learner)};
+  };
+  // Another program holds the file: the writer waits, and all stays queued.
+  QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+  holder.setDatabaseName(file.path());
+  ASSERT_TRUE(holder.open());
+  ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
+  answer("q1", false);
+  answer("q1", true);
+  answer("q3", false);
+  store->recordSet(learner, Ticket(2, 3, 5));
+  store->recordSet(learner, Exam(true, 6));
+  const Figures queued = figures();
+  QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+  holder.close();
+  holder = {};
+  QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+
+  EXPECT_EQ(queued, (Figures{3, 1, 2, 1, 1, {"q3", "q1"}, [] {
+                               std::vector<TicketState> t(kTicketCount, TicketState::NotTried);
+                               t[1] = TicketState::Bad;
+                               return t;
+                             }()}));
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(figures(), queued);
+}
+
+TEST_F(Statistics, ReadsWhileTheWriterCommitsSeeEveryWriteExactlyOnce) {
+  for (int i = 1; i <= 300; ++i) {
+    answer(i % 2 ? "q1" : "q2", i % 3 == 0);
+    if (i % 10 == 0) store->recordSet(learner, Exam(true, i));
+    const ReportRow row = LearnersReport(*store, kBank).at(0);
+    ASSERT_EQ(row.answered, i);
+    ASSERT_EQ(row.examsTaken, i / 10);
+  }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(ProgressStore, AnswersAndSetsSurviveARestart) {
   EXPECT_EQ(answers.value(2).toInt(), 0);
   EXPECT_EQ(answers.value(3).toInt(), tickets::Code(tickets::StudyMode::Ticket));
   EXPECT_EQ(answers.value(4).toLongLong(), kMorning.toMSecsSinceEpoch());
-  const auto exams = StatisticsOf(store->database(), registration->id, {}).exams;
+  const auto exams = StatisticsOf(*store, registration->id, {}).exams;
   ASSERT_EQ(exams.size(), 1u);
   EXPECT_EQ(exams[0].reason, tickets::ExamReason::ThreeMistakes);
   EXPECT_EQ(exams[0].mistakes, 3);
@@ -89,9 +89,9 @@ TEST(ProgressStore, ANumberHandedOutAgainStartsAFreshRecordAndKeepsTheOldOne) {
 
   EXPECT_EQ(store->latestRegistration(5)->id, fresh);
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}}};
-  EXPECT_TRUE(MistakeQuestions(store->database(), fresh, bank).isEmpty());
-  EXPECT_EQ(MistakeQuestions(store->database(), old, bank), QStringList{"q1"});
-  const auto report = LearnersReport(store->database(), bank);
+  EXPECT_TRUE(MistakeQuestions(*store, fresh, bank).isEmpty());
+  EXPECT_EQ(MistakeQuestions(*store, old, bank), QStringList{"q1"});
+  const auto report = LearnersReport(*store, bank);
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[0].name, QStringLiteral("Иванов"));
   EXPECT_EQ(report[0].questionsSeen, 1);
@@ -196,6 +196,7 @@ TEST(ProgressStore, DamageFoundWhileWritingStopsTheWritingAndKeepsTheFile) {
     std::vector<TicketAnswerEvent> many;
     for (int i = 0; i < 2000; ++i) many.push_back(Answer(QStringLiteral("q%1").arg(i), i % 2));
     ASSERT_TRUE(store->recordAnswers(learner, many));
+    ASSERT_TRUE(store->flush());
     QSqlQuery(store->database()).exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
   // Everything after the first pages is overwritten; the header survives.
@@ -207,8 +208,11 @@ TEST(ProgressStore, DamageFoundWhileWritingStopsTheWritingAndKeepsTheFile) {
   damaged.close();
 
   auto store = file.open();
+  // The damage shows on opening or at the first write, which the writer
+  // thread reports.
   if (store->canWrite()) {
-    EXPECT_FALSE(store->recordAnswer(1, Answer(QStringLiteral("q1"), true)));
+    store->recordAnswer(1, Answer(QStringLiteral("q1"), true));
+    EXPECT_FALSE(store->flush());
   }
   EXPECT_FALSE(store->canWrite());
   EXPECT_EQ(store->fault(), QStringLiteral("файл поврежден"));

@@ -7,6 +7,7 @@
 #include "progress/statisticswindow.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/dialogscripts.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketswindow.h"
 
@@ -96,6 +97,8 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
 
   logIn(0);
   EXPECT_TRUE(window->LearnersReport1->isVisible());
+  tree.platform().dialogs.push_back(
+      testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
   window->LearnersReport1->trigger();
   auto* report = qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(report);

@@ -119,7 +119,7 @@ void ExpectEveryAnswerAndExam(ProgressStore& store) {
   EXPECT_EQ(Count(db, QStringLiteral("SELECT mode FROM answers WHERE id = 2")),
             tickets::Code(StudyMode::Topic));
 
-  const LearnerStatistics statistics = StatisticsOf(db, 2, {});
+  const LearnerStatistics statistics = StatisticsOf(store, 2, {});
   ASSERT_EQ(statistics.exams.size(), std::size(kExams));
   for (size_t i = 0; i < std::size(kExams); ++i) {
     SCOPED_TRACE(i);
@@ -129,7 +129,7 @@ void ExpectEveryAnswerAndExam(ProgressStore& store) {
   }
   EXPECT_EQ(statistics.tickets[0], TicketState::Good);
   EXPECT_EQ(statistics.tickets[1], TicketState::Bad);
-  const auto report = LearnersReport(db, {});
+  const auto report = LearnersReport(store, {});
   ASSERT_EQ(report.size(), 1u);
   EXPECT_EQ(report[0].examsTaken, 6);
   EXPECT_EQ(report[0].examsPassed, 2);
@@ -166,7 +166,7 @@ TEST(StoreUpgrade, AFirstLayoutFileIsUpgradedAfterACopyIsKeptAndThenWritten) {
   store = file.open();
   EXPECT_TRUE(store->canWrite());
   EXPECT_FALSE(QFile::exists(backup));
-  EXPECT_EQ(StatisticsOf(store->database(), 2, {}).exams.size(), std::size(kExams) + 1);
+  EXPECT_EQ(StatisticsOf(*store, 2, {}).exams.size(), std::size(kExams) + 1);
 }
 
 TEST(StoreUpgrade, AFirstLayoutFileThatMayNotBeWrittenIsReadThroughAnUpgradedCopy) {
@@ -222,7 +222,7 @@ TEST(StoreUpgrade, EveryExamReasonIsStoredAsItsCode) {
     exam.reason = reason;
     ASSERT_TRUE(store->recordSet(learner, exam));
   }
-  const auto exams = StatisticsOf(store->database(), learner, {}).exams;
+  const auto exams = StatisticsOf(*store, learner, {}).exams;
   ASSERT_EQ(exams.size(), std::size(reasons));
   for (size_t i = 0; i < exams.size(); ++i) {
     EXPECT_EQ(exams[i].reason, reasons[i]);

@@ -3,6 +3,7 @@
 // learner types and which button ends the dialog. Pushed onto
 // TestPlatform::dialogs, each runs in place of the dialog's modal loop.
 
+#include "instructor/instructordialog.h"
 #include "platform/testplatform.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
@@ -46,6 +47,24 @@ inline DialogScript RegisterAs(const QString& name) {
     dialog.show();
     TypeText(dialog.ComboBox1->lineEdit(), name);
     QTest::keyClick(dialog.ComboBox1->lineEdit(), Qt::Key_Return);
+    return dialog.result();
+  };
+}
+
+// The instructor's password dialog: each entry typed (into both fields when
+// the password is being set) and OK pressed, until one lets him in or the
+// entries run out; then Cancel.
+inline DialogScript EnterInstructorPassword(QStringList entries) {
+  return [entries](QDialog& shown) {
+    auto& dialog = dynamic_cast<TInstructorPasswordDlg&>(shown);
+    dialog.show();
+    for (const QString& entry : entries) {
+      if (!dialog.isVisible()) break;
+      TypeText(dialog.Password, entry);
+      if (dialog.Repeat) TypeText(dialog.Repeat, entry);
+      QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    }
+    if (dialog.isVisible()) QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
     return dialog.result();
   };
 }

@@ -1,3 +1,4 @@
+#include "platform/notices.h"
 #include "shell/Ralv1.h"
 
 #include "tests/support/contentfixture.h"
@@ -26,6 +27,11 @@ class TicketsMenuTest : public ::testing::Test {
     window.reset();
     testing_support::ClearSettings();
   }
+  // The administrator logs in, as the log-in dialog reports it.
+  void logIn() {
+    window->receiveNotice(platform::UM_NUMBERACCEPTED);
+    window->receiveNotice(platform::UM_LOGINOK);
+  }
   std::vector<QAction*> items() const {
     return {window->TicketByNumber1, window->TicketTopics1, window->TicketExam1,
             window->TicketMarathon1};
@@ -49,12 +55,15 @@ TEST_F(TicketsMenuTest, StandsAfterTheExamAndOpensWithTheStudyCommands) {
                                    "Все вопросы подряд", "", "Работа над ошибками",
                                    "Моя статистика", "Отчет по ученикам"}));
   for (QAction* item : items()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+  // The study commands without a learner logged in leave them off.
   window->EnableContentCommands();
+  for (QAction* item : items()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+  logIn();
   for (QAction* item : items()) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 }
 
 TEST_F(TicketsMenuTest, MissingBankIsSaidAndOpensNoWindow) {
-  window->EnableContentCommands();
+  logIn();
   for (QAction* item : items()) {
     tree.platform().clearBoxes();
     item->trigger();
@@ -68,7 +77,7 @@ TEST_F(TicketsMenuTest, MissingBankIsSaidAndOpensNoWindow) {
 // A bank without questions is a fault like any other: one box, no window.
 TEST_F(TicketsMenuTest, EmptyBankIsSaidAndOpensNoWindow) {
   tree.writeBytes("lists/tickets.json", R"({"version": 1, "category": "A,B", "questions": []})");
-  window->EnableContentCommands();
+  logIn();
   for (QAction* item : items()) {
     tree.platform().clearBoxes();
     item->trigger();
@@ -82,7 +91,7 @@ TEST_F(TicketsMenuTest, EmptyBankIsSaidAndOpensNoWindow) {
 
 TEST_F(TicketsMenuTest, CommandsShareOneWindow) {
   tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(2)));
-  window->EnableContentCommands();
+  logIn();
   window->TicketByNumber1->trigger();
   ASSERT_FALSE(window->TicketsWindow.isNull());
   TTicketsWindow* first = window->TicketsWindow;

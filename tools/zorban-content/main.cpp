@@ -3,7 +3,9 @@
 //
 //   zorban-content check DIR
 //   zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR
+//   zorban-content reset-instructor-password DIR
 
+#include "instructor/instructorsettings.h"
 #include "platform/contenterror.h"
 #include "tools/zorban-content/checker.h"
 #include "tools/zorban-content/importer.h"
@@ -32,6 +34,7 @@ int usage() {
   err()
       << "usage: zorban-content check DIR\n"
          "       zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR\n"
+         "       zorban-content reset-instructor-password DIR\n"
          "\n"
          "check   prints every problem of the content tree DIR as path:line: message;\n"
          "        exit status 0 when the tree is sound, 1 otherwise.\n"
@@ -40,7 +43,9 @@ int usage() {
          "        this program). The learners' files of DIR are kept.\n"
          "  --all-topics    put the questions of every other topic into the exam bank too\n"
          "  --sample DIR    the sample tree\n"
-         "  --category C    the question category folder (default A_B)\n";
+         "  --category C    the question category folder (default A_B)\n"
+         "reset-instructor-password  forgets the instructor's password of the tree DIR\n"
+         "        (it needs write access to DIR); the next report asks for a new one.\n";
   err().flush();
   return 2;
 }
@@ -97,6 +102,21 @@ int runImport(QStringList args) {
   }
 }
 
+int runResetInstructorPassword(const QStringList& args) {
+  if (args.size() != 1) return usage();
+  try {
+    const QString changed = instructor::ResetInstructorPassword(args.first());
+    out() << QStringLiteral("Пароль преподавателя сброшен (%1); отчет попросит задать новый.\n")
+                 .arg(changed);
+    out().flush();
+    return 0;
+  } catch (const platform::ContentError& error) {
+    err() << "reset-instructor-password failed: " << error.message() << '\n';
+    err().flush();
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,5 +134,7 @@ int main(int argc, char** argv) {
   args.removeFirst();
   if (command == QLatin1String("check")) return runCheck(args);
   if (command == QLatin1String("import")) return runImport(args);
+  if (command == QLatin1String("reset-instructor-password"))
+    return runResetInstructorPassword(args);
   return usage();
 }

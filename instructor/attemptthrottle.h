@@ -1,0 +1,27 @@
+#pragma once
+// Wrong passwords in a row make the next try wait: after every third wrong
+// entry in a row, 30 seconds. A right entry starts the count again. Times
+// come from the caller (the platform clock), so tests never sleep.
+
+#include <QDateTime>
+
+namespace instructor {
+
+class AttemptThrottle {
+ public:
+  static constexpr int kWrongInARow = 3;
+  static constexpr int kWaitSeconds = 30;
+
+  // Seconds before the next try may be made; 0 when it may be made now.
+  int secondsToWait(const QDateTime& now) const;
+  void wrong(const QDateTime& now);
+  void right() { *this = {}; }
+
+  int wrongInARow() const { return wrongInARow_; }
+
+ private:
+  int wrongInARow_ = 0;
+  QDateTime waitFrom_;  // the third wrong entry of the latest run
+};
+
+}  // namespace instructor

@@ -1,0 +1,110 @@
+#include "instructor/instructordialog.h"
+
+#include "accessibility/fieldnames.h"
+#include "instructor/passwordhash.h"
+#include "platform/errorhandler.h"
+#include "platform/platform.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Outcome = instructor::InstructorCheck::Outcome;
+
+QLineEdit* PasswordField(QWidget* parent) {
+  auto* field = new QLineEdit(parent);
+  field->setEchoMode(QLineEdit::Password);
+  return field;
+}
+
+QString WaitText(int seconds) {
+  return QStringLiteral("Три неверных пароля подряд. Следующая попытка — через %1 с.").arg(seconds);
+}
+
+}  // namespace
+
+TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& check, QWidget* parent)
+    : QDialog(parent), check_(check), setting_(!check.passwordSet()) {
+  setWindowTitle(setting_ ? kSetInstructorTitle : kAskInstructorTitle);
+  auto* column = new QVBoxLayout(this);
+  auto* note = new QLabel(
+      setting_ ? QStringLiteral("Отчет по ученикам защищен паролем преподавателя. Задайте его: "
+                                "не короче %1 символов, дважды.")
+                     .arg(instructor::kMinimumPasswordLength)
+               : QStringLiteral("Отчет по ученикам открывается по паролю преподавателя."),
+      this);
+  note->setWordWrap(true);
+  column->addWidget(note);
+  auto* form = new QFormLayout();
+  Password = PasswordField(this);
+  auto* passwordLabel = new QLabel(QStringLiteral("Пароль:"), this);
+  accessibility::TieLabel(*passwordLabel, *Password);
+  form->addRow(passwordLabel, Password);
+  if (setting_) {
+    Repeat = PasswordField(this);
+    auto* repeatLabel = new QLabel(QStringLiteral("Повторите пароль:"), this);
+    accessibility::TieLabel(*repeatLabel, *Repeat);
+    form->addRow(repeatLabel, Repeat);
+  }
+  column->addLayout(form);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
+  for (QPushButton* button : {OKBtn, CancelBtn}) {
+    button->setAccessibleName(button->text());
+    buttons->addWidget(button);
+  }
+  OKBtn->setDefault(true);
+  column->addLayout(buttons);
+  connect(OKBtn, &QPushButton::clicked, this,
+          platform::Guard(this, &TInstructorPasswordDlg::OKBtnClick));
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  Password->setFocus();
+}
+
+void TInstructorPasswordDlg::OKBtnClick() {
+  if (setting_) {
+    switch (check_.setPassword(Password->text(), Repeat->text())) {
+      case Outcome::TooShort:
+        return refuse(QStringLiteral("Пароль преподавателя должен быть не короче %1 символов.")
+                          .arg(instructor::kMinimumPasswordLength));
+      case Outcome::Mismatch:
+        return refuse(QStringLiteral("Пароли не совпадают. Введите пароль дважды одинаково."));
+      default:
+        break;
+    }
+  } else {
+    const QDateTime now = platform::current().localTime();
+    switch (check_.tryPassword(Password->text(), now)) {
+      case Outcome::MustWait:
+        return refuse(WaitText(check_.secondsToWait(now)));
+      case Outcome::Wrong: {
+        const int wait = check_.secondsToWait(now);
+        return refuse(wait > 0 ? WaitText(wait) : QStringLiteral("Неверный пароль преподавателя."));
+      }
+      default:
+        break;
+    }
+  }
+  if (check_.admitted()) accept();
+}
+
+void TInstructorPasswordDlg::refuse(const QString& text) {
+  platform::current().messageBox(this, windowTitle(), text, platform::Buttons::Ok);
+  Password->clear();
+  if (Repeat) Repeat->clear();
+  Password->setFocus();
+}
+
+bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {
+  if (check.admitted()) return true;
+  TInstructorPasswordDlg dialog(check, owner);
+  platform::current().showModal(dialog);
+  return check.admitted();
+}

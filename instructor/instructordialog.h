@@ -1,0 +1,43 @@
+#pragma once
+// The instructor's password, asked before the report: "Задайте пароль
+// преподавателя" the first time (the password typed twice), "Пароль
+// преподавателя" afterwards. The dialog only shows what InstructorCheck
+// decides; it stays open after a refused entry, so the wait after wrong
+// entries is met inside it.
+
+#include "instructor/instructorcheck.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+inline const QString kSetInstructorTitle = QStringLiteral("Задайте пароль преподавателя");
+inline const QString kAskInstructorTitle = QStringLiteral("Пароль преподавателя");
+
+class TInstructorPasswordDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TInstructorPasswordDlg(instructor::InstructorCheck& check, QWidget* parent = nullptr);
+
+  // OK: checks what is typed; accepts once the instructor is let in.
+  void OKBtnClick();
+
+  bool settingPassword() const { return setting_; }
+  QLineEdit* Password = nullptr;
+  QLineEdit* Repeat = nullptr;  // only when setting the password
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+
+ private:
+  void refuse(const QString& text);
+
+  instructor::InstructorCheck& check_;
+  bool setting_ = false;
+};
+
+// Lets the instructor in for the rest of the session: at once when he was
+// let in already, else through the dialog (via the platform). True when he
+// is in.
+bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner = nullptr);

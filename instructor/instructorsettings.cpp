@@ -1,0 +1,118 @@
+#include "instructor/instructorsettings.h"
+
+#include "platform/contenterror.h"
+#include "platform/contentlocation.h"
+#include "platform/contentpaths.h"
+#include "platform/contenttext.h"
+
+#include <QDir>
+
+#include <QFileInfo>
+
+namespace instructor {
+
+namespace {
+
+bool IsSection(const QString& line) {
+  const QString text = line.trimmed();
+  return text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'));
+}
+
+bool IsSectionNamed(const QString& line, const QString& section) {
+  return IsSection(line) && line.trimmed().mid(1).chopped(1).trimmed() == section;
+}
+
+// The key of a "key=value" line; empty for any other line.
+QString KeyOf(const QString& line) {
+  const qsizetype equals = line.indexOf(QLatin1Char('='));
+  if (equals <= 0 || line.trimmed().startsWith(QLatin1Char(';'))) return {};
+  return line.left(equals).trimmed();
+}
+
+// The lines [begin, end) of the section's body; begin == -1 when absent.
+std::pair<qsizetype, qsizetype> SectionBody(const QStringList& lines, const QString& section) {
+  qsizetype begin = -1;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (begin < 0) {
+      if (IsSectionNamed(lines[i], section)) begin = i + 1;
+    } else if (IsSection(lines[i])) {
+      return {begin, i};
+    }
+  }
+  return {begin, lines.size()};
+}
+
+// Drops the section whose header is at `header` and whose body ends before
+// `end` when nothing but blank lines is left in it; a last section takes
+// the blank line that set it apart along.
+QStringList WithoutEmptySection(QStringList lines, qsizetype header, qsizetype end) {
+  for (qsizetype i = header + 1; i < end; ++i)
+    if (!lines[i].trimmed().isEmpty()) return lines;
+  qsizetype from = header;
+  if (end == lines.size() && from > 0 && lines[from - 1].trimmed().isEmpty()) --from;
+  lines.remove(from, end - from);
+  return lines;
+}
+
+}  // namespace
+
+QString IniValue(const QStringList& lines, const QString& section, const QString& key) {
+  const auto [begin, end] = SectionBody(lines, section);
+  if (begin < 0) return {};
+  for (qsizetype i = begin; i < end; ++i)
+    if (KeyOf(lines[i]) == key)
+      return lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1).trimmed();
+  return {};
+}
+
+QStringList WithIniValue(QStringList lines, const QString& section, const QString& key,
+                         const QString& value) {
+  const auto [begin, end] = SectionBody(lines, section);
+  const QString line = key + QLatin1Char('=') + value;
+  if (begin < 0) {
+    if (value.isEmpty()) return lines;
+    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
+    lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+    return lines;
+  }
+  for (qsizetype i = begin; i < end; ++i) {
+    if (KeyOf(lines[i]) != key) continue;
+    if (!value.isEmpty()) {
+      lines[i] = line;
+      return lines;
+    }
+    lines.removeAt(i);
+    return WithoutEmptySection(lines, begin - 1, end - 1);
+  }
+  if (!value.isEmpty()) {
+    // After the section's last setting, before the blank lines that part
+    // it from the next.
+    qsizetype at = end;
+    while (at > begin && lines[at - 1].trimmed().isEmpty()) --at;
+    lines.insert(at, line);
+  }
+  return lines;
+}
+
+QString ReadPasswordHash(const QString& path) {
+  if (!QFileInfo::exists(path)) return {};
+  return IniValue(platform::ReadContentLines(path), kSection, kHashKey);
+}
+
+void WritePasswordHash(const QString& path, const QString& hash) {
+  platform::RefuseReadOnlyFile(path);
+  const QStringList lines =
+      QFileInfo::exists(path) ? platform::ReadContentLines(path) : QStringList{};
+  platform::WriteContentLines(path, WithIniValue(lines, kSection, kHashKey, hash));
+}
+
+QString ResetInstructorPassword(const QString& root) {
+  if (!platform::IsContentTree(root))
+    throw platform::ContentError(
+        QStringLiteral("%1: не дерево содержимого (нет папок Base и FILE)").arg(root));
+  const QString path = platform::ResolveContentPath(QDir(root).absolutePath(), kSettingsFile);
+  if (!ReadPasswordHash(path).isEmpty()) WritePasswordHash(path, QString());
+  return path;
+}
+
+}  // namespace instructor
