@@ -179,13 +179,8 @@ TReportWindow* ProgressHub::openReport() {
   if (IsOpen(report_)) return BringToFront(report_.data());
   if (!AdmitInstructor(instructor_)) return nullptr;
   std::vector<ReportRow> rows;
-<<<<<<< HEAD
-  if (store_ && store_->canRead()) rows = LearnersReport(store_->database(), catalog());
-  report_ = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
-=======
   if (store_ && store_->canRead()) rows = LearnersReport(*store_, catalog());
-  auto* window = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
->>>>>>> main
+  report_ = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
     openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
   });
   show(report_);
