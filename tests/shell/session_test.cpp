@@ -80,7 +80,7 @@ class SessionTest : public ::testing::Test {
   // What the store holds per learner name: "name: n answers" and the exam
   // reasons.
   QStringList recorded() const {
-    hub->Progress->store()->flush();  // what the writer thread still holds
+    hub->Progress->store()->flush();  // the writer thread is done
     QStringList rows;
     QSqlQuery answers(hub->Progress->store()->database());
     answers.exec(
