@@ -9,6 +9,7 @@
 #include "platform/contenttext.h"
 #include "platform/testplatform.h"
 #include "shell/Ralv1.h"
+#include "tests/support/drillstate.h"
 #include "training/BILET.h"
 #include "training/clientdataset.h"
 #include "training/exambank.h"
@@ -36,6 +37,7 @@ class BenchTree {
     ProgramDir = dir_.path();
     QDir(dir_.path()).mkpath("lists");
     QDir(dir_.path()).mkpath("Base");
+    QDir(dir_.path()).mkpath("FILE");
     QStringList signs, repair, med;
     for (int k = 0; k < questions / 2; ++k)
       signs << QStringLiteral("Какой знак запрещает въезд? Вопрос %1").arg(k)
@@ -130,9 +132,10 @@ void BM_WindowLoadExamBankAndDraw(benchmark::State& state) {
   platform::ScopedTestPlatform platform;
   TBil window;
   for (auto _ : state) {
-    window.LoadExamBank();
-    window.DrawExamQuestions();
-    if (window.FWorkList.size() != 80) state.SkipWithError("draw size");
+    // The exam's set-up: the bank loaded and checked, twenty drawn, the
+    // first one shown.
+    window.SetupMode(tmExam, nullptr);
+    if (testing_support::WorkListOf(window).size() != 80) state.SkipWithError("draw size");
   }
   state.SetComplexityN(questions);
 }
@@ -152,9 +155,17 @@ void BM_WindowShowLeaderboard(benchmark::State& state) {
   hub.IntBuf[0] = 1;  // a learner, not the administrator: every result enters
   TBil window;
   window.resize(1000, 760);
+  window.SetupMode(tmCompetition, nullptr);
   CurrentUserName = QStringLiteral("Иванов Иван Иванович");
   for (auto _ : state) {
-    window.FSuccesses += 1;
+    // One more right answer: every result is a new best.
+    state.PauseTiming();
+    const int right = window.Drill().RightPosition();
+    (right == 0   ? window.RxGIFAnimator1Click()
+     : right == 1 ? window.RxGIFAnimator2Click()
+                  : window.RxGIFAnimator3Click());
+    window.Button1Click();
+    state.ResumeTiming();
     window.ShowLeaderboard();
     if (window.ClientDataSet1->RecordCount() != leaderboard::kPlaces) state.SkipWithError("table");
   }

@@ -7,6 +7,7 @@
 #include "platform/contenttext.h"
 #include "platform/gifwriter.h"
 #include "platform/testplatform.h"
+#include "tests/support/drillstate.h"
 #include "training/BILET.h"
 #include "training/questionpage.h"
 
@@ -62,7 +63,7 @@ void BM_SignNameTurn(benchmark::State& state) {
     for (auto _ : state) {
       testPlatform->now = QDateTime(QDate(2026, 1, 1), QTime(12, 0, second++ % 60));
       window.Button1Click();
-      benchmark::DoNotOptimize(window.FPick[2]);
+      benchmark::DoNotOptimize(testing_support::PickOf(window, 2));
     }
   }
   ProgramDir = previous;

@@ -12,13 +12,9 @@
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
 #include "training/answerpicture.h"
-#include "training/draws.h"
-#include "training/exambank.h"
-#include "training/listfile.h"
+#include "training/drills/makedrill.h"
 #include "training/questionpage.h"
-#include "training/sharedpictures.h"
 #include "training/trainingnames.h"
-#include "training/turnrules.h"
 #include "users/userfiles.h"
 #include "widgets/glyphs.h"
 
@@ -45,10 +41,6 @@ using platform::ContentError;
 
 namespace {
 
-// Wrong answers of the first groups fall back to one fixed line after too
-// many rejections.
-constexpr int kLastFallbackGroup = 4;
-
 constexpr platform::ColorNumber kMaroon = platform::RgbNumber(128, 0, 0);
 constexpr platform::ColorNumber kFuchsia = platform::RgbNumber(255, 0, 255);
 constexpr platform::ColorNumber kCounterGreen = platform::RgbNumber(0, 225, 0);
@@ -58,8 +50,6 @@ constexpr platform::ColorNumber kGridColor = 16777177;
 constexpr int kPictureSize = 100;
 constexpr int kSubjectLeft = 408;
 constexpr int kButtonHeight = 28;
-
-QString Number(int value) { return QString::number(value); }
 
 int Bottom(const QWidget* widget) { return widget->y() + widget->height(); }
 
@@ -95,7 +85,7 @@ QLabel* NewLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::
 
 }  // namespace
 
-TBil::TBil(QWidget* parent) : QMdiSubWindow(parent) {
+TBil::TBil(QWidget* parent) : QMdiSubWindow(parent), FDrill(training::MakeDrill(0, *this)) {
   setWindowTitle(QStringLiteral("Экзаменационные билеты"));
   // The program's own icon, as on every other child window.
   setWindowIcon(WindowIcon());
@@ -198,7 +188,7 @@ void TBil::CreatePage1() {
 }
 
 void TBil::NameControls() {
-  const training::ControlNames names = training::NamesForMode(FMode);
+  const training::ControlNames names = FDrill->Names();
   accessibility::NameField(*ComboBox1, names.chooser);
   for (int slot = 0; slot < 3; ++slot) {
     TextView(slot)->setAccessibleName(names.views[slot]);
@@ -236,15 +226,12 @@ void TBil::CreatePage2() {
 
 void TBil::FormCreate() {
   Label1->hide();
-  FWorkList.clear();
-  FAllLines.clear();
   // Qt's picture loader reads GIF of itself: there is no format to register.
   ShowChoices(false);
   SetLabelText(Label5, QString());
   Button1->hide();
   Button2->hide();
   if (Ralver) SetPanelColor(Ralver->PanelColor());
-  FAwaitingAnswer = false;
   FShowBoardPending = false;
   ComboBox1->show();
   Notebook1->setCurrentWidget(Page1);
@@ -264,28 +251,11 @@ void TBil::FormCreate() {
 void TBil::SetupMode(TrainingMode mode, platform::OwnerWnd owner) {
   FRandom.seed(static_cast<std::uint32_t>(platform::current().localTime().toSecsSinceEpoch()));
   Button3->setText(QStringLiteral("Закончить изучение"));
-  FMode = mode;
   FOwnerWnd = owner;
+  FDrill = training::MakeDrill(mode, *this);
   NameControls();
-
   // A content file that cannot be read is reported; the window stays open.
-  platform::RunGuarded([this] {
-    switch (Row().kind) {
-      case training::ModeKind::Names:
-      case training::ModeKind::Placement:
-        SetupListDrillMode();
-        break;
-      case training::ModeKind::Competition:
-      case training::ModeKind::Exam:
-        SetupExamMode();
-        break;
-      case training::ModeKind::BankDrill:
-        SetupBankDrillMode();
-        break;
-      case training::ModeKind::None:
-        break;
-    }
-  });
+  platform::RunGuarded([this] { FDrill->Setup(); });
 }
 
 void TBil::SetFontSize(int size) {
@@ -302,27 +272,6 @@ void TBil::SetBackgroundColor(platform::ColorNumber color) {
   platform::SetBackground(Notebook1, color);
 }
 
-const training::ModeRow& TBil::Row() const { return training::Mode(FMode); }
-
-void TBil::SetupListDrillMode() {
-  ComboBox1->clear();
-  ComboBox1->addItems(Row().signs ? training::SignGroupEntries() : training::MarkingGroupEntries());
-  ComboBox1->setEditText(Row().prompt);
-  SetLabelText(Label1, Row().instruction);
-  SetTextColor(Label1, kMaroon);
-  Label2->hide();
-  if (Row().kind == training::ModeKind::Placement) {
-    // The answer positions show their numbers.
-    const auto numberPicture = [](int n) {
-      return platform::ContentPath(QStringLiteral("\\file\\trafficsigns\\images\\ts%1.gif").arg(n));
-    };
-    RxGIFAnimator1->LoadFromFile(numberPicture(1));
-    RxGIFAnimator2->LoadFromFile(numberPicture(2));
-    RxGIFAnimator3->LoadFromFile(numberPicture(3));
-    RxGIFAnimator4->LoadFromFile(numberPicture(1));
-  }
-}
-
 int TBil::RandomBelow(int n) {
   if (n <= 0) return 0;
   // 31-bit values, 0..2147483647.
@@ -330,15 +279,6 @@ int TBil::RandomBelow(int n) {
 }
 
 void TBil::TakeClockSecond() { FSecond = platform::current().localTime().time().second(); }
-
-void TBil::ShowChoices(bool visible) {
-  for (int slot = 0; slot < exam::kAnswerPositions; ++slot) SetSlotVisible(slot, visible);
-}
-
-void TBil::SetSlotVisible(int slot, bool visible) {
-  AnswerPicture(slot)->setVisible(visible);
-  TextView(slot)->setVisible(visible);
-}
 
 TRxGIFAnimator* TBil::AnswerPicture(int slot) const {
   TRxGIFAnimator* const pictures[3] = {RxGIFAnimator1, RxGIFAnimator2, RxGIFAnimator3};
@@ -356,7 +296,7 @@ void TBil::SetLabelText(QLabel* label, const QString& text) {
 }
 
 void TBil::Panel1Resize() {
-  if (FMode == tmFinished) return;
+  if (FDrill->Finished()) return;
   const int W = Panel1->width();
   const int H = Panel1->height();
 
@@ -373,59 +313,11 @@ void TBil::Panel1Resize() {
   Label1->move(W / 2 - Label1->width() / 2, Bottom(ComboBox1) + 5);
   Label5->move(W / 2 - Label5->width() / 2, Bottom(Label1) + 5);
 
-  const bool bankModes = Row().bank;
-  const bool subjectOnTop = Row().kind == training::ModeKind::Placement || bankModes;
-  if (subjectOnTop) {
-    RxGIFAnimator4->show();
-    SetTop(RxGIFAnimator4, Bottom(Label5) + 5);
-    SetTop(CppWebBrowser1, Bottom(RxGIFAnimator4) + 5);
-    SetTop(RxGIFAnimator1, CppWebBrowser1->y());
-    const int row = ((3 * H) / 6) / 3;
-    SetHeight(CppWebBrowser1, row);
-    Label3->hide();
-    Label2->hide();
-    if (Row().kind == training::ModeKind::Competition) {
-      SetLabelText(Label3, QStringLiteral("Успешных ответов: ") + Number(FSuccesses));
-      SetLabelText(Label2, QStringLiteral("Неудачных ответов: ") + Number(FFailures));
-      Label3->show();
-      Label2->show();
-      Label2->move(10, 10);
-      Label3->move(W - Label3->width() - 10, 10);
-    }
-    SetTop(CppWebBrowser2, Bottom(CppWebBrowser1) + 5);
-    SetTop(RxGIFAnimator2, CppWebBrowser2->y());
-    SetHeight(CppWebBrowser2, row);
-    SetTop(CppWebBrowser3, Bottom(CppWebBrowser2) + 5);
-    SetTop(RxGIFAnimator3, CppWebBrowser3->y());
-    SetHeight(CppWebBrowser3, row);
-    if (bankModes) {
-      // Only the first text view is in use: the others wait below the panel.
-      SetTop(CppWebBrowser2, H);
-      SetTop(CppWebBrowser3, H);
-      SetHeight(CppWebBrowser1, (CppWebBrowser1->height() * 31) / 11);
-    }
-  } else {
-    RxGIFAnimator4->hide();
-    SetTop(RxGIFAnimator1, Bottom(Label5) + 5);
-    SetTop(CppWebBrowser1, RxGIFAnimator1->y());
-    const int pictures =
-        RxGIFAnimator1->height() + RxGIFAnimator2->height() + RxGIFAnimator3->height();
-    const int threeFifths = (3 * H) / 5;
-    if (pictures > threeFifths) {
-      SetTop(RxGIFAnimator2, Bottom(RxGIFAnimator1) + 5);
-      SetTop(RxGIFAnimator3, Bottom(RxGIFAnimator2) + 5);
-      for (int slot = 0; slot < 3; ++slot) {
-        SetTop(TextView(slot), AnswerPicture(slot)->y());
-        SetHeight(TextView(slot), AnswerPicture(slot)->height() - 10);
-      }
-    } else {
-      for (int slot = 0; slot < 3; ++slot) SetHeight(TextView(slot), threeFifths / 3);
-      SetTop(CppWebBrowser2, Bottom(CppWebBrowser1) + 5);
-      SetTop(RxGIFAnimator2, CppWebBrowser2->y());
-      SetTop(CppWebBrowser3, Bottom(CppWebBrowser2) + 5);
-      SetTop(RxGIFAnimator3, CppWebBrowser3->y());
-    }
-  }
+  const training::DrillLayout layout = FDrill->Layout();
+  if (layout.subjectOnTop)
+    LayOutUnderSubject(W, H, layout);
+  else
+    LayOutBesidePictures(H);
 
   // A right-hand column as wide as the widest answer picture, 20 pixels
   // from the edge; the text views fill the rest.
@@ -438,11 +330,67 @@ void TBil::Panel1Resize() {
     TextView(slot)->setGeometry(10, TextView(slot)->y(), std::max(0, column - 20),
                                 TextView(slot)->height());
   }
+  LayOutButtons(W, H, layout);
+}
 
+void TBil::LayOutUnderSubject(int W, int H, const training::DrillLayout& layout) {
+  RxGIFAnimator4->show();
+  SetTop(RxGIFAnimator4, Bottom(Label5) + 5);
+  SetTop(CppWebBrowser1, Bottom(RxGIFAnimator4) + 5);
+  SetTop(RxGIFAnimator1, CppWebBrowser1->y());
+  const int row = ((3 * H) / 6) / 3;
+  SetHeight(CppWebBrowser1, row);
+  Label3->hide();
+  Label2->hide();
+  if (layout.showsTallies) {
+    SetTallyTexts(FDrill->Counts().SuccessText(), FDrill->Counts().FailureText());
+    Label3->show();
+    Label2->show();
+    Label2->move(10, 10);
+    Label3->move(W - Label3->width() - 10, 10);
+  }
+  SetTop(CppWebBrowser2, Bottom(CppWebBrowser1) + 5);
+  SetTop(RxGIFAnimator2, CppWebBrowser2->y());
+  SetHeight(CppWebBrowser2, row);
+  SetTop(CppWebBrowser3, Bottom(CppWebBrowser2) + 5);
+  SetTop(RxGIFAnimator3, CppWebBrowser3->y());
+  SetHeight(CppWebBrowser3, row);
+  if (layout.onePage) {
+    // Only the first text view is in use: the others wait below the panel.
+    SetTop(CppWebBrowser2, H);
+    SetTop(CppWebBrowser3, H);
+    SetHeight(CppWebBrowser1, (CppWebBrowser1->height() * 31) / 11);
+  }
+}
+
+void TBil::LayOutBesidePictures(int H) {
+  RxGIFAnimator4->hide();
+  SetTop(RxGIFAnimator1, Bottom(Label5) + 5);
+  SetTop(CppWebBrowser1, RxGIFAnimator1->y());
+  const int pictures =
+      RxGIFAnimator1->height() + RxGIFAnimator2->height() + RxGIFAnimator3->height();
+  const int threeFifths = (3 * H) / 5;
+  if (pictures > threeFifths) {
+    SetTop(RxGIFAnimator2, Bottom(RxGIFAnimator1) + 5);
+    SetTop(RxGIFAnimator3, Bottom(RxGIFAnimator2) + 5);
+    for (int slot = 0; slot < 3; ++slot) {
+      SetTop(TextView(slot), AnswerPicture(slot)->y());
+      SetHeight(TextView(slot), AnswerPicture(slot)->height() - 10);
+    }
+  } else {
+    for (int slot = 0; slot < 3; ++slot) SetHeight(TextView(slot), threeFifths / 3);
+    SetTop(CppWebBrowser2, Bottom(CppWebBrowser1) + 5);
+    SetTop(RxGIFAnimator2, CppWebBrowser2->y());
+    SetTop(CppWebBrowser3, Bottom(CppWebBrowser2) + 5);
+    SetTop(RxGIFAnimator3, CppWebBrowser3->y());
+  }
+}
+
+void TBil::LayOutButtons(int W, int H, const training::DrillLayout& layout) {
   // The buttons go below the last answer picture and the last page in use;
   // in the bank modes that is the one tall question page, which the buttons
   // would otherwise cover on a large window.
-  const TCppWebBrowser* lastPage = bankModes ? CppWebBrowser1 : CppWebBrowser3;
+  const TCppWebBrowser* lastPage = layout.onePage ? CppWebBrowser1 : CppWebBrowser3;
   const int buttonTop = 10 + std::max(Bottom(RxGIFAnimator3), Bottom(lastPage));
   Button1->resize(W / 2 - 4, Button1->height());
   Button2->resize(W / 2 - 4, Button2->height());
@@ -478,352 +426,83 @@ void TBil::BuildQuestionPage(const QString& bodyText, const QString& pageName) {
   training::WriteQuestionPage(path, training::QuestionPageBytes(bodyText, FFontSize));
 }
 
-void TBil::ShowQuestionPage(int slot, const QString& text) {
+void TBil::ShowPage(int slot, const QString& text) {
   const QString name = QStringLiteral("t%1").arg(slot + 1);
   BuildQuestionPage(text, name);
   TextView(slot)->Navigate(platform::ContentPath(QStringLiteral("\\FILE\\") + name + ".html"));
 }
 
-// --- name and placement drills ---
+// --- what the drill shows ---
 
-QString TBil::ListFilePath() const { return platform::ContentPath(Row().listFile); }
-
-QString TBil::ItemPictureName(const QString& code) const {
-  return Row().picturePrefix + code + QStringLiteral(".gif");
+int TBil::NewClockSecond() {
+  TakeClockSecond();
+  return FSecond;
 }
 
-QString TBil::ItemPicturePath(const QString& code) const {
-  const QString name = ItemPictureName(code);
-  // A code names a file inside the picture folder and nothing else.
-  if (!platform::IsSafeFileName(name))
-    throw ContentError(QStringLiteral("Недопустимый код рисунка «%1»").arg(code));
-  return platform::ContentPath(Row().pictureFolder + name);
+void TBil::ShowGroupChooser(const QStringList& entries, const QString& prompt) {
+  ComboBox1->clear();
+  ComboBox1->addItems(entries);
+  ComboBox1->setEditText(prompt);
+  SetTextColor(Label1, kMaroon);
+  Label2->hide();
 }
 
-void TBil::DiscardTurn() {
-  FStep = 3;
-  FAwaitingAnswer = false;
-  ShowChoices(false);
-  Button1->hide();
-  Button2->hide();
+void TBil::HideGroupChooser() { ComboBox1->hide(); }
+
+void TBil::SetInstruction(const QString& text) { SetLabelText(Label1, text); }
+
+void TBil::ShowInstruction() { Label1->show(); }
+
+void TBil::SetCount(const QString& text) { SetLabelText(Label5, text); }
+
+void TBil::SetFinishCaption(const QString& caption) { Button3->setText(caption); }
+
+void TBil::LoadAnswerPicture(int slot, const QString& path) {
+  AnswerPicture(slot)->LoadFromFile(path);
 }
 
-void TBil::ComboBox1Change() {
-  const bool placement = Row().kind == training::ModeKind::Placement;
-  if (!placement && Row().kind != training::ModeKind::Names) return;
-  FGroup = ComboBox1->findText(ComboBox1->currentText());
-  Label1->show();
-  FFileLines.clear();
-  FWorkList.clear();
-  FAllLines.clear();
-  // The turn on show belongs to the list just dropped.
-  DiscardTurn();
+void TBil::ClearAnswerPicture(int slot) { AnswerPicture(slot)->Clear(); }
 
-  const QString path = ListFilePath();
-  FFileLines = platform::ReadContentLines(path);
-  if (placement) FAllLines = FFileLines;
-  const training::GroupSelection selection =
-      training::SelectGroup(FFileLines, FGroup, Row().allGroupsEntry);
-  FWorkList = selection.lines;
-  for (qsizetype i = 0; i < selection.lines.size(); ++i) {
-    const QString code = training::ItemCode(selection.lines.at(i));
-    if (!platform::IsSafeFileName(ItemPictureName(code)))
-      throw ContentError(QStringLiteral("%1:%2: недопустимый код «%3»: код называет файл рисунка "
-                                        "и не может содержать разделитель пути или \"..\"")
-                             .arg(path)
-                             .arg(selection.lineNumbers[static_cast<size_t>(i)])
-                             .arg(code));
-  }
-  FSharedPictures.clear();
-  if (!placement) {
-    QStringList codes;
-    for (const QString& line : FWorkList) codes << training::ItemCode(line);
-    FSharedPictures = training::CodesSharingPictures(training::SharedPictureGroups(
-        codes, [this](const QString& code) { return ItemPicturePath(code); }));
-  }
-  if (selection.badNumberLine != 0) {
-    platform::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибка в файле ") + path);
-    return;
-  }
-  FFileLines.clear();
-  FStep = 0;
-  Button2->hide();
-  Button1->hide();
-  if (FWorkList.isEmpty()) {
-    ShowChoices(false);
-    SetLabelText(Label1, QString());
-    SetLabelText(Label5, QString());
-    return;
-  }
-  // The feedback of a turn of the list just dropped (or the blank left by
-  // typed text) would stand over a turn not yet answered.
-  SetLabelText(Label1, Row().instruction);
-  Label5->show();
-  SetLabelText(Label5, QString());
-  ShowChoices(true);
-  if (placement)
-    NextPlacementRound();
-  else
-    NextNameRound();
+void TBil::LoadSubjectPicture(const QString& path) { RxGIFAnimator4->LoadFromFile(path); }
+
+void TBil::ClearSubjectPicture() { RxGIFAnimator4->Clear(); }
+
+void TBil::SetSlotVisible(int slot, bool visible) {
+  AnswerPicture(slot)->setVisible(visible);
+  TextView(slot)->setVisible(visible);
 }
 
-void TBil::AbandonTurn() {
-  FStep = 3;
-  FAwaitingAnswer = false;
-  Button2->hide();
+void TBil::OfferNewTurn(bool removal) {
   Button1->show();
-  Panel1Resize();
+  if (removal) Button2->show();
 }
 
-bool TBil::ListRunOut(int itemsLeft) {
-  if (itemsLeft <= 2) {
-    SetLabelText(Label5, Row().endText);
-    ShowChoices(false);
-    Panel1Resize();
-    return true;
-  }
-  SetLabelText(Label5, Row().countText + Number(itemsLeft));
-  return false;
-}
-
-void TBil::NextNameRound() {
-  TakeClockSecond();
-  ResetDigitKeys();
-  const int n = static_cast<int>(FWorkList.size());
-  if (ListRunOut(n)) return;
-
-  const auto random = [this](int bound) { return RandomBelow(bound); };
-  const auto name = [this](int i) { return training::ItemName(FWorkList.at(i)); };
-  const auto code = [this](int i) { return training::ItemCode(FWorkList.at(i)); };
-  FPick[0] = RandomBelow(n);
-  const QString name0 = name(FPick[0]);
-  const QString code0 = code(FPick[0]);
-  // A sign whose picture another sign shares is never a wrong answer.
-  const auto shared = [this, &code](int i) { return FSharedPictures.contains(code(i)); };
-  FPick[1] = training::DrawWithRedraws(
-      n, random, [&](int i) { return name(i) == name0 || code(i) == code0 || shared(i); });
-  const QString name1 = name(FPick[1]);
-  const QString code1 = code(FPick[1]);
-  FPick[2] = training::DrawWithRedraws(n, random, [&](int i) {
-    const QString itemName = name(i);
-    const QString itemCode = code(i);
-    return itemName == name0 || itemName == name1 || itemCode == code0 || itemCode == code1 ||
-           shared(i);
-  });
-
-  try {
-    // The pictures stand in the numbered order shifted by the clock second.
-    const int shift = FSecond % 3;
-    for (int slot = 0; slot < 3; ++slot) {
-      FPlace[slot] = (shift + slot) % 3;
-      AnswerPicture(slot)->LoadFromFile(ItemPicturePath(code(FPick[FPlace[slot]])));
-    }
-    for (int slot = 0; slot < 3; ++slot)
-      ShowQuestionPage(slot, QStringLiteral("№ %1  ").arg(slot + 1) +
-                                 training::ItemText(FWorkList.at(FPick[slot])));
-  } catch (...) {
-    AbandonTurn();
-    throw;
-  }
-  Panel1Resize();
-  FAwaitingAnswer = true;
-}
-
-void TBil::ShowPicturesInOrder() {
-  for (int slot = 0; slot < 3; ++slot) {
-    if (FPick[slot] < 0 || FPick[slot] >= FWorkList.size()) continue;
-    AnswerPicture(slot)->LoadFromFile(
-        ItemPicturePath(training::ItemCode(FWorkList.at(FPick[slot]))));
-  }
-}
-
-void TBil::NextPlacementRound() {
-  TakeClockSecond();
-  ResetDigitKeys();
-  const int n = static_cast<int>(FWorkList.size());
-  if (ListRunOut(n)) return;
-  const bool signs = Row().signs;
-
-  // The rule asked comes from the first quarter of what is left.
-  FPick[0] = RandomBelow(n) / 4;
-  const QString& asked = FWorkList.at(FPick[0]);
-  const QString rightName = training::ItemName(asked);
-  const QString rightCode = training::ItemCode(asked);
-
-  // Wrong answers come from the lines of the chosen group in the whole file.
-  const bool allGroups = FGroup < 0 || FGroup > Row().lastOwnGroupEntry;
-  const std::vector<int> candidates = training::GroupCandidates(FAllLines, FGroup, allGroups);
-  const int fallbackSlot = FGroup >= 0 && FGroup <= kLastFallbackGroup && !candidates.empty()
-                               ? (FPick[0] + 2) % static_cast<int>(candidates.size())
-                               : -1;
-  const auto random = [this](int bound) { return RandomBelow(bound); };
-  const auto name = [this](int i) { return training::ItemName(FAllLines.at(i)); };
-  const auto code = [this](int i) { return training::ItemCode(FAllLines.at(i)); };
-  FPick[1] = training::DrawAccepted(
-      candidates, random,
-      [&](int i) {
-        const QString itemCode = code(i);
-        return name(i) != rightName && itemCode != rightCode &&
-               !(!signs && training::AreTwinMarkings(rightCode, itemCode));
-      },
-      fallbackSlot);
-  FPick[2] = -1;
-  if (FPick[1] >= 0) {
-    const QString wrongName = name(FPick[1]);
-    const QString wrongCode = code(FPick[1]);
-    FPick[2] = training::DrawAccepted(
-        candidates, random,
-        [&](int i) {
-          const QString itemName = name(i);
-          const QString itemCode = code(i);
-          return itemName != rightName && itemName != wrongName && itemCode != rightCode &&
-                 itemCode != wrongCode;
-        },
-        fallbackSlot);
-  }
-  // A group too small for two distinct wrong answers offers fewer texts.
-  FSlotCount = FPick[1] < 0 ? 1 : FPick[2] < 0 ? 2 : 3;
-  FRightPos = FSecond % FSlotCount;
-
-  try {
-    RxGIFAnimator4->LoadFromFile(ItemPicturePath(rightCode));
-    QStringList texts = {asked};
-    for (int j = 1; j < FSlotCount; ++j) texts << FAllLines.at(FPick[j]);
-    texts.swapItemsAt(0, FRightPos);
-    for (int slot = 0; slot < 3; ++slot) {
-      SetSlotVisible(slot, slot < FSlotCount);
-      if (slot < FSlotCount)
-        ShowQuestionPage(
-            slot, QStringLiteral("№ %1  ").arg(slot + 1) + training::ItemText(texts.at(slot)));
-    }
-  } catch (...) {
-    AbandonTurn();
-    throw;
-  }
-  Panel1Resize();
-  FAwaitingAnswer = true;
-}
-
-// --- answering ---
-
-void TBil::Answer(int position) {
-  // Once the questions have run out there is nothing left to answer, and a
-  // turn has an answer only once it is fully shown: after the end of a group
-  // the subject picture stays on screen, and a turn whose set-up failed has
-  // nothing to answer.
-  if (FStep >= 3 || FMode == tmFinished || !FAwaitingAnswer) return;
-  if (Row().kind == training::ModeKind::Placement && position >= FSlotCount) return;
-  CheckAnswer(position);
-}
-
-void TBil::RxGIFAnimator1Click() { Answer(0); }
-void TBil::RxGIFAnimator2Click() { Answer(1); }
-void TBil::RxGIFAnimator3Click() { Answer(2); }
-
-int TBil::RightPosition() const {
-  switch (Row().kind) {
-    case training::ModeKind::Names:
-      // Where the item to name next stands.
-      return static_cast<int>(std::find(FPlace, FPlace + exam::kAnswerPositions, FStep) - FPlace);
-    case training::ModeKind::Placement:
-      return FRightPos;
-    default:
-      return FRightSlot;
-  }
-}
-
-void TBil::CheckAnswer(int position) {
-  if (position < 0 || position >= exam::kAnswerPositions) return;
-  const training::TurnOutcome outcome = training::JudgeAnswer(
-      {.mode = FMode, .step = FStep, .clicked = position, .right = RightPosition()});
-  if (outcome.tally == training::Tally::Success) ++FSuccesses;
-  if (outcome.tally == training::Tally::Failure) ++FFailures;
-  if (!outcome.feedback.isEmpty()) {
-    Label1->show();
-    SetLabelText(Label1, outcome.feedback);
-  }
-  if (!outcome.closesTurn) {
-    ++FStep;
-    Panel1Resize();
-    return;
-  }
-  FStep = 3;
-  FAwaitingAnswer = false;
-  if (outcome.removesQuestion) {
-    Button2Click();
-  } else {
-    Button1->show();
-    if (outcome.showsPicturesInOrder) ShowPicturesInOrder();
-    if (outcome.offersRemoval) Button2->show();
-  }
-  Panel1Resize();
-}
-
-void TBil::Button1Click() {
-  if (!Row().newTurnText.isEmpty()) SetLabelText(Label1, Row().newTurnText);
+void TBil::WithdrawOffers() {
   Button2->hide();
   Button1->hide();
-  FStep = 0;
-  switch (Row().kind) {
-    case training::ModeKind::Names:
-      NextNameRound();
-      break;
-    case training::ModeKind::Placement:
-      NextPlacementRound();
-      break;
-    case training::ModeKind::Competition:
-      NextExamRound();
-      break;
-    case training::ModeKind::BankDrill:
-      NextBankDrillRound();
-      break;
-    case training::ModeKind::Exam:
-    case training::ModeKind::None:
-      break;
-  }
 }
 
-void TBil::Button2Click() {
-  const auto removeLine = [this](int index) {
-    if (index >= 0 && index < FWorkList.size()) FWorkList.removeAt(index);
-  };
-  switch (Row().kind) {
-    case training::ModeKind::Names:
-      removeLine(FPick[0]);
-      break;
-    case training::ModeKind::Placement:
-      removeLine(FPick[0]);
-      RxGIFAnimator4->Clear();
-      break;
-    case training::ModeKind::Competition:
-    case training::ModeKind::Exam:
-    case training::ModeKind::BankDrill:
-      for (int line = 0; line < exam::kLinesPerQuestion; ++line) removeLine(FQuestionLine);
-      RxGIFAnimator1->Clear();
-      RxGIFAnimator2->Clear();
-      RxGIFAnimator3->Clear();
-      SetLabelText(Label1, Row().instruction);
-      if (Row().kind != training::ModeKind::BankDrill) NextExamRound();
-      break;
-    case training::ModeKind::None:
-      break;
-  }
-  Button1Click();
-}
+void TBil::Relayout() { Panel1Resize(); }
+
+// --- the learner's input ---
+
+void TBil::ComboBox1Change() { FDrill->ChooseGroup(ComboBox1->findText(ComboBox1->currentText())); }
+
+void TBil::RxGIFAnimator1Click() { FDrill->Click(0); }
+void TBil::RxGIFAnimator2Click() { FDrill->Click(1); }
+void TBil::RxGIFAnimator3Click() { FDrill->Click(2); }
+
+void TBil::Button1Click() { FDrill->NewTurn(); }
+
+void TBil::Button2Click() { FDrill->RemoveAndGoOn(); }
 
 void TBil::Button3Click() {
-  if (Row().kind != training::ModeKind::Competition) {
-    close();
-    return;
-  }
-  FMode = tmFinished;
-  Notebook1->setCurrentWidget(Page2);
-  ShowLeaderboard();
+  if (FDrill->Stop()) close();
 }
 
 void TBil::Timer1Timer() {
   const bool keysAnswer = Ralver && Ralver->NoKey1 && Ralver->NoKey1->isChecked();
-  if (Notebook1->currentWidget() == Page1 && keysAnswer && FAwaitingAnswer) {
+  if (Notebook1->currentWidget() == Page1 && keysAnswer && FDrill->AwaitsAnswer()) {
     const std::optional<platform::DigitKey> key = platform::DigitKeys().FirstPressed();
     // Cleared before the answer runs, so a press is never taken twice even
     // when the answer fails.
@@ -856,8 +535,6 @@ void TBil::ResetDigitKeys() { platform::DigitKeys().ClearPressed(); }
 // --- window life ---
 
 void TBil::FormClose() {
-  FWorkList.clear();
-  FAllLines.clear();
   if (FCloseNoticeSent) return;
   FCloseNoticeSent = true;
   platform::SendNotice(FOwnerWnd, platform::UM_TRAININGCLOSED);

@@ -1,17 +1,20 @@
 #pragma once
 // The training window: every drill, the exam and the competition run in it.
 // "Page1" is the drill surface, "Page2" the leaderboard of the competition.
+// The window holds the controls, their layout and the closing protocol;
+// the drill of its mode (training/drills/) holds the turns and shows them
+// through the window.
 
 #include "platform/colors.h"
 #include "platform/notices.h"
-#include "training/exambank.h"
+#include "training/drills/drill.h"
 #include "training/trainingmode.h"
 
 #include <QMdiSubWindow>
-#include <QSet>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 
 class QComboBox;
@@ -28,7 +31,7 @@ class TRxGIFAnimator;
 // The full name of the logged-in learner, read when a training window opens.
 extern QString CurrentUserName;
 
-class TBil : public QMdiSubWindow {
+class TBil : public QMdiSubWindow, public training::DrillScreen {
   Q_OBJECT
  public:
   explicit TBil(QWidget* parent = nullptr);
@@ -42,19 +45,21 @@ class TBil : public QMdiSubWindow {
   void SetPanelColor(platform::ColorNumber color);
   void SetBackgroundColor(platform::ColorNumber color);
   void Panel1Resize();
-  int RandomBelow(int n);
+  int RandomBelow(int n) override;
   void TakeClockSecond();
-  void ShowChoices(bool visible);
   void BuildQuestionPage(const QString& bodyText, const QString& pageName);
 
-  // --- name and placement drills ---
-  void ComboBox1Change();
-  void NextNameRound();
-  void ShowPicturesInOrder();
-  void NextPlacementRound();
+  // The drill the window runs, and the mode its turns run in (tmFinished
+  // once it is over).
+  training::Drill& Drill() const { return *FDrill; }
+  template <class D>
+  D& DrillAs() const {
+    return dynamic_cast<D&>(*FDrill);
+  }
+  int Mode() const { return FDrill->Mode(); }
 
-  // --- answering ---
-  void CheckAnswer(int position);
+  // --- the learner's input, handed to the drill ---
+  void ComboBox1Change();
   void RxGIFAnimator1Click();
   void RxGIFAnimator2Click();
   void RxGIFAnimator3Click();
@@ -62,60 +67,16 @@ class TBil : public QMdiSubWindow {
   void Button2Click();
   void Button3Click();
   void Timer1Timer();
-  void ResetDigitKeys();
+  void ResetDigitKeys() override;
 
-  // --- exam, competition and bank drills ---
-  void SetupExamMode();       // modes 5 and 7, after the common first steps
-  void SetupBankDrillMode();  // modes 6 and 8, after the common first steps
-  void LoadExamBank();
-  void DrawExamQuestions();
-  void NextExamRound();
-  void NextBankDrillRound();
+  // --- the leaderboard page ---
   void ShowLeaderboard();
   void Panel2Resize();
   void Button4Click();
 
- private:
-  // Hides the question page once the questions have run out.
-  void HideQuestionArea();
-  void HideAnswerPictures();
-  void FinishExam();
-  void FinishCompetition();
-  // The drill's bank has run out.
-  void FinishBank();
-  // Picks one of the `questions` questions left and shows its text page.
-  void ShowQuestion(int questions);
-  void ShowNumberPictures();
-  // Loads the picture a bank line names into an answer picture, or clears
-  // the picture when the name stands for none.
-  void LoadNamedPicture(TRxGIFAnimator* picture, const QString& name);
-  // Makes the leaderboard's table and shows it in the grid, once.
-  void PrepareLeaderboard();
-  // Questions in the exam just drawn: twenty, or all of a smaller bank.
-  int FExamQuestionCount = exam::kExamQuestions;
-
- public:
-  // --- exam, competition and bank drills end ---
-
   // --- state ---
   platform::OwnerWnd FOwnerWnd = nullptr;
-  int FMode = 0;
-  QStringList FWorkList;
-  QStringList FAllLines;
-  // Codes of the name drill's list whose picture another code shares.
-  QSet<QString> FSharedPictures;
-  QStringList FFileLines;
-  int FGroup = 0;
   int FSecond = 0;
-  int FPick[3] = {0, 0, 0};
-  int FPlace[3] = {0, 0, 0};
-  int FStep = 0;
-  int FRightPos = 0;
-  int FQuestionLine = 0;
-  int FRightSlot = 0;
-  int FSuccesses = 0;
-  int FFailures = 0;
-  bool FAwaitingAnswer = false;
   bool FShowBoardPending = false;
   // The one font size of the window, set by SetFontSize.
   int FFontSize = 8;
@@ -155,45 +116,50 @@ class TBil : public QMdiSubWindow {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // --- what the drill shows (training::DrillScreen) ---
+  int NewClockSecond() override;
+  void ShowGroupChooser(const QStringList& entries, const QString& prompt) override;
+  void HideGroupChooser() override;
+  void SetInstruction(const QString& text) override;
+  void ShowInstruction() override;
+  void SetCount(const QString& text) override;
+  void SetTallyTexts(const QString& successes, const QString& failures) override;
+  void ShowFinalTallies(const QString& successes, const QString& failures) override;
+  void SetFinishCaption(const QString& caption) override;
+  void LoadAnswerPicture(int slot, const QString& path) override;
+  void ClearAnswerPicture(int slot) override;
+  void LoadSubjectPicture(const QString& path) override;
+  void ClearSubjectPicture() override;
+  void ShowPage(int slot, const QString& text) override;
+  void SetSlotVisible(int slot, bool visible) override;
+  void ShowQuestionArea() override;
+  void HideQuestionArea() override;
+  void HideAnswerPictures() override;
+  void OfferNewTurn(bool removal) override;
+  void WithdrawOffers() override;
+  void Relayout() override;
+  void TurnToLeaderboard(bool atOnce) override;
+
  private:
   void FormCreate();
   void CreatePage1();
   void CreatePage2();
   void FormClose();
 
-  // The row of the mode in the table of modes.
-  const training::ModeRow& Row() const;
-  // The set-up of the names and placement drills.
-  void SetupListDrillMode();
-  // Shows how many items are left, or that they have run out (true).
-  bool ListRunOut(int itemsLeft);
-  // The answer position that is right in the turn on show.
-  int RightPosition() const;
-  // The list file of modes 1-4, resolved in the content tree.
-  QString ListFilePath() const;
-  // The picture of a sign (modes 1, 3) or a marking (modes 2, 4) by code.
-  QString ItemPicturePath(const QString& code) const;
-  QString ItemPictureName(const QString& code) const;
-  // Builds page "t<i+1>" from the text and shows it in text view i.
-  void ShowQuestionPage(int slot, const QString& text);
   TRxGIFAnimator* AnswerPicture(int slot) const;
   TCppWebBrowser* TextView(int slot) const;
-  // Shows or hides one answer position: its picture and its text view.
-  void SetSlotVisible(int slot, bool visible);
-  // The turn on show belongs to a list being replaced: it takes no answers
-  // and shows nothing of itself.
-  void DiscardTurn();
-  // A turn whose pictures or pages failed to load takes no answers; the
-  // learner may try a new one.
-  void AbandonTurn();
   void SetLabelText(QLabel* label, const QString& text);
-  // Names the controls for a screen reader after what they show in FMode.
+  // Names the controls for a screen reader after what the drill shows.
   void NameControls();
-  void Answer(int position);
+  // The answer positions and their pages under the subject picture, or
+  // beside the pictures of the names drills; then the buttons below them.
+  void LayOutUnderSubject(int W, int H, const training::DrillLayout& layout);
+  void LayOutBesidePictures(int H);
+  void LayOutButtons(int W, int H, const training::DrillLayout& layout);
+  // Makes the leaderboard's table and shows it in the grid, once.
+  void PrepareLeaderboard();
 
+  std::unique_ptr<training::Drill> FDrill;
   std::mt19937 FRandom;
-  // Answer positions the placement turn offers (fewer than three when the
-  // group holds too few distinct rules).
-  int FSlotCount = 3;
   bool FCloseNoticeSent = false;
 };

@@ -13,6 +13,7 @@
 #include "tests/accessibility/accessibletree.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
+#include "tests/support/drillstate.h"
 #include "tickets/ticketswindow.h"
 #include "training/BILET.h"
 #include "users/Password.h"
@@ -245,7 +246,7 @@ TEST_F(AccessibleNamesTest, BarButtonsAreNamedByTheShortHintAndDescribedByTheLon
 
 TEST_F(AccessibleNamesTest, AnswerPicturesAreButtonsThatAnswerWhenPressed) {
   TBil& window = windows.openTraining(&TRalver::TTS2Click);
-  ASSERT_TRUE(window.FAwaitingAnswer);
+  ASSERT_TRUE(window.Drill().AwaitsAnswer());
   TRxGIFAnimator* const pictures[] = {window.RxGIFAnimator1, window.RxGIFAnimator2,
                                       window.RxGIFAnimator3};
   for (int slot = 0; slot < 3; ++slot) {
@@ -256,10 +257,11 @@ TEST_F(AccessibleNamesTest, AnswerPicturesAreButtonsThatAnswerWhenPressed) {
   // The press action goes through the same gate as a click: it answers the
   // open turn once, and a closed turn takes no further answer.
   QAccessibleActionInterface* press =
-      QAccessible::queryAccessibleInterface(pictures[window.FRightPos])->actionInterface();
+      QAccessible::queryAccessibleInterface(pictures[window.Drill().RightPosition()])
+          ->actionInterface();
   ASSERT_NE(press, nullptr);
   press->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_FALSE(window.FAwaitingAnswer);
+  EXPECT_FALSE(window.Drill().AwaitsAnswer());
   EXPECT_FALSE(window.Button2->isHidden());
   const QString feedback = window.Label1->text();
   press->doAction(QAccessibleActionInterface::pressAction());

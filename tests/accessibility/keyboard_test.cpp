@@ -5,6 +5,7 @@
 #include "platform/rxgifanimator.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/drillstate.h"
 #include "training/BILET.h"
 #include "users/userfiles.h"
 #include "widgets/speedbutton.h"
@@ -88,7 +89,7 @@ class KeyboardOnlyTest : public ::testing::Test {
     if (window.ComboBox1->isVisible()) {
       EXPECT_TRUE(tabTo(window.ComboBox1));
       press(Qt::Key_Down);
-      EXPECT_TRUE(window.FAwaitingAnswer);
+      EXPECT_TRUE(window.Drill().AwaitsAnswer());
     }
     return window;
   }
@@ -145,7 +146,7 @@ TEST_F(KeyboardOnlyTest, RegisterLogInAndDoEveryDrillAndTheExam) {
     TBil& window = openDrill(key, Qt::ControlModifier);
     for (int number = 0; number < 3; ++number)
       for (int slot = 0; slot < 3; ++slot)
-        if (window.FPlace[slot] == number) answer(window, slot);
+        if (testing_support::NamesOf(window).Place(slot) == number) answer(window, slot);
     EXPECT_EQ(window.Label1->text(),
               "Вы успешно ответили на три вопроса. Вы можете удалить первый угаданный номер!");
     EXPECT_EQ(focused(), window.Button2);
@@ -165,8 +166,9 @@ TEST_F(KeyboardOnlyTest, RegisterLogInAndDoEveryDrillAndTheExam) {
   for (const auto& drill : oneAnswer) {
     SCOPED_TRACE(drill.key);
     TBil& window = openDrill(drill.key, Qt::ControlModifier);
-    ASSERT_TRUE(window.FAwaitingAnswer);
-    answer(window, drill.placement ? window.FRightPos : window.FRightSlot,
+    ASSERT_TRUE(window.Drill().AwaitsAnswer());
+    answer(window,
+           drill.placement ? window.Drill().RightPosition() : window.Drill().RightPosition(),
            drill.placement ? Qt::Key_Space : Qt::Key_Return);
     EXPECT_TRUE(window.Label1->text().contains("Вы успешно ответили на вопрос"))
         << window.Label1->text().toStdString();
@@ -177,13 +179,13 @@ TEST_F(KeyboardOnlyTest, RegisterLogInAndDoEveryDrillAndTheExam) {
   // The exam, every question answered right.
   TBil& exam = openDrill(Qt::Key_E, Qt::AltModifier);
   int questions = 0;
-  while (exam.FMode == tmExam && questions < 40) {
-    answer(exam, exam.FRightSlot, questions % 2 ? Qt::Key_Space : Qt::Key_Return);
+  while (exam.Mode() == tmExam && questions < 40) {
+    answer(exam, exam.Drill().RightPosition(), questions % 2 ? Qt::Key_Space : Qt::Key_Return);
     ++questions;
   }
   EXPECT_EQ(questions, 20);
-  EXPECT_EQ(exam.FSuccesses, 20);
-  EXPECT_EQ(exam.FFailures, 0);
+  EXPECT_EQ(exam.Drill().Counts().successes, 20);
+  EXPECT_EQ(exam.Drill().Counts().failures, 0);
   closeWithButton3(exam);
   EXPECT_TRUE(system.boxes.empty()) << system.boxTexts().join('\n').toStdString();
 }

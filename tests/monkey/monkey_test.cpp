@@ -23,6 +23,7 @@
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
+#include "tests/support/drillstate.h"
 #include "tools/zorban-content/checker.h"
 #include "training/BILET.h"
 #include "training/leaderboard.h"
@@ -383,11 +384,11 @@ class Monkey {
     // bank drills score, and the leaderboard sees results of every size.
     TRxGIFAnimator* const pictures[3] = {window->RxGIFAnimator1, window->RxGIFAnimator2,
                                          window->RxGIFAnimator3};
-    const bool bankMode = window->FMode == tmCompetition || window->FMode == tmExam ||
-                          window->FMode == tmVehicleAdmission;
-    if (bankMode && window->FRightSlot >= 0 && window->FRightSlot < 3 &&
-        pictures[window->FRightSlot]->isVisible() && chance(0.5))
-      target = pictures[window->FRightSlot];
+    const bool bankMode = window->Mode() == tmCompetition || window->Mode() == tmExam ||
+                          window->Mode() == tmVehicleAdmission;
+    if (bankMode && window->Drill().RightPosition() >= 0 && window->Drill().RightPosition() < 3 &&
+        pictures[window->Drill().RightPosition()]->isVisible() && chance(0.5))
+      target = pictures[window->Drill().RightPosition()];
     // The finishing button ends the drill: pressed less often than the rest.
     if (target == window->Button3 && chance(0.6)) target = targets.front();
     note(QStringLiteral("answer click on %1")

@@ -5,6 +5,7 @@
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
+#include "tests/support/drillstate.h"
 #include "training/BILET.h"
 #include "training/leaderboard.h"
 #include "users/userfiles.h"
@@ -145,7 +146,7 @@ TEST_F(LoginDuringTrainingTest, ALogInLeavesTheStudyCommandsOffUntilTheWindowClo
   EXPECT_TRUE(hub->TTS1->isEnabled() && hub->Pdd1->isEnabled() && hub->Turn1->isEnabled());
   QTest::keyClick(hub.get(), Qt::Key_1, Qt::ControlModifier);
   EXPECT_EQ(openTrainingWindows(), 1);
-  EXPECT_EQ(hub->TrainingWindow->FMode, tmSignNames);
+  EXPECT_EQ(hub->TrainingWindow->Mode(), tmSignNames);
 }
 
 }  // namespace

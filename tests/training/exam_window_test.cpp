@@ -10,6 +10,7 @@
 #include "reading/CppWebBrowser.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/drillstate.h"
 #include "training/BILET.h"
 #include "training/clientdataset.h"
 #include "training/leaderboard.h"
@@ -126,7 +127,9 @@ class ExamWindowTest : public ::testing::Test {
   }
   // A click on the answer picture at `position`, as the learner makes it.
   void click(int position) { QTest::mouseClick(picture(position), Qt::LeftButton); }
-  void answer(bool right) { click(right ? bil->FRightSlot : (bil->FRightSlot + 1) % 3); }
+  void answer(bool right) {
+    click(right ? bil->Drill().RightPosition() : (bil->Drill().RightPosition() + 1) % 3);
+  }
   void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   QString questionShown() const {
     const QStringList lines = tree.readLines("FILE/t1.html");
@@ -135,7 +138,9 @@ class ExamWindowTest : public ::testing::Test {
   QString pictureName(int position) const {
     return QFileInfo(picture(position)->FileName()).fileName();
   }
-  int questionsLeft() const { return static_cast<int>(bil->FWorkList.size() / 4); }
+  int questionsLeft() const {
+    return static_cast<int>(testing_support::WorkListOf(*bil).size() / 4);
+  }
 
   testing_support::ContentTree tree;
   std::unique_ptr<TRalver> ralver;
@@ -171,7 +176,7 @@ TEST_F(ExamWindowTest, AnExamRunsToItsVerdict) {
                 "Кликните мышкой по рисунку, соответствующему правильному ответу!");
     }
     EXPECT_EQ(asked.size(), 20u);  // no question twice
-    EXPECT_EQ(window.FMode, tmFinished);
+    EXPECT_EQ(window.Mode(), tmFinished);
     EXPECT_EQ(window.Label5->text(), QStringLiteral("Правильных ответов - %1. Неверных - %2. %3")
                                          .arg(20 - c.wrong)
                                          .arg(c.wrong)
@@ -224,26 +229,27 @@ TEST_F(ExamWindowTest, PictureQuestionsShowTheKeyAtTheRightSlot) {
     delete bil.data();
     TBil& window = open(tmExam);
     EXPECT_EQ(questionShown(), "Знак 0");
-    EXPECT_EQ(pictureName(window.FRightSlot), "ts1_0.gif");
+    EXPECT_EQ(pictureName(window.Drill().RightPosition()), "ts1_0.gif");
     std::set<QString> names;
     for (int i = 0; i < 3; ++i) names.insert(pictureName(i));
     EXPECT_EQ(names, (std::set<QString>{"ts1_0.gif", "TS2_0.gif", "mark3_0.gif"}));
-    EXPECT_EQ(window.FPick[0], window.FQuestionLine + 1);
+    EXPECT_EQ(testing_support::PickOf(window, 0),
+              testing_support::QuestionsOf(window).QuestionLine() + 1);
     answer(true);
-    EXPECT_EQ(window.FSuccesses, 1);
+    EXPECT_EQ(window.Drill().Counts().successes, 1);
   }
 }
 
 TEST_F(ExamWindowTest, NumberKeysInAnyCase) {
   writeBanks({"Сколько?<br>1. 1<br>2. 2<br>3. 3", "mArK2501x2", "ts9", "ts9"}, {}, {});
   TBil& window = open(tmExam);
-  EXPECT_EQ(window.FRightSlot, 1);
+  EXPECT_EQ(window.Drill().RightPosition(), 1);
   EXPECT_EQ(pictureName(0), "mark250101.gif");
   EXPECT_EQ(pictureName(1), "mark250102.gif");
   EXPECT_EQ(pictureName(2), "mark250103.gif");
   click(1);
-  EXPECT_EQ(window.FSuccesses, 1);
-  EXPECT_EQ(window.FFailures, 0);
+  EXPECT_EQ(window.Drill().Counts().successes, 1);
+  EXPECT_EQ(window.Drill().Counts().failures, 0);
 }
 
 TEST_F(ExamWindowTest, ANameOfNoPictureLeavesItsPositionEmpty) {
@@ -253,7 +259,7 @@ TEST_F(ExamWindowTest, ANameOfNoPictureLeavesItsPositionEmpty) {
   int empty = 0;
   for (int i = 0; i < 3; ++i) empty += picture(i)->IsEmpty() ? 1 : 0;
   EXPECT_EQ(empty, 2);
-  EXPECT_EQ(pictureName(window.FRightSlot), "ts1_0.gif");
+  EXPECT_EQ(pictureName(window.Drill().RightPosition()), "ts1_0.gif");
   // Shown again after "Новый выбор", no picture of the turn before stays.
   answer(true);
   press(window.Button1);
@@ -281,7 +287,7 @@ TEST_F(ExamWindowTest, BadBankLinesAreReportedWithFileAndLine) {
     ASSERT_EQ(tree.platform().boxes.size(), 1u);
     const QString text = tree.platform().boxes[0].text;
     EXPECT_TRUE(text.contains(tree.path(c.file)) && text.contains(c.line)) << text.toStdString();
-    EXPECT_FALSE(window.FAwaitingAnswer);
+    EXPECT_FALSE(window.Drill().AwaitsAnswer());
     EXPECT_TRUE(window.isVisible());
   }
 }
@@ -319,7 +325,7 @@ TEST_F(ExamWindowTest, ABankThatFailedToLoadTakesNoAnswer) {
     window.RxGIFAnimator1Click();
     window.RxGIFAnimator2Click();
     window.RxGIFAnimator3Click();
-    EXPECT_EQ(window.FSuccesses + window.FFailures, 0);
+    EXPECT_EQ(window.Drill().Counts().successes + window.Drill().Counts().failures, 0);
     EXPECT_TRUE(window.Button1->isHidden());
   }
 }
@@ -341,7 +347,7 @@ TEST_F(ExamWindowTest, AMissingPictureIsNamedBeforeTheFirstQuestion) {
     const QString text = tree.platform().boxes[0].text;
     EXPECT_TRUE(text.contains("ts_missing.gif") && text.contains("строка 15"))
         << text.toStdString();
-    EXPECT_FALSE(window.FAwaitingAnswer);
+    EXPECT_FALSE(window.Drill().AwaitsAnswer());
     EXPECT_TRUE(window.isVisible());
   }
 }
@@ -356,7 +362,7 @@ TEST_F(ExamWindowTest, TheSampleTreeRunsEveryModeToItsEnd) {
   for (const int mode : {tmVehicleAdmission, tmFirstAid}) {
     delete bil.data();
     TBil& drill = open(mode);
-    while (drill.FMode != tmFinished && questionsLeft() > 0) {
+    while (drill.Mode() != tmFinished && questionsLeft() > 0) {
       answer(true);
       press(drill.Button2);
     }
@@ -388,8 +394,8 @@ TEST_F(ExamWindowTest, ACompetitionScoresAndStopsWithItsPlace) {
   EXPECT_TRUE(window.Label3->isVisible());
   EXPECT_EQ(window.Button3->text(), "Прекратить соревнование");
 
-  const int wrongSlot = (window.FRightSlot + 1) % 3;
-  const int rightSlot = window.FRightSlot;
+  const int wrongSlot = (window.Drill().RightPosition() + 1) % 3;
+  const int rightSlot = window.Drill().RightPosition();
   click(wrongSlot);
   EXPECT_EQ(window.Label1->text(),
             QStringLiteral("Ответ %1. Ответ не верен. Правильный ответ - %2.")
@@ -399,7 +405,7 @@ TEST_F(ExamWindowTest, ACompetitionScoresAndStopsWithItsPlace) {
   EXPECT_TRUE(window.Button1->isVisible());
   EXPECT_FALSE(window.Button2->isVisible());
   click(rightSlot);  // the turn is closed
-  EXPECT_EQ(window.FSuccesses, 0);
+  EXPECT_EQ(window.Drill().Counts().successes, 0);
   press(window.Button1);
   EXPECT_EQ(questionsLeft(), all);
 
@@ -415,7 +421,7 @@ TEST_F(ExamWindowTest, ACompetitionScoresAndStopsWithItsPlace) {
   EXPECT_EQ(window.Label3->text(), "Успешных ответов: 3");
 
   press(window.Button3);
-  EXPECT_EQ(window.FMode, tmFinished);
+  EXPECT_EQ(window.Mode(), tmFinished);
   EXPECT_EQ(window.Notebook1->currentWidget(), window.Page2);
   EXPECT_EQ(window.Label4->text(),
             "Петров Пётр! Поздравляю! Вы вошли в двадцатку сильнейших, заняв 1 место c 2 баллами!");
@@ -437,7 +443,7 @@ TEST_F(ExamWindowTest, ACompetitionOverTheWholeBankEndsOnTheBoard) {
     answer(true);
     press(window.Button2);
   }
-  EXPECT_EQ(window.FMode, tmFinished);
+  EXPECT_EQ(window.Mode(), tmFinished);
   EXPECT_EQ(window.Label5->text(), kAllAnswered);
   EXPECT_FALSE(window.CppWebBrowser1->isVisible());
   EXPECT_EQ(window.Label3->text(), "Успешных ответов: 3");
@@ -545,22 +551,22 @@ TEST_F(ExamWindowTest, TheVehicleAdmissionDrillRunsDownToItsLastQuestion) {
   for (int left = 3; left >= 1; --left) {
     ASSERT_EQ(window.Label5->text(),
               QStringLiteral("На данный момент в БД вопросов: %1").arg(left));
-    const int wrongSlot = (window.FRightSlot + 2) % 3;
+    const int wrongSlot = (window.Drill().RightPosition() + 2) % 3;
     click(wrongSlot);
     EXPECT_EQ(window.Label1->text(),
               QStringLiteral("Ответ %1. Ответ не верен. Правильный ответ - %2.")
                   .arg(wrongSlot + 1)
-                  .arg(window.FRightSlot + 1));
+                  .arg(window.Drill().RightPosition() + 1));
     press(window.Button1);
     EXPECT_EQ(questionsLeft(), left);
     answer(true);
     EXPECT_EQ(window.Label1->text(), QStringLiteral("Ответ: %1. Вы успешно ответили на вопрос. Вы "
                                                     "можете удалить данный вопрос из списка!")
-                                         .arg(window.FRightSlot + 1));
+                                         .arg(window.Drill().RightPosition() + 1));
     press(window.Button2);
   }
   EXPECT_EQ(window.Label5->text(), kAllAnswered);
-  EXPECT_EQ(window.FMode, tmFinished);
+  EXPECT_EQ(window.Mode(), tmFinished);
   EXPECT_FALSE(window.CppWebBrowser1->isVisible());
   EXPECT_FALSE(window.Label1->isVisible());
   EXPECT_EQ(window.CppWebBrowser2->y(), window.Panel1->height());
@@ -574,7 +580,7 @@ TEST_F(ExamWindowTest, TheVehicleAdmissionDrillRunsDownToItsLastQuestion) {
 TEST_F(ExamWindowTest, TheFirstAidDrillIsTheSameDrillOnItsOwnBank) {
   writeBanks({}, NumberQuestions("Неисправность", 2, "0"), NumberQuestions("Помощь", 1, ""));
   TBil& window = open(tmFirstAid);
-  EXPECT_EQ(window.FMode, tmVehicleAdmission);
+  EXPECT_EQ(window.Mode(), tmVehicleAdmission);
   EXPECT_TRUE(questionShown().startsWith("Помощь 0?"));
   EXPECT_EQ(window.Label5->text(), "На данный момент в БД вопросов: 1");
   answer(true);

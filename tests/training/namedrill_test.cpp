@@ -1,6 +1,7 @@
 // Name drills of signs and markings: group selection, whole turns, right and
 // wrong clicks, removal down to the end of the group, bad lists.
 
+#include "tests/support/drillstate.h"
 #include "tests/training/drillfixture.h"
 
 #include "platform/contentpaths.h"
@@ -45,7 +46,7 @@ class NameDrillTest : public DrillTest {
   // The picture position that shows item number `number` (0..2).
   int positionOf(int number) const {
     for (int p = 0; p < 3; ++p)
-      if (bil->FPlace[p] == number) return p;
+      if (testing_support::NamesOf(*bil).Place(p) == number) return p;
     return -1;
   }
   void click(int position) {
@@ -65,7 +66,10 @@ class NameDrillTest : public DrillTest {
     TRxGIFAnimator* pictures[3] = {bil->RxGIFAnimator1, bil->RxGIFAnimator2, bil->RxGIFAnimator3};
     return pictures[position];
   }
-  QString code(int pick) const { return training::ItemCode(bil->FWorkList.at(bil->FPick[pick])); }
+  QString code(int pick) const {
+    return training::ItemCode(
+        testing_support::WorkListOf(*bil).at(testing_support::PickOf(*bil, pick)));
+  }
 };
 
 TEST_F(NameDrillTest, SetUpOffersTheSignGroupsAndWaits) {
@@ -95,19 +99,23 @@ TEST_F(NameDrillTest, WholeSignTurnAnsweredRight) {
     setSecond(second);
     open(tmSignNames);
     choose(0);
-    EXPECT_EQ(bil->FGroup, 0);
-    ASSERT_EQ(bil->FWorkList, kSigns.mid(0, 3));
+    EXPECT_EQ(testing_support::ListOf(*bil).Group(), 0);
+    ASSERT_EQ(testing_support::WorkListOf(*bil), kSigns.mid(0, 3));
     EXPECT_FALSE(bil->Label1->isHidden());
     EXPECT_EQ(bil->Label5->text(), "На данный момент знаков в выбранной группе: 3");
-    EXPECT_TRUE(bil->FAwaitingAnswer);
-    EXPECT_EQ(bil->FStep, 0);
-    EXPECT_EQ(std::set<int>(bil->FPick, bil->FPick + 3), (std::set<int>{0, 1, 2}));
+    EXPECT_TRUE(bil->Drill().AwaitsAnswer());
+    EXPECT_EQ(testing_support::NamesOf(*bil).NamedSoFar(), 0);
+    EXPECT_EQ(std::set<int>({testing_support::PickOf(*bil, 0), testing_support::PickOf(*bil, 1),
+                             testing_support::PickOf(*bil, 2)}),
+              (std::set<int>{0, 1, 2}));
     for (int p = 0; p < 3; ++p) {
-      EXPECT_EQ(bil->FPlace[p], (second % 3 + p) % 3);
-      EXPECT_EQ(PictureName(picture(p)), "ts" + code(bil->FPlace[p]) + ".gif");
+      EXPECT_EQ(testing_support::NamesOf(*bil).Place(p), (second % 3 + p) % 3);
+      EXPECT_EQ(PictureName(picture(p)),
+                "ts" + code(testing_support::NamesOf(*bil).Place(p)) + ".gif");
       EXPECT_FALSE(picture(p)->isHidden());
       EXPECT_EQ(pageBody(p + 1), QStringLiteral("№ %1  ").arg(p + 1) +
-                                     training::ItemText(bil->FWorkList.at(bil->FPick[p])));
+                                     training::ItemText(testing_support::WorkListOf(*bil).at(
+                                         testing_support::PickOf(*bil, p))));
     }
     EXPECT_EQ(bil->CppWebBrowser2->CurrentPath(), platform::ContentPath("\\FILE\\t2.html"));
     EXPECT_TRUE(bil->CppWebBrowser2->toPlainText().contains("№ 2"));
@@ -120,8 +128,8 @@ TEST_F(NameDrillTest, WholeSignTurnAnsweredRight) {
     click(positionOf(2));
     EXPECT_EQ(bil->Label1->text(),
               "Вы успешно ответили на три вопроса. Вы можете удалить первый угаданный номер!");
-    EXPECT_GE(bil->FStep, 3);
-    EXPECT_FALSE(bil->FAwaitingAnswer);
+    EXPECT_EQ(bil->Drill().State(), training::TurnState::Closed);
+    EXPECT_FALSE(bil->Drill().AwaitsAnswer());
     EXPECT_FALSE(bil->Button1->isHidden());
     EXPECT_FALSE(bil->Button2->isHidden());
     for (int p = 0; p < 3; ++p) EXPECT_EQ(PictureName(picture(p)), "ts" + code(p) + ".gif");
@@ -140,8 +148,8 @@ TEST_F(NameDrillTest, WrongClicksCloseTheTurnWithoutRemoval) {
   choose(0);
   click(positionOf(1));
   EXPECT_EQ(bil->Label1->text(), "Знак 1. Ответ не верен.");
-  EXPECT_EQ(bil->FStep, 3);
-  EXPECT_FALSE(bil->FAwaitingAnswer);
+  EXPECT_EQ(bil->Drill().State(), training::TurnState::Closed);
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
   EXPECT_FALSE(bil->Button1->isHidden());
   EXPECT_TRUE(bil->Button2->isHidden());
   for (int p = 0; p < 3; ++p) EXPECT_EQ(PictureName(picture(p)), "ts" + code(p) + ".gif");
@@ -155,7 +163,7 @@ TEST_F(NameDrillTest, WrongClicksCloseTheTurnWithoutRemoval) {
   pressEnter(bil->Button3);
   EXPECT_FALSE(bil->Button1->isHidden());
   pressEnter(bil->Button1);
-  EXPECT_EQ(bil->FWorkList.size(), 3);
+  EXPECT_EQ(testing_support::WorkListOf(*bil).size(), 3);
   EXPECT_TRUE(bil->Button1->isHidden());
   EXPECT_EQ(bil->Label1->text(),
             "Последовательно кликните мышкой по знакам в соответствии с их номером!");
@@ -169,47 +177,47 @@ TEST_F(NameDrillTest, RemovalRunsDownToTheEndOfTheGroup) {
   writeList("trafficslist.html", kSigns);
   open(tmSignNames);
   choose(2);  // three prohibiting signs
-  ASSERT_EQ(bil->FWorkList.size(), 3);
+  ASSERT_EQ(testing_support::WorkListOf(*bil).size(), 3);
   for (int number = 0; number < 3; ++number) click(positionOf(number));
-  const QString removed = bil->FWorkList.at(bil->FPick[0]);
+  const QString removed = testing_support::WorkListOf(*bil).at(testing_support::PickOf(*bil, 0));
   bil->Button2Click();
-  EXPECT_FALSE(bil->FWorkList.contains(removed));
+  EXPECT_FALSE(testing_support::WorkListOf(*bil).contains(removed));
   EXPECT_EQ(bil->Label5->text(), "Изучение данной группы знаков закончено. Смените группу знаков.");
   EXPECT_TRUE(bil->RxGIFAnimator1->isHidden());
   EXPECT_TRUE(bil->CppWebBrowser3->isHidden());
 
   // Choosing the group again brings the removed item back.
   choose(2);
-  EXPECT_EQ(bil->FWorkList.size(), 3);
-  EXPECT_TRUE(bil->FAwaitingAnswer);
+  EXPECT_EQ(testing_support::WorkListOf(*bil).size(), 3);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
 }
 
 TEST_F(NameDrillTest, GroupOfTwoEndsAtOnce) {
   writeList("trafficslist.html", kSigns);
   open(tmSignNames);
   choose(1);
-  EXPECT_EQ(bil->FWorkList, kSigns.mid(3, 2));
+  EXPECT_EQ(testing_support::WorkListOf(*bil), kSigns.mid(3, 2));
   EXPECT_EQ(bil->Label5->text(), "Изучение данной группы знаков закончено. Смените группу знаков.");
   EXPECT_TRUE(bil->RxGIFAnimator1->isHidden());
   EXPECT_TRUE(bil->RxGIFAnimator1->IsEmpty());
-  EXPECT_FALSE(bil->FAwaitingAnswer);
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
 }
 
 TEST_F(NameDrillTest, GroupSelectionByTypedTextAndAllGroups) {
   writeList("trafficslist.html", kSigns);
   open(tmSignNames);
   choose(9);
-  EXPECT_EQ(bil->FWorkList, kSigns);
+  EXPECT_EQ(testing_support::WorkListOf(*bil), kSigns);
   EXPECT_EQ(bil->Label5->text(), "На данный момент знаков в выбранной группе: 9");
 
   type("знаки");
-  EXPECT_EQ(bil->FGroup, -1);
-  EXPECT_TRUE(bil->FWorkList.isEmpty());
+  EXPECT_EQ(testing_support::ListOf(*bil).Group(), -1);
+  EXPECT_TRUE(testing_support::WorkListOf(*bil).isEmpty());
   EXPECT_EQ(bil->Label1->text(), "");
   EXPECT_EQ(bil->Label5->text(), "");
   EXPECT_TRUE(bil->RxGIFAnimator2->isHidden());
   EXPECT_TRUE(bil->CppWebBrowser2->isHidden());
-  EXPECT_FALSE(bil->FAwaitingAnswer);
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
   // The typed text is no group: the old turn takes no clicks.
   bil->RxGIFAnimator1Click();
   EXPECT_TRUE(bil->Button1->isHidden());
@@ -220,14 +228,14 @@ TEST_F(NameDrillTest, GroupSelectionByTypedTextAndAllGroups) {
   choose(0);
   EXPECT_EQ(bil->Label1->text(), instruction);
   for (int p = 0; p < 3; ++p)
-    if (bil->FPlace[p] != 0) {
+    if (testing_support::NamesOf(*bil).Place(p) != 0) {
       click(p);
       break;
     }
   ASSERT_EQ(bil->Label1->text(), "Знак 1. Ответ не верен.");
   choose(2);
   EXPECT_EQ(bil->Label1->text(), instruction);
-  EXPECT_TRUE(bil->FAwaitingAnswer);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
 }
 
 TEST_F(NameDrillTest, WholeMarkingTurn) {
@@ -239,10 +247,11 @@ TEST_F(NameDrillTest, WholeMarkingTurn) {
   EXPECT_EQ(bil->Label1->text(),
             "Последовательно кликните мышкой по рисунку разметки в соответствии с их номером!");
   choose(2);  // all kinds
-  EXPECT_EQ(bil->FWorkList, kMarkings);
+  EXPECT_EQ(testing_support::WorkListOf(*bil), kMarkings);
   EXPECT_EQ(bil->Label5->text(), "На данный момент в выбранной группе число знаков разметки: 5");
   for (int p = 0; p < 3; ++p)
-    EXPECT_EQ(PictureName(picture(p)), "mark" + code(bil->FPlace[p]) + ".gif");
+    EXPECT_EQ(PictureName(picture(p)),
+              "mark" + code(testing_support::NamesOf(*bil).Place(p)) + ".gif");
   click(positionOf(0));
   EXPECT_EQ(bil->Label1->text(), "Номер разметки 1. Ответ верен. Кликните мышкой разметку № 2.");
   click(positionOf(0));
@@ -259,7 +268,7 @@ TEST_F(NameDrillTest, ItemsSharingOneNameStillMakeATurn) {
   writeList("trafficslist.html", {"010101 Знак", "010102 Знак", "010103 Знак"});
   open(tmSignNames);
   choose(0);
-  EXPECT_TRUE(bil->FAwaitingAnswer);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
   for (int p = 0; p < 3; ++p) EXPECT_EQ(pageBody(p + 1), QStringLiteral("№ %1  Знак").arg(p + 1));
 }
 
@@ -270,8 +279,8 @@ TEST_F(NameDrillTest, LineWithoutGroupNumberGivesTheBoxAndNoTurn) {
   EXPECT_EQ(boxTexts(),
             QStringList{"Ошибка в файле " + platform::ContentPath("\\lists\\trafficslist.html")});
   EXPECT_EQ(tree.platform().boxes.back().caption, "Ошибка");
-  EXPECT_EQ(bil->FWorkList, kSigns.mid(0, 2));
-  EXPECT_FALSE(bil->FAwaitingAnswer);
+  EXPECT_EQ(testing_support::WorkListOf(*bil), kSigns.mid(0, 2));
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
   EXPECT_TRUE(bil->RxGIFAnimator1->isHidden());
 }
 
@@ -283,7 +292,7 @@ TEST_F(NameDrillTest, CodeThatLeavesThePictureFolderIsRefused) {
   EXPECT_TRUE(
       boxTexts()[0].startsWith(platform::ContentPath("\\lists\\trafficslist.html") + ":2: "))
       << boxTexts()[0].toStdString();
-  EXPECT_FALSE(bil->FAwaitingAnswer);
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
   EXPECT_TRUE(bil->RxGIFAnimator1->IsEmpty());
 }
 
@@ -299,8 +308,8 @@ TEST_F(NameDrillTest, MissingListOrPictureIsReportedAndTheWindowStays) {
   choose(0);
   ASSERT_EQ(boxTexts().size(), 1);
   EXPECT_TRUE(boxTexts()[0].contains("ts010201.gif"));
-  EXPECT_FALSE(bil->FAwaitingAnswer);
-  EXPECT_EQ(bil->FStep, 3);
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
+  EXPECT_EQ(bil->Drill().State(), training::TurnState::Closed);
   EXPECT_FALSE(bil->Button1->isHidden());
   EXPECT_TRUE(bil->isVisible());
 }
@@ -316,7 +325,7 @@ TEST_F(NameDrillTest, PictureClickReachesTheAnswer) {
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(first, &press);
   QCoreApplication::sendEvent(first, &release);
-  EXPECT_EQ(bil->FStep, 1);
+  EXPECT_EQ(testing_support::NamesOf(*bil).NamedSoFar(), 1);
 }
 
 }  // namespace

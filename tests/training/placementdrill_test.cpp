@@ -2,6 +2,7 @@
 // drawn from the chosen group of the file, the twin markings, the position
 // exchange, the subject picture, small groups.
 
+#include "tests/support/drillstate.h"
 #include "tests/training/drillfixture.h"
 
 #include "platform/contentpaths.h"
@@ -38,9 +39,18 @@ const QStringList kPlacement = {
 class PlacementDrillTest : public DrillTest {
  protected:
   QString textAt(int slot) const { return pageBody(slot + 1).mid(5); }
-  QString rightText() const { return training::ItemText(bil->FWorkList.at(bil->FPick[0])); }
-  QString wrongText(int j) const { return training::ItemText(bil->FAllLines.at(bil->FPick[j])); }
-  QString wrongCode(int j) const { return training::ItemCode(bil->FAllLines.at(bil->FPick[j])); }
+  QString rightText() const {
+    return training::ItemText(
+        testing_support::WorkListOf(*bil).at(testing_support::PickOf(*bil, 0)));
+  }
+  QString wrongText(int j) const {
+    return training::ItemText(
+        testing_support::PlacementOf(*bil).AllLines().at(testing_support::PickOf(*bil, j)));
+  }
+  QString wrongCode(int j) const {
+    return training::ItemCode(
+        testing_support::PlacementOf(*bil).AllLines().at(testing_support::PickOf(*bil, j)));
+  }
 };
 
 TEST_F(PlacementDrillTest, SetUpLoadsTheNumberPictures) {
@@ -71,16 +81,17 @@ TEST_F(PlacementDrillTest, WholeTurnForEveryRightPosition) {
     setSecond(second);
     open(tmSignPlacement);
     choose(0);
-    ASSERT_EQ(bil->FWorkList, kPlacement.mid(0, 5));
+    ASSERT_EQ(testing_support::WorkListOf(*bil), kPlacement.mid(0, 5));
     EXPECT_EQ(bil->Label5->text(),
               "На данный момент вариантов установки знаков в выбранной группе: 5");
-    EXPECT_LE(bil->FPick[0], 1);  // the first quarter of five lines
-    EXPECT_EQ(bil->FRightPos, second);
-    const QString rightCode = training::ItemCode(bil->FWorkList.at(bil->FPick[0]));
+    EXPECT_LE(testing_support::PickOf(*bil, 0), 1);  // the first quarter of five lines
+    EXPECT_EQ(bil->Drill().RightPosition(), second);
+    const QString rightCode =
+        training::ItemCode(testing_support::WorkListOf(*bil).at(testing_support::PickOf(*bil, 0)));
     EXPECT_EQ(PictureName(bil->RxGIFAnimator4), "ts" + rightCode + ".gif");
     for (int j = 1; j <= 2; ++j) {
-      ASSERT_GE(bil->FPick[j], 0);
-      ASSERT_LE(bil->FPick[j], 4);  // only lines of group 1
+      ASSERT_GE(testing_support::PickOf(*bil, j), 0);
+      ASSERT_LE(testing_support::PickOf(*bil, j), 4);  // only lines of group 1
       EXPECT_NE(wrongCode(j), rightCode);
     }
     EXPECT_NE(wrongCode(1), wrongCode(2));
@@ -89,7 +100,7 @@ TEST_F(PlacementDrillTest, WholeTurnForEveryRightPosition) {
     for (int slot = 0; slot < 3; ++slot) {
       EXPECT_EQ(pageBody(slot + 1), QStringLiteral("№ %1  ").arg(slot + 1) + expected[slot]);
     }
-    EXPECT_TRUE(bil->FAwaitingAnswer);
+    EXPECT_TRUE(bil->Drill().AwaitsAnswer());
   }
 }
 
@@ -111,15 +122,15 @@ TEST_F(PlacementDrillTest, RightAndWrongAnswersAndRemoval) {
   EXPECT_EQ(bil->Label1->text(),
             "Ответ: 2. Вы успешно ответили на вопрос. Вы можете удалить данный знак из списка!");
   EXPECT_FALSE(bil->Button2->isHidden());
-  EXPECT_FALSE(bil->FAwaitingAnswer);
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
 
   // Remove rules until two are left.
   for (int left = 4; left >= 3; --left) {
-    const QString asked = bil->FWorkList.at(bil->FPick[0]);
+    const QString asked = testing_support::WorkListOf(*bil).at(testing_support::PickOf(*bil, 0));
     bil->Button2Click();
-    EXPECT_EQ(bil->FWorkList.size(), left);
-    EXPECT_FALSE(bil->FWorkList.contains(asked));
-    EXPECT_EQ(bil->FPick[0], 0);  // three or four lines: always the first
+    EXPECT_EQ(testing_support::WorkListOf(*bil).size(), left);
+    EXPECT_FALSE(testing_support::WorkListOf(*bil).contains(asked));
+    EXPECT_EQ(testing_support::PickOf(*bil, 0), 0);  // three or four lines: always the first
     bil->RxGIFAnimator2Click();
   }
   bil->Button2Click();
@@ -155,16 +166,16 @@ TEST_F(PlacementDrillTest, WrongAnswersComeFromTheGroupsOwnLines) {
     setSecond(second);
     open(tmSignPlacement);
     choose(8);  // identification signs: lines 8 to 11
-    ASSERT_EQ(bil->FWorkList.size(), 4);
+    ASSERT_EQ(testing_support::WorkListOf(*bil).size(), 4);
     for (int j = 1; j <= 2; ++j) {
-      EXPECT_GE(bil->FPick[j], 8);
-      EXPECT_LE(bil->FPick[j], 11);
+      EXPECT_GE(testing_support::PickOf(*bil, j), 8);
+      EXPECT_LE(testing_support::PickOf(*bil, j), 11);
     }
   }
   open(tmSignPlacement);
   choose(9);  // every group: every line of the file may be offered
-  EXPECT_EQ(bil->FWorkList, kPlacement);
-  EXPECT_TRUE(bil->FAwaitingAnswer);
+  EXPECT_EQ(testing_support::WorkListOf(*bil), kPlacement);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
 }
 
 TEST_F(PlacementDrillTest, TwinMarkingIsNeverTheFirstWrongAnswer) {
@@ -182,7 +193,9 @@ TEST_F(PlacementDrillTest, TwinMarkingIsNeverTheFirstWrongAnswer) {
     setSecond(second);
     open(tmMarkingRules);
     choose(0);
-    ASSERT_EQ(training::ItemCode(bil->FWorkList.at(bil->FPick[0])), "010100");
+    ASSERT_EQ(
+        training::ItemCode(testing_support::WorkListOf(*bil).at(testing_support::PickOf(*bil, 0))),
+        "010100");
     EXPECT_EQ(wrongCode(1), "010300");
     EXPECT_EQ(wrongCode(2), "010201");  // the rule is not applied to the second
     EXPECT_EQ(PictureName(bil->RxGIFAnimator4), "mark010100.gif");
@@ -213,25 +226,25 @@ TEST_F(PlacementDrillTest, SmallGroupsOfferFewerTexts) {
   setSecond(2);
   open(tmSignPlacement);
   choose(0);
-  EXPECT_TRUE(bil->FAwaitingAnswer);
-  EXPECT_EQ(bil->FRightPos, 0);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
+  EXPECT_EQ(bil->Drill().RightPosition(), 0);
   EXPECT_FALSE(bil->CppWebBrowser1->isHidden());
   EXPECT_TRUE(bil->CppWebBrowser2->isHidden());
   EXPECT_TRUE(bil->RxGIFAnimator2->isHidden());
   EXPECT_TRUE(bil->RxGIFAnimator3->isHidden());
   bil->RxGIFAnimator3Click();  // no answer stands there
-  EXPECT_TRUE(bil->FAwaitingAnswer);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
   bil->RxGIFAnimator1Click();
   EXPECT_TRUE(bil->Label1->text().startsWith("Ответ: 1."));
 
   setSecond(1);
   open(tmSignPlacement);
   choose(1);
-  EXPECT_EQ(bil->FRightPos, 1);
+  EXPECT_EQ(bil->Drill().RightPosition(), 1);
   EXPECT_FALSE(bil->CppWebBrowser2->isHidden());
   EXPECT_TRUE(bil->CppWebBrowser3->isHidden());
   EXPECT_EQ(wrongCode(1), "020201");
-  EXPECT_EQ(bil->FPick[2], -1);
+  EXPECT_EQ(testing_support::PickOf(*bil, 2), -1);
 
   // The next turn with a full group shows all three again.
   writeList("trafficsingsplace.html", kPlacement);
@@ -247,7 +260,7 @@ TEST_F(PlacementDrillTest, MissingSubjectPictureEndsTheTurnSetUp) {
   choose(0);
   ASSERT_EQ(boxTexts().size(), 1);
   EXPECT_TRUE(boxTexts()[0].contains("ts010101.gif")) << boxTexts()[0].toStdString();
-  EXPECT_FALSE(bil->FAwaitingAnswer);
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
   EXPECT_FALSE(bil->Button1->isHidden());
 }
 

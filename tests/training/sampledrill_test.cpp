@@ -5,6 +5,7 @@
 #include "platform/rxgifanimator.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/drillstate.h"
 #include "training/BILET.h"
 
 #include <QAction>
@@ -33,18 +34,18 @@ class SampleDrillTest : public ::testing::Test {
 
   // Answers the open turn right; false when no turn is open.
   static bool answerRight(TBil& b) {
-    if (!b.FAwaitingAnswer) return false;
+    if (!b.Drill().AwaitsAnswer()) return false;
     const auto click = [&b](int position) {
       if (position == 0) b.RxGIFAnimator1Click();
       if (position == 1) b.RxGIFAnimator2Click();
       if (position == 2) b.RxGIFAnimator3Click();
     };
-    if (b.FMode == tmSignNames || b.FMode == tmMarkingNames) {
+    if (b.Mode() == tmSignNames || b.Mode() == tmMarkingNames) {
       for (int number = 0; number < 3; ++number)
         for (int p = 0; p < 3; ++p)
-          if (b.FPlace[p] == number) click(p);
+          if (testing_support::NamesOf(b).Place(p) == number) click(p);
     } else {
-      click(b.FRightPos);
+      click(b.Drill().RightPosition());
     }
     return true;
   }
@@ -76,7 +77,7 @@ TEST_F(SampleDrillTest, EveryGroupOfEveryDrillRunsToItsEnd) {
       SCOPED_TRACE(window->ComboBox1->itemText(group).toStdString());
       window->ComboBox1->setCurrentIndex(group);
       emit window->ComboBox1->activated(group);
-      const int items = static_cast<int>(window->FWorkList.size());
+      const int items = static_cast<int>(testing_support::WorkListOf(*window).size());
       ASSERT_GE(items, 3);
       int turns = 0;
       while (answerRight(*window)) {

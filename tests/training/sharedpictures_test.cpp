@@ -1,6 +1,7 @@
 // Signs sharing one picture: found by the bytes of their files, and never
 // offered together in one turn of the name drill.
 
+#include "tests/support/drillstate.h"
 #include "tests/training/drillfixture.h"
 
 #include "training/listfile.h"
@@ -42,16 +43,18 @@ TEST_F(SharedPictureDrillTest, ATurnNeverShowsTwoOfTheSamePicture) {
                   tree.readBytes("FILE/TrafficSigns/images/ts020302.gif"));
   open(tmSignNames);
   choose(1);
-  EXPECT_EQ(bil->FSharedPictures, (QSet<QString>{"020302", "020303"}));
+  EXPECT_EQ(testing_support::NamesOf(*bil).SharedPictures(), (QSet<QString>{"020302", "020303"}));
   for (int second = 0; second < 40; ++second) {
     setSecond(second);
-    bil->NextNameRound();
+    bil->Button1Click();
     QSet<QString> codes;
-    for (int pick : bil->FPick) codes.insert(training::ItemCode(bil->FWorkList.at(pick)));
+    for (int i = 0; i < 3; ++i)
+      codes.insert(training::ItemCode(
+          testing_support::WorkListOf(*bil).at(testing_support::PickOf(*bil, i))));
     EXPECT_EQ(codes.size(), 3) << second;
     for (int wrong : {1, 2})
-      EXPECT_FALSE(
-          bil->FSharedPictures.contains(training::ItemCode(bil->FWorkList.at(bil->FPick[wrong]))))
+      EXPECT_FALSE(testing_support::NamesOf(*bil).SharedPictures().contains(training::ItemCode(
+          testing_support::WorkListOf(*bil).at(testing_support::PickOf(*bil, wrong)))))
           << second;
   }
 }

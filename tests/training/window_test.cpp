@@ -1,6 +1,7 @@
 // The training window itself: creation, set-up of the modes, the layout of
 // the drill page, the timer with the digit keys, closing.
 
+#include "tests/support/drillstate.h"
 #include "tests/training/drillfixture.h"
 
 #include "platform/colors.h"
@@ -29,7 +30,31 @@ const QStringList kRules = {"010101 Перед переездом", "010101 За
 
 int Bottom(const QWidget* w) { return w->y() + w->height(); }
 
-class WindowTest : public DrillTest {};
+class WindowTest : public DrillTest {
+ protected:
+  // A bank of one number question for each bank drill and the exam.
+  void writeNumberBanks() {
+    tree.writeLines("lists/tsmarkexamen.html", {"Знак: 1) а 2) б 3) в", "MARK2501 3", "0", "0"});
+    tree.writeLines("lists/med.html",
+                    {"Вопрос первой помощи: 1) да 2) нет 3) не знаю", "MARK2501 2", "0", "0"});
+    tree.writeLines("lists/repair.html", {"Неисправность: 1) а 2) б 3) в", "MARK2501 1", "0", "0"});
+    for (int n = 1; n <= 3; ++n)
+      writeGif(QStringLiteral("FILE/Marking/images/mark25010%1.gif").arg(n), {30, 30});
+  }
+  void answer(bool right) {
+    const int position = (bil->Drill().RightPosition() + (right ? 0 : 1)) % 3;
+    if (position == 0) bil->RxGIFAnimator1Click();
+    if (position == 1) bil->RxGIFAnimator2Click();
+    if (position == 2) bil->RxGIFAnimator3Click();
+  }
+  // Right and wrong answers, each turn followed by "Новый выбор".
+  void score(int right, int wrong) {
+    for (int i = 0; i < right + wrong; ++i) {
+      answer(i < right);
+      bil->Button1Click();
+    }
+  }
+};
 
 TEST_F(WindowTest, CreationReadsTheUserAndTheColour) {
   open(tmSignNames);
@@ -66,13 +91,14 @@ TEST_F(WindowTest, NarrowScreenLeavesTheStatusBarAndBadNumberFileIsReported) {
 }
 
 TEST_F(WindowTest, AFinishedWindowTakesNoAnswer) {
-  open(tmSignNames);
-  bil->FMode = tmFinished;
-  bil->FStep = 0;
-  bil->FAwaitingAnswer = true;
-  bil->RxGIFAnimator2Click();
-  EXPECT_EQ(bil->FFailures, 0);
-  EXPECT_EQ(bil->FStep, 0);
+  // A competition stopped with its turn still open.
+  writeNumberBanks();
+  open(tmCompetition);
+  ASSERT_TRUE(bil->Drill().AwaitsAnswer());
+  platform::RunGuarded([&] { bil->Button3Click(); });
+  ASSERT_EQ(bil->Mode(), tmFinished);
+  answer(false);
+  EXPECT_EQ(bil->Drill().Counts().failures, 0);
   EXPECT_TRUE(bil->Button1->isHidden());
 }
 
@@ -168,7 +194,8 @@ TEST_F(WindowTest, NameDrillLayoutWithSmallPictures) {
   // Three right clicks offer the removal: the buttons stand side by side.
   for (int number = 0; number < 3; ++number)
     for (int p = 0; p < 3; ++p)
-      if (bil->FPlace[p] == number && bil->FStep == number) {
+      if (testing_support::NamesOf(*bil).Place(p) == number &&
+          testing_support::NamesOf(*bil).NamedSoFar() == number) {
         if (p == 0) bil->RxGIFAnimator1Click();
         if (p == 1) bil->RxGIFAnimator2Click();
         if (p == 2) bil->RxGIFAnimator3Click();
@@ -219,12 +246,14 @@ TEST_F(WindowTest, SubjectPictureLayoutAndTheBankModes) {
   ExpectCommonLayout(*bil, false);
 
   // Modes 5 to 7: one text view, 31/11 of a row high; the others below the panel.
+  writeNumberBanks();
   for (int mode : {tmCompetition, tmVehicleAdmission, tmExam}) {
     SCOPED_TRACE(mode);
-    bil->FMode = mode;
-    bil->FSuccesses = 4;
-    bil->FFailures = 2;
+    open(mode);
+    ASSERT_TRUE(bil->Drill().AwaitsAnswer());
+    if (mode == tmCompetition) score(4, 2);
     bil->Panel1Resize();
+    EXPECT_EQ(bil->Panel1->height(), H);
     EXPECT_EQ(bil->CppWebBrowser1->height(), (R * 31) / 11);
     EXPECT_EQ(bil->CppWebBrowser2->y(), H);
     EXPECT_EQ(bil->CppWebBrowser3->y(), H);
@@ -233,16 +262,18 @@ TEST_F(WindowTest, SubjectPictureLayoutAndTheBankModes) {
     EXPECT_GT(bil->Button1->y(), Bottom(bil->CppWebBrowser1));  // never over the page
     EXPECT_EQ(bil->Label3->isHidden(), mode != tmCompetition);
     EXPECT_EQ(bil->Label2->isHidden(), mode != tmCompetition);
+    if (mode != tmCompetition) continue;
+    EXPECT_EQ(bil->Label3->text(), "Успешных ответов: 4");
+    EXPECT_EQ(bil->Label2->text(), "Неудачных ответов: 2");
+    EXPECT_EQ(bil->Label2->pos(), QPoint(10, 10));
+    EXPECT_EQ(bil->Label3->pos(), QPoint(bil->Panel1->width() - bil->Label3->width() - 10, 10));
   }
-  bil->FMode = tmCompetition;
-  bil->Panel1Resize();
-  EXPECT_EQ(bil->Label3->text(), "Успешных ответов: 4");
-  EXPECT_EQ(bil->Label2->text(), "Неудачных ответов: 2");
-  EXPECT_EQ(bil->Label2->pos(), QPoint(10, 10));
-  EXPECT_EQ(bil->Label3->pos(), QPoint(bil->Panel1->width() - bil->Label3->width() - 10, 10));
 
   // Once finished, the page is no longer laid out.
-  bil->FMode = tmFinished;
+  open(tmVehicleAdmission);
+  answer(true);
+  bil->Button2Click();
+  ASSERT_EQ(bil->Mode(), tmFinished);
   const QRect before = bil->CppWebBrowser1->geometry();
   bil->FFontSize = 20;
   bil->resize(bil->size() + QSize(50, 50));
@@ -258,7 +289,7 @@ TEST_F(WindowTest, BankModesStartThroughTheirSetUp) {
     writeGif(QStringLiteral("FILE/Marking/images/mark25010%1.gif").arg(n), {30, 30});
   open(tmFirstAid);
   EXPECT_EQ(bil->Button3->text(), "Закончить изучение");
-  EXPECT_EQ(bil->FMode, tmVehicleAdmission);
+  EXPECT_EQ(bil->Mode(), tmVehicleAdmission);
 
   // A bank that cannot be read is reported; the window stays open.
   tree.platform().clearBoxes();
@@ -267,7 +298,7 @@ TEST_F(WindowTest, BankModesStartThroughTheirSetUp) {
   open(tmCompetition);
   EXPECT_TRUE(bil->isVisible());
   platform::RunGuarded([&] { bil->Button3Click(); });
-  EXPECT_EQ(bil->FMode, tmFinished);
+  EXPECT_EQ(bil->Mode(), tmFinished);
   EXPECT_EQ(bil->Notebook1->currentWidget(), bil->Page2);
   EXPECT_TRUE(bil->isVisible());
 }
@@ -307,23 +338,23 @@ TEST_F(DigitKeyTest, KeysAreLeftAloneWhenNotAnswering) {
   ralver->NoKey1->setChecked(false);
   tap(platform::DigitKey::Main2);
   bil->Timer1Timer();
-  EXPECT_TRUE(bil->FAwaitingAnswer);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
   EXPECT_EQ(platform::DigitKeys().FirstPressed(), platform::DigitKey::Main2);
 
   ralver->NoKey1->setChecked(true);
   bil->Notebook1->setCurrentWidget(bil->Page2);
   bil->Timer1Timer();
-  EXPECT_TRUE(bil->FAwaitingAnswer);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
   bil->Notebook1->setCurrentWidget(bil->Page1);
 
   // A held key is not taken; once released it answers.
   platform::DigitKeys().Reset();
   platform::DigitKeys().Press(platform::DigitKey::Main2);
   bil->Timer1Timer();
-  EXPECT_TRUE(bil->FAwaitingAnswer);
+  EXPECT_TRUE(bil->Drill().AwaitsAnswer());
   platform::DigitKeys().Release(platform::DigitKey::Main2);
   bil->Timer1Timer();
-  EXPECT_FALSE(bil->FAwaitingAnswer);
+  EXPECT_FALSE(bil->Drill().AwaitsAnswer());
   EXPECT_TRUE(bil->Label1->text().startsWith("Ответ: 2."));
 
   // A closed turn takes no key; a new turn clears presses made before it.
@@ -348,7 +379,7 @@ TEST_F(WindowTest, ClosingTellsTheMainWindow) {
   ASSERT_TRUE(ralver->TrainingOpen);
   QPointer<TBil> window = ralver->TrainingWindow;
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->FMode, tmSignNames);
+  EXPECT_EQ(window->Mode(), tmSignNames);
   EXPECT_EQ(window->FFontSize, ralver->FontSize);
   EXPECT_FALSE(ralver->TTS1->isEnabled());
   EXPECT_FALSE(ralver->Examen1->isEnabled());
