@@ -4,7 +4,6 @@
 #include "platform/colors.h"
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
-#include "platform/contenttext.h"
 #include "platform/errorhandler.h"
 #include "platform/keylatch.h"
 #include "platform/platform.h"
