@@ -8,6 +8,7 @@
 #include "progress/bankcatalog.h"
 #include "progress/progresshub.h"
 #include "shell/commands.h"
+#include "tickets/ticketswindow.h"
 #include "widgets/glyphs.h"
 #include "widgets/speedbutton.h"
 
@@ -272,6 +273,8 @@ void TRalver::showEvent(QShowEvent* event) {
 }
 
 void TRalver::closeEvent(QCloseEvent* event) {
+  // A running exam asks first; "Нет" keeps the program open.
+  if (TicketsWindow && !TicketsWindow->askToLeaveExam()) return event->ignore();
   platform::RunGuarded([this] { EndSession(); });
   platform::RunGuarded([this] { SaveSettings(); });
   QMainWindow::closeEvent(event);

@@ -13,6 +13,7 @@
 #include "reading/Zast.h"
 #include "shell/cascade.h"
 #include "shell/commands.h"
+#include "tickets/ticketswindow.h"
 #include "training/BILET.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
@@ -156,6 +157,8 @@ void TRalver::Registr1Click() {
 }
 
 void TRalver::NewPol1Click() {
+  // The learner's running exam is theirs: it asks before anyone else comes.
+  if (TicketsWindow && !TicketsWindow->askToLeaveExam()) return;
   EndSession();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));

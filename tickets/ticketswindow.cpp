@@ -1,22 +1,18 @@
 #include "tickets/ticketswindow.h"
 
 #include "platform/contenterror.h"
-#include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "widgets/glyphs.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,83 +20,13 @@
 
 namespace {
 
-// Colours of the marks, with black text: all well above 4.5:1.
-const QString kRightTint = QStringLiteral("#c6efce");
-const QString kWrongTint = QStringLiteral("#ffc7ce");
-const QString kAnsweredTint = QStringLiteral("#d9e1f2");
-// Borders beside the tints, so a mark does not rest on colour alone.
-const QString kRightEdge = QStringLiteral("#1b5e20");
-const QString kWrongEdge = QStringLiteral("#b71c1c");
 // The strip shows every cell of a set this small, else the twenty around
 // the current question.
 constexpr int kWholeStrip = 30;
 constexpr int kStripPage = 20;
-// A picture is never blown up beyond twice its size, nor taller than this
-// share of the window, so the answers stay in view.
-constexpr double kMaxEnlarge = 2.0;
-constexpr double kMaxPictureHeight = 0.4;
 constexpr int kCellSize = 30;
 
-QString clockText(int seconds) {
-  return QStringLiteral("Осталось %1:%2")
-      .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString tinted(const QString& tint) {
-  return QStringLiteral("background-color: %1; color: #000000;").arg(tint);
-}
-
 }  // namespace
-
-// A full-width push button whose text wraps.
-class AnswerButton : public QPushButton {
- public:
-  explicit AnswerButton(QWidget* parent) : QPushButton(parent), label_(new QLabel(this)) {
-    label_->setWordWrap(true);
-    label_->setTextFormat(Qt::PlainText);
-    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->addWidget(label_);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-  }
-  void setAnswer(int number, const QString& text) {
-    const QString shown = QStringLiteral("%1. %2").arg(number).arg(text);
-    label_->setText(shown);
-    setAccessibleName(shown);
-    updateGeometry();
-  }
-  QString answerText() const { return label_->text(); }
-  void setTint(const QString& tint, const QString& edge) {
-    setStyleSheet(tint.isEmpty() ? QString()
-                                 : QStringLiteral("QPushButton { %1 border: 2px solid %2; "
-                                                  "border-radius: 3px; }")
-                                       .arg(tinted(tint), edge));
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override {
-    return std::max(36, label_->heightForWidth(width - 20) + 12);
-  }
-  QSize sizeHint() const override {
-    const int w = std::max(200, width());
-    return {w, heightForWidth(w)};
-  }
-  QSize minimumSizeHint() const override { return {100, 36}; }
-
- protected:
-  // The text keeps the button's font: a style sheet set for a mark would
-  // otherwise give the label the main window's small one.
-  void changeEvent(QEvent* event) override {
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::FontChange) label_->setFont(font());
-  }
-
- private:
-  QLabel* label_;
-};
 
 TTicketsWindow::TTicketsWindow(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -114,11 +40,12 @@ TTicketsWindow::TTicketsWindow(QWidget* parent) : QMdiSubWindow(parent) {
   buildGridPage();
   buildTopicsPage();
   buildQuestionPage();
+  buildExamPage();
   buildResultsPage();
   setupKeys();
-  clock_ = new QTimer(this);
-  clock_->setInterval(250);
-  connect(clock_, &QTimer::timeout, this, &TTicketsWindow::tick);
+  // Where the program ends without a chance to ask, a running exam is
+  // still recorded.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &TTicketsWindow::abandonRunningExam);
   setCaption(QString());
   showPage(Page::Grid);
   resize(1000, 760);
@@ -179,84 +106,36 @@ void TTicketsWindow::buildQuestionPage() {
   heading_->setTextFormat(Qt::PlainText);
   scaleText(heading_, 1.2, true);
   outer->addWidget(heading_);
-  stripBox_ = new QWidget(page);
-  auto* strip = new QHBoxLayout(stripBox_);
-  strip->setContentsMargins(0, 0, 0, 0);
+  auto* strip = new QHBoxLayout();
   strip->setSpacing(2);
   for (int i = 0; i < kWholeStrip; ++i) {
-    auto* cell = new QLabel(stripBox_);
+    auto* cell = new QLabel(page);
     cell->setAlignment(Qt::AlignCenter);
     scaleText(cell, 1.0);
     strip->addWidget(cell);
     cells_.push_back(cell);
   }
   strip->addStretch();
-  outer->addWidget(stripBox_);
-
-  scroll_ = new QScrollArea(page);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setFocusPolicy(Qt::NoFocus);
-  auto* content = new QWidget(scroll_);
-  auto* layout = new QVBoxLayout(content);
-  picture_ = new QLabel(content);
-  picture_->setAlignment(Qt::AlignCenter);
-  picture_->setAccessibleName(QStringLiteral("Рисунок к вопросу"));
-  pictureNote_ = new QLabel(content);
-  pictureNote_->setTextFormat(Qt::PlainText);
-  questionText_ = new QLabel(content);
-  questionText_->setWordWrap(true);
-  questionText_->setTextFormat(Qt::PlainText);
-  scaleText(questionText_, 1.4, true);
-  layout->setSpacing(8);
-  layout->addWidget(picture_);
-  layout->addWidget(pictureNote_);
-  layout->addWidget(questionText_);
-  for (int i = 0; i < tickets::kMaxAnswers; ++i) {
-    auto* button = new AnswerButton(content);
-    // Named before any question fills it, and while a shorter one leaves it hidden.
-    button->setAccessibleName(QStringLiteral("Ответ %1").arg(i + 1));
-    connect(button, &QPushButton::clicked, this, [this, i] { answer(i + 1); });
-    scaleText(button, 1.25);
-    layout->addWidget(button);
-    answers_.push_back(button);
-  }
-  feedback_ = new QLabel(content);
-  feedback_->setTextFormat(Qt::PlainText);
-  scaleText(feedback_, 1.35, true);
-  explanation_ = new QLabel(content);
-  explanation_->setWordWrap(true);
-  explanation_->setTextFormat(Qt::PlainText);
-  scaleText(explanation_, 1.2);
-  layout->addWidget(feedback_);
-  layout->addWidget(explanation_);
-  layout->addStretch();
-  scroll_->setWidget(content);
-  outer->addWidget(scroll_, 1);
-
+  outer->addLayout(strip);
+  question_ = new QuestionView(textScale_, page);
+  connect(question_, &QuestionView::answerChosen, this, &TTicketsWindow::answer);
+  outer->addWidget(question_, 1);
   auto* bottom = new QHBoxLayout();
-  countdown_ = new QLabel(page);
-  scaleText(countdown_, 1.5, true);
-  countdown_->setAccessibleName(QStringLiteral("Оставшееся время"));
-  skip_ = new QPushButton(QStringLiteral("Пропустить"), page);
-  skip_->setAccessibleName(skip_->text());
   next_ = new QPushButton(QStringLiteral("Далее"), page);
   next_->setAccessibleName(next_->text());
-  scaleText(skip_, 1.15);
   scaleText(next_, 1.15);
-  addedNote_ = new QLabel(QStringLiteral("Дополнительные вопросы: в них нельзя ошибиться."), page);
-  addedNote_->setAccessibleName(addedNote_->text());
-  scaleText(addedNote_, 1.15, true);
-  bottom->addWidget(countdown_);
-  bottom->addSpacing(24);
-  bottom->addWidget(addedNote_);
   bottom->addStretch();
-  bottom->addWidget(skip_);
   bottom->addWidget(next_);
   outer->addLayout(bottom);
-  connect(skip_, &QPushButton::clicked, this, &TTicketsWindow::skipQuestion);
   connect(next_, &QPushButton::clicked, this, &TTicketsWindow::goOn);
   pages_->addWidget(page);
+}
+
+void TTicketsWindow::buildExamPage() {
+  examView_ = new ExamView(bank_, textScale_, pages_);
+  connect(examView_, &ExamView::answered, this, &TTicketsWindow::reportAnswer);
+  connect(examView_, &ExamView::finished, this, &TTicketsWindow::showExamResults);
+  pages_->addWidget(examView_);
 }
 
 void TTicketsWindow::buildResultsPage() {
@@ -326,7 +205,7 @@ bool TTicketsWindow::LoadBank() {
 
 void TTicketsWindow::setBank(tickets::TicketBank bank) {
   drill_.reset();
-  exam_.reset();
+  examView_->forget();
   bank_ = std::move(bank);
   bank_.index();
   loaded_ = true;
@@ -363,15 +242,21 @@ void TTicketsWindow::applyTextScale() {
   if (!textScale_.apply(width())) return;
   const int cell = qRound(kCellSize * textScale_.scale());
   for (QLabel* c : cells_) c->setFixedSize(cell, cell);
+  examView_->rescale(textScale_.scale(), height());
 }
 
 void TTicketsWindow::showPage(Page page) {
-  clock_->stop();
   pages_->setCurrentIndex(static_cast<int>(page));
   for (QShortcut* key : questionKeys_) key->setEnabled(page == Page::Question);
+  examView_->setKeysEnabled(page == Page::Exam);
+}
+
+QuestionView* TTicketsWindow::questionView() const {
+  return pages_->currentWidget() == examView_ ? examView_->questionView() : question_;
 }
 
 void TTicketsWindow::showTicketGrid() {
+  if (!askToLeaveExam()) return;
   grid_->refreshColors();
   setCaption(QString());
   showPage(Page::Grid);
@@ -379,6 +264,7 @@ void TTicketsWindow::showTicketGrid() {
 }
 
 void TTicketsWindow::showTopics() {
+  if (!askToLeaveExam()) return;
   setCaption(QString());
   showPage(Page::Topics);
   topicList_->setFocus();
@@ -411,28 +297,27 @@ void TTicketsWindow::startQuestions(const QStringList& ids, const QString& capti
 }
 
 void TTicketsWindow::startExam() {
+  if (!askToLeaveExam()) return;
   random_.seed(static_cast<std::mt19937::result_type>(now().toMSecsSinceEpoch()));
-  QString why;
   drill_.reset();
-  exam_ = tickets::ExamSession::Start(
-      bank_, [this](int n) { return randomBelow(n); }, now(), &why);
-  if (!exam_) {
-    platform::showMessage(kTicketsTitle, why);
-    return;
-  }
   mode_ = tickets::StudyMode::Exam;
   setTicket_ = 0;
-  setStart_ = exam_->start();
   reviewing_ = false;
   setCaption(QStringLiteral("Экзамен"));
-  showPage(Page::Question);
-  showQuestion(exam_->items()[static_cast<size_t>(exam_->current())].question, 0, false);
-  clock_->start();
+  showPage(Page::Exam);
+  if (const auto why = examView_->start([this](int n) { return randomBelow(n); })) {
+    showPage(Page::Grid);
+    setCaption(QString());
+    platform::showMessage(kTicketsTitle, *why);
+    return;
+  }
+  setStart_ = examView_->exam()->start();
 }
 
 void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffix,
                                 tickets::StudyMode mode, int ticket) {
-  exam_.reset();
+  if (!askToLeaveExam()) return;
+  examView_->forget();
   if (questions.empty()) {
     platform::showMessage(kTicketsTitle, QStringLiteral("Вопросов нет: %1").arg(suffix));
     return;
@@ -447,113 +332,53 @@ void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffi
   showQuestion(drill_->question(0), 0, false);
 }
 
+// ---- Leaving the exam ----------------------------------------------------
+
+bool TTicketsWindow::askToLeaveExam() {
+  if (!hasRunningExam()) return true;
+  if (platform::current().messageBox(this, kTicketsTitle, kLeaveExamQuestion,
+                                     platform::Buttons::YesNo) != platform::Answer::Yes) {
+    examView_->questionView()->focusFirstAnswer();
+    return false;
+  }
+  examView_->interrupt();
+  return true;
+}
+
+void TTicketsWindow::abandonRunningExam() { examView_->interrupt(); }
+
+void TTicketsWindow::closeEvent(QCloseEvent* event) {
+  if (!askToLeaveExam()) return event->ignore();
+  QMdiSubWindow::closeEvent(event);
+}
+
 // ---- One question --------------------------------------------------------
 
 void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
-  const tickets::TicketQuestion& question = bank_.questions[static_cast<size_t>(index)];
-  showPicture(question);
-  questionText_->setText(question.text);
-  questionText_->setAccessibleName(question.text);
-  for (int i = 0; i < tickets::kMaxAnswers; ++i) {
-    AnswerButton* button = answers_[static_cast<size_t>(i)];
-    const bool used = i < question.answers.size();
-    button->setVisible(used);
-    if (!used) continue;
-    button->setAnswer(i + 1, question.answers[i]);
-    // Marked, not disabled: greyed text would lose its contrast. The set
-    // takes no second answer anyway.
-    const bool right = reveal && i + 1 == question.right;
-    const bool wrong = reveal && !right && i + 1 == chosen;
-    button->setTint(right   ? kRightTint
-                    : wrong ? kWrongTint
-                            : QString(),
-                    right ? kRightEdge : kWrongEdge);
-    button->setAccessibleDescription(right ? QStringLiteral("правильный ответ")
-                                     : wrong ? QStringLiteral("ваш ответ, неправильный")
-                                             : QString());
-  }
-  if (reveal) {
-    feedback_->setText(
-        chosen == question.right ? QStringLiteral("Правильно!")
-        : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
-                      : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
-    explanation_->setText(question.explanation);
-    feedback_->setStyleSheet(
-        QStringLiteral("color: %1;").arg(chosen == question.right ? kRightEdge : kWrongEdge));
-  } else {
-    feedback_->clear();
-    explanation_->clear();
-  }
-  feedback_->setVisible(reveal);
-  explanation_->setVisible(reveal && !question.explanation.isEmpty());
-  feedback_->setAccessibleName(feedback_->text());
-  explanation_->setAccessibleName(explanation_->text());
-  const bool inExam = exam_.has_value() && !reviewing_;
-  countdown_->setVisible(inExam);
-  addedNote_->setVisible(inExam && exam_->items()[static_cast<size_t>(exam_->current())].added);
-  skip_->setVisible(inExam);
+  question_->showQuestion(bank_.questions[static_cast<size_t>(index)], chosen, reveal);
   next_->setVisible(reveal);
   next_->setText(reviewing_ ? QStringLiteral("К списку ошибок") : QStringLiteral("Далее"));
   next_->setAccessibleName(next_->text());
   updateStrip();
-  scroll_->ensureVisible(0, 0);
   if (reveal)
     next_->setFocus();
   else
-    answers_.front()->setFocus();
-  if (inExam) tick();
-}
-
-void TTicketsWindow::showPicture(const tickets::TicketQuestion& question) {
-  image_ = QImage();
-  pictureNote_->clear();
-  if (!question.picture.isEmpty()) {
-    QString path;
-    try {
-      path = platform::ResolveContentPath(platform::current().programDir(), question.picture);
-    } catch (const platform::ContentError&) {
-    }
-    // A FIFO or a device would block the read.
-    if (QFileInfo(path).isFile()) {
-      QImageReader reader(path);
-      reader.setAutoTransform(true);
-      image_ = reader.read();
-    }
-    if (image_.isNull())
-      pictureNote_->setText(QStringLiteral("Рисунок не прочитан: %1").arg(question.picture));
-  }
-  pictureNote_->setVisible(!pictureNote_->text().isEmpty());
-  pictureNote_->setAccessibleName(pictureNote_->text());
-  scalePicture();
-}
-
-void TTicketsWindow::scalePicture() {
-  picture_->setVisible(!image_.isNull());
-  if (image_.isNull()) {
-    picture_->clear();
-    return;
-  }
-  const int width = std::max(100, scroll_->viewport()->width() - 24);
-  const int height = std::max(100, static_cast<int>(this->height() * kMaxPictureHeight));
-  const double scale = std::min({kMaxEnlarge, static_cast<double>(width) / image_.width(),
-                                 static_cast<double>(height) / image_.height()});
-  const QSize size(std::max(1, static_cast<int>(image_.width() * scale)),
-                   std::max(1, static_cast<int>(image_.height() * scale)));
-  picture_->setPixmap(
-      QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    question_->focusFirstAnswer();
 }
 
 void TTicketsWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   applyTextScale();
-  if (pages_ && pages_->currentIndex() == static_cast<int>(Page::Question)) scalePicture();
+  if (!pages_) return;
+  if (pages_->currentIndex() == static_cast<int>(Page::Question)) question_->scalePicture(height());
+  if (pages_->currentIndex() == static_cast<int>(Page::Exam))
+    examView_->questionView()->scalePicture(height());
 }
 
-// One cell per question of the set; green and red in the drills, only
-// answered or not in the exam.
+// One cell per question of the drill, green or red once answered.
 void TTicketsWindow::updateStrip() {
-  const int total = drill_ ? drill_->size() : exam_ ? static_cast<int>(exam_->items().size()) : 0;
-  int current = drill_ ? drill_->current() : exam_ ? exam_->current() : -1;
+  const int total = drill_ ? drill_->size() : 0;
+  int current = drill_ ? drill_->current() : -1;
   if (reviewing_) current = -1;
   const int first = total <= kWholeStrip ? 0 : std::max(0, current) / kStripPage * kStripPage;
   const int shown = total <= kWholeStrip ? total : std::min(kStripPage, total - first);
@@ -566,51 +391,33 @@ void TTicketsWindow::updateStrip() {
     QString tint;
     if (drill_ && drill_->answered(position)) {
       const bool right = drill_->rightAt(position);
-      tint = right ? kRightTint : kWrongTint;
+      tint = right ? tickets_view::kRightTint : tickets_view::kWrongTint;
       state = right ? QStringLiteral("правильно") : QStringLiteral("ошибка");
-    } else if (exam_ && exam_->items()[static_cast<size_t>(position)].answer != 0) {
-      tint = kAnsweredTint;
-      state = QStringLiteral("отвечен");
     } else {
       state = QStringLiteral("без ответа");
     }
     const bool here = position == current;
     cell->setText(QString::number(position + 1));
     cell->setAccessibleName(QStringLiteral("Вопрос %1: %2").arg(position + 1).arg(state));
-    cell->setStyleSheet(QStringLiteral("QLabel { %1 border: %2px solid #000000; }")
-                            .arg(tint.isEmpty() ? QStringLiteral("color: #000000;") : tinted(tint))
-                            .arg(here ? 3 : 1));
+    cell->setStyleSheet(
+        QStringLiteral("QLabel { %1 border: %2px solid #000000; }")
+            .arg(tint.isEmpty() ? QStringLiteral("color: #000000;") : tickets_view::Tinted(tint))
+            .arg(here ? 3 : 1));
   }
 }
 
 // ---- Answering -----------------------------------------------------------
 
 void TTicketsWindow::answer(int choice) {
-  if (pages_->currentIndex() != static_cast<int>(Page::Question) || reviewing_) return;
-  if (drill_) {
-    if (!drill_->answer(choice)) return;
-    const int question = drill_->question(drill_->current());
-    reportAnswer(question, choice);
-    showQuestion(question, choice, true);
-    return;
-  }
-  if (!exam_ || exam_->finished()) return;
-  const int item = exam_->current();
-  const int question = exam_->items()[static_cast<size_t>(item)].question;
-  if (choice < 1 || choice > bank_.questions[static_cast<size_t>(question)].answers.size()) return;
-  exam_->answer(choice, now());
-  if (exam_->items()[static_cast<size_t>(item)].answer == choice) reportAnswer(question, choice);
-  if (exam_->finished())
-    showExamResults();
-  else
-    showQuestion(exam_->items()[static_cast<size_t>(exam_->current())].question, 0, false);
+  if (pages_->currentIndex() == static_cast<int>(Page::Exam)) return examView_->answer(choice);
+  if (pages_->currentIndex() != static_cast<int>(Page::Question) || reviewing_ || !drill_) return;
+  if (!drill_->answer(choice)) return;
+  const int question = drill_->question(drill_->current());
+  reportAnswer(question, choice);
+  showQuestion(question, choice, true);
 }
 
-void TTicketsWindow::skipQuestion() {
-  if (!exam_ || exam_->finished() || reviewing_) return;
-  exam_->skip();
-  showQuestion(exam_->items()[static_cast<size_t>(exam_->current())].question, 0, false);
-}
+void TTicketsWindow::skipQuestion() { examView_->skipQuestion(); }
 
 void TTicketsWindow::goOn() {
   if (reviewing_) {
@@ -627,30 +434,7 @@ void TTicketsWindow::goOn() {
     showQuestion(drill_->question(drill_->current()), 0, false);
 }
 
-void TTicketsWindow::tick() {
-  if (!exam_ || exam_->finished()) return;
-  const QDateTime time = now();
-  const int shown = exam_->current();
-  exam_->tick(time);
-  if (exam_->finished()) {
-    showExamResults();
-    return;
-  }
-  // The main part's time ran out into an added block.
-  if (exam_->current() != shown)
-    return showQuestion(exam_->items()[static_cast<size_t>(exam_->current())].question, 0, false);
-  countdown_->setText(clockText(exam_->secondsLeft(time)));
-  countdown_->setAccessibleDescription(countdown_->text());
-}
-
-void TTicketsWindow::abandonRunningExam() {
-  if (!hasRunningExam()) return;
-  // Judged as it stands: interrupted, or the verdict the clock has reached.
-  exam_->interrupt(now());
-  finishSet(false, exam_->judgement().reason, static_cast<int>(exam_->mistakes().size()),
-            exam_->addedBlocks() * tickets::kBlockSize);
-  exam_.reset();
-}
+void TTicketsWindow::tick() { examView_->tick(); }
 
 void TTicketsWindow::reportAnswer(int question, int choice) {
   if (!sink_) return;
@@ -663,65 +447,43 @@ void TTicketsWindow::reportAnswer(int question, int choice) {
 void TTicketsWindow::showDrillResults() {
   const std::vector<int> wrong = drill_->mistakes();
   summary_->setText(QStringLiteral("Ошибок: %1 из %2").arg(wrong.size()).arg(drill_->size()));
-  mistakeList_->clear();
-  mistakeRows_.clear();
-  mistakeAnswers_.clear();
+  std::vector<ResultRow> rows;
   for (int position : wrong) {
     const int question = drill_->question(position);
     const tickets::TicketQuestion& q = bank_.questions[static_cast<size_t>(question)];
-    mistakeList_->addItem(QStringLiteral("%1. Билет %2, вопрос %3: %4")
-                              .arg(position + 1)
-                              .arg(q.ticket)
-                              .arg(q.number)
-                              .arg(q.text));
-    mistakeRows_.push_back(question);
-    mistakeAnswers_.push_back(drill_->answerAt(position));
+    rows.push_back({QStringLiteral("%1. Билет %2, вопрос %3: %4")
+                        .arg(position + 1)
+                        .arg(q.ticket)
+                        .arg(q.number)
+                        .arg(q.text),
+                    question, drill_->answerAt(position)});
   }
+  showMistakes(rows);
   summary_->setAccessibleName(summary_->text());
   showResultsPage();
   finishSet(false, tickets::ExamReason::None, static_cast<int>(wrong.size()), 0);
 }
 
 void TTicketsWindow::showExamResults() {
-  const tickets::ExamJudgement& judgement = exam_->judgement();
-  const bool passed = judgement.verdict == tickets::ExamVerdict::Passed;
-  const QString verdict =
-      passed ? QStringLiteral("Экзамен сдан.") : QStringLiteral("Экзамен не сдан.");
-  const std::vector<int> wrong = exam_->mistakes();
-  QString text = verdict;
-  if (!passed)
-    text += QStringLiteral(" Причина: %1.").arg(tickets::ExamReasonText(judgement.reason));
-  // Out of the questions the verdict rests on: an exam decided early never
-  // asked the rest.
-  const int counted = exam_->counted();
-  const int total = static_cast<int>(exam_->items().size());
-  text += QStringLiteral("\nОшибок: %1 из %2").arg(wrong.size()).arg(counted);
-  if (counted < total)
-    text += QStringLiteral("\nЭкзамен закончен досрочно, вопросов без ответа: %1 из %2.")
-                .arg(total - counted)
-                .arg(total);
-  summary_->setText(text);
-  summary_->setAccessibleName(text);
+  const tickets::ExamSession& exam = *examView_->exam();
+  const ExamResult result = ExamResultOf(exam, bank_);
+  summary_->setText(result.summary);
+  summary_->setAccessibleName(result.summary);
+  showMistakes(result.mistakes);
+  showResultsPage();
+  finishSet(result.passed, exam.judgement().reason, static_cast<int>(exam.mistakes().size()),
+            exam.addedBlocks() * tickets::kBlockSize);
+}
+
+void TTicketsWindow::showMistakes(const std::vector<ResultRow>& rows) {
   mistakeList_->clear();
   mistakeRows_.clear();
   mistakeAnswers_.clear();
-  for (int item : wrong) {
-    const tickets::ExamItem& e = exam_->items()[static_cast<size_t>(item)];
-    const tickets::TicketQuestion& q = bank_.questions[static_cast<size_t>(e.question)];
-    const QString given = e.answer == 0
-                              ? QStringLiteral("нет ответа")
-                              : QStringLiteral("%1. %2").arg(e.answer).arg(q.answers[e.answer - 1]);
-    mistakeList_->addItem(QStringLiteral("%1. %2\nВаш ответ: %3\nПравильный ответ: %4. %5\n%6")
-                              .arg(item + 1)
-                              .arg(q.text, given)
-                              .arg(q.right)
-                              .arg(q.answers[q.right - 1], q.explanation));
-    mistakeRows_.push_back(e.question);
-    mistakeAnswers_.push_back(e.answer);
+  for (const ResultRow& row : rows) {
+    mistakeList_->addItem(row.text);
+    mistakeRows_.push_back(row.question);
+    mistakeAnswers_.push_back(row.answer);
   }
-  showResultsPage();
-  finishSet(passed, judgement.reason, static_cast<int>(wrong.size()),
-            exam_->addedBlocks() * tickets::kBlockSize);
 }
 
 void TTicketsWindow::showResultsPage() {
@@ -747,10 +509,6 @@ void TTicketsWindow::reviewMistake(int row) {
 void TTicketsWindow::finishSet(bool passed, tickets::ExamReason reason, int mistakes, int added) {
   if (!sink_) return;
   sink_->setFinished({mode_, setTicket_, setStart_, now(), passed, reason, mistakes, added});
-}
-
-std::vector<QPushButton*> TTicketsWindow::answerButtons() const {
-  return {answers_.begin(), answers_.end()};
 }
 
 int TTicketsWindow::randomBelow(int n) {

@@ -1,18 +1,21 @@
 #pragma once
 // The window "Билеты ПДД": the official bank by ticket, by topic, as one
-// marathon, or as the exam held today. Its rules live beside it (the bank,
-// the drill and the exam session); the window only shows them and reports
-// each answer and each finished set to an optional event sink.
+// marathon, or as the exam held today (its own page, tickets/examview.*).
+// Its rules live beside it (the bank, the drill and the exam session); the
+// window only shows them and reports each answer and each finished set to
+// an optional event sink. A running exam is never left silently: leaving
+// it asks first and records it as not passed.
 
 #include "tickets/drillsession.h"
 #include "tickets/examrules.h"
+#include "tickets/examview.h"
+#include "tickets/questionview.h"
 #include "tickets/ticketbank.h"
 #include "tickets/ticketevents.h"
 #include "tickets/ticketgrid.h"
 #include "widgets/textscale.h"
 
 #include <QDateTime>
-#include <QImage>
 #include <QMdiSubWindow>
 #include <QStringList>
 
@@ -23,13 +26,12 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QScrollArea;
 class QShortcut;
 class QStackedWidget;
-class QTimer;
-class AnswerButton;
 
 inline const QString kTicketsTitle = QStringLiteral("Билеты ПДД");
+inline const QString kLeaveExamQuestion =
+    QStringLiteral("Прервать экзамен? Он будет засчитан как не сданный.");
 
 class TTicketsWindow : public QMdiSubWindow {
   Q_OBJECT
@@ -69,41 +71,51 @@ class TTicketsWindow : public QMdiSubWindow {
   // Reads the platform clock: the countdown and the end of the time.
   void tick();
 
-  // An exam started and not yet judged.
-  bool hasRunningExam() const { return exam_ && !exam_->finished(); }
-  // Records the exam under way as not passed ("экзамен прерван", or the
-  // verdict its time has reached) and ends it without showing results:
-  // its learner's session is over.
+  // Leaving a running exam: every command of the window, closing it, and
+  // the program's session end call these before they go on.
+  bool hasRunningExam() const { return examView_->running(); }
+  // Asks "Прервать экзамен? …" (Да / Нет) when an exam runs. "Да" records
+  // it as not passed ("экзамен прерван") and returns true; "Нет" returns
+  // false and the exam goes on. True at once when no exam runs.
+  bool askToLeaveExam();
+  // Records a running exam as not passed without asking: the session
+  // ends, or the program closes where no box can be shown.
   void abandonRunningExam();
 
   // --- for the tests and the accessibility checks ---
   TicketGrid* ticketGrid() const { return grid_; }
   QListWidget* topicList() const { return topicList_; }
   QListWidget* mistakeList() const { return mistakeList_; }
-  QLabel* questionLabel() const { return questionText_; }
-  QLabel* pictureLabel() const { return picture_; }
-  QLabel* pictureNote() const { return pictureNote_; }
-  QLabel* feedbackLabel() const { return feedback_; }
-  QLabel* explanationLabel() const { return explanation_; }
-  QLabel* countdownLabel() const { return countdown_; }
-  QLabel* addedNote() const { return addedNote_; }
+  // The question of the page shown: a drill's (or a reviewed mistake's) or the exam's.
+  QuestionView* questionView() const;
+  QLabel* questionLabel() const { return questionView()->questionLabel(); }
+  QLabel* pictureLabel() const { return questionView()->pictureLabel(); }
+  QLabel* pictureNote() const { return questionView()->pictureNote(); }
+  QLabel* feedbackLabel() const { return questionView()->feedbackLabel(); }
+  QLabel* explanationLabel() const { return questionView()->explanationLabel(); }
+  std::vector<QPushButton*> answerButtons() const { return questionView()->answerButtons(); }
   QLabel* summaryLabel() const { return summary_; }
   QLabel* headingLabel() const { return heading_; }
   QPushButton* reviewButton() const { return reviewButton_; }
   QPushButton* nextButton() const { return next_; }
-  QPushButton* skipButton() const { return skip_; }
-  std::vector<QPushButton*> answerButtons() const;
+  // The drill's strip; the exam has its own.
   std::vector<QLabel*> stripCells() const { return cells_; }
-  const std::optional<tickets::ExamSession>& exam() const { return exam_; }
+  ExamView* examView() const { return examView_; }
+  QLabel* countdownLabel() const { return examView_->countdownLabel(); }
+  QLabel* addedNote() const { return examView_->addedNote(); }
+  QPushButton* skipButton() const { return examView_->skipButton(); }
+  const std::optional<tickets::ExamSession>& exam() const { return examView_->exam(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  enum class Page { Grid, Topics, Question, Results };
+  enum class Page { Grid, Topics, Question, Exam, Results };
   void buildGridPage();
   void buildTopicsPage();
   void buildQuestionPage();
+  void buildExamPage();
   void buildResultsPage();
   void setupKeys();
   void showPage(Page page);
@@ -112,8 +124,6 @@ class TTicketsWindow : public QMdiSubWindow {
   void startDrill(std::vector<int> questions, const QString& suffix, tickets::StudyMode mode,
                   int ticket);
   void showQuestion(int question, int chosen, bool reveal);
-  void showPicture(const tickets::TicketQuestion& question);
-  void scalePicture();
   void updateStrip();
   void showDrillResults();
   void showResultsPage();
@@ -122,6 +132,7 @@ class TTicketsWindow : public QMdiSubWindow {
   void scaleText(QWidget* widget, double factor, bool bold = false);
   void applyTextScale();
   void showExamResults();
+  void showMistakes(const std::vector<ResultRow>& rows);
   void reviewMistake(int row);
   void finishSet(bool passed, tickets::ExamReason reason, int mistakes, int added);
   void reportAnswer(int question, int choice);
@@ -133,9 +144,8 @@ class TTicketsWindow : public QMdiSubWindow {
   TicketEventSink* sink_ = nullptr;
   std::mt19937 random_;
 
-  // The set under way: a drill or the exam, never both.
+  // The set under way: a drill or the exam (in examView_), never both.
   std::optional<tickets::DrillSession> drill_;
-  std::optional<tickets::ExamSession> exam_;
   tickets::StudyMode mode_ = tickets::StudyMode::Ticket;
   int setTicket_ = 0;
   QDateTime setStart_;
@@ -150,24 +160,13 @@ class TTicketsWindow : public QMdiSubWindow {
   TicketGrid* grid_ = nullptr;
   QListWidget* topicList_ = nullptr;
   std::vector<QString> topicNames_;
-  QWidget* stripBox_ = nullptr;
   std::vector<QLabel*> cells_;
-  QScrollArea* scroll_ = nullptr;
-  QLabel* picture_ = nullptr;
-  QLabel* pictureNote_ = nullptr;
-  QImage image_;
-  QLabel* questionText_ = nullptr;
-  std::vector<AnswerButton*> answers_;
-  QLabel* feedback_ = nullptr;
-  QLabel* explanation_ = nullptr;
-  QLabel* countdown_ = nullptr;
-  QLabel* addedNote_ = nullptr;  // while an added block is asked
-  QPushButton* skip_ = nullptr;
+  QuestionView* question_ = nullptr;
+  ExamView* examView_ = nullptr;
   QPushButton* next_ = nullptr;
   QLabel* summary_ = nullptr;
   QLabel* mistakeHint_ = nullptr;
   QListWidget* mistakeList_ = nullptr;
   QPushButton* reviewButton_ = nullptr;
-  QTimer* clock_ = nullptr;
   std::vector<QShortcut*> questionKeys_;  // live only on the question page
 };

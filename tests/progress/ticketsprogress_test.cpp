@@ -110,6 +110,42 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
   EXPECT_EQ(rows->index(0, 4).data().toString(), QStringLiteral("1 из 1"));
 }
 
+TEST_F(TicketsProgress, ALeftExamCountsAsNotPassedInTheHistoryAndTheReport) {
+  logIn(1);
+  window->TicketExam1->trigger();
+  TTicketsWindow* tickets = window->TicketsWindow;
+  ASSERT_TRUE(tickets);
+  tickets->answer(1);
+  tree.platform().clearBoxes();
+  // Another command of the menu, the program's end and a change of user
+  // all ask; "Нет" keeps the exam.
+  window->TicketByNumber1->trigger();
+  EXPECT_FALSE(window->close());
+  window->NewPol1->setEnabled(true);
+  window->NewPol1->trigger();
+  EXPECT_EQ(tree.platform().boxTexts(),
+            QStringList(3, QStringLiteral("Прервать экзамен? Он будет засчитан как не сданный.")));
+  EXPECT_TRUE(tickets->hasRunningExam());
+  tree.platform().answers = {platform::Answer::Yes};
+  window->TicketTopics1->trigger();
+  EXPECT_FALSE(tickets->hasRunningExam());
+
+  window->MyStatistics1->trigger();
+  auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  ASSERT_TRUE(mine);
+  ASSERT_EQ(mine->examTable()->rowCount(), 1);
+  EXPECT_EQ(mine->examTable()->item(0, 1)->text(), QStringLiteral("не сдан"));
+  EXPECT_EQ(mine->examTable()->item(0, 2)->text(), QStringLiteral("экзамен прерван"));
+  logIn(0);
+  tree.platform().dialogs.push_back(
+      testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
+  window->LearnersReport1->trigger();
+  ASSERT_FALSE(window->MdiArea()->subWindowList().isEmpty());
+  auto* report = qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->table()->model()->index(0, 4).data().toString(), QStringLiteral("0 из 1"));
+}
+
 TEST_F(TicketsProgress, WithoutMistakesTheCommandSaysSo) {
   logIn(1);
   window->TicketMistakes1->trigger();

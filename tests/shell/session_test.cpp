@@ -180,7 +180,8 @@ TEST_F(SessionTest, ATicketOpenAcrossTheEndOfASessionRecordsNothingForTheNextLea
     hub->TicketsWindow->answer(1);
     QPointer<TTicketsWindow> ticket = hub->TicketsWindow;
     hub->TicketExam1->trigger();
-    hub->TicketsWindow->answer(2);  // a running exam, one mistake in
+    hub->TicketsWindow->answer(2);                      // a running exam, one mistake in
+    tree.platform().answers = {platform::Answer::Yes};  // "Прервать экзамен?" — "Да"
     end(*this);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ticket.isNull());

@@ -1,5 +1,6 @@
 #include "tickets/ticketswindow.h"
 
+#include "accessibility/announcement.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/contrast.h"
 #include "tests/tickets/ticketfixture.h"
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -21,6 +23,8 @@
 namespace {
 
 using tickets_test::MakeBank;
+
+std::pair<QColor, QColor> StyleColours(const QWidget* w);
 
 struct RecordingSink : TicketEventSink {
   std::vector<TicketAnswerEvent> answers;
@@ -55,11 +59,16 @@ class TicketsWindowTest : public ::testing::Test {
     for (QLabel* c : window->stripCells()) n += c->isVisible();
     return n;
   }
-  int wrongChoice() const {
-    const auto& exam = *window->exam();
-    const auto& q = window->bank().questions[exam.items()[exam.current()].question];
-    return q.right == 1 ? 2 : 1;
+  int visibleExamCells() const {
+    int n = 0;
+    for (QPushButton* c : window->examView()->stripCells()) n += c->isVisible();
+    return n;
   }
+  int rightChoice() const {
+    const auto& exam = *window->exam();
+    return window->bank().questions[exam.items()[exam.current()].question].right;
+  }
+  int wrongChoice() const { return rightChoice() == 1 ? 2 : 1; }
 
   testing_support::ContentTree tree;
   RecordingSink sink;
@@ -163,8 +172,34 @@ TEST_F(TicketsWindowTest, MarathonAndGivenQuestions) {
   EXPECT_EQ(sink.answers.back().questionId, "t3n5");
 }
 
+// What a learner (or a screen reader) can tell of a window: every shown
+// widget's text, names, style and focus.
+QStringList Appearance(const QWidget* window) {
+  QStringList seen;
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+    seen << QStringList{w->metaObject()->className(),
+                        text,
+                        w->accessibleName(),
+                        w->accessibleDescription(),
+                        w->styleSheet(),
+                        QString::number(w->focusPolicy())}
+                .join('|');
+  }
+  return seen;
+}
+
 TEST_F(TicketsWindowTest, ExamTellsNoMistakeUntilTheMainTwentyAreDone) {
   const QDateTime start = platform().now;
+  // The same exam (the draw follows the clock) with question 1 answered
+  // right: a wrong answer must leave everything as the right one does.
+  TTicketsWindow twin;
+  twin.setBank(MakeBank(3));
+  twin.show();
+  twin.startExam();
   window->startExam();
   EXPECT_EQ(title(), "Билеты ПДД — Экзамен");
   EXPECT_EQ(window->countdownLabel()->text(), "Осталось 20:00");
@@ -172,32 +207,25 @@ TEST_F(TicketsWindowTest, ExamTellsNoMistakeUntilTheMainTwentyAreDone) {
   window->tick();
   EXPECT_EQ(window->countdownLabel()->text(), "Осталось 19:59");
   EXPECT_TRUE(window->skipButton()->isVisible());
-  EXPECT_FALSE(window->nextButton()->isVisible());
 
   key(static_cast<Qt::Key>(Qt::Key_0 + wrongChoice()));
-  // No feedback: the next question at once, the strip and the clock as
-  // after a right answer.
+  twin.answer(1);
+  twin.tick();
+  EXPECT_EQ(Appearance(window.get()), Appearance(&twin));
   EXPECT_TRUE(window->feedbackLabel()->text().isEmpty());
-  EXPECT_EQ(window->exam()->items().size(), 20u);
-  EXPECT_EQ(visibleCells(), 20);
-  EXPECT_EQ(window->stripCells()[0]->accessibleName(), "Вопрос 1: отвечен");
-  window->tick();
+  EXPECT_EQ(visibleExamCells(), 20);
+  EXPECT_EQ(window->examView()->stripCells()[0]->accessibleName(), "Вопрос 1: отвечен");
   EXPECT_EQ(window->countdownLabel()->text(), "Осталось 19:59");
   EXPECT_FALSE(window->addedNote()->isVisible());
   platform().now = start.addSecs(600);
-  for (int i = 0; i < 19; ++i)
-    window->answer(window->bank()
-                       .questions[window->exam()->items()[window->exam()->current()].question]
-                       .right);
+  for (int i = 0; i < 19; ++i) window->answer(rightChoice());
   // Now the added block, with five minutes of its own.
-  EXPECT_EQ(visibleCells(), 25);
+  EXPECT_EQ(visibleExamCells(), 25);
   EXPECT_TRUE(window->addedNote()->isVisible());  // the learner knows what is at stake
   EXPECT_EQ(window->countdownLabel()->text(), "Осталось 05:00");
-  for (int i = 0; i < 5; ++i)
-    window->answer(window->bank()
-                       .questions[window->exam()->items()[window->exam()->current()].question]
-                       .right);
-  EXPECT_TRUE(window->summaryLabel()->text().startsWith("Экзамен сдан.\nОшибок: 1 из 25"));
+  platform().now = start.addSecs(612);
+  for (int i = 0; i < 5; ++i) window->answer(rightChoice());
+  EXPECT_EQ(window->summaryLabel()->text(), "Экзамен сдан.\nОшибок: 1 из 25\nВремя: 10:12");
   ASSERT_EQ(sink.sets.size(), 1u);
   EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Exam);
   EXPECT_TRUE(sink.sets[0].passed);
@@ -215,7 +243,7 @@ TEST_F(TicketsWindowTest, TwoMistakesInOneBlockEndTheExamAtOnce) {
   // Out of the questions answered; no added block was ever drawn.
   EXPECT_EQ(window->summaryLabel()->text(),
             "Экзамен не сдан. Причина: две ошибки в одном блоке.\nОшибок: 2 из 2\n"
-            "Экзамен закончен досрочно, вопросов без ответа: 18 из 20.");
+            "Экзамен закончен досрочно, вопросов без ответа: 18 из 20\nВремя: 00:00");
   ASSERT_EQ(window->mistakeList()->count(), 2);
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: 2. Ответ 2"));
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Правильный ответ: 1. Ответ 1"));
@@ -230,8 +258,138 @@ TEST_F(TicketsWindowTest, TimeUpEndsTheExam) {
   platform().now = start.addSecs(20 * 60);
   window->tick();
   EXPECT_EQ(window->summaryLabel()->text(),
-            "Экзамен не сдан. Причина: время истекло.\nОшибок: 20 из 20");
+            "Экзамен не сдан. Причина: время истекло.\nОшибок: 20 из 20\nВремя: 20:00");
   EXPECT_TRUE(window->mistakeList()->item(0)->text().contains("Ваш ответ: нет ответа"));
+}
+
+TEST_F(TicketsWindowTest, MainTimeUpLeadsIntoTheAddedBlockAndALateAnswerIsNotTaken) {
+  const QDateTime start = platform().now;
+  window->startExam();
+  for (int i = 0; i < 19; ++i) window->answer(rightChoice());
+  platform().now = start.addSecs(20 * 60 + 3);
+  window->answer(rightChoice());  // too late for the main part
+  EXPECT_EQ(sink.answers.size(), 19u);
+  EXPECT_EQ(visibleExamCells(), 25);
+  EXPECT_EQ(window->examView()->stripCells()[19]->accessibleName(), "Вопрос 20: без ответа");
+  EXPECT_EQ(window->examView()->stripCells()[20]->accessibleName(), "Вопрос 21: текущий");
+  EXPECT_TRUE(window->addedNote()->isVisible());
+  EXPECT_EQ(window->countdownLabel()->text(), "Осталось 05:00");
+  platform().now = start.addSecs(25 * 60 + 3);
+  window->tick();
+  EXPECT_TRUE(window->summaryLabel()->text().startsWith(
+      "Экзамен не сдан. Причина: время истекло.\nОшибок: 6 из 25\nВремя: 25:03"));
+}
+
+TEST_F(TicketsWindowTest, TheLastMinuteIsShownAndSaidOnce) {
+  QStringList heard;
+  const auto previous = accessibility::SetAnnouncementListener(
+      [&](const QLabel&, const QString& text) { heard << text; });
+  const QDateTime start = platform().now;
+  window->startExam();
+  QLabel* clock = window->countdownLabel();
+  QLabel* said = window->examView()->announcementLabel();
+  platform().now = start.addSecs(18 * 60 + 59);
+  window->tick();
+  EXPECT_TRUE(clock->styleSheet().isEmpty());
+  EXPECT_FALSE(said->isVisible());
+  for (int second : {19 * 60, 19 * 60 + 1, 19 * 60 + 30}) {
+    platform().now = start.addSecs(second);
+    window->tick();
+  }
+  EXPECT_EQ(clock->text(), "Осталось 00:30");
+  const auto [background, text] = StyleColours(clock);
+  EXPECT_GE(testing_support::ContrastRatio(background, text), 4.5)
+      << clock->styleSheet().toStdString();
+  EXPECT_NE(background, window->palette().color(QPalette::Window)) << "a warning colour";
+  EXPECT_TRUE(said->isVisible());
+  EXPECT_EQ(said->accessibleName(), "Осталась одна минута");
+  EXPECT_EQ(heard, QStringList{"Осталась одна минута"});
+  accessibility::SetAnnouncementListener(previous);
+}
+
+TEST_F(TicketsWindowTest, ExamKeysAnswerOnlyWithAnAnswerOfTheQuestion) {
+  window->setBank(tickets_test::MakeVariedBank(2));  // 3, 4, 5, 2 answers; the last right
+  window->startExam();
+  EXPECT_EQ(visibleAnswers(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), window->answerButtons()[0]);
+  key(Qt::Key_Space);  // never an answer, whatever has the focus
+  key(Qt::Key_4);      // beyond the answers
+  EXPECT_TRUE(sink.answers.empty());
+  key(Qt::Key_3);
+  EXPECT_EQ(visibleAnswers(), 4);
+  key(Qt::Key_5);
+  key(Qt::Key_4);
+  EXPECT_EQ(visibleAnswers(), 5);
+  key(Qt::Key_5);
+  EXPECT_EQ(visibleAnswers(), 2);
+  ASSERT_EQ(sink.answers.size(), 3u);
+  for (const auto& [given, expected] : {std::pair{0, 3}, {1, 4}, {2, 5}}) {
+    EXPECT_EQ(sink.answers[given].answer, expected);
+    EXPECT_TRUE(sink.answers[given].right);
+  }
+}
+
+TEST_F(TicketsWindowTest, StripCellsOfSkippedQuestionsTakeTheLearnerBack) {
+  window->startExam();
+  window->skipQuestion();
+  window->skipQuestion();
+  const auto cells = window->examView()->stripCells();
+  EXPECT_EQ(cells[0]->accessibleName(), "Вопрос 1: пропущен");
+  EXPECT_EQ(cells[2]->accessibleName(), "Вопрос 3: текущий");
+  EXPECT_EQ(cells[5]->accessibleName(), "Вопрос 6: ещё не задан");
+  EXPECT_NE(cells[0]->styleSheet(), cells[5]->styleSheet()) << "skipped looks otherwise";
+  EXPECT_TRUE(cells[0]->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(cells[5]->focusPolicy(), Qt::NoFocus);
+  const auto shown = [&] { return window->questionLabel()->text().section(',', 1).trimmed(); };
+  cells[5]->click();  // not reached yet: nothing
+  EXPECT_EQ(shown(), "вопрос 3");
+  cells[0]->click();
+  EXPECT_EQ(shown(), "вопрос 1");
+  EXPECT_EQ(cells[2]->accessibleName(), "Вопрос 3: пропущен");
+  cells[1]->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(shown(), "вопрос 2");
+  EXPECT_EQ(QApplication::focusWidget(), window->answerButtons()[0]);
+}
+
+TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
+  window->startExam();
+  window->answer(rightChoice());
+  // "Нет": back to the question.
+  window->showTopics();
+  ASSERT_EQ(platform().boxes.size(), 1u);
+  EXPECT_EQ(platform().boxes[0].text, "Прервать экзамен? Он будет засчитан как не сданный.");
+  EXPECT_EQ(platform().boxes[0].buttons, platform::Buttons::YesNo);
+  EXPECT_TRUE(window->hasRunningExam());
+  EXPECT_EQ(title(), "Билеты ПДД — Экзамен");
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(sink.sets.empty());
+  // "Да": recorded as not passed, and the command goes on.
+  platform().answers = {platform::Answer::Yes};
+  window->startMarathon();
+  EXPECT_EQ(title(), "Билеты ПДД — Все вопросы");
+  ASSERT_EQ(sink.sets.size(), 1u);
+  EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Exam);
+  EXPECT_FALSE(sink.sets[0].passed);
+  EXPECT_EQ(sink.sets[0].reason, tickets::ExamReason::Interrupted);
+  EXPECT_EQ(platform().boxes.size(), 3u);
+  // A drill is left without a word; closing the program records a
+  // running exam without asking.
+  window->startExam();
+  platform().clearBoxes();
+  window->abandonRunningExam();
+  EXPECT_TRUE(platform().boxes.empty());
+  ASSERT_EQ(sink.sets.size(), 2u);
+  EXPECT_EQ(sink.sets[1].reason, tickets::ExamReason::Interrupted);
+  EXPECT_TRUE(window->summaryLabel()->text().contains("вопросов без ответа: 20 из 20"));
+  // Closing the window asks too.
+  window->startExam();
+  platform().answers = {platform::Answer::Yes};
+  QPointer<TTicketsWindow> closing = window.release();
+  EXPECT_TRUE(closing->close());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+  EXPECT_EQ(sink.sets.size(), 3u);
 }
 
 TEST_F(TicketsWindowTest, ExamNeedsTwoFullTicketsButDrillsRun) {

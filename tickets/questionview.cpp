@@ -1,0 +1,227 @@
+#include "tickets/questionview.h"
+
+#include "platform/contenterror.h"
+#include "platform/contentpaths.h"
+#include "platform/platform.h"
+#include "widgets/textscale.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A picture is never blown up beyond twice its size, nor taller than this
+// share of the window, so the answers stay in view.
+constexpr double kMaxEnlarge = 2.0;
+constexpr double kMaxPictureHeight = 0.4;
+
+}  // namespace
+
+QString tickets_view::Tinted(const QString& tint) {
+  return QStringLiteral("background-color: %1; color: #000000;").arg(tint);
+}
+
+// A full-width push button whose text wraps. Space never presses it: the
+// focus rests on the first answer while a question is open, and a learner
+// who presses Space to go on must not answer the next question with it.
+class AnswerButton : public QPushButton {
+ public:
+  explicit AnswerButton(QWidget* parent) : QPushButton(parent), label_(new QLabel(this)) {
+    label_->setWordWrap(true);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->addWidget(label_);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  void setAnswer(int number, const QString& text) {
+    const QString shown = QStringLiteral("%1. %2").arg(number).arg(text);
+    label_->setText(shown);
+    setAccessibleName(shown);
+    updateGeometry();
+  }
+  void setTint(const QString& tint, const QString& edge) {
+    setStyleSheet(tint.isEmpty() ? QString()
+                                 : QStringLiteral("QPushButton { %1 border: 2px solid %2; "
+                                                  "border-radius: 3px; }")
+                                       .arg(tickets_view::Tinted(tint), edge));
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    return std::max(36, label_->heightForWidth(width - 20) + 12);
+  }
+  QSize sizeHint() const override {
+    const int w = std::max(200, width());
+    return {w, heightForWidth(w)};
+  }
+  QSize minimumSizeHint() const override { return {100, 36}; }
+
+ protected:
+  // The text keeps the button's font: a style sheet set for a mark would
+  // otherwise give the label the main window's small one.
+  void changeEvent(QEvent* event) override {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange) label_->setFont(font());
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Space) return event->ignore();
+    QPushButton::keyPressEvent(event);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Space) return event->ignore();
+    QPushButton::keyReleaseEvent(event);
+  }
+
+ private:
+  QLabel* label_;
+};
+
+QuestionView::QuestionView(TextScale& textScale, QWidget* parent) : QWidget(parent) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  outer->addWidget(scroll_);
+  auto* content = new QWidget(scroll_);
+  auto* layout = new QVBoxLayout(content);
+  picture_ = new QLabel(content);
+  picture_->setAlignment(Qt::AlignCenter);
+  picture_->setAccessibleName(QStringLiteral("Рисунок к вопросу"));
+  pictureNote_ = new QLabel(content);
+  pictureNote_->setTextFormat(Qt::PlainText);
+  text_ = new QLabel(content);
+  text_->setWordWrap(true);
+  text_->setTextFormat(Qt::PlainText);
+  textScale.add(text_, 1.4, true);
+  layout->setSpacing(8);
+  layout->addWidget(picture_);
+  layout->addWidget(pictureNote_);
+  layout->addWidget(text_);
+  for (int i = 0; i < tickets::kMaxAnswers; ++i) {
+    auto* button = new AnswerButton(content);
+    // Named before any question fills it, and while a shorter one leaves it hidden.
+    button->setAccessibleName(QStringLiteral("Ответ %1").arg(i + 1));
+    connect(button, &QPushButton::clicked, this, [this, i] { emit answerChosen(i + 1); });
+    textScale.add(button, 1.25);
+    layout->addWidget(button);
+    answers_.push_back(button);
+  }
+  feedback_ = new QLabel(content);
+  feedback_->setTextFormat(Qt::PlainText);
+  textScale.add(feedback_, 1.35, true);
+  explanation_ = new QLabel(content);
+  explanation_->setWordWrap(true);
+  explanation_->setTextFormat(Qt::PlainText);
+  textScale.add(explanation_, 1.2);
+  layout->addWidget(feedback_);
+  layout->addWidget(explanation_);
+  layout->addStretch();
+  scroll_->setWidget(content);
+}
+
+void QuestionView::showQuestion(const tickets::TicketQuestion& question, int chosen, bool reveal) {
+  using namespace tickets_view;
+  showPicture(question);
+  text_->setText(question.text);
+  text_->setAccessibleName(question.text);
+  for (int i = 0; i < tickets::kMaxAnswers; ++i) {
+    AnswerButton* button = answers_[static_cast<size_t>(i)];
+    const bool used = i < question.answers.size();
+    button->setVisible(used);
+    if (!used) continue;
+    button->setAnswer(i + 1, question.answers[i]);
+    // Marked, not disabled: greyed text would lose its contrast. The set
+    // takes no second answer anyway.
+    const bool right = reveal && i + 1 == question.right;
+    const bool wrong = reveal && !right && i + 1 == chosen;
+    button->setTint(right   ? kRightTint
+                    : wrong ? kWrongTint
+                            : QString(),
+                    right ? kRightEdge : kWrongEdge);
+    button->setAccessibleDescription(right ? QStringLiteral("правильный ответ")
+                                     : wrong ? QStringLiteral("ваш ответ, неправильный")
+                                             : QString());
+  }
+  showFeedback(question, chosen, reveal);
+  scroll_->ensureVisible(0, 0);
+}
+
+void QuestionView::showFeedback(const tickets::TicketQuestion& question, int chosen, bool reveal) {
+  using namespace tickets_view;
+  if (reveal) {
+    feedback_->setText(
+        chosen == question.right ? QStringLiteral("Правильно!")
+        : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
+                      : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
+    explanation_->setText(question.explanation);
+    feedback_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(chosen == question.right ? kRightEdge : kWrongEdge));
+  } else {
+    feedback_->clear();
+    explanation_->clear();
+  }
+  feedback_->setVisible(reveal);
+  explanation_->setVisible(reveal && !question.explanation.isEmpty());
+  feedback_->setAccessibleName(feedback_->text());
+  explanation_->setAccessibleName(explanation_->text());
+}
+
+void QuestionView::showPicture(const tickets::TicketQuestion& question) {
+  image_ = QImage();
+  pictureNote_->clear();
+  if (!question.picture.isEmpty()) {
+    QString path;
+    try {
+      path = platform::ResolveContentPath(platform::current().programDir(), question.picture);
+    } catch (const platform::ContentError&) {
+    }
+    // A FIFO or a device would block the read.
+    if (QFileInfo(path).isFile()) {
+      QImageReader reader(path);
+      reader.setAutoTransform(true);
+      image_ = reader.read();
+    }
+    if (image_.isNull())
+      pictureNote_->setText(QStringLiteral("Рисунок не прочитан: %1").arg(question.picture));
+  }
+  pictureNote_->setVisible(!pictureNote_->text().isEmpty());
+  pictureNote_->setAccessibleName(pictureNote_->text());
+  scalePicture(windowHeight_);
+}
+
+void QuestionView::scalePicture(int windowHeight) {
+  windowHeight_ = windowHeight;
+  picture_->setVisible(!image_.isNull());
+  if (image_.isNull()) {
+    picture_->clear();
+    return;
+  }
+  const int width = std::max(100, scroll_->viewport()->width() - 24);
+  const int height = std::max(100, static_cast<int>(windowHeight * kMaxPictureHeight));
+  const double scale = std::min({kMaxEnlarge, static_cast<double>(width) / image_.width(),
+                                 static_cast<double>(height) / image_.height()});
+  const QSize size(std::max(1, static_cast<int>(image_.width() * scale)),
+                   std::max(1, static_cast<int>(image_.height() * scale)));
+  picture_->setPixmap(
+      QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void QuestionView::focusFirstAnswer() { answers_.front()->setFocus(); }
+
+std::vector<QPushButton*> QuestionView::answerButtons() const {
+  return {answers_.begin(), answers_.end()};
+}

@@ -1,0 +1,71 @@
+#pragma once
+// One question of the "Билеты ПДД" window: its picture (scaled to the
+// width, at most twice its size and 40 % of the window's height), the
+// text, one full-width button per answer named "1. <answer>", and after
+// an answer the feedback and the explanation. The drills and the exam
+// each show their questions in one.
+
+#include "tickets/ticketbank.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class TextScale;
+class AnswerButton;
+
+namespace tickets_view {
+
+// Colours of the marks, with black text: all well above 4.5:1.
+inline const QString kRightTint = QStringLiteral("#c6efce");
+inline const QString kWrongTint = QStringLiteral("#ffc7ce");
+inline const QString kAnsweredTint = QStringLiteral("#d9e1f2");
+// Borders beside the tints, so a mark does not rest on colour alone.
+inline const QString kRightEdge = QStringLiteral("#1b5e20");
+inline const QString kWrongEdge = QStringLiteral("#b71c1c");
+
+// A style sheet's colours for a tint with black text.
+QString Tinted(const QString& tint);
+
+}  // namespace tickets_view
+
+class QuestionView : public QWidget {
+  Q_OBJECT
+ public:
+  QuestionView(TextScale& textScale, QWidget* parent);
+
+  // Shows the question; with `reveal` the right answer, the one chosen
+  // (0 for none) and the explanation as well.
+  void showQuestion(const tickets::TicketQuestion& question, int chosen, bool reveal);
+  // Scales the picture again for a window this high.
+  void scalePicture(int windowHeight);
+  void focusFirstAnswer();
+
+  QLabel* questionLabel() const { return text_; }
+  QLabel* pictureLabel() const { return picture_; }
+  QLabel* pictureNote() const { return pictureNote_; }
+  QLabel* feedbackLabel() const { return feedback_; }
+  QLabel* explanationLabel() const { return explanation_; }
+  std::vector<QPushButton*> answerButtons() const;
+
+ signals:
+  void answerChosen(int choice);
+
+ private:
+  void showPicture(const tickets::TicketQuestion& question);
+  void showFeedback(const tickets::TicketQuestion& question, int chosen, bool reveal);
+
+  QScrollArea* scroll_ = nullptr;
+  QLabel* picture_ = nullptr;
+  QLabel* pictureNote_ = nullptr;
+  QImage image_;
+  QLabel* text_ = nullptr;
+  std::vector<AnswerButton*> answers_;
+  QLabel* feedback_ = nullptr;
+  QLabel* explanation_ = nullptr;
+  int windowHeight_ = 760;
+};
