@@ -8,7 +8,6 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "platform/testplatform.h"
-#include "shell/Ralv1.h"
 #include "tests/support/drillstate.h"
 #include "training/BILET.h"
 #include "training/clientdataset.h"
@@ -150,10 +149,9 @@ void BM_WindowShowLeaderboard(benchmark::State& state) {
   BenchTree tree;
   platform::ScopedTestPlatform platform;
   platform->contentRoot = tree.root();
-  TRalver hub;
   ProgramDir = tree.root();
-  hub.IntBuf[0] = 1;  // a learner, not the administrator: every result enters
   TBil window;
+  window.FPlayerNumber = 1;  // a learner, not the administrator: every result enters
   window.resize(1000, 760);
   window.SetupMode(tmCompetition, nullptr);
   CurrentUserName = QStringLiteral("Иванов Иван Иванович");

@@ -6,8 +6,7 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
-#include "shell/Ralv1.h"
-#include "shell/recordfileio.h"
+#include "users/recordfileio.h"
 #include "users/registration.h"
 #include "users/userfiles.h"
 
@@ -31,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (qsizetype n = 0; n < names.size() && n < 100; ++n)
     (void)UserNameProblem(UserNameOf(names, static_cast<int>(n)));
 
-  static auto records = std::make_unique<RecordFileIO>();
+  static auto records = std::make_unique<users::RecordFileIO>();
   int last = 0;
-  if (records->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 2, 0) == 0) last = records->IntBuf[1];
+  if (const auto numbers = records->ReadInts(NomerFileName, 0, 2)) last = numbers->at(1);
   const int n = users::NumberToHandOut(last, names.size());
   if (n < 1 || n > 99) __builtin_trap();  // never a number outside 1 to 99
-  (void)records->FileRecordIO(ProgramDir, BaseFileName, 0, n * kUserRecordSize, kUserRecordSize, 0);
+  (void)records->ReadInts(BaseFileName, n * kUserRecordSize, kUserRecordSize);
   (void)UserPassword(n, LoadPasswordSettings());
   return 0;
 }

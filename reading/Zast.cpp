@@ -4,10 +4,8 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/rxgifanimator.h"
-#include "shell/Ralv1.h"
 #include "widgets/glyphs.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +28,8 @@ void ReportOnce(const QString& path, const QString& message) {
 
 }  // namespace
 
-TZastavka::TZastavka(QWidget* parent) : QMdiSubWindow(parent) {
+TZastavka::TZastavka(SplashMotion motion, QWidget* parent)
+    : QMdiSubWindow(parent), FMotion(motion) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Заставка"));
   setWindowIcon(WindowIcon());
@@ -74,8 +73,7 @@ bool TZastavka::ShowAnimation(const QString& path) {
     return false;
   }
   RxGIFAnimator1->SetStretch(true);
-  const bool animationOff = Ralver && Ralver->Animate1 && Ralver->Animate1->isChecked();
-  RxGIFAnimator1->SetAnimate(!animationOff);
+  RxGIFAnimator1->SetAnimate(FMotion == SplashMotion::Animated);
   return true;
 }
 

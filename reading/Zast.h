@@ -12,10 +12,14 @@
 class QLabel;
 class TRxGIFAnimator;
 
+// Whether the animated picture moves ("Отключить анимацию заставки"), as the
+// menu says when the splash is created.
+enum class SplashMotion { Animated, Still };
+
 class TZastavka : public QMdiSubWindow {
   Q_OBJECT
  public:
-  explicit TZastavka(QWidget* parent = nullptr);
+  explicit TZastavka(SplashMotion motion = SplashMotion::Animated, QWidget* parent = nullptr);
 
   void SetOwnerWnd(platform::OwnerWnd handle) { FOwnerWnd = handle; }
   void CloseSplash();
@@ -33,6 +37,7 @@ class TZastavka : public QMdiSubWindow {
   bool ShowAnimation(const QString& path);
   bool ShowStill(const QString& path);
 
+  SplashMotion FMotion;
   platform::OwnerWnd FOwnerWnd = nullptr;
   bool FClosingNoticeSent = false;
 };

@@ -6,7 +6,8 @@
 #include "platform/colors.h"
 #include "platform/notices.h"
 #include "shell/commands.h"
-#include "shell/recordfileio.h"
+#include "training/traininglinks.h"
+#include "users/recordfileio.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -34,7 +35,7 @@ class TRegist;
 class TTicketsWindow;
 class TZastavka;
 
-class TRalver : public QMainWindow, public platform::NoticeTarget, public RecordFileIO {
+class TRalver : public QMainWindow, public platform::NoticeTarget {
   Q_OBJECT
  public:
   // `rows` are the commands the menu and the button bar are built from.
@@ -67,6 +68,12 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
   void SetWindowColor(platform::ColorNumber color);
   void SetNotebookColor(platform::ColorNumber color);
   void SetStatusBarColor(platform::ColorNumber color);
+
+  // The record routine of the user files, handed to the windows that
+  // read or write them.
+  users::RecordFileIO& Records() { return FRecords; }
+  // What a training window takes from the main window.
+  TrainingLinks LinksForTraining();
 
   QMdiArea* MdiArea() const { return FMdiArea; }
   // Adds a form as an MDI child; it frees itself when closed.
@@ -258,6 +265,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget, public Record
 
   // The rows the menu and the button bar were built from.
   std::span<const commands::Command> FCommands;
+  users::RecordFileIO FRecords;
   QMdiArea* FMdiArea = nullptr;
   QLabel* FPanels[5] = {};
   platform::ColorNumber FWindowColor = 16720418;

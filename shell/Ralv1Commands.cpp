@@ -81,7 +81,7 @@ void TRalver::OpenDocReader() {
 
 void TRalver::OpenTraining(int mode) {
   DisableContentCommands();
-  auto* training = new TBil();
+  auto* training = new TBil(LinksForTraining());
   AddChild(training);
   TrainingWindow = training;
   // The size comes first: the set-up already writes question pages.
@@ -98,6 +98,15 @@ void TRalver::OpenTraining(int mode) {
     if (DocWindow) DocWindow->CloseReader();
     DocOpen = false;
   }
+}
+
+TrainingLinks TRalver::LinksForTraining() {
+  return {
+      .records = &FRecords,
+      .showLearnerName = [this](const QString& name) { SetPanelText(4, name); },
+      .digitKeysAnswer = [this] { return NoKey1->isChecked(); },
+      .panelColor = PanelColor(),
+  };
 }
 
 void TRalver::ShowDocKind(int kind) {
@@ -129,7 +138,7 @@ void TRalver::Ver1Click() {
   // check step's reads: the check step reads the number this log-in stored.
   std::optional<users::UserFilesLock> lock;
   {
-    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(this));
+    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(FRecords, this));
     dialog->PrepareNumberStep(this);
     current().showModal(*dialog);
     lock = dialog->TakeUserFilesLock();
@@ -137,7 +146,7 @@ void TRalver::Ver1Click() {
   PasswordDlg = nullptr;
   if (LoginFailed) return;
   {
-    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(this));
+    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(FRecords, this));
     dialog->HoldUserFilesLock(std::move(lock));
     dialog->PrepareCheckStep(this);
     current().showModal(*dialog);
@@ -149,7 +158,7 @@ void TRalver::Registr1Click() {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
   {
-    std::unique_ptr<TRegist> dialog(Regist = new TRegist(this));
+    std::unique_ptr<TRegist> dialog(Regist = new TRegist(FRecords, this));
     dialog->SetOwnerWnd(this);
     current().showModal(*dialog);
   }
@@ -225,7 +234,8 @@ void TRalver::Help2Click() {
 void TRalver::Timer1Timer() {
   if (!SplashOpen && !DocOpen && !TrainingOpen) {
     SplashOpen = true;
-    auto* splash = new TZastavka();
+    auto* splash =
+        new TZastavka(Animate1->isChecked() ? SplashMotion::Still : SplashMotion::Animated);
     AddChild(splash);
     SplashWindow = splash;
     splash->SetOwnerWnd(this);
@@ -287,9 +297,9 @@ void TRalver::UMLoginFailed() {
 void TRalver::UMNumberAccepted() { LoginFailed = false; }
 
 void TRalver::UMLoginOk() {
-  bool read = false;
+  std::optional<int> read;
   if (const std::optional<users::UserFilesLock> lock = users::UserFilesLock::Take())
-    read = FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) == 0;
+    read = FRecords.ReadInt(NomerFileName, kCurrentUserNumberOffset);
   if (!read) {
     ShowLoginFailed();
     SetCommandEnabled(&TRalver::Ver1Click, true);
@@ -297,7 +307,7 @@ void TRalver::UMLoginOk() {
   }
   // The number this log-in accepted: the file may hold by now the number
   // another program on the tree stored for its own log-in.
-  const int number = PasswordDlg ? PasswordDlg->FUserNumber : IntBuf[0];
+  const int number = PasswordDlg ? PasswordDlg->FUserNumber : *read;
   SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
@@ -326,9 +336,9 @@ void TRalver::UMRegDone() {
       Progress->learnerRegistered(Regist->FUserNumber, Regist->FUserName);
       return;
     }
-    if (FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0) return;
-    const int number = IntBuf[0];
-    Progress->learnerRegistered(number, UserNameOf(ReadUserNames(), number));
+    const std::optional<int> number = FRecords.ReadInt(NomerFileName, kLastUserNumberOffset);
+    if (!number) return;
+    Progress->learnerRegistered(*number, UserNameOf(ReadUserNames(), *number));
   });
 }
 

@@ -9,11 +9,11 @@
 #include "platform/platform.h"
 #include "platform/rxgifanimator.h"
 #include "reading/CppWebBrowser.h"
-#include "shell/Ralv1.h"
 #include "training/answerpicture.h"
 #include "training/drills/makedrill.h"
 #include "training/questionpage.h"
 #include "training/trainingnames.h"
+#include "users/recordfileio.h"
 #include "users/userfiles.h"
 #include "widgets/glyphs.h"
 
@@ -84,7 +84,8 @@ QLabel* NewLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::
 
 }  // namespace
 
-TBil::TBil(QWidget* parent) : QMdiSubWindow(parent), FDrill(training::MakeDrill(0, *this)) {
+TBil::TBil(TrainingLinks links, QWidget* parent)
+    : QMdiSubWindow(parent), FLinks(std::move(links)), FDrill(training::MakeDrill(0, *this)) {
   setWindowTitle(QStringLiteral("Экзаменационные билеты"));
   // The program's own icon, as on every other child window.
   setWindowIcon(WindowIcon());
@@ -230,7 +231,7 @@ void TBil::FormCreate() {
   SetLabelText(Label5, QString());
   Button1->hide();
   Button2->hide();
-  if (Ralver) SetPanelColor(Ralver->PanelColor());
+  if (FLinks.panelColor) SetPanelColor(*FLinks.panelColor);
   FShowBoardPending = false;
   ComboBox1->show();
   Notebook1->setCurrentWidget(Page1);
@@ -238,12 +239,15 @@ void TBil::FormCreate() {
   // Unreadable user files are reported and the window opens all the same.
   platform::RunGuarded([this] {
     const QStringList names = ReadUserNames();
-    if (!Ralver) return;
-    const bool read = Ralver->FileRecordIO(ProgramDir, NomerFileName, 0, 0, 1, 0) == 0;
-    FPlayerNumber = Ralver->IntBuf[0];
-    if (!read) return;
+    if (!FLinks.records) return;
+    const std::optional<int> number =
+        FLinks.records->ReadInt(NomerFileName, kCurrentUserNumberOffset);
+    // A failed read leaves the number the routine last held.
+    FPlayerNumber = number.value_or(FLinks.records->IntBuf()[0]);
+    if (!number) return;
     CurrentUserName = UserNameOf(names, FPlayerNumber);
-    if (platform::current().screenSize().width() > 600) Ralver->SetPanelText(4, CurrentUserName);
+    if (platform::current().screenSize().width() > 600 && FLinks.showLearnerName)
+      FLinks.showLearnerName(CurrentUserName);
   });
 }
 
@@ -500,7 +504,7 @@ void TBil::Button3Click() {
 }
 
 void TBil::Timer1Timer() {
-  const bool keysAnswer = Ralver && Ralver->NoKey1 && Ralver->NoKey1->isChecked();
+  const bool keysAnswer = FLinks.digitKeysAnswer && FLinks.digitKeysAnswer();
   if (Notebook1->currentWidget() == Page1 && keysAnswer && FDrill->AwaitsAnswer()) {
     const std::optional<platform::DigitKey> key = platform::DigitKeys().FirstPressed();
     // Cleared before the answer runs, so a press is never taken twice even

@@ -8,6 +8,7 @@
 #include "platform/colors.h"
 #include "platform/notices.h"
 #include "training/drills/drill.h"
+#include "training/traininglinks.h"
 #include "training/trainingmode.h"
 
 #include <QMdiSubWindow>
@@ -34,7 +35,7 @@ extern QString CurrentUserName;
 class TBil : public QMdiSubWindow, public training::DrillScreen {
   Q_OBJECT
  public:
-  explicit TBil(QWidget* parent = nullptr);
+  explicit TBil(TrainingLinks links = {}, QWidget* parent = nullptr);
   ~TBil() override;
 
   // --- window life and shared operations ---
@@ -84,6 +85,7 @@ class TBil : public QMdiSubWindow, public training::DrillScreen {
   // administrator. A log-in or registration while the window is open moves
   // the shared record buffer, never the player.
   int FPlayerNumber = 0;
+  TrainingLinks FLinks;
 
   // --- controls ---
   QStackedWidget* Notebook1 = nullptr;

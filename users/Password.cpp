@@ -4,7 +4,6 @@
 #include "platform/colors.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
-#include "shell/Ralv1.h"
 #include "users/accountsteps.h"
 #include "users/formstyle.h"
 #include "users/userfiles.h"
@@ -41,7 +40,8 @@ std::optional<int> ReadTwoDigitNumber(const QString& text) {
   return 10 * first + (text.at(1).unicode() - u'0');
 }
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+TPasswordDlg::TPasswordDlg(users::RecordFileIO& records, QWidget* parent)
+    : QDialog(parent), FRecords(records) {
   setWindowTitle(QStringLiteral("Вход в систему"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -153,7 +153,7 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
   // On a failure below the dialog is still shown, with FCheckStep false: its
   // buttons then act as in the number step and report for themselves. The
   // number step's lock goes once the files are read, before any notice.
-  const std::optional<int> current = users::ReadCurrentUserNumber(*Ralver);
+  const std::optional<int> current = users::ReadCurrentUserNumber(FRecords);
   if (!current) {
     FLock.reset();
     SendNotice(FOwnerWnd, UM_LOGINFAILED);
@@ -203,10 +203,10 @@ void TPasswordDlg::OKBtnClick() {
   // it for the check step's reads (TakeUserFilesLock).
   if (!FCheckStep) {
     FLock = users::UserFilesLock::Take();
-    if (FLock && users::AcceptUserNumber(*Ralver, typed)) message = UM_NUMBERACCEPTED;
+    if (FLock && users::AcceptUserNumber(FRecords, typed)) message = UM_NUMBERACCEPTED;
   } else {
     const std::optional<users::UserFilesLock> lock = users::UserFilesLock::Take();
-    if (lock && users::CheckPasswordAndClearRecord(*Ralver, FUserNumber, typed))
+    if (lock && users::CheckPasswordAndClearRecord(FRecords, FUserNumber, typed))
       message = UM_LOGINOK;
   }
   // Never held while the main window answers (it may show a box).

@@ -4,6 +4,7 @@
 // that number and tests the password.
 
 #include "platform/notices.h"
+#include "users/recordfileio.h"
 #include "users/userfileslock.h"
 
 #include <QDialog>
@@ -26,7 +27,8 @@ std::optional<int> ReadTwoDigitNumber(const QString& text);
 class TPasswordDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit TPasswordDlg(QWidget* parent = nullptr);
+  // `records` reads and writes the number file and clears the record.
+  explicit TPasswordDlg(users::RecordFileIO& records, QWidget* parent = nullptr);
 
   void PrepareNumberStep(platform::OwnerWnd handle);
   void PrepareCheckStep(platform::OwnerWnd handle);
@@ -70,6 +72,7 @@ class TPasswordDlg : public QDialog {
   void LoadNames();
   void Finish(int message);
 
+  users::RecordFileIO& FRecords;
   platform::OwnerWnd FOwnerWnd = nullptr;
   std::optional<users::UserFilesLock> FLock;
   // Set once the outcome has been sent: nothing further is sent, whatever

@@ -5,7 +5,6 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
-#include "shell/Ralv1.h"
 #include "users/formstyle.h"
 #include "users/registration.h"
 #include "users/userfiles.h"
@@ -22,7 +21,8 @@
 
 using namespace platform;
 
-TRegist::TRegist(QWidget* parent) : QDialog(parent) {
+TRegist::TRegist(users::RecordFileIO& records, QWidget* parent)
+    : QDialog(parent), FRecords(records) {
   setWindowTitle(QStringLiteral("Регистрация - Ввод ФИО:"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -150,7 +150,7 @@ void TRegist::RegisterTypedName() {
   // user files: a number is used up only once its name is stored, and no
   // other program on the tree registers in between. The box below comes
   // after the lock has gone.
-  const users::Registered registered = users::RegisterUnderLock(*Ralver, ComboBox1->currentText());
+  const users::Registered registered = users::RegisterUnderLock(FRecords, ComboBox1->currentText());
   // The names list, into the list part of the box.
   LoadListPart(registered.names);
   if (registered.number == 0) {

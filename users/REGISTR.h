@@ -4,6 +4,7 @@
 // his number and password.
 
 #include "platform/notices.h"
+#include "users/recordfileio.h"
 
 #include <QDialog>
 
@@ -14,7 +15,8 @@ class QPushButton;
 class TRegist : public QDialog {
   Q_OBJECT
  public:
-  explicit TRegist(QWidget* parent = nullptr);
+  // `records` writes the number and the record of the new learner.
+  explicit TRegist(users::RecordFileIO& records, QWidget* parent = nullptr);
 
   void SetOwnerWnd(platform::OwnerWnd handle) { FOwnerWnd = handle; }
 
@@ -50,6 +52,7 @@ class TRegist : public QDialog {
   void SendCancelledOnce();
   void LoadListPart(const QStringList& names);
 
+  users::RecordFileIO& FRecords;
   platform::OwnerWnd FOwnerWnd = nullptr;
   // Set once the dialog has told the main window its outcome (or has ended
   // without one): nothing further is sent, whatever closes it afterwards.

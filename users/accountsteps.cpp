@@ -6,21 +6,18 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
+#include <vector>
 
 namespace users {
 
 bool AcceptUserNumber(RecordFileIO& records, const QString& typed) {
   const std::optional<int> value = ReadTwoDigitNumber(typed);
   if (!value) return false;
-  records.IntBuf[0] = *value;
-  return records.FileRecordIO(ProgramDir, NomerFileName, 1, kCurrentUserNumberOffset, 1, 0) == 0;
+  return records.WriteInt(NomerFileName, kCurrentUserNumberOffset, *value);
 }
 
 std::optional<int> ReadCurrentUserNumber(RecordFileIO& records) {
-  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kCurrentUserNumberOffset, 1, 0) != 0)
-    return std::nullopt;
-  return records.IntBuf[0];
+  return records.ReadInt(NomerFileName, kCurrentUserNumberOffset);
 }
 
 bool CheckPasswordAndClearRecord(RecordFileIO& records, int number, const QString& typed) {
@@ -31,8 +28,8 @@ bool CheckPasswordAndClearRecord(RecordFileIO& records, int number, const QStrin
   const qint64 recordEnd = static_cast<qint64>(number + 1) * kUserRecordSize * 4;
   const bool pastTheEnd = QFileInfo(platform::ContentPath(BaseFileName)).size() < recordEnd;
   const int count = pastTheEnd ? kUserRecordSize : kLoginRecordSize;
-  std::fill_n(records.IntBuf.begin(), count, 0);
-  return records.FileRecordIO(ProgramDir, BaseFileName, 1, number * kUserRecordSize, count, 0) == 0;
+  const std::vector<std::int32_t> zeros(static_cast<size_t>(count), 0);
+  return records.WriteInts(BaseFileName, number * kUserRecordSize, zeros);
 }
 
 }  // namespace users

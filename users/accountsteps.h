@@ -2,10 +2,9 @@
 // The log-in steps on the user files, apart from their dialog (the
 // registration's is users/registration.h): each takes the record routine and
 // returns what came of it; the dialog shows the result and tells the main
-// window. A failure of the record
-// routine has already been shown by it;
+// window. A failure of the record routine has already been shown by it.
 
-#include "shell/recordfileio.h"
+#include "users/recordfileio.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,6 @@
 #include "users/registration.h"
 
 #include "platform/contentpaths.h"
-#include "shell/Ralv1.h"
 #include "users/userfiles.h"
 #include "users/userfileslock.h"
 
@@ -11,8 +10,7 @@ namespace users {
 namespace {
 
 bool WriteLastUserNumber(RecordFileIO& records, int n) {
-  records.IntBuf[0] = n;
-  return records.FileRecordIO(ProgramDir, NomerFileName, 1, kLastUserNumberOffset, 1, 0) == 0;
+  return records.WriteInt(NomerFileName, kLastUserNumberOffset, n);
 }
 
 }  // namespace
@@ -26,14 +24,13 @@ int NumberToHandOut(int lastUserNumber, qsizetype nameLines) {
 }
 
 Registered RegisterName(RecordFileIO& records, const QStringList& names, const QString& name) {
-  if (records.FileRecordIO(ProgramDir, NomerFileName, 0, kLastUserNumberOffset, 1, 0) != 0)
-    return {};
-  const int last = records.IntBuf[0];
+  const std::optional<std::int32_t> read = records.ReadInt(NomerFileName, kLastUserNumberOffset);
+  if (!read) return {};
+  const int last = *read;
   const int n = NumberToHandOut(last, names.size());
   if (!WriteLastUserNumber(records, n)) return {};
-  std::fill_n(records.IntBuf.begin(), kUserRecordSize, 0);
-  if (records.FileRecordIO(ProgramDir, BaseFileName, 1, n * kUserRecordSize, kUserRecordSize, 0) !=
-      0) {
+  const std::vector<std::int32_t> emptyRecord(kUserRecordSize, 0);
+  if (!records.WriteInts(BaseFileName, n * kUserRecordSize, emptyRecord)) {
     WriteLastUserNumber(records, last);
     return {};
   }

@@ -6,7 +6,7 @@
 // cut short by a crash or a kill is mended by the next one, which hands the
 // number without a name out again.
 
-#include "shell/recordfileio.h"
+#include "users/recordfileio.h"
 
 #include <QString>
 #include <QStringList>

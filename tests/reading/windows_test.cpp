@@ -118,8 +118,8 @@ class SplashTest : public ::testing::Test {
  protected:
   void SetUp() override { testing_support::ClearSettings(); }
   // The splash as the main window makes it.
-  TZastavka* Make() {
-    auto* splash = new TZastavka();
+  TZastavka* Make(SplashMotion motion = SplashMotion::Animated) {
+    auto* splash = new TZastavka(motion);
     splash->SetOwnerWnd(&owner);
     splash->show();
     return splash;
@@ -132,22 +132,26 @@ TEST_F(SplashTest, AnimatedPictureIsPreferredAndAnimatesUnlessSwitchedOff) {
   WriteAnimatedBackground(tree);
   WriteStillBackground(tree);
   {
-    std::unique_ptr<TZastavka> splash(Make());  // no main window: nothing switched off
+    std::unique_ptr<TZastavka> splash(Make());
     EXPECT_FALSE(splash->RxGIFAnimator1->isHidden());
     EXPECT_TRUE(splash->Image1->isHidden());
     EXPECT_EQ(splash->RxGIFAnimator1->FileName(), tree.path("Designe/fon.gif"));
     EXPECT_TRUE(splash->RxGIFAnimator1->hasScaledContents());
     EXPECT_TRUE(splash->RxGIFAnimator1->IsAnimating());
   }
-  TRalver ralver;
   {
-    std::unique_ptr<TZastavka> splash(Make());
-    EXPECT_TRUE(splash->RxGIFAnimator1->IsAnimating());
+    std::unique_ptr<TZastavka> splash(Make(SplashMotion::Still));
+    EXPECT_EQ(splash->RxGIFAnimator1->FileName(), tree.path("Designe/fon.gif"));
+    EXPECT_FALSE(splash->RxGIFAnimator1->IsAnimating());
   }
-  ralver.Animate1->setChecked(true);
-  std::unique_ptr<TZastavka> splash(Make());
-  EXPECT_EQ(splash->RxGIFAnimator1->FileName(), tree.path("Designe/fon.gif"));
-  EXPECT_FALSE(splash->RxGIFAnimator1->IsAnimating());
+  // The main window makes the splash as its menu says.
+  for (bool switchedOff : {false, true}) {
+    TRalver ralver;
+    ralver.Animate1->setChecked(switchedOff);
+    ralver.Timer1Timer();
+    ASSERT_TRUE(ralver.SplashWindow);
+    EXPECT_EQ(ralver.SplashWindow->RxGIFAnimator1->IsAnimating(), !switchedOff);
+  }
 }
 
 TEST_F(SplashTest, StillPictureWhenThereIsNoAnimation) {

@@ -61,7 +61,7 @@ void DrillTest::writeList(const QString& name, const QStringList& lines, QSize p
 }
 
 TBil& DrillTest::open(int mode, QSize size) {
-  bil = std::make_unique<TBil>();
+  bil = std::make_unique<TBil>(ralver->LinksForTraining());
   bil->SetupMode(static_cast<TrainingMode>(mode), ralver.get());
   bil->FFontSize = ralver->FontSize;
   bil->resize(size);

@@ -113,7 +113,7 @@ class ExamWindowTest : public ::testing::Test {
   }
 
   TBil& open(int mode) {
-    bil = new TBil();
+    bil = new TBil(ralver->LinksForTraining());
     bil->SetupMode(static_cast<TrainingMode>(mode), &log);
     bil->FFontSize = 8;
     bil->resize(1000, 760);

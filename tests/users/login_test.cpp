@@ -41,12 +41,12 @@ class LoginTest : public UsersTest {
     UsersTest::TearDown();
   }
   TPasswordDlg& numberStep() {
-    dialog = std::make_unique<TPasswordDlg>(hub.get());
+    dialog = std::make_unique<TPasswordDlg>(hub->Records(), hub.get());
     dialog->PrepareNumberStep(&log);
     return *dialog;
   }
   TPasswordDlg& checkStep() {
-    dialog = std::make_unique<TPasswordDlg>(hub.get());
+    dialog = std::make_unique<TPasswordDlg>(hub->Records(), hub.get());
     dialog->PrepareCheckStep(&log);
     return *dialog;
   }
@@ -63,7 +63,7 @@ class LoginTest : public UsersTest {
 };
 
 TEST_F(LoginTest, IsBuiltAsDesigned) {
-  TPasswordDlg designed(hub.get());
+  TPasswordDlg designed(hub->Records(), hub.get());
   EXPECT_EQ(designed.windowTitle(), "Вход в систему");
   EXPECT_EQ(designed.size(), QSize(385, 199));
   EXPECT_FALSE(designed.FCheckStep);

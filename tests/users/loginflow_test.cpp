@@ -3,11 +3,11 @@
 // their buttons, the main window answers the notices.
 
 #include "platform/contentpaths.h"
-#include "widgets/speedbutton.h"
 #include "tests/users/usersfixture.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
 #include "users/userfiles.h"
+#include "widgets/speedbutton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -132,7 +132,7 @@ TEST_F(LoginFlowTest, RegisterLogInAndTheStudyCommandsOpen) {
   EXPECT_FALSE(account(hub->Ver1, 5));
   EXPECT_FALSE(account(hub->Registr1, 7));
   EXPECT_TRUE(hub->NewPol1->isEnabled());
-  EXPECT_EQ(hub->IntBuf[0], 2);
+  EXPECT_EQ(hub->Records().IntBuf()[0], 2);
   EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{2, 2}));
   EXPECT_TRUE(platform().dialogs.empty());
 }

@@ -10,7 +10,7 @@
 
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
-#include "shell/recordfileio.h"
+#include "users/recordfileio.h"
 #include "users/registration.h"
 #include "users/userfiles.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   if (argc != 2 && argc != 4) return 2;
   platform::ScopedTestPlatform platform;  // a failure box is recorded, never shown
   ProgramDir = QString::fromLocal8Bit(argv[1]);
-  auto records = std::make_unique<RecordFileIO>();
+  auto records = std::make_unique<users::RecordFileIO>();
   if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
   if (argc == 2)
     for (int i = 0;; ++i) users::RegisterUnderLock(*records, QStringLiteral("Ученик %1").arg(i));

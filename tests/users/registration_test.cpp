@@ -25,7 +25,7 @@ class RegistrationTest : public UsersTest {
  protected:
   void SetUp() override {
     UsersTest::SetUp();
-    dialog = std::make_unique<TRegist>(hub.get());
+    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
     dialog->SetOwnerWnd(&log);
   }
   void TearDown() override {
@@ -105,7 +105,10 @@ TEST_F(RegistrationTest, HandsOutTheNextNumberAndStoresTheName) {
          names[1] = "Новый Ученик";
          return names;
        }()},
-      {"a last number that never got its name is handed out again", {"Админ", "А"}, 2, 2,
+      {"a last number that never got its name is handed out again",
+       {"Админ", "А"},
+       2,
+       2,
        {"Админ", "А", "Новый Ученик"}},
       {"so are the numbers before it", {"Админ", "А"}, 4, 2, {"Админ", "А", "Новый Ученик"}},
       {"an empty list", {}, 0, 1, {"", "Новый Ученик"}},
@@ -116,7 +119,7 @@ TEST_F(RegistrationTest, HandsOutTheNextNumberAndStoresTheName) {
     fillRecords(100 * 20, 5);
     platform().clearBoxes();
     log.notices.clear();
-    dialog = std::make_unique<TRegist>(hub.get());
+    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
     dialog->SetOwnerWnd(&log);
 
     registerName("Новый Ученик");
@@ -152,7 +155,7 @@ TEST_F(RegistrationTest, TheNameIsStoredAsTyped) {
   const QString cases[] = {"", "  Иванов  Иван ", "<b>Петров</b> & Co"};
   int last = 0;
   for (const QString& name : cases) {
-    dialog = std::make_unique<TRegist>(hub.get());
+    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
     dialog->SetOwnerWnd(&log);
     registerName(name);
     ++last;
@@ -205,7 +208,7 @@ TEST_F(RegistrationTest, AFailingNumberFileEndsTheRegistrationBeforeAnythingIsWr
       makeReadOnly("Base/nomer.000");
     platform().clearBoxes();
     log.notices.clear();
-    dialog = std::make_unique<TRegist>(hub.get());
+    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
     dialog->SetOwnerWnd(&log);
 
     registerName("Иванов");
@@ -255,7 +258,7 @@ TEST_F(RegistrationTest, ANamesListThatCannotBeWrittenIsReportedAndKept) {
   // The number goes back: however often this is tried, none is used up.
   EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
   for (int attempt = 0; attempt < 3; ++attempt) {
-    dialog = std::make_unique<TRegist>(hub.get());
+    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
     registerName("Иванов");
   }
   EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
@@ -294,7 +297,7 @@ TEST_F(RegistrationTest, EveryWayOfLeavingSendsOneCancelNotice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     log.notices.clear();
-    dialog = std::make_unique<TRegist>(hub.get());
+    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
     dialog->SetOwnerWnd(&log);
     dialog->show();
     typeName("Иванов");
