@@ -1,11 +1,13 @@
 #include "platform/errorhandler.h"
 #include "shell/Ralv1.h"
+#include "shell/qttranslations.h"
 #include "shell/startrun.h"
 #include "shell/startup.h"
 
 int main(int argc, char* argv[]) {
   if (const auto answered = shell::AnswerWithoutWindow(argc, argv)) return *answered;
   platform::ZorbanApplication application(argc, argv);
+  shell::InstallQtTranslations(application);
   const shell::Start start = shell::PrepareStart();
   if (start.exitCode) return *start.exitCode;
   QApplication::setApplicationName(QStringLiteral("Зорбан"));

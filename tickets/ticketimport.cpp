@@ -2,10 +2,10 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
+#include "tickets/datasetpictures.h"
 #include "tickets/ticketbank.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -77,7 +77,10 @@ void convertAll(std::vector<PictureJob>& jobs) {
 class Importer {
  public:
   Importer(const QString& dataset, const QString& category, const QString& target)
-      : dataset_(QDir(dataset).absolutePath()), category_(category), target_(target) {}
+      : dataset_(QDir(dataset).absolutePath()),
+        category_(category),
+        target_(target),
+        pictures_(dataset_) {}
 
   TicketImport run() {
     const QString folder =
@@ -88,7 +91,6 @@ class Importer {
           QStringLiteral("the data set has no tickets in questions/%1/tickets").arg(category_));
     std::sort(files.begin(), files.end(),
               [](const QString& a, const QString& b) { return numberIn(a) < numberIn(b); });
-    indexPictures();
     bank_.category = QString(category_).replace('_', ',');
     for (const QString& name : files) readTicket(folder + '/' + name, numberIn(name));
     writePictures();
@@ -102,27 +104,6 @@ class Importer {
   }
 
  private:
-  void indexPictures() {
-    QDirIterator it(dataset_ + QStringLiteral("/images"), QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString path = it.next();
-      pictures_.insert(QFileInfo(path).fileName().toLower(), path);
-    }
-  }
-
-  // Picture paths of the data set name other folders than the one the file
-  // lies in ("./tmp/images/..."): found by file name.
-  QString pictureFile(const QString& image) const {
-    QString relative = image.trimmed();
-    relative.replace('\\', '/');
-    if (relative.isEmpty() || relative.contains(QLatin1String("no_image"), Qt::CaseInsensitive))
-      return {};
-    const QString direct = QDir::cleanPath(dataset_ + '/' + relative);
-    if (direct.startsWith(dataset_ + '/') && QFileInfo(direct).isFile()) return direct;
-    return pictures_.value(QFileInfo(relative).fileName().toLower());
-  }
-
   void skip(const QString& where, const QString& why) {
     ++report_.skipped;
     report_.notes << QStringLiteral("%1: %2").arg(where, why);
@@ -187,14 +168,19 @@ class Importer {
       if (q.id.isEmpty()) q.id = QStringLiteral("%1-%2").arg(q.ticket).arg(q.number);
       if (ids_.contains(q.id)) q.id += QStringLiteral("-%1-%2").arg(q.ticket).arg(q.number);
       ids_.insert(q.id);
-      const QString source = pictureFile(entry.value(QStringLiteral("image")).toString());
+      const QString image = entry.value(QStringLiteral("image")).toString();
+      const QString source = pictures_.file(image);
+      // Kept without it, so the ticket stays whole; the note says so.
+      if (source.isEmpty() && DatasetPictures::NamesPicture(image))
+        report_.notes << QStringLiteral("%1, question %2: picture %3 not found")
+                             .arg(QFileInfo(path).fileName())
+                             .arg(q.number)
+                             .arg(image.trimmed());
       if (!source.isEmpty()) {
         auto known = jobOf_.constFind(source);
         if (known == jobOf_.constEnd()) {
-          QString name = QFileInfo(source).completeBaseName();
-          name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
           known = jobOf_.insert(source, static_cast<int>(jobs_.size()));
-          jobs_.push_back({source, kTicketPictureFolder + '/' + name, {}, {}});
+          jobs_.push_back({source, kTicketPictureFolder + '/' + PictureCopyName(source), {}, {}});
         }
         pictureJob_.push_back(*known);
       } else {
@@ -234,7 +220,7 @@ class Importer {
   QString dataset_;
   QString category_;
   QString target_;
-  QHash<QString, QString> pictures_;
+  DatasetPictures pictures_;
   TicketBank bank_;
   TicketImport report_;
   QSet<QString> ids_;

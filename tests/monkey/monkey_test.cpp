@@ -3,8 +3,10 @@
 // window frames, log-ins and registrations. The scripted platform answers
 // every box and dialog, so nothing blocks. Now and then and at the end the
 // user files must be consistent and the content check clean; throughout,
-// at most one training window is open and no handler throws past the
-// error handler.
+// at most one training window is open, no handler throws past the error
+// handler, no window of the learner's own session (tickets, statistics,
+// report) is open while nobody is logged in, and every answer the
+// progress store records belongs to the learner logged in.
 //
 //   ZORBAN_MONKEY_SEED     the seed; "random" for a new one (the suite keeps
 //                          one fixed seed so that it never turns flaky)
@@ -16,14 +18,19 @@
 // with its seed and its event count, e.g.
 //   ZORBAN_MONKEY_SEED=123 ZORBAN_MONKEY_EVENTS=4500 build/bin/monkey_tests
 
+#include "instructor/instructordialog.h"
 #include "platform/contenterror.h"
 #include "platform/errorhandler.h"
 #include "platform/rxgifanimator.h"
 #include "platform/testplatform.h"
+#include "progress/progresshub.h"
+#include "progress/reportwindow.h"
+#include "progress/statisticswindow.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
 #include "tests/support/drillstate.h"
+#include "tickets/ticketswindow.h"
 #include "tools/zorban-content/checker.h"
 #include "training/BILET.h"
 #include "training/leaderboard.h"
@@ -44,6 +51,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -58,6 +66,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -67,6 +76,8 @@ using namespace testing_support;
 using platform::TestPlatform;
 
 const QString kAdministrator = QStringLiteral("Администратор");
+// The instructor's password the run sets and mostly types.
+const QString kInstructorPassword = QStringLiteral("пароль учителя");
 
 // The offscreen platform says so for every popup and every raise.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -182,7 +193,11 @@ class Monkey {
   void takeBoxes() {
     static const QRegularExpression handedOut(QStringLiteral("Ваш номер в системе - (\\d+)\\."));
     for (const platform::RecordedBox& box : platform().boxes) {
-      if (box.caption == QStringLiteral("Hello.")) ++logIns;
+      if (box.caption == QStringLiteral("Hello.")) {
+        ++logIns;
+        loggedIn = learnerOfLogIn();
+      }
+      if (box.caption == QStringLiteral("Разрешение получено")) loggedIn.reset();
       const auto match = handedOut.match(box.text);
       if (match.hasMatch()) {
         ++registrations;
@@ -196,7 +211,61 @@ class Monkey {
     platform().clearBoxes();
   }
 
+  // Who is logged in as the run sees it: from the boxes of each log-in and
+  // change of user, and nobody after an exit.
+  struct Learner {
+    int number = 0;
+    QString name;
+    bool operator==(const Learner&) const = default;
+  };
+  std::optional<Learner> loggedIn;
+
+  // Windows of the session open now, by caption.
+  QStringList sessionWindows() const {
+    QStringList open;
+    for (QMdiSubWindow* child : hub_.MdiArea()->subWindowList())
+      if (!child->isHidden() &&
+          (qobject_cast<TTicketsWindow*>(child) || qobject_cast<TStatisticsWindow*>(child) ||
+           qobject_cast<TReportWindow*>(child)))
+        open << child->windowTitle();
+    return open;
+  }
+
+  // What is wrong with the session after the last event: a window of it
+  // open for nobody, an answer recorded for anyone but the learner logged
+  // in.
+  QStringList sessionFaults() {
+    QStringList faults;
+    if (!loggedIn && !sessionWindows().isEmpty())
+      faults << QStringLiteral("open while nobody is logged in: %1")
+                    .arg(sessionWindows().join(QStringLiteral(", ")));
+    progress::ProgressStore* store = hub_.Progress->store();
+    if (!store) return faults;
+    store->flush();
+    if (store->committedWrites() == checkedWrites_) return faults;
+    checkedWrites_ = store->committedWrites();
+    QSqlQuery answers(store->database());
+    answers.prepare(
+        "SELECT a.id, l.number, l.name FROM answers a JOIN learners l ON l.id = a.learner "
+        "WHERE a.id > :last ORDER BY a.id");
+    answers.bindValue(QStringLiteral(":last"), checkedAnswer_);
+    answers.exec();
+    while (answers.next()) {
+      ++answersChecked;
+      checkedAnswer_ = answers.value(0).toLongLong();
+      const Learner owner{answers.value(1).toInt(), answers.value(2).toString()};
+      if (!loggedIn)
+        faults << QStringLiteral("an answer recorded for %1 while nobody is logged in")
+                      .arg(owner.name);
+      else if (owner != *loggedIn)
+        faults << QStringLiteral("an answer recorded for %1 while %2 is logged in")
+                      .arg(owner.name, loggedIn->name);
+    }
+    return faults;
+  }
+
   int logIns = 0;
+  int answersChecked = 0;
   int registrations = 0;
   int lastHandedOut = 0;
   int highestHandedOut = 0;
@@ -206,6 +275,12 @@ class Monkey {
 
  private:
   TestPlatform& platform() { return tree_.platform(); }
+  // The number the log-in stored and its name in the list.
+  Learner learnerOfLogIn() const {
+    const QList<int> numbers = tree_.readInts(QStringLiteral("Base/nomer.000"));
+    const int number = numbers.isEmpty() ? 0 : numbers[0];
+    return {number, tree_.readLines(QStringLiteral("Base/spisok.000")).value(number)};
+  }
   int below(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(random_); }
   bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
   template <typename T>
@@ -250,6 +325,7 @@ class Monkey {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!hub_.isVisible()) {  // "Выход": the learner starts the program again
       ++exits;
+      loggedIn.reset();
       hub_.show();
     }
     QApplication::setActiveWindow(&hub_);
@@ -529,6 +605,12 @@ class Monkey {
         TypeText(registration->ComboBox1->lineEdit(), name);
         finish(dialog, registration->ComboBox1->lineEdit(), registration->OKBtn,
                registration->CancelBtn);
+      } else if (auto* instructor = dynamic_cast<TInstructorPasswordDlg*>(&dialog)) {
+        // Mostly the instructor, who knows his password.
+        const QString typed = chance(0.7) ? kInstructorPassword : randomText();
+        TypeText(instructor->Password, typed);
+        if (instructor->Repeat) TypeText(instructor->Repeat, chance(0.9) ? typed : randomText());
+        finish(dialog, instructor->Password, instructor->OKBtn, instructor->CancelBtn);
       } else {
         for (int n = below(3); n > 0; --n) QTest::keyClick(&dialog, Qt::Key_Tab);
         finish(dialog, &dialog, nullptr, nullptr);
@@ -544,6 +626,8 @@ class Monkey {
   ContentTree& tree_;
   TRalver& hub_;
   std::string event_;
+  quint64 checkedWrites_ = 0;
+  qint64 checkedAnswer_ = 0;
 };
 
 // What is wrong with the user files and the table after the numbers the
@@ -631,6 +715,7 @@ TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
     if (recent.size() > 30) recent.pop_front();
     if (monkey.openTrainingWindows() > 1) faults << QStringLiteral("a second training window");
     monkey.takeBoxes();
+    faults << monkey.sessionFaults();
     // The files are looked at now and then, not only at the end, where a
     // later step could have covered a fault up.
     if (events % 250 == 0) faults << UserFileFaults(tree, monkey);
@@ -658,8 +743,9 @@ TEST(MonkeyTest, RandomInputLeavesTheUserFilesConsistent) {
   std::cout << "monkey: " << events << " events in " << elapsed << " s ("
             << static_cast<int>(events / elapsed) << " per second); " << monkey.logIns
             << " log-ins, " << monkey.registrations << " registrations, " << monkey.exits
-            << " exits, " << monkey.timeouts << " timer timeouts; " << tableRecords
-            << " leaderboard records; digest " << std::hex << digest << std::dec << "\n";
+            << " exits, " << monkey.timeouts << " timer timeouts; " << monkey.answersChecked
+            << " recorded answers checked; " << tableRecords << " leaderboard records; digest "
+            << std::hex << digest << std::dec << "\n";
   std::cout << "boxes shown:\n";
   for (const auto& [box, count] : monkey.boxes) {
     std::string line = box;

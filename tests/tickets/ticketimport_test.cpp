@@ -93,6 +93,9 @@ TEST(TicketImport, KeepsEveryQuestionOfTheCategoryWithItsTopicsExplanationAndCol
   EXPECT_NE(shown.format(), QImage::Format_Indexed8);
   EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 3))].picture, "FILE/tickets/t.png");
   EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 4))].picture, "");
+  EXPECT_TRUE(
+      report.notes.contains("Билет 1.json, question 4: picture ./images/C_D/none.jpg not found"))
+      << report.notes.join('\n').toStdString();
   EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 3))].answers.size(), 5);
   EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 4))].answers.size(), 2);
   // One id of the data set in two tickets: each entry has its own.

@@ -4,6 +4,7 @@
 #include "platform/contentlocation.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
+#include "tickets/datasetpictures.h"
 #include "tickets/ticketimport.h"
 #include "tools/zorban-content/contentrules.h"
 #include "tools/zorban-content/importrules.h"
@@ -147,7 +148,7 @@ class Importer {
   ImportReport run() {
     validate();
     say(QStringLiteral("reading the data set %1").arg(dataset_));
-    indexDatasetPictures();
+    pictures_.emplace(dataset_);
     readItems(QStringLiteral("signs/signs.json"), false, signs_);
     readItems(QStringLiteral("markup/markup.json"), true, markings_);
     readQuestions();
@@ -258,28 +259,6 @@ class Importer {
     return document;
   }
 
-  // Pictures of the data set by file name, for the picture paths that name
-  // another folder than the one the picture lies in ("./tmp/images/...").
-  void indexDatasetPictures() {
-    QDirIterator it(dataset_ + QStringLiteral("/images"), QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString path = it.next();
-      pictureIndex_.insert(QFileInfo(path).fileName().toLower(), path);
-    }
-  }
-
-  // The file of a picture path of the data set; empty when it has none.
-  QString datasetPicture(const QString& image) const {
-    QString relative = image.trimmed();
-    relative.replace('\\', '/');
-    while (relative.startsWith(QLatin1String("./"))) relative = relative.mid(2);
-    if (relative.isEmpty()) return {};
-    const QString direct = QDir::cleanPath(dataset_ + '/' + relative);
-    if (direct.startsWith(dataset_ + '/') && QFileInfo(direct).isFile()) return direct;
-    return pictureIndex_.value(QFileInfo(relative).fileName().toLower());
-  }
-
   // ---- Signs and markings -----------------------------------------------
 
   void readItems(const QString& file, bool markings, std::vector<Item>& items) {
@@ -297,7 +276,7 @@ class Importer {
         Item item;
         item.group = group;
         item.number = clean(object.value(QStringLiteral("number")).toString(entry.key()));
-        item.source = datasetPicture(object.value(QStringLiteral("image")).toString());
+        item.source = pictures_->file(object.value(QStringLiteral("image")).toString());
         if (item.source.isEmpty()) {
           skip(kItemPictureMissing);
           continue;
@@ -465,13 +444,11 @@ class Importer {
     question.questionHtml = html(object.value(QStringLiteral("question")).toString());
     if (question.questionHtml.isEmpty()) return skip(kEmptyText);
     const QString image = object.value(QStringLiteral("image")).toString();
-    if (!image.trimmed().isEmpty() &&
-        !image.contains(QLatin1String("no_image"), Qt::CaseInsensitive)) {
-      question.source = datasetPicture(image);
+    if (tickets::DatasetPictures::NamesPicture(image)) {
+      question.source = pictures_->file(image);
       if (question.source.isEmpty()) return skip(kQuestionPictureMissing);
-      QString name = QFileInfo(question.source).completeBaseName();
-      name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-      question.picture = QStringLiteral("images/q") + name + QStringLiteral(".gif");
+      question.picture = QStringLiteral("images/q") + tickets::PictureCopyName(question.source) +
+                         QStringLiteral(".gif");
     }
     questionList_.push_back(std::move(question));
   }
@@ -880,7 +857,7 @@ class Importer {
   QString sample_;
   QString questions_;
   bool sampleIsTarget_ = false;
-  QHash<QString, QString> pictureIndex_;
+  std::optional<tickets::DatasetPictures> pictures_;  // once the data set is known
   std::vector<Item> signs_;
   std::vector<Item> markings_;
   std::vector<Question> questionList_;

@@ -1,0 +1,67 @@
+#include "tickets/datasetpictures.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace tickets {
+
+namespace {
+
+// The path with '/' only and without its leading "./".
+QString Normalized(const QString& image) {
+  QString path = image.trimmed();
+  path.replace('\\', '/');
+  while (path.startsWith(QLatin1String("./"))) path = path.mid(2);
+  return path;
+}
+
+// How many of the last folders two paths share, file names aside.
+int SharedTail(const QString& a, const QString& b) {
+  const QStringList left = a.toLower().split('/', Qt::SkipEmptyParts);
+  const QStringList right = b.toLower().split('/', Qt::SkipEmptyParts);
+  int shared = 0;
+  for (qsizetype i = left.size() - 2, j = right.size() - 2; i >= 0 && j >= 0; --i, --j, ++shared)
+    if (left[i] != right[j]) break;
+  return shared;
+}
+
+}  // namespace
+
+DatasetPictures::DatasetPictures(const QString& dataset) : root_(QDir(dataset).absolutePath()) {
+  QDirIterator it(root_ + QStringLiteral("/images"), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    byName_[QFileInfo(path).fileName().toLower()].append(path);
+  }
+  for (QStringList& files : byName_) files.sort();
+}
+
+bool DatasetPictures::NamesPicture(const QString& image) {
+  const QString path = Normalized(image);
+  return !path.isEmpty() && !path.contains(QLatin1String("no_image"), Qt::CaseInsensitive);
+}
+
+QString DatasetPictures::file(const QString& image) const {
+  if (!NamesPicture(image)) return {};
+  const QString relative = Normalized(image);
+  const QString direct = QDir::cleanPath(root_ + '/' + relative);
+  if (direct.startsWith(root_ + '/') && QFileInfo(direct).isFile()) return direct;
+  const QStringList candidates = byName_.value(QFileInfo(relative).fileName().toLower());
+  const auto best = std::max_element(candidates.begin(), candidates.end(),
+                                     [&](const QString& a, const QString& b) {
+                                       return SharedTail(a.mid(root_.size()), relative) <
+                                              SharedTail(b.mid(root_.size()), relative);
+                                     });
+  return best == candidates.end() ? QString() : *best;
+}
+
+QString PictureCopyName(const QString& file) {
+  static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
+  return QFileInfo(file).completeBaseName().replace(unsafe, QStringLiteral("_"));
+}
+
+}  // namespace tickets
