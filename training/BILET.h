@@ -53,10 +53,6 @@ class TBil : public QMdiSubWindow, public training::DrillScreen {
   // The drill the window runs, and the mode its turns run in (tmFinished
   // once it is over).
   training::Drill& Drill() const { return *FDrill; }
-  template <class D>
-  D& DrillAs() const {
-    return dynamic_cast<D&>(*FDrill);
-  }
   int Mode() const { return FDrill->Mode(); }
 
   // --- the learner's input, handed to the drill ---

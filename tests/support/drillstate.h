@@ -10,13 +10,18 @@
 
 namespace testing_support {
 
-inline training::ListDrill& ListOf(const TBil& w) { return w.DrillAs<training::ListDrill>(); }
-inline training::NameDrill& NamesOf(const TBil& w) { return w.DrillAs<training::NameDrill>(); }
+template <class D>
+D& DrillOf(const TBil& w) {
+  return dynamic_cast<D&>(w.Drill());
+}
+
+inline training::ListDrill& ListOf(const TBil& w) { return DrillOf<training::ListDrill>(w); }
+inline training::NameDrill& NamesOf(const TBil& w) { return DrillOf<training::NameDrill>(w); }
 inline training::PlacementDrill& PlacementOf(const TBil& w) {
-  return w.DrillAs<training::PlacementDrill>();
+  return DrillOf<training::PlacementDrill>(w);
 }
 inline training::QuestionDrill& QuestionsOf(const TBil& w) {
-  return w.DrillAs<training::QuestionDrill>();
+  return DrillOf<training::QuestionDrill>(w);
 }
 
 // The items of a list drill, or the question lines of a bank, still to come.
@@ -29,7 +34,7 @@ inline const QStringList& WorkListOf(const TBil& w) {
 // wrong pictures of a question of the combined bank.
 inline int PickOf(const TBil& w, int i) {
   if (auto* list = dynamic_cast<const training::ListDrill*>(&w.Drill())) return list->Pick(i);
-  return w.DrillAs<training::CombinedBankDrill>().Pick(i);
+  return DrillOf<training::CombinedBankDrill>(w).Pick(i);
 }
 
 }  // namespace testing_support
