@@ -1,5 +1,6 @@
 #include "progress/progresshub.h"
 
+#include "classroom/serversettings.h"
 #include "instructor/instructordialog.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
@@ -43,6 +44,12 @@ ProgressHub::ProgressHub(QStatusBar* statusBar, AddChild addChild)
     notRecording_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     statusBar->addPermanentWidget(notRecording_);
     notRecording_->hide();
+    serverLost_ = new QLabel(kServerLostText, statusBar);
+    serverLost_->setTextFormat(Qt::PlainText);
+    serverLost_->setAccessibleName(kServerLostText);
+    serverLost_->setStyleSheet(QStringLiteral("color: #a05000; font-weight: bold;"));
+    statusBar->addPermanentWidget(serverLost_);
+    serverLost_->hide();
   }
 }
 
@@ -50,7 +57,10 @@ ProgressHub::~ProgressHub() = default;
 
 ProgressStore* ProgressHub::openStore() {
   if (!store_) {
-    store_ = std::make_unique<ProgressStore>(platform::ContentPath("\\" + kProgressFileName));
+    StoreLocation location;
+    location.path = platform::ContentPath("\\" + kProgressFileName);
+    location.server = classroom::ContentTreeServerSettings();
+    store_ = std::make_unique<ProgressStore>(location);
     store_->open();
     // A write that fails on the writer thread is told here, on ours.
     store_->setWriteFailedHandler([this] { noteAccess(); });
@@ -62,6 +72,12 @@ ProgressStore* ProgressHub::openStore() {
 void ProgressHub::noteAccess() {
   const bool writing = recording();
   if (notRecording_) notRecording_->setVisible(!writing);
+  const bool waiting = writing && store_->onServer() && store_->offline();
+  if (serverLost_) serverLost_->setVisible(waiting);
+  if (!store_->notice().isEmpty() && !noticeShown_) {
+    noticeShown_ = true;
+    platform::showMessage(QStringLiteral("Папка на сетевом диске"), store_->notice());
+  }
   if (writing || faultShown_) return;
   faultShown_ = true;
   platform::current().messageBox(
@@ -110,14 +126,16 @@ void ProgressHub::learnerLoggedOut() {
 }
 
 void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
-  if (!learner_ || !recording()) return;
+  // A learner without a registration (the server was away at the log-in)
+  // studies unrecorded.
+  if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordAnswer(learner_->id, answer);
   noteAccess();
 }
 
 void ProgressHub::setFinished(const TicketSetEvent& set) {
   ticketStates_.reset();
-  if (!learner_ || !recording()) return;
+  if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordSet(learner_->id, set);
   noteAccess();
 }

@@ -32,6 +32,8 @@ class TReportWindow;
 class TStatisticsWindow;
 
 inline const QString kNotRecordingText = QStringLiteral("Результаты не сохраняются");
+inline const QString kServerLostText =
+    QStringLiteral("Нет связи с сервером класса: ответы сохраняются на этом компьютере");
 
 class ProgressHub : public TicketEventSink {
  public:
@@ -83,6 +85,7 @@ class ProgressHub : public TicketEventSink {
   void setFinished(const TicketSetEvent& set) override;
 
   QLabel* notRecordingLabel() const { return notRecording_; }
+  QLabel* serverLostLabel() const { return serverLost_; }
 
  private:
   progress::ProgressStore* openStore();
@@ -106,4 +109,6 @@ class ProgressHub : public TicketEventSink {
   QPointer<TReportWindow> report_;
   bool faultShown_ = false;
   QLabel* notRecording_ = nullptr;  // owned by the status bar
+  QLabel* serverLost_ = nullptr;    // owned by the status bar
+  bool noticeShown_ = false;
 };

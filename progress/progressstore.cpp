@@ -1,7 +1,12 @@
 #include "progress/progressstore.h"
 
+#include "classroom/networkshare.h"
+#include "classroom/outbox.h"
+#include "classroom/serverconnection.h"
 #include "progress/progresswriter.h"
+#include "progress/storestatements.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,6 +52,21 @@ QString NewConnectionName() {
   return QStringLiteral("progress-%1").arg(++counter);
 }
 
+StoreLocation FileLocation(QString path) {
+  StoreLocation location;
+  location.path = std::move(path);
+  return location;
+}
+
+QString NetworkShareNotice(const QString& path) {
+  return QStringLiteral(
+             "Файл %1 лежит на сетевом диске, где быстрый журнал базы данных не работает: "
+             "результаты записываются с обычным журналом. Надежный способ работать с одной "
+             "папкой на нескольких компьютерах - сервер класса (раздел [Classroom] файла "
+             "Base\\settings.ini).")
+      .arg(QDir::toNativeSeparators(path));
+}
+
 }  // namespace
 
 QString FaultReason(const QSqlError& error) {
@@ -76,11 +96,14 @@ QString FaultReason(const QSqlError& error) {
   return text.isEmpty() ? QStringLiteral("неизвестная ошибка базы данных") : text;
 }
 
-ProgressStore::ProgressStore(QString path)
-    : path_(std::move(path)), connectionName_(NewConnectionName()) {}
+ProgressStore::ProgressStore(QString path) : ProgressStore(FileLocation(std::move(path))) {}
+
+ProgressStore::ProgressStore(StoreLocation location)
+    : location_(std::move(location)), path_(location_.path), connectionName_(NewConnectionName()) {}
 
 ProgressStore::~ProgressStore() {
   writer_.reset();  // writes what is still queued
+  serverStatements_.reset();
   if (QSqlDatabase::contains(connectionName_)) closeConnection();
 }
 
@@ -94,6 +117,15 @@ void ProgressStore::failWith(StoreAccess access, const QString& reason) {
 }
 
 bool ProgressStore::fail(const QSqlError& error) {
+  // A server that went away is no fault: what it missed waits in the outbox.
+  if (lostConnection(error)) {
+    goOffline(error);
+    return false;
+  }
+  if (onServer()) {
+    failWith(StoreAccess::ReadOnly, classroom::ServerFaultReason(error));
+    return false;
+  }
   const QString reason = FaultReason(error);
   // A file that cannot even be read is shown as empty; one that only
   // refuses writes can still be read.
@@ -119,6 +151,10 @@ void ProgressStore::closeConnection() {
 }
 
 void ProgressStore::open() {
+  if (onServer()) {
+    openServer();
+    return;
+  }
   const QFileInfo info(path_);
   // The mark is honoured also for a user who could override it (root).
   const bool markedReadOnly = info.exists() && !HasWriteBit(info);
@@ -157,9 +193,14 @@ void ProgressStore::open() {
 bool ProgressStore::prepareForWriting() {
   QSqlQuery query(database());
   // WAL keeps readers and the one writer apart; FULL syncs the log on
-  // every commit, so a written answer survives a power cut.
-  for (const char* pragma :
-       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+  // every commit, so a written answer survives a power cut. On a network
+  // share WAL cannot work (it needs memory shared between the PCs): the
+  // rollback journal is slower but sound there.
+  const bool networkShare = location_.networkShare.value_or(
+      classroom::IsOnNetworkFileSystem(QFileInfo(path_).absolutePath()));
+  if (networkShare) notice_ = NetworkShareNotice(path_);
+  const char* journal = networkShare ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL";
+  for (const char* pragma : {journal, "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
     if (!query.exec(QString::fromLatin1(pragma))) return fail(query.lastError());
   // A lock another program holds shows now rather than at the first answer.
   if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) return fail(query.lastError());
@@ -202,29 +243,49 @@ std::optional<int> ProgressStore::addRegistration(int number, const QString& nam
                                                   const QDateTime& when) {
   // The writer's transaction would hold the file's write lock.
   if (!flush()) return std::nullopt;
+  if (onServer() && !connectServer()) return std::nullopt;
   QSqlQuery query(database());
-  query.prepare(QStringLiteral(
-      "INSERT INTO learners (number, name, registered_at) VALUES (:number, :name, :at)"));
+  query.prepare(
+      QStringLiteral("INSERT INTO learners (number, name, registered_at)"
+                     " VALUES (:number, :name, :at) RETURNING id"));
   query.bindValue(QStringLiteral(":number"), number);
   query.bindValue(QStringLiteral(":name"), Text(name));
   query.bindValue(QStringLiteral(":at"), Millis(when));
-  if (!query.exec()) {
+  if (!query.exec() || !query.next()) {
     fail(query.lastError());
     return std::nullopt;
   }
-  return query.lastInsertId().toInt();
+  const int id = query.value(0).toInt();
+  query.finish();
+  rememberLearner({id, number, name, when});
+  return id;
 }
 
 std::optional<Registration> ProgressStore::latestRegistration(int number) {
   if (!canRead()) return std::nullopt;
+  if (onServer() && !connectServer()) {
+    // Away from the server, the registrations this PC has seen.
+    const auto known = outbox().knownLearner(number);
+    if (!known) return std::nullopt;
+    return Registration{known->id, number, known->name, known->since};
+  }
   QSqlQuery query(database());
   query.prepare(
       QStringLiteral("SELECT id, name, registered_at FROM learners WHERE number = :number"
                      " ORDER BY id DESC LIMIT 1"));
   query.bindValue(QStringLiteral(":number"), number);
-  if (!query.exec() || !query.next()) return std::nullopt;
-  return Registration{query.value(0).toInt(), number, query.value(1).toString(),
-                      FromMillis(query.value(2).toLongLong())};
+  if (!query.exec() || !query.next()) {
+    if (lostConnection(query.lastError())) {
+      goOffline(query.lastError());
+      return latestRegistration(number);
+    }
+    return std::nullopt;
+  }
+  const Registration latest{query.value(0).toInt(), number, query.value(1).toString(),
+                            FromMillis(query.value(2).toLongLong())};
+  query.finish();
+  rememberLearner(latest);
+  return latest;
 }
 
 std::optional<Registration> ProgressStore::registrationForLogIn(int number, const QString& name,
@@ -259,6 +320,8 @@ void ProgressStore::startWriter() {
 
 bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> answers,
                             std::optional<TicketSetEvent> set) {
+  if (canWrite() && onServer())
+    return writeToServer({registration, std::move(answers), std::move(set), 0});
   if (!canWrite() || !writer_) return false;
   if (writer_->enqueue({registration, std::move(answers), std::move(set), 0})) return true;
   fail(writer_->failure());
@@ -283,7 +346,9 @@ bool ProgressStore::flush() {
   return canWrite();
 }
 
-quint64 ProgressStore::committedWrites() const { return writer_ ? writer_->committed() : 0; }
+quint64 ProgressStore::committedWrites() const {
+  return writer_ ? writer_->committed() : serverWrites_;
+}
 
 namespace {
 
@@ -306,6 +371,13 @@ void Append(PendingWrites& pending, const QueuedWrite& write) {
 }  // namespace
 
 void ProgressStore::read(const Reader& reader) const {
+  if (onServer()) {
+    // The server's rows, and what waits in the outbox.
+    auto* self = const_cast<ProgressStore*>(this);
+    self->connectServer();
+    reader(database(), self->outboxWrites());
+    return;
+  }
   QSqlDatabase db = database();
   // The writes queued before the snapshot is taken: the only ones that
   // may be committed while it is taken, since only this thread queues.

@@ -8,21 +8,26 @@
 // Rows belong to a registration, not to a user number: numbers are handed
 // out again after 99, and the old holder's rows keep the old name.
 //
-// The SQL is kept portable (no SQLite-only functions in the queries), so
-// that a classroom server through another Qt SQL driver can follow; only
-// the pragmas and the schema's key columns are SQLite's own.
+// When "Base\settings.ini" names a classroom server, the same store runs
+// on PostgreSQL through Qt's QPSQL driver: the same schema, upgrade steps
+// and statements (storestatements.h), one transaction per write, written
+// on this store's thread. Writes the server cannot take wait in the PC's
+// outbox and are sent, in order and each once, when it answers again;
+// reads see the server's rows plus the outbox's.
 //
 // A file of an older layout is upgraded when opened for writing, after a
 // copy of it is kept beside it (schemaupgrade.h). One that may not be
 // written is read through an upgraded private copy. A file of a newer
 // layout is read as it is and never written.
 
+#include "classroom/serversettings.h"
 #include "progress/schemaupgrade.h"
 #include "tickets/ticketevents.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -32,9 +37,15 @@
 class QSqlError;
 class QTemporaryDir;
 
+namespace classroom {
+class Outbox;
+}  // namespace classroom
+
 namespace progress {
 
 class ProgressWriter;
+struct QueuedWrite;
+struct StoreStatements;
 
 // The store's file in the content tree.
 inline const QString kProgressFileName = QStringLiteral("Base\\progress.sqlite");
@@ -60,6 +71,24 @@ struct PendingWrites {
   std::vector<Set> sets;
 };
 
+// Where the store lives: the file of the content tree, or the classroom
+// server when one is configured.
+struct StoreLocation {
+  QString path;
+  classroom::ServerSettings server;
+  // The outbox for the server's writes; the user's data location when empty.
+  QString outboxPath;
+  // Whether the file's folder is on a network file system; asked of the
+  // file system when not given.
+  std::optional<bool> networkShare;
+  // How often a PC without its server tries it again, and how long one
+  // transaction may wait for it.
+  int retryIntervalMs = 10000;
+  int stallLimitMs = 5000;
+};
+
+enum class StoreDriver { Sqlite, Postgres };
+
 enum class StoreAccess {
   None,      // the file cannot be read: nothing is shown or written
   ReadOnly,  // read for the statistics, never written
@@ -69,6 +98,7 @@ enum class StoreAccess {
 class ProgressStore {
  public:
   explicit ProgressStore(QString path);
+  explicit ProgressStore(StoreLocation location);
   ~ProgressStore();
   ProgressStore(const ProgressStore&) = delete;
   ProgressStore& operator=(const ProgressStore&) = delete;
@@ -88,6 +118,21 @@ class ProgressStore {
   // The layout version of the file (0 before open); kSchemaVersion once
   // upgraded.
   int fileVersion() const { return fileVersion_; }
+  // Something to say once that is no fault (a tree on a network share).
+  const QString& notice() const { return notice_; }
+
+  // --- the classroom server ---
+  bool onServer() const { return location_.server.configured(); }
+  StoreDriver driver() const { return onServer() ? StoreDriver::Postgres : StoreDriver::Sqlite; }
+  // True while writes wait in the outbox for a server that does not
+  // answer; offlineReason() says why.
+  bool offline() const { return offline_; }
+  const QString& offlineReason() const { return offlineReason_; }
+  // Writes waiting in the outbox.
+  qint64 pendingCount();
+  // Tries the server again (at most every retry interval) and sends what
+  // the outbox holds; true when nothing is left waiting.
+  bool sendPending();
 
   // --- registrations ---
   // A new registration of `number` to `name`; nullopt when it cannot be
@@ -139,14 +184,40 @@ class ProgressStore {
   bool fail(const QSqlError& error);
   void failWith(StoreAccess access, const QString& reason);
 
+  // The server's side (progressserver.cpp).
+  void openServer();
+  bool connectServer();
+  bool serverSchemaReady();
+  bool writeToServer(QueuedWrite write);
+  bool sendToServer(const QueuedWrite& write, const QString& receipt);
+  // False when the receipt was taken before (the write is already there).
+  std::optional<bool> takeReceipt(const QString& receipt);
+  bool keepInOutbox(const QueuedWrite& write, const QString& receipt);
+  void goOffline(const QSqlError& error);
+  bool lostConnection(const QSqlError& error) const;
+  classroom::Outbox& outbox();
+  void rememberLearner(const Registration& registration);
+  PendingWrites outboxWrites();
+
+  StoreLocation location_;
   QString path_;
   QString connectionName_;
+  QString notice_;
   StoreAccess access_ = StoreAccess::None;
   QString fault_;
   int fileVersion_ = 0;
   std::unique_ptr<QTemporaryDir> copyDir_;  // holds the upgraded copy, if read
   std::function<void()> writeFailed_;
   std::unique_ptr<ProgressWriter> writer_;
+
+  std::unique_ptr<classroom::Outbox> outbox_;
+  std::unique_ptr<StoreStatements> serverStatements_;
+  bool connected_ = false;
+  bool offline_ = false;
+  bool outboxMayHoldWrites_ = true;
+  QString offlineReason_;
+  qint64 lastAttemptMs_ = 0;
+  quint64 serverWrites_ = 0;  // written there or kept in the outbox
 };
 
 // The reason, in Russian, that an SQLite error gives for the box.

@@ -1,5 +1,7 @@
 #include "progress/progresswriter.h"
 
+#include "progress/storestatements.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -12,102 +14,12 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 1000;
 
-qint64 Millis(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
-
-// Qt binds a null QString as NULL, which the NOT NULL columns refuse.
-QString Text(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-
 QString NewConnectionName() {
   static std::atomic<int> counter{0};
   return QStringLiteral("progress-writer-%1").arg(++counter);
 }
 
 }  // namespace
-
-// The writer's statements, prepared once on its own connection.
-struct ProgressWriter::Statements {
-  QSqlDatabase db;
-  QSqlQuery answer;
-  QSqlQuery summary;
-  QSqlQuery set;
-
-  explicit Statements(const QSqlDatabase& database)
-      : db(database), answer(db), summary(db), set(db) {}
-
-  QSqlError prepare() {
-    QSqlQuery pragmas(db);
-    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
-      if (!pragmas.exec(QString::fromLatin1(pragma))) return pragmas.lastError();
-    const bool prepared =
-        answer.prepare(QStringLiteral(
-            "INSERT INTO answers (learner, question, answer, correct, mode, answered_at)"
-            " VALUES (?, ?, ?, ?, ?, ?)")) &&
-        // The summary row: counts, and the run of right answers at its end.
-        summary.prepare(QStringLiteral(
-            "INSERT INTO question_progress"
-            " (learner, question, answered, answered_right, right_streak, last_right, last_at)"
-            " VALUES (?, ?, 1, ?, ?, ?, ?)"
-            " ON CONFLICT (learner, question) DO UPDATE SET"
-            " answered = question_progress.answered + 1,"
-            " answered_right = question_progress.answered_right + excluded.answered_right,"
-            " right_streak = CASE WHEN excluded.last_right = 1"
-            "   THEN question_progress.right_streak + 1 ELSE 0 END,"
-            " last_right = excluded.last_right, last_at = excluded.last_at")) &&
-        set.prepare(QStringLiteral(
-            "INSERT INTO finished_sets"
-            " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    if (prepared) return {};
-    for (const QSqlQuery* query : {&answer, &summary, &set})
-      if (query->lastError().isValid()) return query->lastError();
-    return db.lastError();
-  }
-
-  bool insertAnswer(int registration, const TicketAnswerEvent& event) {
-    const int right = event.right ? 1 : 0;
-    const QVariantList answerValues{registration, Text(event.questionId),    event.answer,
-                                    right,        tickets::Code(event.mode), Millis(event.time)};
-    for (int i = 0; i < answerValues.size(); ++i) answer.bindValue(i, answerValues.at(i));
-    if (!answer.exec()) return false;
-    const QVariantList summaryValues{registration, Text(event.questionId), right, right,
-                                     right,        Millis(event.time)};
-    for (int i = 0; i < summaryValues.size(); ++i) summary.bindValue(i, summaryValues.at(i));
-    return summary.exec();
-  }
-
-  bool insertSet(int registration, const TicketSetEvent& event) {
-    const QVariantList values{registration,
-                              tickets::Code(event.mode),
-                              event.ticket,
-                              Millis(event.start),
-                              Millis(event.end),
-                              event.passed ? 1 : 0,
-                              tickets::Code(event.reason),
-                              event.mistakes,
-                              event.added};
-    for (int i = 0; i < values.size(); ++i) set.bindValue(i, values.at(i));
-    return set.exec();
-  }
-
-  // Inserts the write in an open transaction; its last row's id, or the
-  // error.
-  std::optional<qint64> insert(const QueuedWrite& write, QSqlError* error) {
-    QSqlQuery* last = &set;
-    bool ok = true;
-    for (const TicketAnswerEvent& event : write.answers) {
-      ok = insertAnswer(write.registration, event);
-      last = &answer;
-      if (!ok) break;
-    }
-    if (ok && write.set) ok = insertSet(write.registration, *write.set), last = &set;
-    if (!ok) {
-      for (const QSqlQuery* query : {&answer, &summary, &set})
-        if (query->lastError().isValid()) *error = query->lastError();
-      return std::nullopt;
-    }
-    return last->lastInsertId().toLongLong();
-  }
-};
 
 ProgressWriter::ProgressWriter(QString path, FailureHandler failed)
     : path_(std::move(path)),
@@ -178,7 +90,7 @@ void ProgressWriter::run() {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db.setDatabaseName(path_);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    std::optional<Statements> statements;
+    std::optional<StoreStatements> statements;
     if (!db.open()) {
       reportFailure(db.lastError());
     } else {

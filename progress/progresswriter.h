@@ -67,7 +67,6 @@ class ProgressWriter {
   void run();
   void reportFailure(const QSqlError& error);
 
-  struct Statements;
   QString path_;
   QString connectionName_;
   FailureHandler failed_;

@@ -1,5 +1,6 @@
 #include "progress/schemaupgrade.h"
 
+#include "progress/storedialect.h"
 #include "tickets/studycodes.h"
 
 #include <QFile>
@@ -126,8 +127,12 @@ constexpr Step kSteps[] = {
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one upgrade step per layout version");
 
-bool WriteSchemaVersion(QSqlQuery& query, int version) {
-  return query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+bool WriteSchemaVersion(const QSqlDatabase& db, QSqlQuery& query, int version) {
+  if (!OnServer(db)) return query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+  if (!query.exec(QStringLiteral("DELETE FROM schema_version"))) return false;
+  query.prepare(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"));
+  query.addBindValue(version);
+  return query.exec();
 }
 
 }  // namespace
@@ -139,7 +144,10 @@ QStringList UpgradeStatements(int version) {
 
 std::optional<int> ReadSchemaVersion(const QSqlDatabase& db, QSqlError* error) {
   QSqlQuery query(db);
-  if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+  const QString sql = OnServer(db)
+                          ? QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")
+                          : QStringLiteral("PRAGMA user_version");
+  if (!query.exec(sql) || !query.next()) {
     if (error) *error = query.lastError();
     return std::nullopt;
   }
@@ -159,8 +167,11 @@ bool UpgradeSchema(QSqlDatabase& db, int fromVersion, QSqlError* error) {
   QSqlQuery query(db);
   for (int version = fromVersion + 1; version <= kSchemaVersion; ++version)
     for (const QString& statement : UpgradeStatements(version))
+      if (!query.exec(InDialect(statement, db))) return failed(query.lastError());
+  if (OnServer(db))
+    for (const QString& statement : IdCountersPastCopiedRows())
       if (!query.exec(statement)) return failed(query.lastError());
-  if (!WriteSchemaVersion(query, kSchemaVersion)) return failed(query.lastError());
+  if (!WriteSchemaVersion(db, query, kSchemaVersion)) return failed(query.lastError());
   if (!db.commit()) return failed(db.lastError());
   return true;
 }

@@ -7,9 +7,9 @@
 // (schemaupgrade.cpp); the steps that have shipped never change.
 //
 // The statements are portable SQL (no SQLite-only functions), so that the
-// same steps run through another Qt SQL driver. Only the version number
-// itself (PRAGMA user_version) and the file backup are SQLite's own, each
-// behind one function here.
+// same steps run on the classroom server (storedialect.h turns the key
+// columns into the server's). The version number is SQLite's user_version
+// or the server's schema_version table; the file backup is SQLite's own.
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -19,6 +19,7 @@ packages=(
   qt6-translations-l10n       # Qt's own Russian texts (qtbase_ru)
   libstemmer-dev              # Russian word stems for the question search
   postgresql-15 libqt6sql6-psql   # the classroom server and its Qt SQL driver
+  libpq-dev                   # libpq's header: a silent server connection is cut
 )
 
 missing=()

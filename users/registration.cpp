@@ -1,5 +1,7 @@
 #include "users/registration.h"
 
+#include "classroom/registrationlock.h"
+#include "classroom/serversettings.h"
 #include "platform/contentpaths.h"
 #include "users/userfiles.h"
 #include "users/userfileslock.h"
@@ -23,7 +25,13 @@ int NumberToHandOut(int lastUserNumber, qsizetype nameLines) {
   return NextUserNumber(lastUserNumber);
 }
 
-Registered RegisterName(RecordFileIO& records, const QStringList& names, const QString& name) {
+Registered RegisterName(RecordFileIO& records, const QStringList& listAsRead, const QString& name) {
+  // PCs sharing the tree with a classroom server take turns through it, and
+  // the list is read again in the turn: another PC may have added a name
+  // since. Without the server (or while it is away) the steps run as on
+  // one PC.
+  const classroom::RegistrationLock classroomTurn(classroom::ContentTreeServerSettings());
+  const QStringList names = classroomTurn.held() ? ReadUserNames() : listAsRead;
   const std::optional<std::int32_t> read = records.ReadInt(NomerFileName, kLastUserNumberOffset);
   if (!read) return {};
   const int last = *read;

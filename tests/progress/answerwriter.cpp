@@ -1,7 +1,8 @@
 // Test helper: queues answers to a progress store until it is killed,
 // printing the number of each answer once the writer thread has committed
 // it.
-//   progress_answer_writer FILE RUN
+//   progress_answer_writer FILE RUN [HOST:PORT:DATABASE:USER OUTBOX]
+// With a server the answers go there, or to the outbox while it is away.
 
 #include "progress/progressstore.h"
 
@@ -13,8 +14,15 @@
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  if (argc != 3) return 2;
-  progress::ProgressStore store(QString::fromLocal8Bit(argv[1]));
+  if (argc != 3 && argc != 5) return 2;
+  progress::StoreLocation location;
+  location.path = QString::fromLocal8Bit(argv[1]);
+  if (argc == 5) {
+    location.server = classroom::ParseServerSpec(QString::fromLocal8Bit(argv[3]));
+    location.outboxPath = QString::fromLocal8Bit(argv[4]);
+    location.retryIntervalMs = 50;
+  }
+  progress::ProgressStore store(location);
   store.open();
   const QString run = QString::fromLocal8Bit(argv[2]);
   const auto registration =

@@ -18,20 +18,29 @@ const QuestionCatalog kBank{
     {QStringLiteral("q4"), 2, {QStringLiteral("Разметка"), QStringLiteral("Знаки")}},
 };
 
-class Statistics : public ::testing::Test {
+class Statistics : public BothDrivers {
  protected:
   void answer(const char* id, bool right) {
     ASSERT_TRUE(store->recordAnswer(learner, Answer(QString::fromLatin1(id), right, minute++)));
   }
   QStringList mistakes() { return MistakeQuestions(*store, learner, kBank); }
 
-  StoreFile file;
-  std::unique_ptr<ProgressStore> store = file.open();
-  int learner = *store->addRegistration(4, QStringLiteral("Ученик"), kMorning);
+  void SetUp() override {
+    BothDrivers::SetUp();
+    if (IsSkipped()) return;
+    store = file.open();
+    ASSERT_TRUE(store->canWrite()) << store->fault().toStdString();
+    learner = *store->addRegistration(4, QStringLiteral("Ученик"), kMorning);
+  }
+
+  std::unique_ptr<ProgressStore> store;
+  int learner = 0;
   int minute = 0;
 };
 
-TEST_F(Statistics, AMistakeStaysUntilTwoRightAnswersInARowAndComesBackWithTheNextOne) {
+INSTANTIATE_FOR_BOTH_DRIVERS(Statistics);
+
+TEST_P(Statistics, AMistakeStaysUntilTwoRightAnswersInARowAndComesBackWithTheNextOne) {
   const struct {
     bool right;
     bool listed;
@@ -45,7 +54,7 @@ TEST_F(Statistics, AMistakeStaysUntilTwoRightAnswersInARowAndComesBackWithTheNex
   }
 }
 
-TEST_F(Statistics, MistakesOfTheWeakestTopicComeFirst) {
+TEST_P(Statistics, MistakesOfTheWeakestTopicComeFirst) {
   // Знаки: q1 wrong, q2 right twice -> 2 of 3; Разметка: q3 wrong twice -> 0 of 2.
   answer("q1", false);
   answer("q2", true);
@@ -61,7 +70,7 @@ TEST_F(Statistics, MistakesOfTheWeakestTopicComeFirst) {
   EXPECT_EQ(mistakes().size(), 3);
 }
 
-TEST_F(Statistics, TicketsTopicsAndReadinessFollowTheLatestAnswersAndTries) {
+TEST_P(Statistics, TicketsTopicsAndReadinessFollowTheLatestAnswersAndTries) {
   store->recordSet(learner, Ticket(1, 2, 1));  // green
   store->recordSet(learner, Ticket(2, 1, 2));
   store->recordSet(learner, Ticket(2, 3, 3));  // the last try decides: red
@@ -93,7 +102,7 @@ TEST_F(Statistics, TicketsTopicsAndReadinessFollowTheLatestAnswersAndTries) {
   EXPECT_EQ(s.readiness.examsPassed, 1);
 }
 
-TEST_F(Statistics, ReadinessCountsTheLastTenExams) {
+TEST_P(Statistics, ReadinessCountsTheLastTenExams) {
   // Twelve exams: the first two passed, then failed, passed alternately.
   for (int i = 0; i < 12; ++i) store->recordSet(learner, Exam(i < 2 || i % 2 == 0, 20 * i, i));
   const LearnerStatistics s = StatisticsOf(*store, learner, kBank);
@@ -103,7 +112,7 @@ TEST_F(Statistics, ReadinessCountsTheLastTenExams) {
   EXPECT_EQ(s.readiness.examsPassed, 5);  // 2, 4, 6, 8, 10
 }
 
-TEST_F(Statistics, TheReportSumsEachLearnerAndLeavesOutTheAdministrator) {
+TEST_P(Statistics, TheReportSumsEachLearnerAndLeavesOutTheAdministrator) {
   const int admin = *store->addRegistration(0, QStringLiteral("Администратор"), kMorning);
   store->recordAnswer(admin, Answer(QStringLiteral("q1"), true));
   const int other = *store->addRegistration(9, QStringLiteral("Другой"), kMorning);
@@ -140,7 +149,7 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-TEST_F(Statistics, WritesStillQueuedCountOnceWhetherWrittenYetOrNot) {
+TEST_P(Statistics, WritesStillQueuedCountOnceWhetherWrittenYetOrNot) {
   const auto figures = [&] {
     const ReportRow row = LearnersReport(*store, kBank).at(0);
     return Figures{row.answered,
@@ -176,7 +185,7 @@ TEST_F(Statistics, WritesStillQueuedCountOnceWhetherWrittenYetOrNot) {
   EXPECT_EQ(figures(), queued);
 }
 
-TEST_F(Statistics, ReadsWhileTheWriterCommitsSeeEveryWriteExactlyOnce) {
+TEST_P(Statistics, ReadsWhileTheWriterCommitsSeeEveryWriteExactlyOnce) {
   for (int i = 1; i <= 300; ++i) {
     answer(i % 2 ? "q1" : "q2", i % 3 == 0);
     if (i % 10 == 0) store->recordSet(learner, Exam(true, i));

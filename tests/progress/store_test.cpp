@@ -38,6 +38,9 @@ class OtherConnection {
   QString name_ = QStringLiteral("other");
 };
 
+using StoreOnBothDrivers = BothDrivers;
+INSTANTIATE_FOR_BOTH_DRIVERS(StoreOnBothDrivers);
+
 TEST(ProgressStore, AFreshFileGetsTheSchemaAndDurableSettings) {
   StoreFile file;
   auto store = file.open();
@@ -47,8 +50,7 @@ TEST(ProgressStore, AFreshFileGetsTheSchemaAndDurableSettings) {
   EXPECT_EQ(ScalarOf(store->database(), "PRAGMA synchronous").toInt(), 2);  // FULL
 }
 
-TEST(ProgressStore, AnswersAndSetsSurviveARestart) {
-  StoreFile file;
+TEST_P(StoreOnBothDrivers, AnswersAndSetsSurviveARestart) {
   {
     auto store = file.open();
     const int learner = *store->addRegistration(3, QStringLiteral("Сидоров Пётр"), kMorning);
@@ -80,8 +82,7 @@ TEST(ProgressStore, AnswersAndSetsSurviveARestart) {
   EXPECT_FALSE(exams[0].passed);
 }
 
-TEST(ProgressStore, ANumberHandedOutAgainStartsAFreshRecordAndKeepsTheOldOne) {
-  StoreFile file;
+TEST_P(StoreOnBothDrivers, ANumberHandedOutAgainStartsAFreshRecordAndKeepsTheOldOne) {
   auto store = file.open();
   const int old = *store->addRegistration(5, QStringLiteral("Иванов"), kMorning);
   store->recordAnswer(old, Answer(QStringLiteral("q1"), false));
@@ -99,8 +100,7 @@ TEST(ProgressStore, ANumberHandedOutAgainStartsAFreshRecordAndKeepsTheOldOne) {
   EXPECT_EQ(report[1].questionsSeen, 0);
 }
 
-TEST(ProgressStore, ALogInContinuesTheRegistrationOfTheSameNameOnly) {
-  StoreFile file;
+TEST_P(StoreOnBothDrivers, ALogInContinuesTheRegistrationOfTheSameNameOnly) {
   auto store = file.open();
   const int first = *store->addRegistration(7, QStringLiteral("Орлова"), kMorning);
   EXPECT_EQ(store->registrationForLogIn(7, QStringLiteral("Орлова"), kMorning)->id, first);

@@ -1,14 +1,20 @@
 #pragma once
-// A progress store on a real file in a scratch directory, and short ways to
-// feed it what the tickets window would report.
+// A progress store on a real file in a scratch directory, or in a database
+// of its own on the test server, and short ways to feed it what the
+// tickets window would report.
 
 #include "progress/progressstore.h"
 #include "progress/statistics.h"
+#include "tests/support/testserver.h"
+
+#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace progress_testing {
 
@@ -43,16 +49,50 @@ inline TicketSetEvent Exam(bool passed, int minute, int mistakes = 0) {
 
 class StoreFile {
  public:
+  explicit StoreFile(progress::StoreDriver driver = progress::StoreDriver::Sqlite)
+      : driver_(driver) {
+    if (driver_ == progress::StoreDriver::Postgres) server_.emplace();
+  }
   QString path() const { return dir_.filePath(QStringLiteral("progress.sqlite")); }
+  progress::StoreLocation location() const {
+    progress::StoreLocation location;
+    location.path = path();
+    if (server_) location.server = server_->settings();
+    location.outboxPath = dir_.filePath(QStringLiteral("outbox.sqlite"));
+    return location;
+  }
+  // False when the driver's server is missing (the test then skips).
+  bool available() const { return !server_ || server_->valid(); }
   // A store opened on the file; a fresh object each call, as after a restart.
   std::unique_ptr<progress::ProgressStore> open() const {
-    auto store = std::make_unique<progress::ProgressStore>(path());
+    auto store = std::make_unique<progress::ProgressStore>(location());
     store->open();
     return store;
   }
 
  private:
+  progress::StoreDriver driver_;
   QTemporaryDir dir_;
+  std::optional<testing_support::ScratchDatabase> server_;
 };
+
+// A test run once per driver: on the SQLite file and on the server.
+class BothDrivers : public ::testing::TestWithParam<progress::StoreDriver> {
+ protected:
+  void SetUp() override {
+    if (!file.available()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  }
+  StoreFile file{GetParam()};
+};
+
+inline std::string DriverName(const ::testing::TestParamInfo<progress::StoreDriver>& info) {
+  return info.param == progress::StoreDriver::Sqlite ? "Sqlite" : "Postgres";
+}
+
+#define INSTANTIATE_FOR_BOTH_DRIVERS(suite)                                              \
+  INSTANTIATE_TEST_SUITE_P(                                                              \
+      Drivers, suite,                                                                    \
+      ::testing::Values(progress::StoreDriver::Sqlite, progress::StoreDriver::Postgres), \
+      progress_testing::DriverName)
 
 }  // namespace progress_testing

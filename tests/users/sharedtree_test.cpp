@@ -23,22 +23,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Child {
-  pid_t pid = -1;
-  int go = -1;  // its standard input
-};
-
-// A registering program on `root` that registers `count` names "<tag> i"
-// once it reads a byte; returns when it is ready.
-Child StartRegistering(const QString& root, int count, const QString& tag) {
-  int in[2];
+// A registering program on `root` that registers `count` names "<tag> i";
+// returns when it is ready, so that the second one starts while the first
+// still registers.
+pid_t StartRegistering(const QString& root, int count, const QString& tag) {
   int out[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
+  if (::pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const QByteArray rootArg = root.toLocal8Bit();
   const QByteArray countArg = QByteArray::number(count);
@@ -46,46 +39,39 @@ Child StartRegistering(const QString& root, int count, const QString& tag) {
   char* const args[] = {const_cast<char*>(ZORBAN_REGISTER_LOOP), const_cast<char*>(rootArg.data()),
                         const_cast<char*>(countArg.data()), const_cast<char*>(tagArg.data()),
                         nullptr};
-  Child child;
-  if (posix_spawn(&child.pid, ZORBAN_REGISTER_LOOP, &actions, nullptr, args, environ) != 0)
-    child.pid = -1;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, ZORBAN_REGISTER_LOOP, &actions, nullptr, args, environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  ::close(in[0]);
   ::close(out[1]);
   char ready = 0;
-  if (child.pid > 0 && ::read(out[0], &ready, 1) == 1) child.go = in[1];
+  if (pid > 0 && ::read(out[0], &ready, 1) != 1) pid = -1;
   ::close(out[0]);
-  return child;
+  return pid;
 }
 
-int Finish(const Child& child) {
+int Finish(pid_t pid) {
   int status = -1;
-  ::waitpid(child.pid, &status, 0);
+  ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(SharedTree, TwoProgramsRegisteringAtOnceGetDistinctNumbersAndKeepEveryName) {
-  constexpr int kEach = 15;
+  constexpr int kEach = 30;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     testing_support::ContentTree tree;
     tree.writeUserFiles();
-    const Child a = StartRegistering(tree.root(), kEach, "А");
-    const Child b = StartRegistering(tree.root(), kEach, "Б");
-    ASSERT_GE(a.go, 0);
-    ASSERT_GE(b.go, 0);
-    // Both start together.
-    ASSERT_EQ(::write(a.go, "g", 1), 1);
-    ASSERT_EQ(::write(b.go, "g", 1), 1);
-    ::close(a.go);
-    ::close(b.go);
+    const pid_t a = StartRegistering(tree.root(), kEach, "А");
+    const pid_t b = StartRegistering(tree.root(), kEach, "Б");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
 
     const QStringList names = tree.readLines("Base/spisok.000");
     ASSERT_EQ(names.size(), 1 + 2 * kEach) << names.join(", ").toStdString();
     QSet<QString> expected;
-    for (int i = 1; i <= kEach; ++i)
+    for (int i = 0; i < kEach; ++i)
       expected << QStringLiteral("А %1").arg(i) << QStringLiteral("Б %1").arg(i);
     EXPECT_EQ(QSet<QString>(names.begin() + 1, names.end()), expected);
     EXPECT_EQ(tree.readInts("Base/nomer.000").value(1), 2 * kEach);

@@ -3,11 +3,14 @@
 //
 //   zorban-content check DIR
 //   zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR
+//   zorban-content classroom init|check [--host H] [--port P] [--database D] [--user U]
+//                                       [--sslmode M] [DIR]
 //   zorban-content reset-instructor-password DIR
 
 #include "instructor/instructorsettings.h"
 #include "platform/contenterror.h"
 #include "tools/zorban-content/checker.h"
+#include "tools/zorban-content/classroomsetup.h"
 #include "tools/zorban-content/importer.h"
 
 #include <QCoreApplication>
@@ -34,6 +37,8 @@ int usage() {
   err()
       << "usage: zorban-content check DIR\n"
          "       zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR\n"
+         "       zorban-content classroom init|check [--host H] [--port P] [--database D]\n"
+         "                                           [--user U] [--sslmode M] [DIR]\n"
          "       zorban-content reset-instructor-password DIR\n"
          "\n"
          "check   prints every problem of the content tree DIR as path:line: message;\n"
@@ -44,6 +49,10 @@ int usage() {
          "  --all-topics    put the questions of every other topic into the exam bank too\n"
          "  --sample DIR    the sample tree\n"
          "  --category C    the question category folder (default A_B)\n"
+         "classroom init   creates (or upgrades) the progress schema on the classroom\n"
+         "                 server; check connects as a PC would and says what it sees.\n"
+         "                 The server is the [Classroom] section of DIR/Base/settings.ini,\n"
+         "                 the options override it; the password comes from ~/.pgpass.\n"
          "reset-instructor-password  forgets the instructor's password of the tree DIR\n"
          "        (it needs write access to DIR); the next report asks for a new one.\n";
   err().flush();
@@ -102,6 +111,25 @@ int runImport(QStringList args) {
   }
 }
 
+int runClassroom(QStringList args) {
+  if (args.isEmpty()) return usage();
+  const QString what = args.takeFirst();
+  if (what != QLatin1String("init") && what != QLatin1String("check")) return usage();
+  QString error;
+  const classroom::ServerSettings server = content_tool::ClassroomServerFromArguments(args, &error);
+  if (!error.isEmpty()) {
+    err() << "classroom " << what << ": " << error << '\n';
+    err().flush();
+    return 2;
+  }
+  const content_tool::ClassroomReport report = what == QLatin1String("init")
+                                                   ? content_tool::InitClassroom(server)
+                                                   : content_tool::CheckClassroom(server);
+  for (const QString& line : report.lines) out() << line << '\n';
+  out().flush();
+  return report.ok ? 0 : 1;
+}
+
 int runResetInstructorPassword(const QStringList& args) {
   if (args.size() != 1) return usage();
   try {
@@ -134,6 +162,7 @@ int main(int argc, char** argv) {
   args.removeFirst();
   if (command == QLatin1String("check")) return runCheck(args);
   if (command == QLatin1String("import")) return runImport(args);
+  if (command == QLatin1String("classroom")) return runClassroom(args);
   if (command == QLatin1String("reset-instructor-password"))
     return runResetInstructorPassword(args);
   return usage();

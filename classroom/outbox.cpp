@@ -1,0 +1,155 @@
+#include "classroom/outbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <atomic>
+
+namespace classroom {
+
+namespace {
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS pending ("
+    " sequence INTEGER PRIMARY KEY AUTOINCREMENT, server TEXT NOT NULL,"
+    " learner INTEGER NOT NULL, kind TEXT NOT NULL, payload TEXT NOT NULL,"
+    " receipt TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS known_learners ("
+    " server TEXT NOT NULL, number INTEGER NOT NULL, id INTEGER NOT NULL,"
+    " name TEXT NOT NULL, registered_at BIGINT NOT NULL, PRIMARY KEY (server, number))",
+};
+
+QString NewConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("outbox-%1").arg(++counter);
+}
+
+}  // namespace
+
+QString DefaultOutboxPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+         QStringLiteral("/classroom-outbox.sqlite");
+}
+
+Outbox::Outbox(QString path, QString server)
+    : path_(std::move(path)), server_(std::move(server)), connectionName_(NewConnectionName()) {}
+
+Outbox::~Outbox() {
+  if (QSqlDatabase::contains(connectionName_)) {
+    QSqlDatabase::database(connectionName_, false).close();
+    QSqlDatabase::removeDatabase(connectionName_);
+  }
+}
+
+bool Outbox::ensureOpen() {
+  if (opened_) return true;
+  if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
+    fault_ = QStringLiteral("папка %1 не создается").arg(QFileInfo(path_).absolutePath());
+    return false;
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+  db.setDatabaseName(path_);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+  QSqlQuery query(db);
+  // A rollback journal: the file may sit in a home folder on the network.
+  bool ok = db.open() && query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) &&
+            query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+  for (const char* statement : kSchema) ok = ok && query.exec(QString::fromLatin1(statement));
+  if (!ok) {
+    fault_ = (query.lastError().isValid() ? query.lastError() : db.lastError()).text();
+    return false;
+  }
+  opened_ = true;
+  fault_.clear();
+  return true;
+}
+
+bool Outbox::add(int learner, const QString& kind, const QJsonObject& payload,
+                 const QString& receipt) {
+  if (!ensureOpen()) return false;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.prepare(
+      QStringLiteral("INSERT INTO pending (server, learner, kind, payload, receipt)"
+                     " VALUES (?, ?, ?, ?, ?)"));
+  query.addBindValue(server_);
+  query.addBindValue(learner);
+  query.addBindValue(kind);
+  query.addBindValue(QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+  query.addBindValue(receipt);
+  if (query.exec()) return true;
+  fault_ = query.lastError().text();
+  return false;
+}
+
+std::vector<OutboxEntry> Outbox::pending(std::optional<int> learner, int limit) {
+  std::vector<OutboxEntry> entries;
+  if (!ensureOpen()) return entries;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.setForwardOnly(true);
+  query.prepare(
+      QStringLiteral("SELECT sequence, learner, kind, payload, receipt FROM pending"
+                     " WHERE server = ? AND (? OR learner = ?)"
+                     " ORDER BY sequence LIMIT ?"));
+  query.addBindValue(server_);
+  query.addBindValue(learner ? 0 : 1);
+  query.addBindValue(learner.value_or(0));
+  query.addBindValue(limit);
+  if (!query.exec()) return entries;
+  while (query.next())
+    entries.push_back({query.value(0).toLongLong(), query.value(1).toInt(),
+                       query.value(2).toString(),
+                       QJsonDocument::fromJson(query.value(3).toString().toUtf8()).object(),
+                       query.value(4).toString()});
+  return entries;
+}
+
+bool Outbox::remove(qint64 sequence) {
+  if (!ensureOpen()) return false;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.prepare(QStringLiteral("DELETE FROM pending WHERE sequence = ?"));
+  query.addBindValue(sequence);
+  return query.exec();
+}
+
+qint64 Outbox::count() {
+  if (!ensureOpen()) return 0;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.prepare(QStringLiteral("SELECT COUNT(*) FROM pending WHERE server = ?"));
+  query.addBindValue(server_);
+  return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+}
+
+void Outbox::rememberLearner(int number, const KnownLearner& learner) {
+  if (!ensureOpen()) return;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.prepare(
+      QStringLiteral("INSERT OR REPLACE INTO known_learners"
+                     " (server, number, id, name, registered_at) VALUES (?, ?, ?, ?, ?)"));
+  query.addBindValue(server_);
+  query.addBindValue(number);
+  query.addBindValue(learner.id);
+  query.addBindValue(learner.name.isNull() ? QStringLiteral("") : learner.name);
+  query.addBindValue(learner.since.isValid() ? learner.since.toMSecsSinceEpoch() : 0);
+  query.exec();
+}
+
+std::optional<KnownLearner> Outbox::knownLearner(int number) {
+  if (!ensureOpen()) return std::nullopt;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.prepare(
+      QStringLiteral("SELECT id, name, registered_at FROM known_learners"
+                     " WHERE server = ? AND number = ?"));
+  query.addBindValue(server_);
+  query.addBindValue(number);
+  if (!query.exec() || !query.next()) return std::nullopt;
+  return KnownLearner{query.value(0).toInt(), query.value(1).toString(),
+                      QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong())};
+}
+
+}  // namespace classroom

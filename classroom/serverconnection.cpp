@@ -1,0 +1,97 @@
+#include "classroom/serverconnection.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+
+#ifdef ZORBAN_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
+
+namespace classroom {
+
+namespace {
+
+QString ConnectOptions(const ServerSettings& settings) {
+  // The keep-alives and the user timeout notice a peer that went silent;
+  // a stalled answer is cut by the stall guard.
+  QStringList options{
+      QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
+      QStringLiteral("keepalives_idle=5"),
+      QStringLiteral("keepalives_interval=2"),
+      QStringLiteral("keepalives_count=2"),
+      QStringLiteral("tcp_user_timeout=5000"),
+      QStringLiteral("application_name=zorban"),
+      QStringLiteral("options=-cclient_min_messages=warning"),
+  };
+  if (!settings.sslMode.isEmpty()) options << QStringLiteral("sslmode=%1").arg(settings.sslMode);
+  if (!settings.service.isEmpty()) options << QStringLiteral("service=%1").arg(settings.service);
+  return options.join(QLatin1Char(';'));
+}
+
+#ifdef ZORBAN_HAVE_LIBPQ
+PGconn* Handle(const QSqlDatabase& db) {
+  if (!db.driver()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  // The driver registers the handle under the struct's own name.
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.data());
+}
+#endif
+
+}  // namespace
+
+bool OpenServerConnection(const ServerSettings& settings, const QString& name, QSqlError* error) {
+  QSqlDatabase db = QSqlDatabase::contains(name)
+                        ? QSqlDatabase::database(name, false)
+                        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+  if (!db.isValid()) {
+    if (error)
+      *error = QSqlError(QStringLiteral("QPSQL"),
+                         QStringLiteral("драйвер PostgreSQL для Qt не установлен"),
+                         QSqlError::ConnectionError);
+    return false;
+  }
+  db.close();
+  db.setHostName(settings.host);
+  db.setPort(settings.port);
+  db.setDatabaseName(settings.database);
+  db.setUserName(settings.user);
+  db.setConnectOptions(ConnectOptions(settings));
+  if (db.open()) return true;
+  if (error) *error = db.lastError();
+  return false;
+}
+
+bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error) {
+  if (!db.isOpen() || error.type() == QSqlError::ConnectionError) return true;
+#ifdef ZORBAN_HAVE_LIBPQ
+  if (PGconn* connection = Handle(db); connection && PQstatus(connection) == CONNECTION_BAD)
+    return true;
+#endif
+  // 08: connection exceptions; 57P01..03: the server shutting down or
+  // starting up.
+  const QString state = error.nativeErrorCode();
+  if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) return true;
+  return state.isEmpty() && error.type() != QSqlError::NoError;
+}
+
+QString ServerFaultReason(const QSqlError& error) {
+  const QString text = error.text().simplified();
+  return text.isEmpty() ? QStringLiteral("сервер класса не отвечает")
+                        : QStringLiteral("сервер класса: %1").arg(text);
+}
+
+int ConnectionSocket(const QSqlDatabase& db) {
+#ifdef ZORBAN_HAVE_LIBPQ
+  if (PGconn* connection = Handle(db)) return PQsocket(connection);
+#else
+  Q_UNUSED(db);
+#endif
+  return -1;
+}
+
+}  // namespace classroom

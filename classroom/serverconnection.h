@@ -1,0 +1,32 @@
+#pragma once
+// A Qt SQL connection (QPSQL) to the classroom server, and how its errors
+// read: a connection that is gone (server stopped, network cut) is opened
+// again later; anything else is the server's answer.
+
+#include "classroom/serversettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlError;
+
+namespace classroom {
+
+// How long a PC waits for the server to answer a connection.
+inline constexpr int kConnectTimeoutSeconds = 3;
+
+// Adds the QPSQL connection `name` for the server and opens it; false, with
+// the reason in `error`, when the server cannot be reached or refuses.
+bool OpenServerConnection(const ServerSettings& settings, const QString& name,
+                          QSqlError* error = nullptr);
+
+// True when `error` (from `db`) means the connection itself is lost.
+bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error);
+
+// The server's reason, for the boxes.
+QString ServerFaultReason(const QSqlError& error);
+
+// The operating-system socket of an open connection; -1 when unknown.
+int ConnectionSocket(const QSqlDatabase& db);
+
+}  // namespace classroom

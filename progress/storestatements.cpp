@@ -1,0 +1,94 @@
+#include "progress/storestatements.h"
+
+#include "tickets/studycodes.h"
+
+#include <QVariant>
+
+namespace progress {
+
+namespace {
+
+qint64 Millis(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
+
+// Qt binds a null QString as NULL, which the NOT NULL columns refuse.
+QString Text(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+}  // namespace
+
+StoreStatements::StoreStatements(const QSqlDatabase& database)
+    : db(database), answer(db), summary(db), set(db) {}
+
+QSqlError StoreStatements::prepare() {
+  QSqlQuery pragmas(db);
+  if (db.driverName() == QLatin1String("QSQLITE"))
+    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+      if (!pragmas.exec(QString::fromLatin1(pragma))) return pragmas.lastError();
+  const bool prepared =
+      answer.prepare(QStringLiteral(
+          "INSERT INTO answers (learner, question, answer, correct, mode, answered_at)"
+          " VALUES (?, ?, ?, ?, ?, ?)")) &&
+      // The summary row: counts, and the run of right answers at its end.
+      summary.prepare(QStringLiteral(
+          "INSERT INTO question_progress"
+          " (learner, question, answered, answered_right, right_streak, last_right, last_at)"
+          " VALUES (?, ?, 1, ?, ?, ?, ?)"
+          " ON CONFLICT (learner, question) DO UPDATE SET"
+          " answered = question_progress.answered + 1,"
+          " answered_right = question_progress.answered_right + excluded.answered_right,"
+          " right_streak = CASE WHEN excluded.last_right = 1"
+          "   THEN question_progress.right_streak + 1 ELSE 0 END,"
+          " last_right = excluded.last_right, last_at = excluded.last_at")) &&
+      set.prepare(QStringLiteral(
+          "INSERT INTO finished_sets"
+          " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
+          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  if (prepared) return {};
+  for (const QSqlQuery* query : {&answer, &summary, &set})
+    if (query->lastError().isValid()) return query->lastError();
+  return db.lastError();
+}
+
+bool StoreStatements::insertAnswer(int registration, const TicketAnswerEvent& event) {
+  const int right = event.right ? 1 : 0;
+  const QVariantList answerValues{registration, Text(event.questionId),    event.answer,
+                                  right,        tickets::Code(event.mode), Millis(event.time)};
+  for (int i = 0; i < answerValues.size(); ++i) answer.bindValue(i, answerValues.at(i));
+  if (!answer.exec()) return false;
+  const QVariantList summaryValues{registration, Text(event.questionId), right, right,
+                                   right,        Millis(event.time)};
+  for (int i = 0; i < summaryValues.size(); ++i) summary.bindValue(i, summaryValues.at(i));
+  return summary.exec();
+}
+
+bool StoreStatements::insertSet(int registration, const TicketSetEvent& event) {
+  const QVariantList values{registration,
+                            tickets::Code(event.mode),
+                            event.ticket,
+                            Millis(event.start),
+                            Millis(event.end),
+                            event.passed ? 1 : 0,
+                            tickets::Code(event.reason),
+                            event.mistakes,
+                            event.added};
+  for (int i = 0; i < values.size(); ++i) set.bindValue(i, values.at(i));
+  return set.exec();
+}
+
+std::optional<qint64> StoreStatements::insert(const QueuedWrite& write, QSqlError* error) {
+  QSqlQuery* last = &set;
+  bool ok = true;
+  for (const TicketAnswerEvent& event : write.answers) {
+    ok = insertAnswer(write.registration, event);
+    last = &answer;
+    if (!ok) break;
+  }
+  if (ok && write.set) ok = insertSet(write.registration, *write.set), last = &set;
+  if (!ok) {
+    for (const QSqlQuery* query : {&answer, &summary, &set})
+      if (query->lastError().isValid()) *error = query->lastError();
+    return std::nullopt;
+  }
+  return last->lastInsertId().toLongLong();
+}
+
+}  // namespace progress

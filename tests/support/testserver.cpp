@@ -1,0 +1,71 @@
+#include "tests/support/testserver.h"
+
+#include "classroom/serverconnection.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace testing_support {
+
+namespace {
+
+QString NewName(const char* prefix) {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("%1_%2_%3")
+      .arg(QLatin1String(prefix))
+      .arg(QCoreApplication::applicationPid())
+      .arg(++counter);
+}
+
+}  // namespace
+
+std::optional<classroom::ServerSettings> TestServer() {
+  const QString spec = qEnvironmentVariable("ZORBAN_TEST_PG");
+  if (spec.isEmpty()) return std::nullopt;
+  const classroom::ServerSettings settings = classroom::ParseServerSpec(spec);
+  if (!settings.configured()) return std::nullopt;
+  return settings;
+}
+
+QString RunOnServer(const classroom::ServerSettings& settings, const QString& sql) {
+  const QString name = NewName("test_admin");
+  QString error;
+  {
+    QSqlError openError;
+    if (!classroom::OpenServerConnection(settings, name, &openError)) {
+      error = openError.text();
+    } else {
+      QSqlQuery query(QSqlDatabase::database(name, false));
+      if (!query.exec(sql)) error = query.lastError().text();
+    }
+    QSqlDatabase::database(name, false).close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return error;
+}
+
+ScratchDatabase::ScratchDatabase() {
+  const auto server = TestServer();
+  if (!server) return;
+  settings_ = *server;
+  settings_.database = NewName("scratch");
+  valid_ =
+      RunOnServer(*server, QStringLiteral("CREATE DATABASE %1").arg(settings_.database)).isEmpty();
+}
+
+ScratchDatabase::~ScratchDatabase() {
+  if (!valid_) return;
+  auto server = TestServer();
+  RunOnServer(*server,
+              QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(settings_.database));
+}
+
+QString TestServerScript() {
+  return QStringLiteral(ZORBAN_SOURCE_DIR "/scripts/pg-test-server.sh");
+}
+
+}  // namespace testing_support

@@ -1,0 +1,69 @@
+#include "tools/zorban-content/classroomsetup.h"
+#include "progress/schemaupgrade.h"
+#include "tests/support/contentfixture.h"
+#include "tests/support/testserver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace content_tool;
+
+TEST(ClassroomSetup, TheServerComesFromTheTreeWithTheOptionsOverIt) {
+  testing_support::ContentTree tree;
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  {QStringLiteral("[Classroom]"), QStringLiteral("Host=school"),
+                   QStringLiteral("Database=zorban"), QStringLiteral("User=teacher")});
+  const struct {
+    QStringList args;
+    const char* describe;  // empty: refused
+  } cases[] = {
+      {{tree.root()}, "teacher@school:5432/zorban"},
+      {{QStringLiteral("--port"), QStringLiteral("6000"), tree.root()},
+       "teacher@school:6000/zorban"},
+      {{QStringLiteral("--host"), QStringLiteral("h"), QStringLiteral("--database"),
+        QStringLiteral("d"), QStringLiteral("--user"), QStringLiteral("u")},
+       "u@h:5432/d"},
+      {{}, ""},
+      {{QStringLiteral("--host")}, ""},
+      {{QStringLiteral("--colour"), QStringLiteral("red"), tree.root()}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QString error;
+    const classroom::ServerSettings server = ClassroomServerFromArguments(c.args, &error);
+    if (*c.describe) {
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+      EXPECT_EQ(server.describe(), QString::fromLatin1(c.describe));
+    } else {
+      EXPECT_FALSE(error.isEmpty());
+    }
+  }
+}
+
+TEST(ClassroomSetup, InitCreatesTheSchemaAndCheckSaysWhatAPCWouldSee) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  const ClassroomReport before = CheckClassroom(database.settings());
+  EXPECT_FALSE(before.ok);
+  EXPECT_TRUE(before.lines.join('\n').contains("schema: none"))
+      << before.lines.join('\n').toStdString();
+
+  const ClassroomReport init = InitClassroom(database.settings());
+  ASSERT_TRUE(init.ok) << init.lines.join('\n').toStdString();
+  const ClassroomReport after = CheckClassroom(database.settings());
+  EXPECT_TRUE(after.ok) << after.lines.join('\n').toStdString();
+  EXPECT_TRUE(
+      after.lines.contains(QStringLiteral("schema: version %1").arg(progress::kSchemaVersion)));
+  EXPECT_TRUE(after.lines.contains("store: 0 learners, 0 answers"));
+  EXPECT_TRUE(after.lines.contains("connection: NOT encrypted"));
+
+  classroom::ServerSettings refused = database.settings();
+  refused.user = QStringLiteral("no_such_role");
+  const ClassroomReport denied = CheckClassroom(refused);
+  EXPECT_FALSE(denied.ok);
+  EXPECT_TRUE(denied.lines.join('\n').contains("no_such_role"));
+  EXPECT_FALSE(InitClassroom(refused).ok);
+}
+
+}  // namespace
