@@ -7,14 +7,20 @@
 #include "progress/statistics.h"
 #include "progress/statisticswindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -93,6 +99,108 @@ struct Fixture {
     store->flush();
   }
 };
+
+// A learner with `exams` exams (and a ticket try for each), kept in the
+// temporary folder for the next run.
+struct ExamsFixture {
+  std::unique_ptr<ProgressStore> store;
+  int learner = 0;
+
+  explicit ExamsFixture(int exams) {
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("zorban-exams-bench-v%1-%2.sqlite").arg(kSchemaVersion).arg(exams));
+    const bool made = QFileInfo::exists(path);
+    store = std::make_unique<ProgressStore>(path);
+    store->open();
+    if (made) {
+      learner = store->latestRegistration(1)->id;
+      return;
+    }
+    learner = *store->addRegistration(1, QStringLiteral("Ученик"), {});
+    // Straight into the file in one transaction: queued one by one, each
+    // would wait for its own sync.
+    QSqlDatabase db = store->database();
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO finished_sets"
+        " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
+        " VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"));
+    const qint64 start = QDateTime(QDate(2020, 1, 10), QTime(10, 0)).toMSecsSinceEpoch();
+    for (int exam = 0; exam < exams; ++exam) {
+      const bool passed = exam % 3 != 0;
+      const qint64 at = start + qint64(3600 * 3) * 1000 * exam;
+      const QVariantList values{
+          learner,
+          tickets::Code(tickets::StudyMode::Exam),
+          at,
+          at + 900 * 1000,
+          passed ? 1 : 0,
+          tickets::Code(passed ? tickets::ExamReason::None : tickets::ExamReason::ThreeMistakes),
+          passed ? 1 : 3,
+          passed ? 0 : 10};
+      for (int i = 0; i < values.size(); ++i) insert.bindValue(i, values.at(i));
+      insert.exec();
+    }
+    db.commit();
+    store->flush();
+  }
+};
+
+// Waits until the window has painted once: its children visible on screen
+// are painted in the same pass.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget* widget) { widget->installEventFilter(this); }
+  void wait() {
+    while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_ = true;
+    return false;
+  }
+
+ private:
+  bool painted_ = false;
+};
+
+// "Моя статистика" from the click to the first paint of the exam table.
+void BM_StatisticsFirstPaint(benchmark::State& state) {
+  static std::map<int, std::unique_ptr<ExamsFixture>> fixtures;
+  auto& fixture = fixtures[static_cast<int>(state.range(0))];
+  if (!fixture) fixture = std::make_unique<ExamsFixture>(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const LearnerStatistics statistics = StatisticsOf(*fixture->store, fixture->learner, Bank());
+    TStatisticsWindow window(QStringLiteral("Ученик"), statistics);
+    FirstPaint painted(&window);
+    window.show();
+    painted.wait();
+  }
+}
+// The same, the read alone.
+void BM_StatisticsRead(benchmark::State& state) {
+  ExamsFixture fixture(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(StatisticsOf(*fixture.store, fixture.learner, Bank()).exams.size());
+}
+BENCHMARK(BM_StatisticsRead)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_StatisticsFirstPaint)->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+// The report from the click to its first paint, 99 learners of 10 000
+// answers.
+void BM_ReportFirstPaint(benchmark::State& state) {
+  static Fixture fixture(kLearners);
+  for (auto _ : state) {
+    TReportWindow window(LearnersReport(*fixture.store, Bank()), {});
+    FirstPaint painted(&window);
+    window.show();
+    painted.wait();
+  }
+}
+BENCHMARK(BM_ReportFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_RecordOneAnswer(benchmark::State& state) {
   QTemporaryDir dir;

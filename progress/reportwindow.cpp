@@ -66,11 +66,12 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->hide();
-  // Rows follow the text as it grows with the window.
-  table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Rows of one height, which follows the text as it grows with the
+  // window: no row is measured.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->setWordWrap(false);
   fillModel();
   table_->sortByColumn(0, Qt::AscendingOrder);
-  table_->resizeColumnsToContents();
   // Enter and a double click open the learner.
   connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
     platform::RunGuarded([this, index] { openRow(index.row()); });
@@ -101,12 +102,17 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   resize(900, 500);
   // A hidden window has its resize event only when shown.
   textScale_.apply(width());
-  table_->resizeColumnsToContents();
+  sizeTable();
 }
 
 void TReportWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
-  if (textScale_.apply(width())) table_->resizeColumnsToContents();
+  if (textScale_.apply(width())) sizeTable();
+}
+
+void TReportWindow::sizeTable() {
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+  table_->resizeColumnsToContents();
 }
 
 void TReportWindow::fillModel() {

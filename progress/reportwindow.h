@@ -43,6 +43,7 @@ class TReportWindow : public QMdiSubWindow {
 
  private:
   void fillModel();
+  void sizeTable();
   // The rows in the order the table shows them now.
   std::vector<progress::ReportRow> shownRows() const;
   const progress::ReportRow& rowAt(int shownRow) const;

@@ -164,8 +164,10 @@ std::vector<ExamRecord> ExamHistory(const QSqlDatabase& db, int learner,
   std::vector<ExamRecord> exams;
   while (query.next()) {
     ExamRecord exam;
-    exam.start = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong());
-    exam.end = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
+    // In UTC: a local time would ask the system for the zone twice per
+    // exam; the window shows local times of the rows it draws.
+    exam.start = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong(), Qt::UTC);
+    exam.end = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
     exam.passed = query.value(2).toInt() != 0;
     exam.reason = tickets::ExamReasonFromCode(query.value(3).toInt());
     exam.mistakes = query.value(4).toInt();

@@ -42,6 +42,7 @@ struct TopicShare {
 };
 
 struct ExamRecord {
+  // As read from the store, in UTC (toLocalTime() to show).
   QDateTime start;
   QDateTime end;
   bool passed = false;

@@ -1,5 +1,7 @@
 #include "progress/statisticswindow.h"
 
+#include "progress/examhistorymodel.h"
+#include "progress/examtrend.h"
 #include "widgets/glyphs.h"
 
 #include <QApplication>
@@ -15,11 +17,12 @@
 #include <QResizeEvent>
 #include <QScatterSeries>
 #include <QScrollArea>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 using progress::ExamRecord;
 using progress::TicketState;
@@ -38,10 +41,6 @@ const QColor kBarFill(0x15, 0x65, 0xc0);
 constexpr int kTicketsPerRow = 8;
 
 QString Percent(double share) { return QStringLiteral("%1 %").arg(qRound(share * 100.0)); }
-
-QString Duration(qint64 seconds) {
-  return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 QLabel* PlainLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -98,7 +97,6 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   textScale_.add(bankReadiness_, 1.3, true);
   textScale_.add(examReadiness_, 1.3, true);
   for (QLabel* cell : tickets_) textScale_.add(cell, 1.15);
-  examTable_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   resize(900, 760);
   // A hidden window has its resize event only when shown.
   applyTextScale();
@@ -111,7 +109,7 @@ void TStatisticsWindow::resizeEvent(QResizeEvent* event) {
 
 void TStatisticsWindow::applyTextScale() {
   if (!textScale_.apply(width())) return;
-  examTable_->resizeColumnsToContents();
+  sizeExamTable();
   // The chart draws its own text, apart from the widgets' fonts.
   QChart* chart = examChart_->chart();
   const double size = QApplication::font().pointSizeF() * 1.1 * textScale_.scale();
@@ -122,6 +120,19 @@ void TStatisticsWindow::applyTextScale() {
   chart->setTitleFont(sized(chart->titleFont(), 1.15));
   chart->legend()->setFont(sized(chart->legend()->font(), 1.0));
   for (QAbstractAxis* axis : chart->axes()) axis->setLabelsFont(sized(axis->labelsFont(), 1.0));
+}
+
+void TStatisticsWindow::sizeExamTable() {
+  const QFontMetrics metrics = examTable_->fontMetrics();
+  examTable_->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
+  QHeaderView* columns = examTable_->horizontalHeader();
+  const QFontMetrics headerMetrics = columns->fontMetrics();
+  for (int c = 0; c < examTable_->model()->columnCount(); ++c) {
+    const QString header = examTable_->model()->headerData(c, Qt::Horizontal).toString();
+    columns->resizeSection(c, std::max(metrics.horizontalAdvance(ExamHistoryModel::sampleText(c)),
+                                       headerMetrics.horizontalAdvance(header)) +
+                                  24);
+  }
 }
 
 QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness) {
@@ -204,60 +215,59 @@ QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
   auto* box = new QGroupBox(QStringLiteral("Экзамены"), this);
   auto* column = new QVBoxLayout(box);
 
-  const QStringList header{QStringLiteral("Дата"), QStringLiteral("Итог"),
-                           QStringLiteral("Причина"), QStringLiteral("Ошибок"),
-                           QStringLiteral("Время")};
-  examTable_ = new QTableWidget(static_cast<int>(exams.size()), header.size(), box);
+  examTable_ = new QTableView(box);
   examTable_->setAccessibleName(QStringLiteral("История экзаменов"));
-  examTable_->setHorizontalHeaderLabels(header);
+  examTable_->setModel(new ExamHistoryModel(exams, examTable_));
   examTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   examTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  examTable_->setWordWrap(false);
   examTable_->horizontalHeader()->setStretchLastSection(true);
+  examTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  examTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   examTable_->verticalHeader()->hide();
-  // Newest first.
-  for (size_t i = 0; i < exams.size(); ++i) {
-    const ExamRecord& exam = exams[exams.size() - 1 - i];
-    const QStringList cells{exam.end.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                            exam.passed ? QStringLiteral("сдан") : QStringLiteral("не сдан"),
-                            tickets::ExamReasonText(exam.reason), QString::number(exam.mistakes),
-                            Duration(exam.secondsUsed())};
-    for (int c = 0; c < cells.size(); ++c)
-      examTable_->setItem(static_cast<int>(i), c, new QTableWidgetItem(cells.at(c)));
-  }
-  examTable_->resizeColumnsToContents();
+  sizeExamTable();
   examTable_->setMinimumHeight(140);
   column->addWidget(examTable_);
 
   // Mistakes of each exam over time; passed ones green, failed ones red.
+  // A long history is drawn by day or by week.
+  const progress::ExamTrend trend = progress::ExamTrendOf(exams);
   auto* chart = new QChart();
   chart->setTitle(QStringLiteral("Ошибки на экзаменах"));
   auto* line = new QLineSeries(chart);
   auto* passed = new QScatterSeries(chart);
   auto* failed = new QScatterSeries(chart);
-  line->setName(QStringLiteral("Ошибок"));
+  line->setName(progress::TrendLineName(trend.step));
   passed->setName(QStringLiteral("Сдан"));
   failed->setName(QStringLiteral("Не сдан"));
   passed->setColor(kGoodPoint);
   failed->setColor(kBadPoint);
-  int most = 3;
-  for (const ExamRecord& exam : exams) {
-    const qreal at = static_cast<qreal>(exam.end.toMSecsSinceEpoch());
-    line->append(at, exam.mistakes);
-    (exam.passed ? passed : failed)->append(at, exam.mistakes);
-    most = std::max(most, exam.mistakes);
+  double most = 3;
+  QList<QPointF> all, good, bad;
+  for (const progress::TrendPoint& point : trend.points) {
+    const QPointF at(static_cast<qreal>(point.atMillis), point.mistakes);
+    all << at;
+    (point.passed ? good : bad) << at;
+    most = std::max(most, point.mistakes);
   }
+  line->replace(all);
+  passed->replace(good);
+  failed->replace(bad);
   for (QAbstractSeries* series :
        {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(passed),
         static_cast<QAbstractSeries*>(failed)})
     chart->addSeries(series);
   auto* time = new QDateTimeAxis(chart);
   // Several exams often fall on one day: the hour tells them apart.
-  time->setFormat(QStringLiteral("dd.MM HH:mm"));
-  if (!exams.empty()) {
-    time->setRange(exams.front().end.addSecs(-3600), exams.back().end.addSecs(3600));
+  const bool each = trend.step == progress::TrendStep::Exam;
+  time->setFormat(each ? QStringLiteral("dd.MM HH:mm") : QStringLiteral("dd.MM.yyyy"));
+  if (!trend.points.empty()) {
+    const qint64 margin = each ? 3600 * 1000 : 24 * 3600 * 1000;
+    time->setRange(QDateTime::fromMSecsSinceEpoch(trend.points.front().atMillis - margin),
+                   QDateTime::fromMSecsSinceEpoch(trend.points.back().atMillis + margin));
   }
   auto* mistakes = new QValueAxis(chart);
-  mistakes->setRange(0, most + 1);
+  mistakes->setRange(0, std::ceil(most) + 1);
   mistakes->setLabelFormat(QStringLiteral("%d"));
   chart->addAxis(time, Qt::AlignBottom);
   chart->addAxis(mistakes, Qt::AlignLeft);

@@ -12,7 +12,7 @@
 
 class QLabel;
 class QProgressBar;
-class QTableWidget;
+class QTableView;
 class QChartView;
 
 inline const QString kStatisticsTitle = QStringLiteral("Моя статистика");
@@ -32,7 +32,7 @@ class TStatisticsWindow : public QMdiSubWindow {
   // --- for the tests ---
   QLabel* ticketCell(int ticket) const { return tickets_.at(static_cast<size_t>(ticket - 1)); }
   const std::vector<QProgressBar*>& topicBars() const { return topicBars_; }
-  QTableWidget* examTable() const { return examTable_; }
+  QTableView* examTable() const { return examTable_; }
   QChartView* examChart() const { return examChart_; }
   QLabel* bankReadiness() const { return bankReadiness_; }
   QLabel* examReadiness() const { return examReadiness_; }
@@ -46,11 +46,13 @@ class TStatisticsWindow : public QMdiSubWindow {
   QWidget* buildTopics(const std::vector<progress::TopicShare>& topics);
   QWidget* buildExams(const std::vector<progress::ExamRecord>& exams);
   void applyTextScale();
+  // Row height and column widths from the font, never from every row.
+  void sizeExamTable();
 
   TextScale textScale_;
   std::vector<QLabel*> tickets_;
   std::vector<QProgressBar*> topicBars_;
-  QTableWidget* examTable_ = nullptr;
+  QTableView* examTable_ = nullptr;
   QChartView* examChart_ = nullptr;
   QLabel* bankReadiness_ = nullptr;
   QLabel* examReadiness_ = nullptr;

@@ -89,7 +89,7 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   TStatisticsWindow* mine = hub().openMyStatistics();
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->windowTitle(), QStringLiteral("Моя статистика — Иванов Иван"));
-  EXPECT_EQ(mine->examTable()->rowCount(), 1);
+  EXPECT_EQ(mine->examTable()->model()->rowCount(), 1);
   EXPECT_EQ(hub().openReport(), nullptr);  // a learner gets no report
   EXPECT_EQ(tree.platform().boxTexts().last(),
             QStringLiteral("Отчет по ученикам доступен только администратору."));

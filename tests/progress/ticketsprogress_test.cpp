@@ -91,8 +91,8 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
   auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->windowTitle(), QStringLiteral("Моя статистика — Иванов Иван"));
-  ASSERT_EQ(mine->examTable()->rowCount(), 1);
-  EXPECT_EQ(mine->examTable()->item(0, 1)->text(), QStringLiteral("сдан"));
+  ASSERT_EQ(mine->examTable()->model()->rowCount(), 1);
+  EXPECT_EQ(mine->examTable()->model()->index(0, 1).data().toString(), QStringLiteral("сдан"));
   EXPECT_FALSE(window->LearnersReport1->isVisible());
 
   logIn(0);
@@ -133,9 +133,10 @@ TEST_F(TicketsProgress, ALeftExamCountsAsNotPassedInTheHistoryAndTheReport) {
   window->MyStatistics1->trigger();
   auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine);
-  ASSERT_EQ(mine->examTable()->rowCount(), 1);
-  EXPECT_EQ(mine->examTable()->item(0, 1)->text(), QStringLiteral("не сдан"));
-  EXPECT_EQ(mine->examTable()->item(0, 2)->text(), QStringLiteral("экзамен прерван"));
+  ASSERT_EQ(mine->examTable()->model()->rowCount(), 1);
+  EXPECT_EQ(mine->examTable()->model()->index(0, 1).data().toString(), QStringLiteral("не сдан"));
+  EXPECT_EQ(mine->examTable()->model()->index(0, 2).data().toString(),
+            QStringLiteral("экзамен прерван"));
   logIn(0);
   tree.platform().dialogs.push_back(
       testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));

@@ -57,11 +57,11 @@ TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
               4.5);
   }
 
-  QTableWidget* table = window.examTable();
+  const QAbstractItemModel* table = window.examTable()->model();
   ASSERT_EQ(table->rowCount(), 2);
-  EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("сдан"));  // newest first
-  EXPECT_EQ(table->item(1, 2)->text(), QStringLiteral("три ошибки"));
-  EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("19:05"));
+  EXPECT_EQ(table->index(0, 1).data().toString(), QStringLiteral("сдан"));  // newest first
+  EXPECT_EQ(table->index(1, 2).data().toString(), QStringLiteral("три ошибки"));
+  EXPECT_EQ(table->index(1, 4).data().toString(), QStringLiteral("19:05"));
   int points = 0;
   for (QAbstractSeries* series : window.examChart()->chart()->series())
     points += static_cast<int>(static_cast<QXYSeries*>(series)->count());
