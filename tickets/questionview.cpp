@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -218,6 +219,11 @@ void QuestionView::scalePicture(int windowHeight) {
                    std::max(1, static_cast<int>(image_.height() * scale)));
   picture_->setPixmap(
       QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void QuestionView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  scalePicture(windowHeight_);
 }
 
 void QuestionView::focusFirstAnswer() { answers_.front()->setFocus(); }

@@ -55,6 +55,11 @@ class QuestionView : public QWidget {
  signals:
   void answerChosen(int choice);
 
+ protected:
+  // The picture follows the width the layout gives, also on a page shown
+  // for the first time.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void showPicture(const tickets::TicketQuestion& question);
   void showFeedback(const tickets::TicketQuestion& question, int chosen, bool reveal);

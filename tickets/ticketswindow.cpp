@@ -230,6 +230,7 @@ void TTicketsWindow::setCaption(const QString& suffix) {
   setWindowTitle(suffix.isEmpty() ? kTicketsTitle : kTicketsTitle + QStringLiteral(" — ") + suffix);
   heading_->setText(windowTitle());
   heading_->setAccessibleName(windowTitle());
+  examView_->setHeading(windowTitle());
 }
 
 // ---- Text size -------------------------------------------------------------

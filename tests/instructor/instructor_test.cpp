@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -250,6 +251,24 @@ TEST(InstructorPasswordStore, KeepsADifferentHashOfTheSamePasswordPerInstallatio
   }
   EXPECT_NE(hashes[0], hashes[1]);
   testing_support::ClearSettings();
+}
+
+TEST(InstructorPasswordStore, TheContentToolResetsItOnTheTree) {
+  ContentTree tree;
+  tree.writeUserFiles();
+  tree.writeBytes("FILE/.keep", {});
+  tree.writeLines("Base/settings.ini", {"[General]", "PasswordAddend=11", "", "[Instructor]",
+                                        "PasswordHash=" + instructor::HashPassword(kPassword)});
+  const auto run = [](const QString& dir) {
+    QProcess tool;
+    tool.start(QStringLiteral(ZORBAN_CONTENT_TOOL),
+               {QStringLiteral("reset-instructor-password"), dir});
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    return tool.exitCode();
+  };
+  EXPECT_EQ(run(tree.root()), 0);
+  EXPECT_EQ(tree.readLines("Base/settings.ini"), (QStringList{"[General]", "PasswordAddend=11"}));
+  EXPECT_EQ(run(tree.path("Base")), 1);
 }
 
 TEST(InstructorPasswordStore, ResetRefusesWhatItCannotChange) {

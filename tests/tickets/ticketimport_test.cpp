@@ -5,6 +5,7 @@
 
 #include "platform/contenterror.h"
 #include "tests/support/contentfixture.h"
+#include "tickets/examrules.h"
 #include "tickets/ticketbank.h"
 #include "tools/zorban-content/checker.h"
 
@@ -15,11 +16,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
+
+// False when the set held it already.
+bool Insert(QSet<QString>& set, const QString& value) {
+  const auto before = set.size();
+  set.insert(value);
+  return set.size() > before;
+}
 
 const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
 
@@ -123,6 +134,35 @@ TEST(TicketImport, TheOpenDataSetGivesFortyFullTickets) {
   std::map<int, int> byAnswers;
   for (const auto& q : bank.questions) ++byAnswers[static_cast<int>(q.answers.size())];
   EXPECT_EQ(byAnswers, (std::map<int, int>{{2, 18}, {3, 656}, {4, 124}, {5, 2}}));
+  // Six questions stand twice (ticket 4 question 9 is ticket 30 question
+  // 2); five more texts with the same answers show another picture.
+  QHash<QString, QStringList> places;
+  for (const auto& q : bank.questions)
+    places[q.sameness] << QStringLiteral("%1/%2").arg(q.ticket).arg(q.number);
+  QStringList repeats;
+  for (const QStringList& at : places)
+    if (at.size() > 1) repeats << at.join(' ');
+  EXPECT_EQ(repeats.size(), 6) << repeats.join(", ").toStdString();
+  EXPECT_EQ(bank.questions[bank.at(4, 9)].sameness, bank.questions[bank.at(30, 2)].sameness);
+  EXPECT_NE(bank.questions[bank.at(10, 8)].sameness, bank.questions[bank.at(14, 8)].sameness);
+  // No exam drawn from it asks one question twice, added blocks included.
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    std::mt19937 random(seed);
+    auto exam = tickets::ExamSession::Start(
+        bank, [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); },
+        QDateTime(QDate(2026, 3, 1), QTime(10, 0)), nullptr);
+    ASSERT_TRUE(exam);
+    // A wrong answer in the first question of blocks 2 and 4.
+    for (int i = 0; i < 20; ++i) {
+      const auto& q = bank.questions[exam->items()[exam->current()].question];
+      exam->answer(i == 5 || i == 15 ? q.right % static_cast<int>(q.answers.size()) + 1 : q.right,
+                   QDateTime(QDate(2026, 3, 1), QTime(10, 1)));
+    }
+    ASSERT_EQ(exam->items().size(), 30u);
+    QSet<QString> asked;
+    for (const auto& item : exam->items())
+      EXPECT_TRUE(Insert(asked, bank.questions[item.question].sameness)) << "seed " << seed;
+  }
   // The tree's check finds nothing wrong with the bank or its pictures.
   const content_tool::CheckResult check = content_tool::CheckTree(tree.root());
   for (const content_tool::Finding& f : check.findings)

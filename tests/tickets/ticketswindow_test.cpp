@@ -4,14 +4,17 @@
 #include "tests/support/contentfixture.h"
 #include "tests/support/contrast.h"
 #include "tests/tickets/ticketfixture.h"
+#include "tickets/ticketimport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -202,6 +205,8 @@ TEST_F(TicketsWindowTest, ExamTellsNoMistakeUntilTheMainTwentyAreDone) {
   twin.startExam();
   window->startExam();
   EXPECT_EQ(title(), "Билеты ПДД — Экзамен");
+  EXPECT_TRUE(window->findChild<ExamView*>()->findChild<QLabel*>()->text().endsWith("Экзамен"))
+      << "the caption inside the page, for a maximised window";
   EXPECT_EQ(window->countdownLabel()->text(), "Осталось 20:00");
   platform().now = start.addSecs(1);
   window->tick();
@@ -390,6 +395,33 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(closing.isNull());
   EXPECT_EQ(sink.sets.size(), 3u);
+}
+
+TEST_F(TicketsWindowTest, TheExamOnTheOpenDataSet) {
+  const QString dataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+  if (!QFileInfo(dataSet + "/questions/A_B/tickets").isDir())
+    GTEST_SKIP() << "the open exam data set is not at " << dataSet.toStdString();
+  tickets::ImportTickets(dataSet, "A_B", tree.root());
+  ASSERT_TRUE(window->LoadBank());
+  window->resize(1280, 1000);
+  window->startExam();
+  QSet<QString> asked;
+  for (int i = 0; i < 20; ++i) {
+    const auto& q =
+        window->bank().questions[window->exam()->items()[window->exam()->current()].question];
+    EXPECT_FALSE(asked.contains(q.sameness)) << "asked twice: " << q.id.toStdString();
+    asked.insert(q.sameness);
+    ASSERT_EQ(visibleAnswers(), q.answers.size()) << q.id.toStdString();
+    EXPECT_EQ(window->pictureLabel()->isVisible(), !q.picture.isEmpty()) << q.id.toStdString();
+    key(Qt::Key_Space);
+    if (q.answers.size() < 5) key(static_cast<Qt::Key>(Qt::Key_1 + q.answers.size()));
+    EXPECT_EQ(sink.answers.size(), static_cast<size_t>(i)) << "only an answer of the question";
+    key(static_cast<Qt::Key>(Qt::Key_0 + (i == 7 ? wrongChoice() : rightChoice())));
+    EXPECT_EQ(visibleExamCells(), i < 19 ? 20 : 25);
+  }
+  EXPECT_TRUE(window->addedNote()->isVisible());
+  for (int i = 0; i < 5; ++i) key(static_cast<Qt::Key>(Qt::Key_0 + rightChoice()));
+  EXPECT_TRUE(window->summaryLabel()->text().startsWith("Экзамен сдан.\nОшибок: 1 из 25"));
 }
 
 TEST_F(TicketsWindowTest, ExamNeedsTwoFullTicketsButDrillsRun) {
