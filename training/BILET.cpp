@@ -112,13 +112,19 @@ TBil::TBil(TrainingLinks links, QWidget* parent)
 
 TBil::~TBil() = default;
 
-void TBil::CreatePage1() {
-  auto* layout = new QVBoxLayout(Page1);
+QWidget* TBil::NewPanel(QWidget* page, const QString& name) {
+  auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  Panel1 = new QWidget(Page1);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  layout->addWidget(Panel1);
-  Panel1->installEventFilter(this);
+  auto* panel = new QWidget(page);
+  panel->setObjectName(name);
+  layout->addWidget(panel);
+  // Its resizes lay it out again.
+  panel->installEventFilter(this);
+  return panel;
+}
+
+void TBil::CreatePage1() {
+  Panel1 = NewPanel(Page1, QStringLiteral("Panel1"));
 
   ComboBox1 = new QComboBox(Panel1);
   ComboBox1->setEditable(true);
@@ -198,12 +204,7 @@ void TBil::NameControls() {
 }
 
 void TBil::CreatePage2() {
-  auto* layout = new QVBoxLayout(Page2);
-  layout->setContentsMargins(0, 0, 0, 0);
-  Panel2 = new QWidget(Page2);
-  Panel2->setObjectName(QStringLiteral("Panel2"));
-  layout->addWidget(Panel2);
-  Panel2->installEventFilter(this);
+  Panel2 = NewPanel(Page2, QStringLiteral("Panel2"));
 
   Label4 = NewLabel(Panel2, Qt::AlignCenter);
   DBGrid1 = new QTableView(Panel2);

@@ -140,6 +140,8 @@ class TBil : public QMdiSubWindow, public training::DrillScreen {
 
  private:
   void FormCreate();
+  // A panel filling the page, laid out again when resized.
+  QWidget* NewPanel(QWidget* page, const QString& name);
   void CreatePage1();
   void CreatePage2();
   void FormClose();
