@@ -208,4 +208,21 @@ void BM_ExamSetUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ExamSetUp)->Unit(benchmark::kMicrosecond);
 
+// The exam as the learner starts it: the draw, the page and its first
+// question with its picture. Each start leaves the one before by its box.
+void BM_ExamStartInWindow(benchmark::State& state) {
+  platform::ScopedTestPlatform platform;
+  platform->contentRoot = Tree().root();
+  TTicketsWindow window;
+  window.setBank(tickets::LoadTicketBank(Tree().root()));
+  window.resize(1280, 1000);
+  window.show();
+  for (auto _ : state) {
+    platform->answers = {platform::Answer::Yes};
+    platform->now = platform->now.addMSecs(1);  // another draw each time
+    window.startExam();
+  }
+}
+BENCHMARK(BM_ExamStartInWindow)->Unit(benchmark::kMillisecond);
+
 }  // namespace
