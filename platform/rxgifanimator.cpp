@@ -27,7 +27,7 @@ TRxGIFAnimator::TRxGIFAnimator(QWidget* parent) : QLabel(parent) {
   setAutoFillBackground(false);
   setAlignment(Qt::AlignCenter);
   FFrameTimer.setSingleShot(true);
-  connect(&FFrameTimer, &QTimer::timeout, this, &TRxGIFAnimator::ShowNextFrame);
+  connect(&FFrameTimer, &QTimer::timeout, this, &TRxGIFAnimator::FrameDue);
 }
 
 TRxGIFAnimator::~TRxGIFAnimator() = default;
@@ -89,6 +89,17 @@ void TRxGIFAnimator::scheduleNextFrame() {
   FFrameTimer.start(delay > 0 ? delay : kDefaultFrameDelayMs);
 }
 
+void TRxGIFAnimator::FrameDue() {
+  // Nobody sees a frame of a picture hidden or covered by other windows:
+  // the animation waits on the frame it shows until it is painted again.
+  if (!isVisible() || visibleRegion().isEmpty()) {
+    FFrameTimer.stop();
+    FPausedUnseen = true;
+    return;
+  }
+  ShowNextFrame();
+}
+
 void TRxGIFAnimator::ShowNextFrame() {
   if (!FFrames) return;
   // After the last frame the animation starts over from a fresh reader (a
@@ -114,6 +125,10 @@ void TRxGIFAnimator::applySize() {
 }
 
 void TRxGIFAnimator::paintEvent(QPaintEvent* event) {
+  if (FPausedUnseen && FAnimate && FFrames) {
+    FPausedUnseen = false;
+    scheduleNextFrame();
+  }
   if (FFrame.isNull()) {
     QLabel::paintEvent(event);
     return;

@@ -37,13 +37,18 @@ class TRxGIFAnimator : public QLabel {
   void SetStretch(bool on);
   void SetAnimate(bool on);
   bool Animate() const { return FAnimate; }
-  // True while an animation is running.
+  // True while an animation is running; an animation nobody can see (the
+  // control hidden or covered by other windows) pauses on its frame and
+  // goes on when the control is painted again.
   bool IsAnimating() const { return FFrameTimer.isActive(); }
   // The frame of the animation on show; null for a still picture.
   QImage CurrentFrame() const { return FFrame; }
-  // Decodes and shows the next frame now (the frame timer calls it), from
-  // the first again after the last.
+  // Decodes and shows the next frame now, from the first again after the
+  // last.
   void ShowNextFrame();
+  // The frame timer's call: the next frame, or a pause while nobody can see
+  // the control.
+  void FrameDue();
 
   int Tag = 0;
 
@@ -67,4 +72,5 @@ class TRxGIFAnimator : public QLabel {
   bool FAutoSize = true;
   bool FStretch = false;
   bool FAnimate = false;
+  bool FPausedUnseen = false;
 };

@@ -2,7 +2,9 @@
 // has played. Exit status 0 when it played, 1 when it could not (missing or
 // damaged file, no audio device), so the caller can fall back to the beep.
 
+#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +21,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() != 2) return 2;
+  // Without a device nothing would ever report back; the caller beeps.
+  if (QMediaDevices::audioOutputs().isEmpty()) return 1;
   QSoundEffect effect;
   bool played = false;
   QObject::connect(&effect, &QSoundEffect::statusChanged, &application, [&] {

@@ -6,9 +6,13 @@
 #include "platform/contenterror.h"
 #include "platform/gifwriter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,37 @@ TEST_F(PictureControlTest, ARefusedFileLeavesThePictureShownBefore) {
     EXPECT_EQ(picture.FileName(), path("still.gif"));
     EXPECT_EQ(picture.pixmap().size(), QSize(9, 7));
   }
+}
+
+TEST(PictureControl, AnAnimationCoveredByAnotherWindowPausesUntilItIsSeenAgain) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("frames.gif");
+  ASSERT_TRUE(
+      platform::WriteAnimatedGif(file, {Filled(Qt::red), Filled(Qt::green), Filled(Qt::blue)}, 10));
+  QMdiArea area;
+  area.resize(400, 300);
+  auto* picture = new TRxGIFAnimator();
+  picture->LoadFromFile(file);
+  picture->SetStretch(true);
+  picture->SetAnimate(true);
+  QMdiSubWindow* behind = area.addSubWindow(picture);
+  behind->resize(200, 150);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  picture->FrameDue();
+  EXPECT_EQ(picture->CurrentFrame().pixelColor(0, 0), QColor(Qt::green));  // seen: goes on
+
+  QMdiSubWindow* cover = area.addSubWindow(new QWidget());
+  cover->showMaximized();
+  QCoreApplication::processEvents();
+  picture->FrameDue();
+  EXPECT_FALSE(picture->IsAnimating());
+  EXPECT_EQ(picture->CurrentFrame().pixelColor(0, 0), QColor(Qt::green));  // unchanged
+
+  delete cover;
+  QCoreApplication::processEvents();
+  picture->repaint();  // what uncovering it brings
+  EXPECT_TRUE(picture->IsAnimating());
 }
 
 }  // namespace
