@@ -34,14 +34,32 @@ InstructorCheck::Outcome InstructorCheck::setPassword(const QString& first, cons
 }
 
 InstructorCheck::Outcome InstructorCheck::tryPassword(const QString& typed, const QDateTime& now) {
+  const QString path = settingsPath();
+  loadThrottle(path);
   if (throttle_.secondsToWait(now) > 0) return Outcome::MustWait;
-  if (!PasswordMatches(typed, ReadPasswordHash(settingsPath()))) {
+  if (!PasswordMatches(typed, ReadPasswordHash(path))) {
     throttle_.wrong(now);
+    keepThrottle(path);
     return Outcome::Wrong;
   }
+  const bool hadWrong = throttle_.wrongInARow() > 0;
   throttle_.right();
+  if (hadWrong) keepThrottle(path);
   admitted_ = true;
   return Outcome::Admitted;
+}
+
+void InstructorCheck::loadThrottle(const QString& path) {
+  if (!throttleOnlyHere_) throttle_ = ReadThrottle(path);
+}
+
+void InstructorCheck::keepThrottle(const QString& path) {
+  try {
+    WriteThrottle(path, throttle_);
+  } catch (const platform::ContentError&) {
+    // Counted in memory for the rest of the run; the check goes on.
+    throttleOnlyHere_ = true;
+  }
 }
 
 }  // namespace instructor

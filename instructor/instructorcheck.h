@@ -2,8 +2,9 @@
 // The check that lets the instructor into the report: the password is set
 // the first time (typed twice, at least kMinimumPasswordLength characters)
 // and asked once per session afterwards; wrong entries in a row make the
-// next try wait (AttemptThrottle). The wait outlives the session, so a
-// change of user does not start the count again.
+// next try wait (AttemptThrottle). The count is kept in the settings file
+// beside the hash, so neither a change of user nor a restart of the program
+// starts it again.
 
 #include "instructor/attemptthrottle.h"
 
@@ -40,9 +41,13 @@ class InstructorCheck {
 
  private:
   QString settingsPath() const;
+  // The count as the settings file has it, unless keeping it there failed.
+  void loadThrottle(const QString& path);
+  void keepThrottle(const QString& path);
 
   QString settingsPath_;  // empty: the tree's, resolved when used
   AttemptThrottle throttle_;
+  bool throttleOnlyHere_ = false;  // the file could not be written
   bool admitted_ = false;
 };
 

@@ -94,16 +94,38 @@ QStringList WithIniValue(QStringList lines, const QString& section, const QStrin
   return lines;
 }
 
+namespace {
+
+// Sets the keys of [Instructor] to their values (empty: removes them).
+void WriteValues(const QString& path, const std::vector<std::pair<QString, QString>>& values) {
+  platform::RefuseReadOnlyFile(path);
+  QStringList lines = QFileInfo::exists(path) ? platform::ReadContentLines(path) : QStringList{};
+  for (const auto& [key, value] : values) lines = WithIniValue(lines, kSection, key, value);
+  platform::WriteContentLines(path, lines);
+}
+
+}  // namespace
+
 QString ReadPasswordHash(const QString& path) {
   if (!QFileInfo::exists(path)) return {};
   return IniValue(platform::ReadContentLines(path), kSection, kHashKey);
 }
 
 void WritePasswordHash(const QString& path, const QString& hash) {
-  platform::RefuseReadOnlyFile(path);
-  const QStringList lines =
-      QFileInfo::exists(path) ? platform::ReadContentLines(path) : QStringList{};
-  platform::WriteContentLines(path, WithIniValue(lines, kSection, kHashKey, hash));
+  WriteValues(path, {{kHashKey, hash}});
+}
+
+AttemptThrottle ReadThrottle(const QString& path) {
+  if (!QFileInfo::exists(path)) return {};
+  const QStringList lines = platform::ReadContentLines(path);
+  return {IniValue(lines, kSection, kWrongKey).toInt(),
+          QDateTime::fromString(IniValue(lines, kSection, kWaitKey), Qt::ISODate)};
+}
+
+void WriteThrottle(const QString& path, const AttemptThrottle& throttle) {
+  const int wrong = throttle.wrongInARow();
+  WriteValues(path, {{kWrongKey, wrong > 0 ? QString::number(wrong) : QString()},
+                     {kWaitKey, throttle.waitFrom().toString(Qt::ISODate)}});
 }
 
 QString ResetInstructorPassword(const QString& root) {
@@ -111,7 +133,7 @@ QString ResetInstructorPassword(const QString& root) {
     throw platform::ContentError(
         QStringLiteral("%1: не дерево содержимого (нет папок Base и FILE)").arg(root));
   const QString path = platform::ResolveContentPath(QDir(root).absolutePath(), kSettingsFile);
-  if (!ReadPasswordHash(path).isEmpty()) WritePasswordHash(path, QString());
+  if (QFileInfo::exists(path)) WriteValues(path, {{kHashKey, {}}, {kWrongKey, {}}, {kWaitKey, {}}});
   return path;
 }
 

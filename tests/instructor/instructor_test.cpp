@@ -213,7 +213,12 @@ TEST_F(InstructorPassword, IsSetOnceAskedOncePerSessionAndWaitsAfterThreeWrongEn
   EXPECT_EQ(tree.platform().boxTexts(),
             (QStringList{"Неверный пароль преподавателя.", "Неверный пароль преподавателя.", wait30,
                          wait29}));
-  // A change of user starts no new count.
+  // Neither a change of user nor a restart of the program starts a new count.
+  logInAs(0);
+  pushEntries({{kPassword, {}}});
+  EXPECT_EQ(report(), nullptr);
+  window = std::make_unique<TRalver>();
+  window->show();
   logInAs(0);
   pushEntries({{kPassword, {}}});
   EXPECT_EQ(report(), nullptr);
