@@ -2,6 +2,7 @@
 
 #include "classroom/serversettings.h"
 #include "instructor/instructordialog.h"
+#include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "progress/reportwindow.h"
@@ -17,6 +18,8 @@ using namespace progress;
 namespace {
 
 const QString kLearnerStatisticsTitle = QStringLiteral("Статистика");
+// How long a store that stopped writing waits before it is opened again.
+constexpr int kRetrySeconds = 5;
 
 // Open and not closing: a closed window lives on until its deferred delete.
 template <typename Window>
@@ -78,13 +81,44 @@ void ProgressHub::noteAccess() {
     noticeShown_ = true;
     platform::showMessage(QStringLiteral("Папка на сетевом диске"), store_->notice());
   }
-  if (writing || faultShown_) return;
-  faultShown_ = true;
+  if (writing == saidRecording_) return;
+  saidRecording_ = writing;
+  const QString file = QDir::toNativeSeparators(store_->path());
+  if (writing) {
+    platform::showMessage(
+        QStringLiteral("Результаты сохраняются"),
+        QStringLiteral("Файл %1 снова доступен: результаты сохраняются.").arg(file));
+    return;
+  }
+  const QString reason = readFault_.isEmpty() ? store_->fault() : readFault_;
   platform::current().messageBox(
       nullptr, kNotRecordingText,
       QStringLiteral("Файл %1: %2.\nЗанятия продолжаются, но результаты не сохраняются.")
-          .arg(QDir::toNativeSeparators(store_->path()), store_->fault()),
+          .arg(file, reason),
       platform::Buttons::Ok);
+}
+
+void ProgressHub::retryStore() {
+  if (!store_ || recording() || !readFault_.isEmpty() || store_->onServer()) return;
+  const QDateTime now = platform::current().localTime();
+  if (lastRetry_.isValid() && lastRetry_.secsTo(now) < kRetrySeconds) return;
+  lastRetry_ = now;
+  store_.reset();  // writes nothing: it had stopped writing
+  openStore();
+  if (recording() && learner_ && learner_->id == 0)
+    if (auto registration = store_->registrationForLogIn(learner_->number, learner_->name, now))
+      learner_ = registration;
+}
+
+template <typename Result>
+Result ProgressHub::readOr(Result fallback, const std::function<Result()>& read) {
+  try {
+    return read();
+  } catch (const platform::ContentError&) {
+    readFault_ = QStringLiteral("файл поврежден");
+    noteAccess();
+    return fallback;
+  }
 }
 
 QuestionCatalog ProgressHub::catalog() const {
@@ -92,12 +126,14 @@ QuestionCatalog ProgressHub::catalog() const {
 }
 
 void ProgressHub::learnerRegistered(int number, const QString& name) {
+  retryStore();
   ProgressStore* store = openStore();
   store->addRegistration(number, name, platform::current().localTime());
   noteAccess();
 }
 
 void ProgressHub::learnerLoggedIn(int number, const QString& name) {
+  retryStore();
   ProgressStore* store = openStore();
   ticketStates_.reset();
   learner_ = store->registrationForLogIn(number, name, platform::current().localTime());
@@ -128,6 +164,7 @@ void ProgressHub::learnerLoggedOut() {
 void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
   // A learner without a registration (the server was away at the log-in)
   // studies unrecorded.
+  if (learner_ && (!recording() || learner_->id == 0)) retryStore();
   if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordAnswer(learner_->id, answer);
   noteAccess();
@@ -135,6 +172,7 @@ void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
 
 void ProgressHub::setFinished(const TicketSetEvent& set) {
   ticketStates_.reset();
+  if (learner_ && (!recording() || learner_->id == 0)) retryStore();
   if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordSet(learner_->id, set);
   noteAccess();
@@ -142,13 +180,17 @@ void ProgressHub::setFinished(const TicketSetEvent& set) {
 
 QStringList ProgressHub::mistakeQuestions() {
   if (!learner_ || !store_ || !store_->canRead()) return {};
-  return MistakeQuestions(*store_, learner_->id, catalog());
+  return readOr<QStringList>({},
+                             [this] { return MistakeQuestions(*store_, learner_->id, catalog()); });
 }
 
 TicketMark ProgressHub::ticketMark(int ticket) {
   if (!learner_ || !store_ || !store_->canRead() || ticket < 1 || ticket > kTicketCount) return {};
   // The grid asks for each of its forty tickets in turn.
-  if (!ticketStates_) ticketStates_ = TicketStates(*store_, learner_->id);
+  if (!ticketStates_)
+    ticketStates_ = readOr<std::vector<TicketState>>(
+        std::vector<TicketState>(kTicketCount, TicketState::NotTried),
+        [this] { return TicketStates(*store_, learner_->id); });
   const TicketState state = (*ticketStates_)[static_cast<size_t>(ticket - 1)];
   return {TicketColor(state), TicketStateText(state)};
 }
@@ -172,8 +214,9 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
   if (store_ && store_->canRead())
-    statistics = StatisticsOf(*store_, learner.id, bank);
-  else
+    statistics =
+        readOr<LearnerStatistics>({}, [&] { return StatisticsOf(*store_, learner.id, bank); });
+  if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);
   // A window title is plain text whatever the name holds.
@@ -197,7 +240,9 @@ TReportWindow* ProgressHub::openReport() {
   if (IsOpen(report_)) return BringToFront(report_.data());
   if (!AdmitInstructor(instructor_)) return nullptr;
   std::vector<ReportRow> rows;
-  if (store_ && store_->canRead()) rows = LearnersReport(*store_, catalog());
+  if (store_ && store_->canRead())
+    rows =
+        readOr<std::vector<ReportRow>>({}, [this] { return LearnersReport(*store_, catalog()); });
   report_ = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
     openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
   });
