@@ -2,7 +2,7 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
-#include "tickets/ticketbank.h"
+#include "tickets/sharedbank.h"
 
 namespace progress {
 
@@ -16,7 +16,7 @@ QuestionCatalog CatalogOf(const tickets::TicketBank& bank) {
 
 QuestionCatalog LoadBankCatalog() {
   try {
-    return CatalogOf(tickets::LoadTicketBank(ProgramDir));
+    return CatalogOf(*tickets::SharedTicketBank(ProgramDir));
   } catch (const platform::ContentError&) {
     return {};
   }

@@ -2,6 +2,7 @@
 
 #include "platform/contenterror.h"
 #include "platform/platform.h"
+#include "tickets/sharedbank.h"
 #include "widgets/glyphs.h"
 
 #include <QApplication>
@@ -191,7 +192,8 @@ void TTicketsWindow::setupKeys() {
 
 bool TTicketsWindow::LoadBank() {
   try {
-    setBank(tickets::LoadTicketBank(platform::current().programDir()));
+    // The progress windows read the same copy.
+    setBank(*tickets::SharedTicketBank(platform::current().programDir()));
     return true;
   } catch (const platform::ContentError& error) {
     platform::showMessage(

@@ -20,24 +20,6 @@ QVariant ScalarOf(const QSqlDatabase& db, const QString& sql) {
   return query.value(0);
 }
 
-// A second connection of this process, as another program would hold it.
-class OtherConnection {
- public:
-  explicit OtherConnection(const QString& path) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db.setDatabaseName(path);
-    db.open();
-  }
-  ~OtherConnection() {
-    QSqlDatabase::database(name_, false).close();
-    QSqlDatabase::removeDatabase(name_);
-  }
-  bool exec(const QString& sql) { return QSqlQuery(QSqlDatabase::database(name_)).exec(sql); }
-
- private:
-  QString name_ = QStringLiteral("other");
-};
-
 using StoreOnBothDrivers = BothDrivers;
 INSTANTIATE_FOR_BOTH_DRIVERS(StoreOnBothDrivers);
 

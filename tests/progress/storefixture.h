@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -46,6 +48,28 @@ inline TicketSetEvent Exam(bool passed, int minute, int mistakes = 0) {
           mistakes,
           passed ? 0 : 10};
 }
+
+// A connection of its own to a store file, as another program (or an older
+// one) would hold it: no upgrade, no pragmas.
+class OtherConnection {
+ public:
+  explicit OtherConnection(const QString& path) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+    db.setDatabaseName(path);
+    db.open();
+  }
+  ~OtherConnection() {
+    QSqlDatabase::database(kName, false).close();
+    QSqlDatabase::removeDatabase(kName);
+  }
+  OtherConnection(const OtherConnection&) = delete;
+  OtherConnection& operator=(const OtherConnection&) = delete;
+  QSqlDatabase db() const { return QSqlDatabase::database(kName, false); }
+  bool exec(const QString& sql) const { return QSqlQuery(db()).exec(sql); }
+
+ private:
+  static inline const QString kName = QStringLiteral("other-connection");
+};
 
 class StoreFile {
  public:

@@ -63,33 +63,13 @@ const ExpectedExam kExams[] = {
     {false, ExamReason::TimeUp, 0},        {true, ExamReason::None, 0},
 };
 
-// A plain connection to a file, as another program (or the older one)
-// would hold it: no upgrade, no pragmas.
-class RawFile {
- public:
-  explicit RawFile(const QString& path) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-    db.setDatabaseName(path);
-    db.open();
-  }
-  ~RawFile() {
-    QSqlDatabase::database(kName, false).close();
-    QSqlDatabase::removeDatabase(kName);
-  }
-  QSqlDatabase db() const { return QSqlDatabase::database(kName, false); }
-  bool exec(const QString& sql) const { return QSqlQuery(db()).exec(sql); }
-
- private:
-  static inline const QString kName = QStringLiteral("raw-file");
-};
-
 int Count(const QSqlDatabase& db, const QString& sql) {
   QSqlQuery query(db);
   return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
 void WriteFirstLayout(const QString& path) {
-  RawFile file(path);
+  OtherConnection file(path);
   ASSERT_TRUE(file.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
   for (const char* statement : kFirstLayout)
     ASSERT_TRUE(file.exec(QString::fromUtf8(statement))) << statement;
@@ -153,7 +133,7 @@ TEST(StoreUpgrade, AFirstLayoutFileIsUpgradedAfterACopyIsKeptAndThenWritten) {
   const QString backup = file.path() + QStringLiteral(".v1.bak");
   ASSERT_TRUE(QFile::exists(backup));
   {
-    const RawFile kept(backup);
+    const OtherConnection kept(backup);
     EXPECT_EQ(Count(kept.db(), QStringLiteral("PRAGMA user_version")), 1);
     EXPECT_EQ(Count(kept.db(), QStringLiteral("SELECT COUNT(*) FROM finished_sets"
                                               " WHERE verdict = 'Экзамен сдан.'")),
@@ -190,8 +170,8 @@ TEST(StoreUpgrade, AnUpgradeThatFailsLeavesTheFileAsItWas) {
   StoreFile file;
   WriteFirstLayout(file.path());
   // A table in the way of the step's own.
-  ASSERT_TRUE(
-      RawFile(file.path()).exec(QStringLiteral("CREATE TABLE finished_sets_new (x INTEGER)")));
+  ASSERT_TRUE(OtherConnection(file.path())
+                  .exec(QStringLiteral("CREATE TABLE finished_sets_new (x INTEGER)")));
 
   auto store = file.open();
   EXPECT_FALSE(store->canWrite());
@@ -199,7 +179,7 @@ TEST(StoreUpgrade, AnUpgradeThatFailsLeavesTheFileAsItWas) {
   store.reset();
   for (const QString& path : {file.path(), file.path() + QStringLiteral(".v1.bak")}) {
     SCOPED_TRACE(path.toStdString());
-    const RawFile raw(path);
+    const OtherConnection raw(path);
     EXPECT_EQ(Count(raw.db(), QStringLiteral("PRAGMA user_version")), 1);
     EXPECT_EQ(Count(raw.db(), QStringLiteral("SELECT COUNT(*) FROM finished_sets"
                                              " WHERE verdict = 'Экзамен не сдан.'")),
