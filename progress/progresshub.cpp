@@ -74,9 +74,12 @@ ProgressStore* ProgressHub::openStore() {
 
 void ProgressHub::noteAccess() {
   const bool writing = recording();
-  if (notRecording_) notRecording_->setVisible(!writing);
+  // A learner the server never registered (it was away at the log-in, and
+  // this PC had not seen him) studies unrecorded.
+  const bool unregistered = learner_ && learner_->id == 0;
+  if (notRecording_) notRecording_->setVisible(!writing || unregistered);
   const bool waiting = writing && store_->onServer() && store_->offline();
-  if (serverLost_) serverLost_->setVisible(waiting);
+  if (serverLost_) serverLost_->setVisible(waiting && !unregistered);
   if (!store_->notice().isEmpty() && !noticeShown_) {
     noticeShown_ = true;
     platform::showMessage(QStringLiteral("Папка на сетевом диске"), store_->notice());

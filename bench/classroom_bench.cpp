@@ -1,0 +1,117 @@
+// The progress store on the classroom server (ZORBAN_TEST_PG, as
+// scripts/pg-test-server.sh prints it; start that one with PG_TEST_FSYNC=on
+// for a real server's figures): the instructor's report over 100 learners
+// with 10 000 answers each, and one learner's statistics.
+//
+// The rows are made by the server itself (generate_series) once, and the
+// database is kept for the next run.
+
+#include "progress/progressstore.h"
+#include "progress/reportwindow.h"
+#include "progress/statistics.h"
+#include "tests/support/testserver.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace progress;
+
+constexpr int kLearners = 100;
+constexpr int kAnswersPerLearner = 10000;
+
+const QuestionCatalog& Bank() {
+  static const QuestionCatalog bank = [] {
+    QuestionCatalog questions;
+    for (int n = 1; n <= 800; ++n)
+      questions.push_back({QStringLiteral("q%1").arg(n),
+                           (n - 1) / 20 + 1,
+                           {QStringLiteral("Тема %1").arg(n % 24)}});
+    return questions;
+  }();
+  return bank;
+}
+
+const char* const kFill[] = {
+    "INSERT INTO learners (number, name, registered_at)"
+    " SELECT n, 'Ученик ' || n, 0 FROM generate_series(1, 100) n",
+    "INSERT INTO answers (learner, question, answer, correct, mode, answered_at)"
+    " SELECT l.id, 'q' || (1 + floor(random() * 800))::int, 1, (random() < 0.8)::int, 1,"
+    " i * 20000::bigint FROM learners l, generate_series(1, 10000) i",
+    "INSERT INTO question_progress"
+    " (learner, question, answered, answered_right, right_streak, last_right, last_at)"
+    " SELECT learner, question, COUNT(*), SUM(correct), 0, MAX(correct), MAX(answered_at)"
+    " FROM answers GROUP BY learner, question",
+    "INSERT INTO finished_sets"
+    " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
+    " SELECT l.id, CASE WHEN i % 2 = 0 THEN 4 ELSE 1 END, i % 40 + 1, i * 86400000::bigint,"
+    " i * 86400000::bigint + 900000, (random() < 0.7)::int, 0, i % 4, 0"
+    " FROM learners l, generate_series(1, 60) i",
+    "ANALYZE",
+};
+
+struct ServerFixture {
+  QTemporaryDir dir;
+  std::unique_ptr<ProgressStore> store;
+  int firstLearner = 0;
+
+  ServerFixture() {
+    auto server = testing_support::TestServer();
+    if (!server) return;
+    const QString name = QStringLiteral("zorban_bench_v%1_%2").arg(kSchemaVersion).arg(kLearners);
+    testing_support::RunOnServer(*server, QStringLiteral("CREATE DATABASE %1").arg(name));
+    server->database = name;
+    StoreLocation location;
+    location.server = *server;
+    location.outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
+    store = std::make_unique<ProgressStore>(location);
+    store->open();
+    QSqlQuery query(store->database());
+    if (query.exec(QStringLiteral("SELECT COUNT(*) FROM learners")) && query.next() &&
+        query.value(0).toInt() == 0) {
+      std::fprintf(stderr, "filling %s: %d learners x %d answers\n", qPrintable(name), kLearners,
+                   kAnswersPerLearner);
+      for (const char* statement : kFill)
+        if (!query.exec(QString::fromUtf8(statement)))
+          std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+    }
+    firstLearner = store->latestRegistration(1)->id;
+  }
+};
+
+ServerFixture& Fixture() {
+  static ServerFixture fixture;
+  return fixture;
+}
+
+void BM_ServerReport(benchmark::State& state) {
+  ServerFixture& fixture = Fixture();
+  if (!fixture.store) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
+  for (auto _ : state) {
+    std::vector<ReportRow> rows = LearnersReport(*fixture.store, Bank());
+    if (rows.size() != static_cast<size_t>(kLearners)) state.SkipWithError("rows missing");
+    TReportWindow window(std::move(rows), {});
+    benchmark::DoNotOptimize(window.table());
+  }
+}
+BENCHMARK(BM_ServerReport)->Unit(benchmark::kMillisecond);
+
+void BM_ServerLearnerStatistics(benchmark::State& state) {
+  ServerFixture& fixture = Fixture();
+  if (!fixture.store) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
+  for (auto _ : state) {
+    const LearnerStatistics statistics = StatisticsOf(*fixture.store, fixture.firstLearner, Bank());
+    const QStringList mistakes = MistakeQuestions(*fixture.store, fixture.firstLearner, Bank());
+    benchmark::DoNotOptimize(statistics.topics.size() + mistakes.size());
+  }
+}
+BENCHMARK(BM_ServerLearnerStatistics)->Unit(benchmark::kMillisecond);
+
+}  // namespace
