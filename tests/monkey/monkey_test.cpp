@@ -433,9 +433,26 @@ class Monkey {
 
   TBil* training() const { return hub_.TrainingWindow; }
 
+  // A button of "Билеты ПДД": a ticket of the grid, an answer, "Далее" and
+  // the like, so that the session's answers get recorded.
+  bool answerTicket() {
+    TTicketsWindow* tickets = hub_.TicketsWindow;
+    if (!tickets || tickets->isHidden()) return false;
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* button : tickets->findChildren<QPushButton*>())
+      if (button->isVisible() && button->isEnabled()) buttons.push_back(button);
+    if (buttons.empty()) return false;
+    QPushButton* button = oneOf(buttons);
+    note("tickets button " + button->accessibleName().left(40));
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+  }
+
   void answer() {
     TBil* window = training();
-    if (!window || window->isHidden()) {
+    const bool trainingShown = window && !window->isHidden();
+    if ((!trainingShown || chance(0.5)) && answerTicket()) return;
+    if (!trainingShown) {
       buttonBar();
       return;
     }
