@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -202,27 +203,86 @@ void BM_ReportFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportFirstPaint)->Unit(benchmark::kMillisecond);
 
+// Another program filling the disk of the temporary folder (synced 4 MiB
+// writes), for the benchmarks' disk-load mode.
+class DiskLoad {
+ public:
+  explicit DiskLoad(bool on) {
+    if (!on) return;
+    filler_.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("while :; do dd if=/dev/zero of=%1 bs=4M count=64 "
+                                              "conv=fsync status=none; done")
+                                   .arg(dir_.filePath(QStringLiteral("fill")))});
+    filler_.waitForStarted();
+  }
+  ~DiskLoad() {
+    if (filler_.state() == QProcess::NotRunning) return;
+    filler_.kill();
+    filler_.waitForFinished();
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess filler_;
+};
+
+// One answer as the window gives it: queued, the window goes on. Argument 1
+// runs it while another program fills the disk.
 void BM_RecordOneAnswer(benchmark::State& state) {
   QTemporaryDir dir;
   ProgressStore store(dir.filePath(QStringLiteral("progress.sqlite")));
   store.open();
   const int learner = *store.addRegistration(1, QStringLiteral("Ученик"), {});
+  const DiskLoad load(state.range(0) != 0);
   std::vector<double> millis;
   int n = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    const bool written =
+    const bool queued =
         store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
                                      tickets::StudyMode::Ticket, QDateTime::currentDateTime()});
     millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    if (!written) state.SkipWithError("not written");
+    if (!queued) state.SkipWithError("not queued");
+    // A learner's next key comes after the question is read.
+    if (n % 10 == 0) store.flush();
+  }
+  store.flush();
+  std::sort(millis.begin(), millis.end());
+  state.counters["median_ms"] = millis[millis.size() / 2];
+  state.counters["p95_ms"] = millis[millis.size() * 95 / 100];
+  state.counters["max_ms"] = millis.back();
+}
+BENCHMARK(BM_RecordOneAnswer)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The same answer until it is on the disk (what the window waited for
+// before the writer thread), quiet and under the disk load.
+void BM_RecordOneAnswerDurably(benchmark::State& state) {
+  QTemporaryDir dir;
+  ProgressStore store(dir.filePath(QStringLiteral("progress.sqlite")));
+  store.open();
+  const int learner = *store.addRegistration(1, QStringLiteral("Ученик"), {});
+  const DiskLoad load(state.range(0) != 0);
+  std::vector<double> millis;
+  int n = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
+                                 tickets::StudyMode::Ticket, QDateTime::currentDateTime()});
+    if (!store.flush()) state.SkipWithError("not written");
+    millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   std::sort(millis.begin(), millis.end());
   state.counters["median_ms"] = millis[millis.size() / 2];
   state.counters["p95_ms"] = millis[millis.size() * 95 / 100];
 }
-BENCHMARK(BM_RecordOneAnswer)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordOneAnswerDurably)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LearnerStatistics(benchmark::State& state) {
   static Fixture fixture(1);

@@ -234,10 +234,10 @@ void ExamView::updateStrip() {
     cell->setAccessibleDescription(skipped ? QStringLiteral("Enter открывает вопрос снова")
                                            : QString());
     cell->setFocusPolicy(skipped ? Qt::StrongFocus : Qt::NoFocus);
-    cell->setStyleSheet(QStringLiteral("QPushButton { %1 border: %2px %3 #000000; }")
-                            .arg(tickets_view::Tinted(tint))
-                            .arg(here ? 3 : 1)
-                            .arg(edge));
+    tickets_view::SetSheet(cell, QStringLiteral("QPushButton { %1 border: %2px %3 #000000; }")
+                                     .arg(tickets_view::Tinted(tint))
+                                     .arg(here ? 3 : 1)
+                                     .arg(edge));
   }
 }
 
@@ -246,7 +246,7 @@ void ExamView::updateClock(const QDateTime& now) {
   countdown_->setText(QStringLiteral("Осталось ") + MinutesSeconds(left));
   countdown_->setAccessibleDescription(countdown_->text());
   const bool lastMinute = left <= kLastMinute;
-  countdown_->setStyleSheet(lastMinute ? kWarningSheet : QString());
+  tickets_view::SetSheet(countdown_, lastMinute ? kWarningSheet : QString());
   if (!lastMinute) {
     announcement_->hide();
     return;

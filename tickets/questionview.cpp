@@ -31,6 +31,10 @@ QString tickets_view::Tinted(const QString& tint) {
   return QStringLiteral("background-color: %1; color: #000000;").arg(tint);
 }
 
+void tickets_view::SetSheet(QWidget* widget, const QString& sheet) {
+  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 // A full-width push button whose text wraps. Space never presses it: the
 // focus rests on the first answer while a question is open, and a learner
 // who presses Space to go on must not answer the next question with it.
@@ -54,10 +58,11 @@ class AnswerButton : public QPushButton {
     updateGeometry();
   }
   void setTint(const QString& tint, const QString& edge) {
-    setStyleSheet(tint.isEmpty() ? QString()
-                                 : QStringLiteral("QPushButton { %1 border: 2px solid %2; "
-                                                  "border-radius: 3px; }")
-                                       .arg(tickets_view::Tinted(tint), edge));
+    tickets_view::SetSheet(this, tint.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral("QPushButton { %1 border: 2px solid %2; "
+                                                      "border-radius: 3px; }")
+                                           .arg(tickets_view::Tinted(tint), edge));
   }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
@@ -169,8 +174,8 @@ void QuestionView::showFeedback(const tickets::TicketQuestion& question, int cho
         : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
                       : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
     explanation_->setText(question.explanation);
-    feedback_->setStyleSheet(
-        QStringLiteral("color: %1;").arg(chosen == question.right ? kRightEdge : kWrongEdge));
+    SetSheet(feedback_,
+             QStringLiteral("color: %1;").arg(chosen == question.right ? kRightEdge : kWrongEdge));
   } else {
     feedback_->clear();
     explanation_->clear();

@@ -30,6 +30,10 @@ inline const QString kWrongEdge = QStringLiteral("#b71c1c");
 
 // A style sheet's colours for a tint with black text.
 QString Tinted(const QString& tint);
+// Sets a mark's style sheet only when it changes: each setting parses the
+// sheet again and re-polishes the widget, and most marks stay as they were
+// from one answer to the next.
+void SetSheet(QWidget* widget, const QString& sheet);
 
 }  // namespace tickets_view
 

@@ -402,10 +402,10 @@ void TTicketsWindow::updateStrip() {
     const bool here = position == current;
     cell->setText(QString::number(position + 1));
     cell->setAccessibleName(QStringLiteral("Вопрос %1: %2").arg(position + 1).arg(state));
-    cell->setStyleSheet(
-        QStringLiteral("QLabel { %1 border: %2px solid #000000; }")
-            .arg(tint.isEmpty() ? QStringLiteral("color: #000000;") : tickets_view::Tinted(tint))
-            .arg(here ? 3 : 1));
+    tickets_view::SetSheet(cell, QStringLiteral("QLabel { %1 border: %2px solid #000000; }")
+                                     .arg(tint.isEmpty() ? QStringLiteral("color: #000000;")
+                                                         : tickets_view::Tinted(tint))
+                                     .arg(here ? 3 : 1));
   }
 }
 
