@@ -9,9 +9,13 @@
 #include "progress/statisticswindow.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
+
+#include <sys/stat.h>
 
 using namespace progress;
 
@@ -20,6 +24,15 @@ namespace {
 const QString kLearnerStatisticsTitle = QStringLiteral("Статистика");
 // How long a store that stopped writing waits before it is opened again.
 constexpr int kRetrySeconds = 5;
+
+// The file at `path` itself (a link is not followed): nothing when there is
+// no regular file.
+std::optional<std::pair<quint64, quint64>> FileIdentity(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  return std::pair<quint64, quint64>(info.st_dev, info.st_ino);
+}
 
 // Open and not closing: a closed window lives on until its deferred delete.
 template <typename Window>
@@ -65,6 +78,7 @@ ProgressStore* ProgressHub::openStore() {
     location.server = classroom::ContentTreeServerSettings();
     store_ = std::make_unique<ProgressStore>(location);
     store_->open();
+    openedFile_ = store_->onServer() ? std::nullopt : FileIdentity(store_->path());
     // A write that fails on the writer thread is told here, on ours.
     store_->setWriteFailedHandler([this] { noteAccess(); });
   }
@@ -93,6 +107,8 @@ void ProgressHub::noteAccess() {
         QStringLiteral("Файл %1 снова доступен: результаты сохраняются.").arg(file));
     return;
   }
+  // The next try to open it again comes a while after the stop.
+  lastRetry_ = platform::current().localTime();
   const QString reason = readFault_.isEmpty() ? store_->fault() : readFault_;
   platform::current().messageBox(
       nullptr, kNotRecordingText,
@@ -101,14 +117,27 @@ void ProgressHub::noteAccess() {
       platform::Buttons::Ok);
 }
 
+void ProgressHub::checkFileInPlace() {
+  if (!recording() || !openedFile_ || FileIdentity(store_->path()) == openedFile_) return;
+  readFault_ = QStringLiteral("файл удален или заменен во время работы программы");
+  readFaultHeals_ = true;
+  noteAccess();
+}
+
 void ProgressHub::retryStore() {
-  if (!store_ || recording() || !readFault_.isEmpty() || store_->onServer()) return;
+  if (!store_ || recording() || store_->onServer()) return;
+  if (!readFault_.isEmpty() && !readFaultHeals_) return;
+  // A link in the file's place is never followed (it may lead out of the tree).
+  if (QFileInfo(store_->path()).isSymLink()) return;
   const QDateTime now = platform::current().localTime();
   if (lastRetry_.isValid() && lastRetry_.secsTo(now) < kRetrySeconds) return;
   lastRetry_ = now;
   store_.reset();  // writes nothing: it had stopped writing
+  readFault_.clear();
+  readFaultHeals_ = false;
   openStore();
-  if (recording() && learner_ && learner_->id == 0)
+  // The file may be a new one: the learner's registration is looked up again.
+  if (recording() && learner_)
     if (auto registration = store_->registrationForLogIn(learner_->number, learner_->name, now))
       learner_ = registration;
 }
@@ -119,6 +148,7 @@ Result ProgressHub::readOr(Result fallback, const std::function<Result()>& read)
     return read();
   } catch (const platform::ContentError&) {
     readFault_ = QStringLiteral("файл поврежден");
+    readFaultHeals_ = false;
     noteAccess();
     return fallback;
   }
@@ -167,6 +197,7 @@ void ProgressHub::learnerLoggedOut() {
 void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
   // A learner without a registration (the server was away at the log-in)
   // studies unrecorded.
+  checkFileInPlace();
   if (learner_ && (!recording() || learner_->id == 0)) retryStore();
   if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordAnswer(learner_->id, answer);
@@ -175,6 +206,7 @@ void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
 
 void ProgressHub::setFinished(const TicketSetEvent& set) {
   ticketStates_.reset();
+  checkFileInPlace();
   if (learner_ && (!recording() || learner_->id == 0)) retryStore();
   if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordSet(learner_->id, set);

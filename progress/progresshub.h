@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -103,6 +104,9 @@ class ProgressHub : public TicketEventSink {
   // nothing more is written; `fallback` is what the caller shows instead.
   template <typename Result>
   Result readOr(Result fallback, const std::function<Result()>& read);
+  // Before a write: the file deleted, or replaced (by a link, say), since
+  // it was opened would take the answer with it; recording stops, said.
+  void checkFileInPlace();
   progress::QuestionCatalog catalog() const;
   TStatisticsWindow* showStatistics(const progress::Registration& learner, const QString& title);
   void show(QMdiSubWindow* window);
@@ -121,7 +125,11 @@ class ProgressHub : public TicketEventSink {
   QPointer<TReportWindow> report_;
   // What the last box and the status bar said: results kept or not.
   bool saidRecording_ = true;
+  // A fault the hub found itself (a damaged read, a file taken away); a
+  // file taken away heals when the store is opened again.
   QString readFault_;
+  bool readFaultHeals_ = false;
+  std::optional<std::pair<quint64, quint64>> openedFile_;  // device, inode
   QDateTime lastRetry_;
   QLabel* notRecording_ = nullptr;  // owned by the status bar
   QLabel* serverLost_ = nullptr;    // owned by the status bar

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,39 @@ TEST_F(ProgressInShell, ADamagedTableLetsStudyGoOnUnrecorded) {
   EXPECT_TRUE(texts[0].contains(QStringLiteral("результаты не сохраняются")));
   hub().answerGiven(Answer(QStringLiteral("q1"), false));  // no second box, no throw
   EXPECT_EQ(tree.platform().boxTexts().size(), 1);
+}
+
+// The file deleted while the learner studies: said at the next answer,
+// and a new file takes the answers from the next try on. A link put in its
+// place is never followed.
+TEST_F(ProgressInShell, AFileTakenAwayWhileStudyingIsNoticedAndSaid) {
+  start();
+  logIn(1);
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  ASSERT_TRUE(hub().store()->flush());
+  tree.platform().clearBoxes();
+  for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    QFile::remove(storePath() + suffix);
+  hub().answerGiven(Answer(QStringLiteral("q2"), false));
+  EXPECT_FALSE(hub().recording());
+  ASSERT_EQ(tree.platform().boxTexts().size(), 1u);
+  EXPECT_TRUE(tree.platform().boxTexts()[0].contains(QStringLiteral("файл удален или заменен")));
+  tree.platform().now = tree.platform().now.addSecs(10);
+  hub().answerGiven(Answer(QStringLiteral("q2"), false));
+  EXPECT_TRUE(hub().recording());
+  ASSERT_TRUE(hub().store()->flush());
+  EXPECT_EQ(hub().mistakeQuestions(), QStringList{"q2"});
+
+  QTemporaryDir outside;
+  const QString elsewhere = outside.filePath(QStringLiteral("elsewhere.sqlite"));
+  ASSERT_TRUE(QFile::rename(storePath(), elsewhere));
+  ASSERT_TRUE(QFile::link(elsewhere, storePath()));
+  tree.platform().clearBoxes();
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  tree.platform().now = tree.platform().now.addSecs(10);
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  EXPECT_FALSE(hub().recording());
+  EXPECT_EQ(tree.platform().boxTexts().size(), 1u);
 }
 
 }  // namespace

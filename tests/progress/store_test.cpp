@@ -127,6 +127,18 @@ TEST(ProgressStore, AFaultyFileIsNamedWithItsReasonAndLeftAsItWas) {
        StoreAccess::None, "файл поврежден"},
       {"newer", [](const QString& path) { MakeStore(path, kSchemaVersion + 1); },
        StoreAccess::ReadOnly, "более новой версией программы (версия 3"},
+      {"another program's database",
+       [](const QString& path) {
+         {
+           QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign");
+           other.setDatabaseName(path);
+           ASSERT_TRUE(other.open());
+           ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("CREATE TABLE notes (text)")));
+           other.close();
+         }
+         QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+       },
+       StoreAccess::None, "база данных другой программы"},
       {"read-only",
        [](const QString& path) {
          MakeStore(path, kSchemaVersion);
