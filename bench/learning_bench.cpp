@@ -3,18 +3,22 @@
 // list of a learner with 10^5 answers, the chance of passing, and a search
 // over 1600 questions (the bank twice, under other ids).
 
+#include "learning/learningstore.h"
 #include "learning/memoryplan.h"
 #include "learning/passchance.h"
 #include "learning/searchindex.h"
+#include "progress/progressstore.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketbank.h"
 #include "tickets/ticketimport.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -92,5 +96,71 @@ void BM_Search(benchmark::State& state) {
   benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMicrosecond);
+
+// The same learner in a real store file: the answers written in batches
+// through the store (each updates its memory), then the due list read.
+struct StoreWithAnswers {
+  QTemporaryDir dir;
+  progress::ProgressStore store{dir.filePath(QStringLiteral("progress.sqlite"))};
+  int learner = 0;
+  StoreWithAnswers() {
+    store.open();
+    learner = *store.addRegistration(1, QStringLiteral("Ученик"), {});
+    const tickets::TicketBank& bank = Bank();
+    std::mt19937 random(1);
+    const QDateTime first(QDate(2026, 1, 1), QTime(9, 0));
+    std::vector<TicketAnswerEvent> batch;
+    for (int a = 0; a < 100000; ++a) {
+      const size_t q = random() % bank.questions.size();
+      batch.push_back({bank.questions[q].id, 1, random() % 4 != 0, tickets::StudyMode::Ticket,
+                       first.addSecs(a * 150)});
+      if (batch.size() == 5000) {
+        store.recordAnswers(learner, batch);
+        batch.clear();
+      }
+    }
+    store.flush();
+  }
+};
+
+StoreWithAnswers& Answered() {
+  static StoreWithAnswers store;
+  return store;
+}
+
+void BM_DueTodayFromTheStore(benchmark::State& state) {
+  StoreWithAnswers& s = Answered();
+  const QDate today(2026, 7, 25);
+  qsizetype due = 0;
+  for (auto _ : state) due = learning::DueToday(s.store.database(), s.learner, today).size();
+  state.SetLabel(QStringLiteral("10^5 answers, %1 due").arg(due).toStdString());
+}
+BENCHMARK(BM_DueTodayFromTheStore)->Unit(benchmark::kMillisecond);
+
+// What the window waits for: the call that queues the write.
+void BM_StarAndPlaceWrites(benchmark::State& state) {
+  StoreWithAnswers& s = Answered();
+  std::vector<double> millis;
+  int n = 0;
+  s.store.recordMarathon(s.learner, {learning::ShuffledOrder(Bank(), 1), 0, 0});
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool written = n % 2 ? s.store.recordMarathonPlace(s.learner, n, n / 4)
+                               : s.store.recordStar(s.learner, Bank().questions[n % 800].id,
+                                                    n % 4 == 0, QDateTime::currentDateTime());
+    millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    ++n;
+    if (!written) state.SkipWithError("not written");
+  }
+  QElapsedTimer flush;
+  flush.start();
+  s.store.flush();
+  std::sort(millis.begin(), millis.end());
+  state.counters["median_ms"] = millis[millis.size() / 2];
+  state.counters["p95_ms"] = millis[millis.size() * 95 / 100];
+  state.counters["flush_all_ms"] = static_cast<double>(flush.nsecsElapsed()) / 1e6;
+}
+BENCHMARK(BM_StarAndPlaceWrites)->Iterations(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,8 +28,4 @@ bool FitsBank(const MarathonState& state, const tickets::TicketBank& bank) {
   return true;
 }
 
-QString MarathonProgressText(int position, int total, int mistakes) {
-  return QStringLiteral("Вопрос %1 из %2, ошибок %3").arg(position + 1).arg(total).arg(mistakes);
-}
-
 }  // namespace learning

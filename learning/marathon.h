@@ -25,7 +25,4 @@ QStringList ShuffledOrder(const tickets::TicketBank& bank, std::uint64_t seed);
 // position inside it. A bank imported anew starts a new run.
 bool FitsBank(const MarathonState& state, const tickets::TicketBank& bank);
 
-// "Вопрос 137 из 800, ошибок 12"
-QString MarathonProgressText(int position, int total, int mistakes);
-
 }  // namespace learning

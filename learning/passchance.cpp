@@ -90,4 +90,26 @@ double ExamPassChance(const tickets::TicketBank& bank, const std::vector<double>
   return ways[0] + ways[1] + ways[2];
 }
 
+std::vector<double> RecallByEndOf(const tickets::TicketBank& bank,
+                                  const std::vector<QuestionMemory>& memories, const QDate& today) {
+  std::vector<double> recall(bank.questions.size(), kUnansweredRecall);
+  const QDate endOfDay = today.addDays(1);
+  for (const QuestionMemory& memory : memories)
+    if (const int q = bank.indexOf(memory.question); q >= 0)
+      recall[static_cast<size_t>(q)] = RecallOn(memory, endOfDay);
+  return recall;
+}
+
+QString PassChanceExplanation() {
+  return QStringLiteral(
+             "Вероятность вычислена точно по правилам экзамена, без розыгрыша: четыре блока "
+             "по пять вопросов из случайных билетов; одна ошибка в блоке добавляет пять "
+             "вопросов того же блока другого билета, в которых ошибаться нельзя; две ошибки "
+             "в одном блоке или три ошибки всего означают провал. Для каждого вопроса взята "
+             "вероятность вспомнить ответ к концу сегодняшнего дня по модели памяти FSRS-5; "
+             "вопрос, на который вы еще не отвечали, считается известным с вероятностью %1 %. "
+             "Время экзамена не учитывается.")
+      .arg(qRound(kUnansweredRecall * 100));
+}
+
 }  // namespace learning

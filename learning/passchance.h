@@ -12,7 +12,10 @@
 // repeat of a question from another block is not looked at, a case the
 // official bank has only a handful of. Pure: no widgets.
 
+#include "learning/memoryplan.h"
 #include "tickets/ticketbank.h"
+
+#include <QDate>
 
 #include <vector>
 
@@ -24,5 +27,14 @@ inline constexpr double kUnansweredRecall = 0.5;
 // `recall` holds a chance per question of the bank (its index). 0 when the
 // bank has fewer than two full tickets, as no exam can be held.
 double ExamPassChance(const tickets::TicketBank& bank, const std::vector<double>& recall);
+
+// Each question's chance of recall by the end of `today` (a day after it,
+// so that an answer given today is not counted as certain), from the
+// learner's memories; kUnansweredRecall for a question never answered.
+std::vector<double> RecallByEndOf(const tickets::TicketBank& bank,
+                                  const std::vector<QuestionMemory>& memories, const QDate& today);
+
+// What the statistics window says about the figure.
+QString PassChanceExplanation();
 
 }  // namespace learning

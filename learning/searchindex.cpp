@@ -60,28 +60,53 @@ SearchIndex::SearchIndex(const tickets::TicketBank& bank) {
   }
 }
 
-QStringList SearchIndex::queryStems(const QString& query) {
-  QStringList stems;
+namespace {
+
+// "ремен" → "ремн", "перекресток" → "перекрестк": the stem without an о or е
+// before its last consonant; empty when it has none.
+QString WithoutFleetingVowel(const QString& stem) {
+  static const QString kVowels = QStringLiteral("аеиоуыэюяй");
+  if (stem.size() < 4) return {};
+  const QChar last = stem.back();
+  const QChar before = stem[stem.size() - 2];
+  if (kVowels.contains(last) || (before != QChar(0x043E) && before != QChar(0x0435))) return {};
+  return stem.left(stem.size() - 2) + last;
+}
+
+}  // namespace
+
+std::vector<QStringList> SearchIndex::queryStems(const QString& query) {
+  std::vector<QStringList> words;
   for (const WordSpan& w : WordsOf(query)) {
     const QString stem = stemmer_.stem(query.mid(w.start, w.length));
-    if (!stems.contains(stem)) stems.push_back(stem);
+    QStringList forms{stem};
+    if (const QString shorter = WithoutFleetingVowel(stem); !shorter.isEmpty()) forms << shorter;
+    if (std::find(words.begin(), words.end(), forms) == words.end()) words.push_back(forms);
   }
-  return stems;
+  return words;
+}
+
+std::vector<int> SearchIndex::questionsOf(const QStringList& stems) const {
+  std::vector<int> found;
+  for (const QString& stem : stems) {
+    const auto list = questionsByStem_.constFind(stem);
+    if (list == questionsByStem_.constEnd()) continue;
+    std::vector<int> either;
+    std::set_union(found.begin(), found.end(), list->begin(), list->end(),
+                   std::back_inserter(either));
+    found.swap(either);
+  }
+  return found;
 }
 
 std::vector<int> SearchIndex::find(const QString& query) {
-  const QStringList stems = queryStems(query);
-  if (stems.isEmpty()) return {};
-  std::vector<int> found;
-  for (int i = 0; i < stems.size(); ++i) {
-    const auto list = questionsByStem_.constFind(stems[i]);
-    if (list == questionsByStem_.constEnd()) return {};
-    if (i == 0) {
-      found = *list;
-      continue;
-    }
+  const std::vector<QStringList> words = queryStems(query);
+  if (words.empty()) return {};
+  std::vector<int> found = questionsOf(words.front());
+  for (size_t i = 1; i < words.size() && !found.empty(); ++i) {
+    const std::vector<int> more = questionsOf(words[i]);
     std::vector<int> both;
-    std::set_intersection(found.begin(), found.end(), list->begin(), list->end(),
+    std::set_intersection(found.begin(), found.end(), more.begin(), more.end(),
                           std::back_inserter(both));
     found.swap(both);
   }
@@ -89,7 +114,8 @@ std::vector<int> SearchIndex::find(const QString& query) {
 }
 
 std::vector<WordSpan> SearchIndex::matches(const QString& text, const QString& query) {
-  const QStringList stems = queryStems(query);
+  QStringList stems;
+  for (const QStringList& forms : queryStems(query)) stems << forms;
   std::vector<WordSpan> spans;
   for (const WordSpan& w : WordsOf(text))
     if (stems.contains(stemmer_.stem(text.mid(w.start, w.length)))) spans.push_back(w);

@@ -3,7 +3,9 @@
 // explanation, without regard to letter case, "ё" read as "е", and Russian
 // word forms matched by their stem (the Russian Snowball stemmer of
 // libstemmer). A query finds the questions that hold every one of its
-// words. Pure: no widgets.
+// words. Snowball keeps a fleeting vowel that other forms drop ("ремень",
+// "ремнями"), so a query word also tries its stem without that vowel.
+// Pure: no widgets.
 
 #include "tickets/ticketbank.h"
 
@@ -55,7 +57,10 @@ class SearchIndex {
   std::vector<WordSpan> matches(const QString& text, const QString& query);
 
  private:
-  QStringList queryStems(const QString& query);
+  // Per word of the query: the stems it may stand for.
+  std::vector<QStringList> queryStems(const QString& query);
+  // The questions holding one of `stems`, ascending.
+  std::vector<int> questionsOf(const QStringList& stems) const;
 
   Stemmer stemmer_;
   QHash<QString, std::vector<int>> questionsByStem_;  // each list ascending, no repeats

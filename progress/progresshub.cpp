@@ -248,9 +248,12 @@ TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
 TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, const QString& title) {
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
-  if (store_ && store_->canRead())
+  if (store_ && store_->canRead()) {
     statistics =
         readOr<LearnerStatistics>({}, [&] { return StatisticsOf(*store_, learner.id, bank); });
+    if (passChanceProvider_ && readFault_.isEmpty())
+      statistics.passChance = passChanceProvider_(*store_, learner.id);
+  }
   if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);

@@ -42,6 +42,10 @@ class ProgressHub : public TicketEventSink {
  public:
   using AddChild = std::function<void(QMdiSubWindow*)>;
   using CatalogProvider = std::function<progress::QuestionCatalog()>;
+  // The chance of passing the exam today of a registration, for "Моя
+  // статистика"; none when it cannot be computed.
+  using PassChanceProvider =
+      std::function<std::optional<double>(progress::ProgressStore&, int learner)>;
 
   ProgressHub(QStatusBar* statusBar, AddChild addChild);
   ~ProgressHub() override;
@@ -50,6 +54,9 @@ class ProgressHub : public TicketEventSink {
 
   // The bank the statistics and the mistakes list follow.
   void setCatalogProvider(CatalogProvider provider) { catalogProvider_ = std::move(provider); }
+  void setPassChanceProvider(PassChanceProvider provider) {
+    passChanceProvider_ = std::move(provider);
+  }
 
   // Registration gave `number` to a new learner: a new registration, so the
   // number's earlier rows stay with their old holder. It starts no session:
@@ -113,6 +120,7 @@ class ProgressHub : public TicketEventSink {
 
   AddChild addChild_;
   CatalogProvider catalogProvider_;
+  PassChanceProvider passChanceProvider_;
   std::unique_ptr<progress::ProgressStore> store_;
   std::optional<progress::Registration> learner_;
   // The report and other learners' statistics wait for it; it outlives

@@ -71,7 +71,7 @@ QJsonObject Payload(const QueuedWrite& write) {
 }
 
 QueuedWrite WriteOf(int registration, const QJsonObject& payload) {
-  QueuedWrite write{registration, {}, std::nullopt, 0};
+  QueuedWrite write{registration, {}, std::nullopt, 0, {}};
   for (const QJsonValue& value : payload.value("answers").toArray()) {
     const QJsonObject answer = value.toObject();
     write.answers.push_back({answer.value("question").toString(), answer.value("answer").toInt(),

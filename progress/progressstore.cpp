@@ -3,6 +3,7 @@
 #include "classroom/networkshare.h"
 #include "classroom/outbox.h"
 #include "classroom/serverconnection.h"
+#include "learning/learningstore.h"
 #include "progress/progresswriter.h"
 #include "progress/storestatements.h"
 
@@ -334,9 +335,9 @@ void ProgressStore::startWriter() {
 bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> answers,
                             std::optional<TicketSetEvent> set) {
   if (canWrite() && onServer())
-    return writeToServer({registration, std::move(answers), std::move(set), 0});
+    return writeToServer({registration, std::move(answers), std::move(set), 0, {}});
   if (!canWrite() || !writer_) return false;
-  if (writer_->enqueue({registration, std::move(answers), std::move(set), 0})) return true;
+  if (writer_->enqueue({registration, std::move(answers), std::move(set), 0, {}})) return true;
   fail(writer_->failure());
   return false;
 }
@@ -413,6 +414,38 @@ void ProgressStore::read(const Reader& reader) const {
     }
   } end{db, inTransaction};
   reader(db, pending);
+}
+
+bool ProgressStore::enqueueWrite(int registration,
+                                 std::function<bool(QSqlDatabase&, QSqlError*)> write) {
+  // On the classroom server as an answer is; an outbox keeps only answers
+  // and sets, so offline such a write is not kept.
+  if (canWrite() && onServer())
+    return writeToServer({registration, {}, std::nullopt, 0, std::move(write)});
+  if (!canWrite() || !writer_) return false;
+  if (writer_->enqueue({registration, {}, std::nullopt, 0, std::move(write)})) return true;
+  fail(writer_->failure());
+  return false;
+}
+
+bool ProgressStore::recordStar(int registration, const QString& question, bool starred,
+                               const QDateTime& when) {
+  const qint64 at = Millis(when);
+  return enqueueWrite(registration, [=](QSqlDatabase& db, QSqlError* error) {
+    return learning::WriteStar(db, registration, question, starred, at, error);
+  });
+}
+
+bool ProgressStore::recordMarathon(int registration, const learning::MarathonState& run) {
+  return enqueueWrite(registration, [=](QSqlDatabase& db, QSqlError* error) {
+    return learning::WriteMarathon(db, registration, run, error);
+  });
+}
+
+bool ProgressStore::recordMarathonPlace(int registration, int position, int mistakes) {
+  return enqueueWrite(registration, [=](QSqlDatabase& db, QSqlError* error) {
+    return learning::WriteMarathonPlace(db, registration, position, mistakes, error);
+  });
 }
 
 }  // namespace progress

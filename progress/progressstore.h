@@ -21,6 +21,7 @@
 // layout is read as it is and never written.
 
 #include "classroom/serversettings.h"
+#include "learning/marathon.h"
 #include "progress/schemaupgrade.h"
 #include "tickets/ticketevents.h"
 
@@ -154,6 +155,11 @@ class ProgressStore {
   // Many answers in one transaction (imports, benchmarks).
   bool recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers);
   bool recordSet(int registration, const TicketSetEvent& set);
+  // A question starred ("Избранное") or no longer.
+  bool recordStar(int registration, const QString& question, bool starred, const QDateTime& when);
+  // A new marathon run, or where the current one stands.
+  bool recordMarathon(int registration, const learning::MarathonState& run);
+  bool recordMarathonPlace(int registration, int position, int mistakes);
   // Waits until everything queued is written; false when a write failed
   // (the store has then stopped writing).
   bool flush();
@@ -182,6 +188,8 @@ class ProgressStore {
                std::optional<TicketSetEvent> set);
   // Ends writing with the reason the error gives; always false.
   bool fail(const QSqlError& error);
+  // A write of the learning aids' tables, queued like an answer.
+  bool enqueueWrite(int registration, std::function<bool(QSqlDatabase&, QSqlError*)> write);
   void failWith(StoreAccess access, const QString& reason);
 
   // The server's side (progressserver.cpp).

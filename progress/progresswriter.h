@@ -11,6 +11,7 @@
 #include "tickets/ticketevents.h"
 
 #include <QObject>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 
@@ -33,6 +34,9 @@ struct QueuedWrite {
   // The id of its last row (answers or finished_sets) once inserted, so a
   // reader can tell whether its snapshot already holds the write. 0 before.
   qint64 rowId = 0;
+  // A write of the learning aids' own tables (a star, a marathon run), run
+  // in the same transaction on the writer's connection.
+  std::function<bool(QSqlDatabase&, QSqlError*)> tables;
 };
 using QueuedWritePtr = std::shared_ptr<const QueuedWrite>;
 

@@ -1,5 +1,6 @@
 #include "progress/schemaupgrade.h"
 
+#include "learning/learningstore.h"
 #include "progress/storedialect.h"
 #include "tickets/studycodes.h"
 
@@ -119,11 +120,18 @@ QStringList CodesForModesAndVerdicts() {
   };
 }
 
-// One entry per version, in order: entry i makes version i + 1.
-using Step = QStringList (*)();
+// One entry per version, in order: entry i makes version i + 1. `fill`, when
+// a step has one, runs after its statements.
+struct Step {
+  QStringList (*statements)();
+  bool (*fill)(QSqlDatabase& db, QSqlError* error) = nullptr;
+};
 constexpr Step kSteps[] = {
-    FirstLayout,
-    CodesForModesAndVerdicts,
+    {FirstLayout},
+    {CodesForModesAndVerdicts},
+    // Version 3: the learning aids' tables, each learner's memory of each
+    // question replayed from the answers already kept.
+    {learning::LearningTables, learning::RememberEveryAnswer},
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one upgrade step per layout version");
 
@@ -139,7 +147,7 @@ bool WriteSchemaVersion(const QSqlDatabase& db, QSqlQuery& query, int version) {
 
 QStringList UpgradeStatements(int version) {
   if (version < 1 || version > kSchemaVersion) return {};
-  return kSteps[version - 1]();
+  return kSteps[version - 1].statements();
 }
 
 std::optional<int> ReadSchemaVersion(const QSqlDatabase& db, QSqlError* error) {
@@ -165,9 +173,13 @@ bool UpgradeSchema(QSqlDatabase& db, int fromVersion, QSqlError* error) {
     return false;
   }
   QSqlQuery query(db);
-  for (int version = fromVersion + 1; version <= kSchemaVersion; ++version)
+  for (int version = fromVersion + 1; version <= kSchemaVersion; ++version) {
     for (const QString& statement : UpgradeStatements(version))
       if (!query.exec(InDialect(statement, db))) return failed(query.lastError());
+    QSqlError fillError;
+    if (const auto fill = kSteps[version - 1].fill; fill && !fill(db, &fillError))
+      return failed(fillError);
+  }
   if (OnServer(db))
     for (const QString& statement : IdCountersPastCopiedRows())
       if (!query.exec(statement)) return failed(query.lastError());

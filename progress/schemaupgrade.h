@@ -21,9 +21,11 @@
 namespace progress {
 
 // The layout this program writes.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
-// The statements of the step to `version` (1 ... kSchemaVersion).
+// The statements of the step to `version` (1 ... kSchemaVersion). A step
+// may also fill its new tables from the rows already there, in the same
+// transaction (UpgradeSchema runs it).
 QStringList UpgradeStatements(int version);
 
 // The layout version the file carries; 0 for a new, empty file.

@@ -135,6 +135,24 @@ std::vector<TopicShare> TopicShares(const TopicIndex& index, const std::vector<Q
   return shares;
 }
 
+// The same by question: each answered question once, right when its latest
+// answer was.
+std::vector<TopicShare> TopicSharesByQuestion(const TopicIndex& index,
+                                              const std::vector<QuestionRow>& rows) {
+  std::vector<TopicShare> shares;
+  shares.reserve(static_cast<size_t>(index.topics.size()));
+  for (const QString& topic : index.topics) shares.push_back({topic});
+  for (const QuestionRow& row : rows) {
+    const int question = index.indexOf(row.question);
+    if (question < 0 || row.answered == 0) continue;
+    for (int topic : index.topicsOfQuestion[static_cast<size_t>(question)]) {
+      ++shares[static_cast<size_t>(topic)].answered;
+      if (row.lastRight) ++shares[static_cast<size_t>(topic)].right;
+    }
+  }
+  return shares;
+}
+
 QString WeakestTopic(const std::vector<TopicShare>& shares) {
   const TopicShare* weakest = nullptr;
   for (const TopicShare& share : shares)
@@ -327,7 +345,7 @@ LearnerStatistics StatisticsOf(const ProgressStore& store, int learner,
   store.read([&](const QSqlDatabase& db, const PendingWrites& pending) {
     const std::vector<QuestionRow> rows = QuestionRows(db, learner, pending);
     statistics.tickets = TicketStates(db, learner, pending);
-    statistics.topics = TopicShares(index, rows);
+    statistics.topics = TopicSharesByQuestion(index, rows);
     statistics.exams = ExamHistory(db, learner, pending);
     statistics.readiness = ReadinessOf(index, rows, statistics.exams);
   });

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace progress {
@@ -66,11 +67,15 @@ struct Readiness {
 struct LearnerStatistics {
   // Index 0 is ticket 1.
   std::vector<TicketState> tickets = std::vector<TicketState>(kTicketCount, TicketState::NotTried);
-  // In the catalogue's order of first appearance.
+  // In the catalogue's order of first appearance; counted in questions,
+  // each by its latest answer.
   std::vector<TopicShare> topics;
   // Oldest first.
   std::vector<ExamRecord> exams;
   Readiness readiness;
+  // The chance of passing the exam today (learning/passchance.h); none
+  // when it was not computed.
+  std::optional<double> passChance;
 };
 
 // One row of the instructor's report: one registration.

@@ -1,5 +1,6 @@
 #include "progress/statisticswindow.h"
 
+#include "learning/passchance.h"
 #include "progress/examhistorymodel.h"
 #include "progress/examtrend.h"
 #include "widgets/glyphs.h"
@@ -87,7 +88,7 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   scroll->setAccessibleName(QStringLiteral("Статистика"));
   auto* page = new QWidget(scroll);
   auto* column = new QVBoxLayout(page);
-  column->addWidget(buildReadiness(statistics.readiness));
+  column->addWidget(buildReadiness(statistics.readiness, statistics.passChance));
   column->addWidget(buildTickets(statistics.tickets));
   column->addWidget(buildTopics(statistics.topics));
   column->addWidget(buildExams(statistics.exams), 1);
@@ -135,7 +136,8 @@ void TStatisticsWindow::sizeExamTable() {
   }
 }
 
-QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness) {
+QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness,
+                                           std::optional<double> passChance) {
   auto* box = new QGroupBox(QStringLiteral("Готовность"), this);
   auto* rows = new QVBoxLayout(box);
   bankReadiness_ = PlainLabel(QStringLiteral("Вопросы с верным последним ответом: %1 из %2 (%3)")
@@ -153,6 +155,15 @@ QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness)
                               box);
   rows->addWidget(bankReadiness_);
   rows->addWidget(examReadiness_);
+  if (passChance) {
+    passChance_ = PlainLabel(
+        QStringLiteral("Вероятность сдать экзамен сегодня: %1").arg(Percent(*passChance)), box);
+    auto* how = PlainLabel(learning::PassChanceExplanation(), box);
+    how->setWordWrap(true);
+    how->setAccessibleName(QStringLiteral("Как вычислена вероятность"));
+    rows->addWidget(passChance_);
+    rows->addWidget(how);
+  }
   return box;
 }
 
@@ -181,7 +192,8 @@ QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states)
 }
 
 QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>& topics) {
-  auto* box = new QGroupBox(QStringLiteral("Темы"), this);
+  auto* box = new QGroupBox(
+      QStringLiteral("Темы: вопросы с верным последним ответом из отвеченных вопросов"), this);
   auto* grid = new QGridLayout(box);
   int row = 0;
   for (const progress::TopicShare& topic : topics) {
@@ -189,7 +201,7 @@ QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>&
     auto* bar = new QProgressBar(box);
     bar->setRange(0, 100);
     bar->setValue(qRound(topic.share() * 100.0));
-    const QString shown = topic.answered ? QStringLiteral("%1 (%2 из %3)")
+    const QString shown = topic.answered ? QStringLiteral("%1 (%2 из %3 вопросов)")
                                                .arg(Percent(topic.share()))
                                                .arg(topic.right)
                                                .arg(topic.answered)

@@ -36,12 +36,13 @@ class TStatisticsWindow : public QMdiSubWindow {
   QChartView* examChart() const { return examChart_; }
   QLabel* bankReadiness() const { return bankReadiness_; }
   QLabel* examReadiness() const { return examReadiness_; }
+  QLabel* passChance() const { return passChance_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QWidget* buildReadiness(const progress::Readiness& readiness);
+  QWidget* buildReadiness(const progress::Readiness& readiness, std::optional<double> passChance);
   QWidget* buildTickets(const std::vector<progress::TicketState>& states);
   QWidget* buildTopics(const std::vector<progress::TopicShare>& topics);
   QWidget* buildExams(const std::vector<progress::ExamRecord>& exams);
@@ -56,4 +57,5 @@ class TStatisticsWindow : public QMdiSubWindow {
   QChartView* examChart_ = nullptr;
   QLabel* bankReadiness_ = nullptr;
   QLabel* examReadiness_ = nullptr;
+  QLabel* passChance_ = nullptr;
 };

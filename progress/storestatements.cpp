@@ -1,5 +1,6 @@
 #include "progress/storestatements.h"
 
+#include "learning/learningstore.h"
 #include "tickets/studycodes.h"
 
 #include <QVariant>
@@ -57,7 +58,9 @@ bool StoreStatements::insertAnswer(int registration, const TicketAnswerEvent& ev
   const QVariantList summaryValues{registration, Text(event.questionId), right, right,
                                    right,        Millis(event.time)};
   for (int i = 0; i < summaryValues.size(); ++i) summary.bindValue(i, summaryValues.at(i));
-  return summary.exec();
+  if (!summary.exec()) return false;
+  // The question's memory for the review plan moves on with it.
+  return learning::RememberAnswer(db, registration, event, &tablesError);
 }
 
 bool StoreStatements::insertSet(int registration, const TicketSetEvent& event) {
@@ -75,6 +78,7 @@ bool StoreStatements::insertSet(int registration, const TicketSetEvent& event) {
 }
 
 std::optional<qint64> StoreStatements::insert(const QueuedWrite& write, QSqlError* error) {
+  tablesError = QSqlError();
   QSqlQuery* last = &set;
   bool ok = true;
   for (const TicketAnswerEvent& event : write.answers) {
@@ -83,11 +87,15 @@ std::optional<qint64> StoreStatements::insert(const QueuedWrite& write, QSqlErro
     if (!ok) break;
   }
   if (ok && write.set) ok = insertSet(write.registration, *write.set), last = &set;
+  if (ok && write.tables && !write.tables(db, &tablesError)) ok = false;
   if (!ok) {
     for (const QSqlQuery* query : {&answer, &summary, &set})
       if (query->lastError().isValid()) *error = query->lastError();
+    if (tablesError.isValid()) *error = tablesError;
     return std::nullopt;
   }
+  // A write of the learning aids' tables alone adds no row a reader looks for.
+  if (write.answers.empty() && !write.set) return 0;
   return last->lastInsertId().toLongLong();
 }
 

@@ -18,6 +18,7 @@ struct StoreStatements {
   QSqlQuery answer;
   QSqlQuery summary;
   QSqlQuery set;
+  QSqlError tablesError;  // of the learning aids' tables
 
   explicit StoreStatements(const QSqlDatabase& database);
 

@@ -8,6 +8,7 @@
 #include "progress/bankcatalog.h"
 #include "progress/progresshub.h"
 #include "shell/commands.h"
+#include "shell/learningaids.h"
 #include "tickets/ticketswindow.h"
 #include "widgets/glyphs.h"
 #include "widgets/speedbutton.h"
@@ -80,6 +81,7 @@ TRalver::TRalver(QWidget* parent, std::span<const commands::Command> rows)
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TRalver::Timer1Timer));
   connectCommands();
+  SetupLearning();
   SetWindowColor(FWindowColor);
   SetNotebookColor(FNotebookColor);
   SetStatusBarColor(FStatusBarColor);

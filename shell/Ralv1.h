@@ -23,15 +23,18 @@ class QMdiSubWindow;
 class QMenu;
 class QStackedWidget;
 class QTimer;
+class LearningAids;
 class ProgressHub;
 class SettingsStore;
 class SpeedButton;
 class TAboutBox;
 class TAboutBox1;
 class TBil;
+class THardestWindow;
 class TFormPdd;
 class TPasswordDlg;
 class TRegist;
+class TSearchWindow;
 class TTicketsWindow;
 class TZastavka;
 
@@ -96,6 +99,10 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   TRegist* Regist = nullptr;
   // The learners' progress: registrations, answers, statistics.
   std::unique_ptr<ProgressHub> Progress;
+  // Review, stars, marathon runs, hardest questions, search.
+  std::unique_ptr<LearningAids> Learning;
+  QPointer<TSearchWindow> SearchWindow;
+  QPointer<THardestWindow> HardestWindow;
 
   // --- menu ---
   QAction* Registr1 = nullptr;
@@ -125,6 +132,10 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   QAction* TicketExam1 = nullptr;
   QAction* TicketMarathon1 = nullptr;
   QAction* TicketMistakes1 = nullptr;
+  QAction* TicketReview1 = nullptr;
+  QAction* TicketHardest1 = nullptr;
+  QAction* TicketFavourites1 = nullptr;
+  QAction* TicketSearch1 = nullptr;
   QAction* MyStatistics1 = nullptr;
   QAction* LearnersReport1 = nullptr;
   QAction* HidePanel1 = nullptr;
@@ -178,6 +189,17 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   void TicketExam1Click();
   void TicketMarathon1Click();
   void TicketMistakes1Click();
+  // The open "Билеты ПДД" window, or a new one; none when the bank cannot
+  // be read (the window has said why).
+  TTicketsWindow* OpenTicketsWindow();
+  // The learning aids (shell/Ralv1Learning.cpp).
+  void SetupLearning();
+  void UpdateReviewCount();
+  void CloseLearningWindows();
+  void TicketReview1Click();
+  void TicketHardest1Click();
+  void TicketFavourites1Click();
+  void TicketSearch1Click();
   // The learner's progress (shell/Ralv1Progress.cpp).
   void MyStatistics1Click();
   void LearnersReport1Click();

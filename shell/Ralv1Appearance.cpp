@@ -8,6 +8,7 @@
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
 #include "shell/settingsstore.h"
+#include "tickets/ticketswindow.h"
 #include "training/BILET.h"
 
 #include <QAction>
@@ -55,11 +56,13 @@ void TRalver::TextPanel1Click() {
 void TRalver::MakeBig1Click() {
   ++FontSize;
   if (TrainingOpen && TrainingWindow) TrainingWindow->SetFontSize(FontSize);
+  if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
 }
 
 void TRalver::MakeLite1Click() {
   if (FontSize > 8) --FontSize;
   if (TrainingOpen && TrainingWindow) TrainingWindow->SetFontSize(FontSize);
+  if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
 }
 
 void TRalver::HidePanel1Click() {

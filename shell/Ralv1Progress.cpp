@@ -49,6 +49,7 @@ void TRalver::StartSession(int number) {
 }
 
 void TRalver::EndSession() {
+  CloseLearningWindows();
   if (TTicketsWindow* tickets = TicketsWindow.data()) {
     // The exam under way counts as not passed; then nothing is left to ask.
     if (tickets->hasRunningExam()) tickets->abandonRunningExam();

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "progress/progresshub.h"
+#include "shell/learningaids.h"
 #include "tickets/ticketswindow.h"
 
 #include <QMdiArea>
@@ -14,9 +15,12 @@
 
 namespace {
 
-// The open window, or a new one with the bank loaded; none when the bank
-// cannot be read (the window has said why).
-TTicketsWindow* ticketsWindow(TRalver& hub) {
+TTicketsWindow* ticketsWindow(TRalver& hub) { return hub.OpenTicketsWindow(); }
+
+}  // namespace
+
+TTicketsWindow* TRalver::OpenTicketsWindow() {
+  TRalver& hub = *this;
   if (!hub.SessionOpen()) return nullptr;
   if (TTicketsWindow* open = hub.TicketsWindow) {
     if (open->isMinimized()) open->showMaximized();
@@ -29,14 +33,14 @@ TTicketsWindow* ticketsWindow(TRalver& hub) {
   // ticket grid.
   window->setEventSink(hub.Progress.get());
   window->setTicketColorProvider([&hub](int ticket) { return hub.Progress->ticketMark(ticket); });
+  window->setStudyHooks(hub.Learning.get());
+  window->SetFontSize(hub.FontSize);
   TTicketsWindow* shown = window.release();
   hub.AddChild(shown);
   hub.TicketsWindow = shown;
   shown->showMaximized();
   return shown;
 }
-
-}  // namespace
 
 void TRalver::TicketByNumber1Click() {
   if (TTicketsWindow* window = ticketsWindow(*this)) window->showTicketGrid();

@@ -5,6 +5,7 @@
 
 #include "tickets/ticketbank.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tickets {
@@ -34,6 +35,8 @@ class DrillSession {
     answers_[static_cast<size_t>(current_)] = choice;
     return true;
   }
+  // Goes on from `position`, as a run that resumes does.
+  void startAt(int position) { current_ = std::clamp(position, 0, size()); }
   // Goes on to the next question (the end after the last).
   void next() {
     if (!finished()) ++current_;

@@ -55,6 +55,7 @@ class QuestionView : public QWidget {
   QLabel* feedbackLabel() const { return feedback_; }
   QLabel* explanationLabel() const { return explanation_; }
   std::vector<QPushButton*> answerButtons() const;
+  QScrollArea* scrollArea() const { return scroll_; }
 
  signals:
   void answerChosen(int choice);

@@ -15,6 +15,11 @@ enum class StudyMode {
   Marathon = 3,  // every question of the bank, shuffled
   Exam = 4,
   Mistakes = 5,  // "Работа над ошибками"
+  // The learning aids' drills.
+  Review = 6,      // "Повторение на сегодня"
+  Hardest = 7,     // "Сложные вопросы"
+  Favourites = 8,  // "Избранное"
+  Search = 9,      // a question opened from "Поиск по вопросам…"
 };
 
 enum class ExamReason {

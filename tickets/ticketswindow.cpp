@@ -107,6 +107,7 @@ void TTicketsWindow::buildQuestionPage() {
   heading_->setTextFormat(Qt::PlainText);
   scaleText(heading_, 1.2, true);
   outer->addWidget(heading_);
+  addStudyNote(outer);
   auto* strip = new QHBoxLayout();
   strip->setSpacing(2);
   for (int i = 0; i < kWholeStrip; ++i) {
@@ -126,6 +127,7 @@ void TTicketsWindow::buildQuestionPage() {
   next_->setAccessibleName(next_->text());
   scaleText(next_, 1.15);
   bottom->addStretch();
+  addStudyButtons(bottom);
   bottom->addWidget(next_);
   outer->addLayout(bottom);
   connect(next_, &QPushButton::clicked, this, &TTicketsWindow::goOn);
@@ -186,6 +188,7 @@ void TTicketsWindow::setupKeys() {
     });
     questionKeys_.push_back(key);
   }
+  setupStudyKeys();
 }
 
 // ---- Bank and commands ---------------------------------------------------
@@ -215,13 +218,7 @@ void TTicketsWindow::setBank(tickets::TicketBank bank) {
   for (int t = 1; t <= tickets::kTicketCount; ++t)
     if (!bank_.ticketQuestions(t).empty()) present.push_back(t);
   grid_->setAvailable(present);
-  topicList_->clear();
-  topicNames_.clear();
-  for (const auto& [topic, count] : bank_.topics()) {
-    topicList_->addItem(QStringLiteral("%1 (%2)").arg(topic).arg(count));
-    topicNames_.push_back(topic);
-  }
-  if (topicList_->count() > 0) topicList_->setCurrentRow(0);
+  fillTopics();
 }
 
 void TTicketsWindow::setTicketColorProvider(TicketColorProvider provider) {
@@ -268,6 +265,7 @@ void TTicketsWindow::showTicketGrid() {
 
 void TTicketsWindow::showTopics() {
   if (!askToLeaveExam()) return;
+  fillTopics();
   setCaption(QString());
   showPage(Page::Topics);
   topicList_->setFocus();
@@ -284,6 +282,7 @@ void TTicketsWindow::startTopic(const QString& topic) {
 }
 
 void TTicketsWindow::startMarathon() {
+  if (hooks_) return startKeptMarathon(hooks_->resumeMarathon(bank_));
   std::vector<int> all(bank_.questions.size());
   std::iota(all.begin(), all.end(), 0);
   random_.seed(static_cast<std::mt19937::result_type>(now().toMSecsSinceEpoch()));
@@ -326,6 +325,7 @@ void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffi
     return;
   }
   drill_.emplace(bank_, std::move(questions));
+  marathonKept_ = false;
   mode_ = mode;
   setTicket_ = ticket;
   setStart_ = now();
@@ -363,6 +363,7 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
   next_->setText(reviewing_ ? QStringLiteral("К списку ошибок") : QStringLiteral("Далее"));
   next_->setAccessibleName(next_->text());
   updateStrip();
+  showStudyState(index, reveal);
   if (reveal)
     next_->setFocus();
   else
@@ -417,6 +418,7 @@ void TTicketsWindow::answer(int choice) {
   if (!drill_->answer(choice)) return;
   const int question = drill_->question(drill_->current());
   reportAnswer(question, choice);
+  if (marathonKept_) marathonAnswered();
   showQuestion(question, choice, true);
 }
 

@@ -10,6 +10,7 @@
 #include "tickets/examrules.h"
 #include "tickets/examview.h"
 #include "tickets/questionview.h"
+#include "tickets/studyhooks.h"
 #include "tickets/ticketbank.h"
 #include "tickets/ticketevents.h"
 #include "tickets/ticketgrid.h"
@@ -23,6 +24,7 @@
 #include <random>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -48,6 +50,12 @@ class TTicketsWindow : public QMdiSubWindow {
   // Hooks for the learner's progress; the window owns neither.
   void setEventSink(TicketEventSink* sink) { sink_ = sink; }
   void setTicketColorProvider(TicketColorProvider provider);
+  // The learner's stars, resumable marathon, topic coverage and search
+  // (tickets/ticketsstudy.cpp); none by default.
+  void setStudyHooks(StudyHooks* hooks);
+  // The text size of "Вид" (points; 8 is the desktop's size), as the
+  // question pages of the training window follow it.
+  void SetFontSize(int points);
 
   // The four commands of the menu "Билеты".
   void showTicketGrid();
@@ -70,6 +78,10 @@ class TTicketsWindow : public QMdiSubWindow {
   void skipQuestion();
   // Reads the platform clock: the countdown and the end of the time.
   void tick();
+  // The star of the drill's question (key B); the exam has none.
+  void toggleStar();
+  // "Начать заново": a new marathon run in a new order.
+  void restartMarathon();
 
   // Leaving a running exam: every command of the window, closing it, and
   // the program's session end call these before they go on.
@@ -105,6 +117,9 @@ class TTicketsWindow : public QMdiSubWindow {
   QLabel* addedNote() const { return examView_->addedNote(); }
   QPushButton* skipButton() const { return examView_->skipButton(); }
   const std::optional<tickets::ExamSession>& exam() const { return examView_->exam(); }
+  QPushButton* starButton() const { return star_; }
+  QPushButton* restartButton() const { return restart_; }
+  QLabel* marathonNote() const { return marathonNote_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -118,6 +133,14 @@ class TTicketsWindow : public QMdiSubWindow {
   void buildExamPage();
   void buildResultsPage();
   void setupKeys();
+  // The study aids' parts of the window (tickets/ticketsstudy.cpp).
+  void addStudyNote(QBoxLayout* column);
+  void addStudyButtons(QBoxLayout* row);
+  void setupStudyKeys();
+  void fillTopics();
+  void startKeptMarathon(const MarathonRun& run);
+  void marathonAnswered();
+  void showStudyState(int question, bool reveal);
   void showPage(Page page);
   void setCaption(const QString& suffix);
 
@@ -154,6 +177,14 @@ class TTicketsWindow : public QMdiSubWindow {
   std::vector<int> mistakeAnswers_;
 
   TextScale textScale_;
+
+  StudyHooks* hooks_ = nullptr;
+  int shownQuestion_ = -1;
+  bool marathonKept_ = false;  // the drill is a kept marathon run
+  int marathonMistakesBefore_ = 0;
+  QLabel* marathonNote_ = nullptr;
+  QPushButton* star_ = nullptr;
+  QPushButton* restart_ = nullptr;
 
   QStackedWidget* pages_ = nullptr;
   QLabel* heading_ = nullptr;

@@ -22,9 +22,17 @@ bool TextScale::apply(int windowWidth) {
   return true;
 }
 
+void TextScale::setPointOffset(double points) {
+  if (points == pointOffset_) return;
+  pointOffset_ = points;
+  if (applied_ > 0)
+    for (const Entry& entry : entries_) setFont(entry, applied_);
+}
+
 void TextScale::setFont(const Entry& entry, double scale) {
   QFont font = entry.widget->font();
-  font.setPointSizeF(QApplication::font().pointSizeF() * entry.factor * scale);
+  const double base = std::max(4.0, QApplication::font().pointSizeF() + pointOffset_);
+  font.setPointSizeF(base * entry.factor * scale);
   font.setBold(entry.bold);
   entry.widget->setFont(font);
 }

@@ -20,6 +20,9 @@ class TextScale {
   // Sets the fonts for a window this wide; true when the scale changed.
   bool apply(int windowWidth);
   double scale() const { return applied_; }
+  // Points added to the desktop's font before the factors ("Вид →
+  // Увеличить на один пункт"); refits every widget.
+  void setPointOffset(double points);
 
   static double ScaleForWidth(int windowWidth);
 
@@ -33,4 +36,5 @@ class TextScale {
 
   std::vector<Entry> entries_;
   double applied_ = 0;
+  double pointOffset_ = 0;
 };

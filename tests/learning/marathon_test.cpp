@@ -33,7 +33,6 @@ TEST(Marathon, SavedRunFitsOnlyTheSameBank) {
       {"negative position", {order, -1, 0}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(learning::FitsBank(c.state, bank), c.fits) << c.what;
-  EXPECT_EQ(learning::MarathonProgressText(136, 800, 12), "Вопрос 137 из 800, ошибок 12");
 }
 
 TEST(TopicOrder, FollowsTheRulesSectionsThenTheRest) {

@@ -29,6 +29,7 @@ TEST(SearchIndex, FindsWordFormsWithoutRegardToCaseOrYo) {
   learning::SearchIndex index(bank);
   const Query queries[] = {
       {"перекрестке", {0, 1}},     // ё as е, and another case form
+      {"перекресток", {0, 1}},     // the nominative, its о dropped in the others
       {"ПЕРЕКРЁСТКАХ", {0, 1}},    // case, ё, plural
       {"обгон перекрестке", {0}},  // every word must occur
       {"запрещено", {2}},          // in an answer

@@ -91,10 +91,11 @@ TEST_P(Statistics, TicketsTopicsAndReadinessFollowTheLatestAnswersAndTries) {
 
   ASSERT_EQ(s.topics.size(), 2u);
   EXPECT_EQ(s.topics[0].topic, QStringLiteral("Знаки"));
-  EXPECT_EQ(s.topics[0].answered, 3);  // q1 twice, q4
+  // Counted in questions, each by its latest answer.
+  EXPECT_EQ(s.topics[0].answered, 2);  // q1 (latest right), q4
   EXPECT_EQ(s.topics[0].right, 2);
-  EXPECT_EQ(s.topics[1].answered, 3);  // q3 twice, q4
-  EXPECT_EQ(s.topics[1].right, 2);
+  EXPECT_EQ(s.topics[1].answered, 2);  // q3 (latest wrong), q4
+  EXPECT_EQ(s.topics[1].right, 1);
 
   EXPECT_EQ(s.readiness.bankSize, 4);
   EXPECT_EQ(s.readiness.bankRight, 2);  // q1 and q4; q3's latest was wrong

@@ -102,7 +102,7 @@ struct FaultCase {
   const char* name;
   std::function<void(const QString& path)> arrange;
   StoreAccess access;
-  const char* reason;
+  QString reason;
 };
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -126,7 +126,8 @@ TEST(ProgressStore, AFaultyFileIsNamedWithItsReasonAndLeftAsItWas) {
       {"damaged", [](const QString& path) { WriteFile(path, QByteArray(8192, 'x')); },
        StoreAccess::None, "файл поврежден"},
       {"newer", [](const QString& path) { MakeStore(path, kSchemaVersion + 1); },
-       StoreAccess::ReadOnly, "более новой версией программы (версия 3"},
+       StoreAccess::ReadOnly,
+       QStringLiteral("более новой версией программы (версия %1").arg(kSchemaVersion + 1)},
       {"another program's database",
        [](const QString& path) {
          {
@@ -156,8 +157,7 @@ TEST(ProgressStore, AFaultyFileIsNamedWithItsReasonAndLeftAsItWas) {
     {
       auto store = file.open();
       EXPECT_EQ(store->access(), fault.access);
-      EXPECT_TRUE(store->fault().contains(QString::fromUtf8(fault.reason)))
-          << store->fault().toStdString();
+      EXPECT_TRUE(store->fault().contains(fault.reason)) << store->fault().toStdString();
       EXPECT_FALSE(store->addRegistration(2, QStringLiteral("Второй"), kMorning));
       EXPECT_FALSE(store->recordAnswer(1, Answer(QStringLiteral("q1"), true)));
       if (fault.access == StoreAccess::ReadOnly) {

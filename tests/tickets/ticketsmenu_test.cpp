@@ -53,7 +53,8 @@ TEST_F(TicketsMenuTest, StandsAfterTheExamAndOpensWithTheStudyCommands) {
   for (QAction* a : menu->actions()) captions << a->text();
   EXPECT_EQ(captions, (QStringList{"Билет по номеру…", "Вопросы по теме…", "Экзамен как в ГИБДД",
                                    "Все вопросы подряд", "", "Работа над ошибками",
-                                   "Моя статистика", "Отчет по ученикам"}));
+                                   "Повторение на сегодня", "Сложные вопросы", "Избранное",
+                                   "Поиск по вопросам…", "Моя статистика", "Отчет по ученикам"}));
   for (QAction* item : items()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
   // The study commands without a learner logged in leave them off.
   window->EnableContentCommands();

@@ -1,0 +1,59 @@
+#include "learning/hardestwindow.h"
+
+#include "learning/learningstore.h"
+#include "widgets/glyphs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+THardestWindow::THardestWindow(List everyone, List own, Drill drill, QWidget* parent)
+    : QMdiSubWindow(parent),
+      everyone_(std::move(everyone)),
+      own_(std::move(own)),
+      drill_(std::move(drill)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("HardestWindow"));
+  setWindowIcon(WindowIcon());
+  setWindowTitle(kHardestTitle);
+  auto* body = new QWidget(this);
+  auto* columns = new QHBoxLayout(body);
+  columns->addWidget(buildColumn(
+      QStringLiteral("Чаще всего ошибаются ученики (не меньше %1 ответов на вопрос):")
+          .arg(learning::kHardestMinAnswers),
+      everyone_, QStringLiteral("Решать сложные вопросы всех"), &everyoneList_, &everyoneButton_));
+  columns->addWidget(buildColumn(QStringLiteral("Ваши ошибки чаще всего:"), own_,
+                                 QStringLiteral("Решать мои сложные вопросы"), &ownList_,
+                                 &ownButton_));
+  setWidget(body);
+  connect(everyoneButton_, &QPushButton::clicked, this,
+          [this] { drill_(everyone_.ids, QStringLiteral("Сложные вопросы всех")); });
+  connect(ownButton_, &QPushButton::clicked, this,
+          [this] { drill_(own_.ids, QStringLiteral("Мои сложные вопросы")); });
+  resize(900, 600);
+}
+
+QWidget* THardestWindow::buildColumn(const QString& heading, const List& list,
+                                     const QString& button, QListWidget** shown,
+                                     QPushButton** drill) {
+  auto* column = new QWidget(this);
+  auto* layout = new QVBoxLayout(column);
+  auto* label = new QLabel(heading, column);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  *shown = new QListWidget(column);
+  (*shown)->setAccessibleName(heading);
+  (*shown)->setWordWrap(true);
+  label->setBuddy(*shown);
+  for (const QString& line : list.lines) (*shown)->addItem(line);
+  if (list.ids.isEmpty()) (*shown)->addItem(QStringLiteral("Таких вопросов пока нет."));
+  *drill = new QPushButton(button, column);
+  (*drill)->setAccessibleName(button);
+  (*drill)->setEnabled(!list.ids.isEmpty());
+  layout->addWidget(label);
+  layout->addWidget(*shown, 1);
+  layout->addWidget(*drill, 0, Qt::AlignLeft);
+  return column;
+}

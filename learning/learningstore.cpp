@@ -1,0 +1,245 @@
+#include "learning/learningstore.h"
+
+#include "platform/contenterror.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace learning {
+
+namespace {
+
+// Days are Julian day numbers of the learner's calendar; the marathon's
+// order is the ids one a line.
+const char* const kTables[] = {
+    "CREATE TABLE IF NOT EXISTS question_memory ("
+    " learner INTEGER NOT NULL REFERENCES learners (id), question TEXT NOT NULL,"
+    " stability DOUBLE PRECISION NOT NULL, difficulty DOUBLE PRECISION NOT NULL,"
+    " last_day BIGINT NOT NULL, due_day BIGINT NOT NULL,"
+    " PRIMARY KEY (learner, question))",
+    "CREATE INDEX IF NOT EXISTS memory_by_due ON question_memory (learner, due_day)",
+    "CREATE TABLE IF NOT EXISTS starred_questions ("
+    " learner INTEGER NOT NULL REFERENCES learners (id), question TEXT NOT NULL,"
+    " starred_at BIGINT NOT NULL, PRIMARY KEY (learner, question))",
+    "CREATE TABLE IF NOT EXISTS marathon_runs ("
+    " learner INTEGER PRIMARY KEY REFERENCES learners (id), question_order TEXT NOT NULL,"
+    " position INTEGER NOT NULL, mistakes INTEGER NOT NULL)",
+};
+
+QSqlQuery Prepared(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  query.prepare(sql);
+  for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
+  return query;
+}
+
+bool Exec(QSqlQuery& query, QSqlError* error) {
+  if (query.exec()) return true;
+  if (error) *error = query.lastError();
+  return false;
+}
+
+QSqlQuery Read(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
+  QSqlQuery query = Prepared(db, sql, values);
+  if (!query.exec())
+    throw platform::ContentError(QStringLiteral("Не удается прочитать файл %1: %2")
+                                     .arg(db.databaseName(), query.lastError().text()));
+  return query;
+}
+
+QStringList Column(QSqlQuery query) {
+  QStringList ids;
+  while (query.next()) ids << query.value(0).toString();
+  return ids;
+}
+
+QDate DayOf(qint64 millis) { return QDateTime::fromMSecsSinceEpoch(millis).date(); }
+
+QuestionMemory MemoryFrom(const QSqlQuery& row, int first) {
+  return {row.value(first).toString(),
+          {row.value(first + 1).toDouble(), row.value(first + 2).toDouble()},
+          QDate::fromJulianDay(row.value(first + 3).toLongLong())};
+}
+
+bool WriteMemory(QSqlDatabase& db, int learner, const QuestionMemory& m, QSqlError* error) {
+  QSqlQuery write = Prepared(
+      db,
+      QStringLiteral("INSERT INTO question_memory"
+                     " (learner, question, stability, difficulty, last_day, due_day)"
+                     " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (learner, question) DO UPDATE SET"
+                     " stability = excluded.stability, difficulty = excluded.difficulty,"
+                     " last_day = excluded.last_day, due_day = excluded.due_day"),
+      {learner, m.question, m.state.stability, m.state.difficulty, m.lastReview.toJulianDay(),
+       DueDay(m).toJulianDay()});
+  return Exec(write, error);
+}
+
+std::optional<QuestionMemory> StoredMemory(QSqlDatabase& db, int learner, const QString& question,
+                                           QSqlError* error, bool* ok) {
+  QSqlQuery read =
+      Prepared(db,
+               QStringLiteral("SELECT question, stability, difficulty, last_day"
+                              " FROM question_memory WHERE learner = ? AND question = ?"),
+               {learner, question});
+  *ok = Exec(read, error);
+  if (!*ok || !read.next()) return std::nullopt;
+  return MemoryFrom(read, 0);
+}
+
+}  // namespace
+
+QStringList LearningTables() {
+  QStringList statements;
+  for (const char* statement : kTables) statements << QString::fromLatin1(statement);
+  return statements;
+}
+
+bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error) {
+  // Replays every answer already written, in the order given.
+  QSqlQuery answers = Prepared(db,
+                               QStringLiteral("SELECT learner, question, correct, answered_at"
+                                              " FROM answers ORDER BY learner, question,"
+                                              " answered_at, id"),
+                               {});
+  if (!Exec(answers, error)) return false;
+  struct Keyed {
+    int learner;
+    QuestionMemory memory;
+  };
+  std::vector<Keyed> memories;
+  while (answers.next()) {
+    const int learner = answers.value(0).toInt();
+    const QString question = answers.value(1).toString();
+    const bool same = !memories.empty() && memories.back().learner == learner &&
+                      memories.back().memory.question == question;
+    std::optional<QuestionMemory> before;
+    if (same) before = memories.back().memory;
+    const QuestionMemory after = Remember(before, question, answers.value(2).toInt() == 1,
+                                          DayOf(answers.value(3).toLongLong()));
+    if (same)
+      memories.back().memory = after;
+    else
+      memories.push_back({learner, after});
+  }
+  answers.finish();
+  for (const Keyed& k : memories)
+    if (!WriteMemory(db, k.learner, k.memory, error)) return false;
+  return true;
+}
+
+bool RememberAnswer(QSqlDatabase& db, int learner, const TicketAnswerEvent& answer,
+                    QSqlError* error) {
+  bool ok = false;
+  const std::optional<QuestionMemory> before =
+      StoredMemory(db, learner, answer.questionId, error, &ok);
+  if (!ok) return false;
+  return WriteMemory(db, learner,
+                     Remember(before, answer.questionId, answer.right, answer.time.date()), error);
+}
+
+bool WriteStar(QSqlDatabase& db, int learner, const QString& question, bool starred,
+               qint64 atMillis, QSqlError* error) {
+  QSqlQuery write =
+      starred
+          ? Prepared(db,
+                     QStringLiteral("INSERT INTO starred_questions (learner, question, starred_at)"
+                                    " VALUES (?, ?, ?) ON CONFLICT (learner, question) DO NOTHING"),
+                     {learner, question, atMillis})
+          : Prepared(db,
+                     QStringLiteral("DELETE FROM starred_questions"
+                                    " WHERE learner = ? AND question = ?"),
+                     {learner, question});
+  return Exec(write, error);
+}
+
+bool WriteMarathon(QSqlDatabase& db, int learner, const MarathonState& state, QSqlError* error) {
+  QSqlQuery write = Prepared(
+      db,
+      QStringLiteral("INSERT INTO marathon_runs (learner, question_order, position, mistakes)"
+                     " VALUES (?, ?, ?, ?) ON CONFLICT (learner) DO UPDATE SET"
+                     " question_order = excluded.question_order, position = excluded.position,"
+                     " mistakes = excluded.mistakes"),
+      {learner, state.order.join(QLatin1Char('\n')), state.position, state.mistakes});
+  return Exec(write, error);
+}
+
+bool WriteMarathonPlace(QSqlDatabase& db, int learner, int position, int mistakes,
+                        QSqlError* error) {
+  QSqlQuery write = Prepared(
+      db, QStringLiteral("UPDATE marathon_runs SET position = ?, mistakes = ? WHERE learner = ?"),
+      {position, mistakes, learner});
+  return Exec(write, error);
+}
+
+std::vector<QuestionMemory> MemoriesOf(const QSqlDatabase& db, int learner) {
+  QSqlQuery query = Read(db,
+                         QStringLiteral("SELECT question, stability, difficulty, last_day"
+                                        " FROM question_memory WHERE learner = ?"),
+                         {learner});
+  std::vector<QuestionMemory> memories;
+  while (query.next()) memories.push_back(MemoryFrom(query, 0));
+  return memories;
+}
+
+QStringList DueToday(const QSqlDatabase& db, int learner, const QDate& today) {
+  QSqlQuery query = Read(db,
+                         QStringLiteral("SELECT question, stability, difficulty, last_day"
+                                        " FROM question_memory WHERE learner = ? AND due_day <= ?"),
+                         {learner, today.toJulianDay()});
+  std::vector<QuestionMemory> due;
+  while (query.next()) due.push_back(MemoryFrom(query, 0));
+  return DueQuestions(due, today);
+}
+
+QStringList StarredOf(const QSqlDatabase& db, int learner) {
+  return Column(Read(db,
+                     QStringLiteral("SELECT question FROM starred_questions WHERE learner = ?"
+                                    " ORDER BY starred_at, question"),
+                     {learner}));
+}
+
+std::optional<MarathonState> MarathonOf(const QSqlDatabase& db, int learner) {
+  QSqlQuery query =
+      Read(db,
+           QStringLiteral(
+               "SELECT question_order, position, mistakes FROM marathon_runs WHERE learner = ?"),
+           {learner});
+  if (!query.next()) return std::nullopt;
+  return MarathonState{query.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                       query.value(1).toInt(), query.value(2).toInt()};
+}
+
+QStringList HardestForAll(const QSqlDatabase& db) {
+  return Column(
+      Read(db,
+           QStringLiteral(
+               "SELECT p.question FROM question_progress p"
+               " JOIN learners l ON l.id = p.learner WHERE l.number <> 0"
+               " GROUP BY p.question HAVING SUM(p.answered) >= ?"
+               " AND SUM(p.answered) > SUM(p.answered_right)"
+               " ORDER BY 1.0 * (SUM(p.answered) - SUM(p.answered_right)) / SUM(p.answered) DESC,"
+               " SUM(p.answered) - SUM(p.answered_right) DESC, p.question LIMIT ?"),
+           {kHardestMinAnswers, kHardestCount}));
+}
+
+QStringList HardestOf(const QSqlDatabase& db, int learner) {
+  return Column(Read(db,
+                     QStringLiteral("SELECT question FROM question_progress"
+                                    " WHERE learner = ? AND answered > answered_right"
+                                    " ORDER BY 1.0 * (answered - answered_right) / answered DESC,"
+                                    " answered - answered_right DESC, question LIMIT ?"),
+                     {learner, kHardestCount}));
+}
+
+std::vector<LatestAnswer> LatestAnswers(const QSqlDatabase& db, int learner) {
+  QSqlQuery query = Read(
+      db, QStringLiteral("SELECT question, last_right FROM question_progress WHERE learner = ?"),
+      {learner});
+  std::vector<LatestAnswer> latest;
+  while (query.next()) latest.push_back({query.value(0).toString(), query.value(1).toInt() == 1});
+  return latest;
+}
+
+}  // namespace learning

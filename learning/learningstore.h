@@ -1,0 +1,62 @@
+#pragma once
+// The learning aids' tables in the progress store, and their queries: each
+// learner's memory of each question (FSRS), the starred questions, and the
+// marathon's order and place. Rows hang on a registration like every other
+// row of the store. The writes run inside the caller's transaction (the
+// progress store is the one writer); the reads throw
+// platform::ContentError naming the database when it cannot be read.
+
+#include "learning/marathon.h"
+#include "learning/memoryplan.h"
+#include "tickets/ticketevents.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace learning {
+
+// How many questions the lists of hard questions hold, and how often a
+// question must have been answered in the installation to count there.
+inline constexpr int kHardestCount = 50;
+inline constexpr int kHardestMinAnswers = 5;
+
+// The store's upgrade step that adds the tables; then the memory of every
+// answer already written is filled in, so that no earlier answer is lost to
+// the review plan (false with `error` set when a statement fails).
+QStringList LearningTables();
+bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error);
+
+// After an answer (in its transaction): the question's memory moves on.
+bool RememberAnswer(QSqlDatabase& db, int learner, const TicketAnswerEvent& answer,
+                    QSqlError* error);
+bool WriteStar(QSqlDatabase& db, int learner, const QString& question, bool starred,
+               qint64 atMillis, QSqlError* error);
+// The whole run (a new order) or only where it stands.
+bool WriteMarathon(QSqlDatabase& db, int learner, const MarathonState& state, QSqlError* error);
+bool WriteMarathonPlace(QSqlDatabase& db, int learner, int position, int mistakes,
+                        QSqlError* error);
+
+std::vector<QuestionMemory> MemoriesOf(const QSqlDatabase& db, int learner);
+// The questions due on `today`, least likely remembered first.
+QStringList DueToday(const QSqlDatabase& db, int learner, const QDate& today);
+QStringList StarredOf(const QSqlDatabase& db, int learner);
+std::optional<MarathonState> MarathonOf(const QSqlDatabase& db, int learner);
+// The questions every learner but the administrator gets wrong most often
+// (by share, then count), each answered at least kHardestMinAnswers times.
+QStringList HardestForAll(const QSqlDatabase& db);
+// The learner's own: questions answered wrong at least once, by share.
+QStringList HardestOf(const QSqlDatabase& db, int learner);
+
+// Each answered question's latest answer: right or not.
+struct LatestAnswer {
+  QString question;
+  bool right = false;
+};
+std::vector<LatestAnswer> LatestAnswers(const QSqlDatabase& db, int learner);
+
+}  // namespace learning

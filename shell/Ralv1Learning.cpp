@@ -1,0 +1,116 @@
+// The learning aids in the menu "Билеты": today's review, the hardest
+// questions, the starred ones and the search, each drilled in the one
+// "Билеты ПДД" window.
+
+#include "shell/Ralv1.h"
+
+#include "learning/hardestwindow.h"
+#include "learning/searchwindow.h"
+#include "platform/platform.h"
+#include "progress/progresshub.h"
+#include "shell/learningaids.h"
+#include "tickets/ticketswindow.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+
+namespace {
+
+const QString kReviewCaption = QStringLiteral("Повторение на сегодня");
+const QString kFavouritesCaption = QStringLiteral("Избранное");
+
+// "Готово" lines of the hardest lists: where each question stands and what it asks.
+THardestWindow::List ListOf(const QStringList& ids, const tickets::TicketBank& bank) {
+  THardestWindow::List list;
+  for (const QString& id : ids) {
+    const int q = bank.indexOf(id);
+    if (q < 0) continue;
+    const tickets::TicketQuestion& question = bank.questions[static_cast<size_t>(q)];
+    list.ids << id;
+    list.lines << QStringLiteral("Билет %1, вопрос %2: %3")
+                      .arg(question.ticket)
+                      .arg(question.number)
+                      .arg(question.text);
+  }
+  return list;
+}
+
+}  // namespace
+
+void TRalver::SetupLearning() {
+  Learning = std::make_unique<LearningAids>(*Progress);
+  Learning->setSearchOpener([this] { TicketSearch1Click(); });
+  Progress->setPassChanceProvider([this](progress::ProgressStore& store, int learner) {
+    return Learning->passChance(store, learner);
+  });
+  // The count of today's review is read each time the menu opens.
+  for (QObject* owner : TicketReview1->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(owner))
+      connect(menu, &QMenu::aboutToShow, this, &TRalver::UpdateReviewCount);
+}
+
+void TRalver::UpdateReviewCount() {
+  const qsizetype due = Progress->learner() ? Learning->dueToday().size() : 0;
+  TicketReview1->setText(due > 0 ? QStringLiteral("%1 (%2)").arg(kReviewCaption).arg(due)
+                                 : kReviewCaption);
+}
+
+void TRalver::CloseLearningWindows() {
+  if (SearchWindow) SearchWindow->close();
+  if (HardestWindow) HardestWindow->close();
+}
+
+void TRalver::TicketReview1Click() {
+  const QStringList due = Learning->dueToday();
+  if (due.isEmpty()) {
+    platform::showMessage(kReviewCaption, QStringLiteral("На сегодня повторять нечего."));
+    return;
+  }
+  if (TTicketsWindow* window = OpenTicketsWindow())
+    window->startQuestions(due, kReviewCaption, tickets::StudyMode::Review);
+}
+
+void TRalver::TicketFavourites1Click() {
+  const QStringList starred = Learning->starred();
+  if (starred.isEmpty()) {
+    platform::showMessage(kFavouritesCaption,
+                          QStringLiteral("В избранном нет вопросов. Отметьте вопрос звездой "
+                                         "«☆ В избранное» или клавишей B."));
+    return;
+  }
+  if (TTicketsWindow* window = OpenTicketsWindow())
+    window->startQuestions(starred, kFavouritesCaption, tickets::StudyMode::Favourites);
+}
+
+void TRalver::TicketHardest1Click() {
+  TTicketsWindow* tickets = OpenTicketsWindow();
+  if (!tickets) return;
+  if (HardestWindow) HardestWindow->close();
+  auto* window =
+      new THardestWindow(ListOf(Learning->hardestForAll(), tickets->bank()),
+                         ListOf(Learning->hardestOwn(), tickets->bank()),
+                         [this](const QStringList& ids, const QString& caption) {
+                           if (TTicketsWindow* drill = OpenTicketsWindow())
+                             drill->startQuestions(ids, caption, tickets::StudyMode::Hardest);
+                         });
+  HardestWindow = window;
+  AddChild(window);
+  window->show();
+}
+
+void TRalver::TicketSearch1Click() {
+  if (SearchWindow) {
+    MdiArea()->setActiveSubWindow(SearchWindow);
+    return;
+  }
+  TTicketsWindow* tickets = OpenTicketsWindow();
+  if (!tickets) return;
+  auto* window = new TSearchWindow(tickets->bank(), [this](const QString& id) {
+    if (TTicketsWindow* drill = OpenTicketsWindow())
+      drill->startQuestions({id}, QStringLiteral("Поиск"), tickets::StudyMode::Search);
+  });
+  SearchWindow = window;
+  AddChild(window);
+  window->show();
+}

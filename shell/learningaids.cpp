@@ -1,0 +1,167 @@
+#include "shell/learningaids.h"
+
+#include "learning/learningstore.h"
+#include "learning/passchance.h"
+#include "learning/topicorder.h"
+#include "platform/contenterror.h"
+#include "platform/contentpaths.h"
+#include "platform/platform.h"
+#include "progress/progresshub.h"
+
+#include <QHash>
+
+namespace {
+
+QDate Today() { return platform::current().localTime().date(); }
+
+}  // namespace
+
+bool LearningAids::follow() {
+  const auto& learner = progress_.learner();
+  if (!learner) {
+    following_.clear();
+    stars_.reset();
+    run_.reset();
+    return false;
+  }
+  const QString key = QStringLiteral("%1/%2").arg(learner->id).arg(learner->number);
+  if (key != following_) {
+    following_ = key;
+    stars_.reset();
+    run_.reset();
+  }
+  return true;
+}
+
+template <typename Query, typename Result>
+Result LearningAids::read(Query query, Result fallback) {
+  if (!follow()) return fallback;
+  progress::ProgressStore* store = progress_.store();
+  if (!store || !store->canRead() || progress_.learner()->id == 0) return fallback;
+  // These tables are read from the file: what is still queued is written
+  // first (a matter of a few answers at most).
+  store->flush();
+  try {
+    return query(store->database(), progress_.learner()->id);
+  } catch (const platform::ContentError&) {
+    return fallback;
+  }
+}
+
+QStringList LearningAids::dueToday() {
+  return read(
+      [](const QSqlDatabase& db, int learner) { return learning::DueToday(db, learner, Today()); },
+      QStringList());
+}
+
+QStringList LearningAids::starred() {
+  if (!follow()) return {};
+  if (!stars_) {
+    const QStringList stored = read(learning::StarredOf, QStringList());
+    stars_ = QSet<QString>(stored.begin(), stored.end());
+  }
+  // In the order starred where the store has it; the rest of this session after.
+  QStringList ids = read(learning::StarredOf, QStringList());
+  for (const QString& id : *stars_)
+    if (!ids.contains(id)) ids << id;
+  ids.erase(std::remove_if(ids.begin(), ids.end(),
+                           [this](const QString& id) { return !stars_->contains(id); }),
+            ids.end());
+  return ids;
+}
+
+QStringList LearningAids::hardestForAll() {
+  return read([](const QSqlDatabase& db, int) { return learning::HardestForAll(db); },
+              QStringList());
+}
+
+QStringList LearningAids::hardestOwn() { return read(learning::HardestOf, QStringList()); }
+
+std::optional<double> LearningAids::passChance(progress::ProgressStore& store, int learner) {
+  try {
+    const tickets::TicketBank bank = tickets::LoadTicketBank(ProgramDir);
+    store.flush();
+    const std::vector<learning::QuestionMemory> memories =
+        learning::MemoriesOf(store.database(), learner);
+    return learning::ExamPassChance(bank, learning::RecallByEndOf(bank, memories, Today()));
+  } catch (const platform::ContentError&) {
+    return std::nullopt;
+  }
+}
+
+bool LearningAids::isStarred(const QString& question) {
+  if (!follow()) return false;
+  if (!stars_) starred();
+  return stars_ && stars_->contains(question);
+}
+
+void LearningAids::setStarred(const QString& question, bool starred) {
+  if (!follow()) return;
+  if (!stars_) this->starred();
+  if (starred)
+    stars_->insert(question);
+  else
+    stars_->remove(question);
+  if (progress_.recording() && progress_.learner()->id != 0)
+    progress_.store()->recordStar(progress_.learner()->id, question, starred,
+                                  platform::current().localTime());
+}
+
+MarathonRun LearningAids::runOf(const tickets::TicketBank& bank) const {
+  MarathonRun run;
+  for (const QString& id : run_->order) run.order.push_back(bank.indexOf(id));
+  run.position = run_->position;
+  run.mistakes = run_->mistakes;
+  return run;
+}
+
+MarathonRun LearningAids::resumeMarathon(const tickets::TicketBank& bank) {
+  if (!follow()) return {};
+  if (!run_)
+    run_ =
+        read([](const QSqlDatabase& db, int learner) { return learning::MarathonOf(db, learner); },
+             std::optional<learning::MarathonState>());
+  if (run_ && learning::FitsBank(*run_, bank)) return runOf(bank);
+  return restartMarathon(bank);
+}
+
+MarathonRun LearningAids::restartMarathon(const tickets::TicketBank& bank) {
+  if (!follow()) return {};
+  const auto seed = static_cast<std::uint64_t>(platform::current().localTime().toMSecsSinceEpoch());
+  run_ = learning::MarathonState{learning::ShuffledOrder(bank, seed), 0, 0};
+  if (progress_.recording() && progress_.learner()->id != 0)
+    progress_.store()->recordMarathon(progress_.learner()->id, *run_);
+  return runOf(bank);
+}
+
+void LearningAids::marathonProgressed(int position, int mistakes) {
+  if (!follow() || !run_) return;
+  run_->position = position;
+  run_->mistakes = mistakes;
+  if (progress_.recording() && progress_.learner()->id != 0)
+    progress_.store()->recordMarathonPlace(progress_.learner()->id, position, mistakes);
+}
+
+std::vector<TopicRow> LearningAids::topicRows(const tickets::TicketBank& bank) {
+  const std::vector<learning::LatestAnswer> latest =
+      read(learning::LatestAnswers, std::vector<learning::LatestAnswer>());
+  QHash<QString, bool> rightById;
+  for (const learning::LatestAnswer& answer : latest)
+    rightById.insert(answer.question, answer.right);
+  std::vector<TopicRow> rows;
+  for (const auto& [topic, count] : learning::TopicsInRulesOrder(bank)) {
+    learning::TopicCoverage coverage{0, count, 0};
+    for (int q : bank.topicQuestions(topic)) {
+      const auto found = rightById.constFind(bank.questions[static_cast<size_t>(q)].id);
+      if (found == rightById.constEnd()) continue;
+      ++coverage.answered;
+      if (*found) ++coverage.right;
+    }
+    rows.push_back({topic, QStringLiteral("%1 (%2)").arg(topic, learning::CoverageText(coverage))});
+  }
+  return rows;
+}
+
+void LearningAids::searchRequested() {
+  if (openSearch_) openSearch_();
+}

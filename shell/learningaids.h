@@ -1,0 +1,60 @@
+#pragma once
+// The learning aids as the main window uses them: what the learner logged in
+// has starred, his marathon run, the questions due for review, the hardest
+// questions and the chance of passing, read from and written to the
+// progress store (through ProgressHub, the one writer). Nothing is shown or
+// kept for anyone but the learner logged in.
+
+#include "learning/marathon.h"
+#include "tickets/studyhooks.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class ProgressHub;
+namespace progress {
+class ProgressStore;
+}
+
+class LearningAids : public StudyHooks {
+ public:
+  explicit LearningAids(ProgressHub& progress) : progress_(progress) {}
+
+  // What Ctrl+F in the tickets window opens.
+  void setSearchOpener(std::function<void()> open) { openSearch_ = std::move(open); }
+
+  // "Повторение на сегодня": due today, least likely remembered first.
+  QStringList dueToday();
+  QStringList starred();
+  QStringList hardestForAll();
+  QStringList hardestOwn();
+  // The chance of passing today for `learner`, over the bank of the tree;
+  // none when the bank cannot be read.
+  std::optional<double> passChance(progress::ProgressStore& store, int learner);
+
+  bool isStarred(const QString& question) override;
+  void setStarred(const QString& question, bool starred) override;
+  MarathonRun resumeMarathon(const tickets::TicketBank& bank) override;
+  MarathonRun restartMarathon(const tickets::TicketBank& bank) override;
+  void marathonProgressed(int position, int mistakes) override;
+  std::vector<TopicRow> topicRows(const tickets::TicketBank& bank) override;
+  void searchRequested() override;
+
+ private:
+  // The learner logged in; drops what was kept for an earlier one.
+  bool follow();
+  // A store query for the learner logged in; `fallback` when it cannot be read.
+  template <typename Query, typename Result>
+  Result read(Query query, Result fallback);
+  MarathonRun runOf(const tickets::TicketBank& bank) const;
+
+  ProgressHub& progress_;
+  std::function<void()> openSearch_;
+  QString following_;  // registration and number of the learner kept
+  std::optional<QSet<QString>> stars_;
+  std::optional<learning::MarathonState> run_;
+};

@@ -1,0 +1,154 @@
+// The learning aids' tables in a real progress store file: the upgrade of
+// an older file, the review plan after answers, stars, marathon runs and the
+// hardest questions, each kept per registration.
+
+#include "learning/learningstore.h"
+
+#include "tests/progress/storefixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace progress_testing;
+using learning::fsrs::Grade;
+
+// A file as the first version of the program wrote it: its tables only,
+// with two answers of one learner on two days.
+void WriteFirstVersionFile(const QString& path) {
+  const QString connection = QStringLiteral("first-version");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    for (const char* sql : {
+             "CREATE TABLE learners (id INTEGER PRIMARY KEY, number INTEGER NOT NULL,"
+             " name TEXT NOT NULL, registered_at BIGINT NOT NULL)",
+             "CREATE TABLE answers (id INTEGER PRIMARY KEY, learner INTEGER NOT NULL,"
+             " question TEXT NOT NULL, answer INTEGER NOT NULL, correct INTEGER NOT NULL,"
+             " mode TEXT NOT NULL, answered_at BIGINT NOT NULL)",
+             "CREATE TABLE question_progress (learner INTEGER NOT NULL, question TEXT NOT NULL,"
+             " answered INTEGER NOT NULL, answered_right INTEGER NOT NULL,"
+             " right_streak INTEGER NOT NULL, last_right INTEGER NOT NULL,"
+             " last_at BIGINT NOT NULL, PRIMARY KEY (learner, question))",
+             "CREATE TABLE finished_sets (id INTEGER PRIMARY KEY, learner INTEGER NOT NULL,"
+             " mode TEXT NOT NULL, ticket INTEGER NOT NULL, started_at BIGINT NOT NULL,"
+             " ended_at BIGINT NOT NULL, verdict TEXT NOT NULL, reason TEXT NOT NULL,"
+             " mistakes INTEGER NOT NULL, added INTEGER NOT NULL)",
+             "INSERT INTO learners VALUES (1, 5, 'Первый', 0)",
+             "PRAGMA user_version = 1",
+         })
+      ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+    const qint64 day1 = kMorning.toMSecsSinceEpoch();
+    const qint64 day2 = kMorning.addDays(1).toMSecsSinceEpoch();
+    for (const auto& [at, correct] : {std::pair{day1, 1}, std::pair{day2, 0}})
+      ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO answers (learner, question, answer, correct,"
+                                        " mode, answered_at) VALUES (1, 'q1', 1, %1, 'ticket', %2)")
+                             .arg(correct)
+                             .arg(at)));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+}
+
+TEST(LearningStore, UpgradeKeepsEveryAnswerAndRemembersThem) {
+  StoreFile file;
+  WriteFirstVersionFile(file.path());
+  auto store = file.open();
+  ASSERT_TRUE(store->canWrite()) << store->fault().toStdString();
+  EXPECT_EQ(store->fileVersion(), progress::kSchemaVersion);
+  QSqlQuery count(store->database());
+  ASSERT_TRUE(count.exec("SELECT COUNT(*) FROM answers") && count.next());
+  EXPECT_EQ(count.value(0).toInt(), 2);
+  count.finish();  // an open statement would hold its snapshot
+
+  // Right on the first day, wrong on the next: the replay gives the state
+  // the formulas give.
+  const auto memories = learning::MemoriesOf(store->database(), 1);
+  ASSERT_EQ(memories.size(), 1u);
+  const auto expected =
+      learning::fsrs::Review(learning::fsrs::FirstReview(Grade::Good), 1, Grade::Again);
+  EXPECT_DOUBLE_EQ(memories[0].state.stability, expected.stability);
+  EXPECT_DOUBLE_EQ(memories[0].state.difficulty, expected.difficulty);
+  EXPECT_EQ(memories[0].lastReview, kMorning.date().addDays(1));
+  // And new answers go on from there.
+  EXPECT_TRUE(store->recordAnswer(1, Answer("q2", true)));
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(learning::MemoriesOf(store->database(), 1).size(), 2u);
+}
+
+TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
+  StoreFile file;
+  auto store = file.open();
+  const int first = *store->addRegistration(1, "Первый", kMorning);
+  const int other = *store->addRegistration(2, "Второй", kMorning);
+  store->recordAnswer(first, Answer("right", true));
+  store->recordAnswer(first, Answer("wrong", false));
+  store->recordAnswer(first, Answer("later", true));
+  store->recordAnswer(first, Answer("later", true, 10));  // same day: more stable still
+  store->recordAnswer(other, Answer("theirs", false));
+  ASSERT_TRUE(store->flush());
+  const QDate day = kMorning.date();
+  const auto due = [&](int learner, int days) {
+    return learning::DueToday(store->database(), learner, day.addDays(days));
+  };
+  EXPECT_EQ(due(first, 0), QStringList());
+  EXPECT_EQ(due(first, 1), QStringList({"wrong"}));
+  EXPECT_EQ(due(first, 3), QStringList({"wrong", "right"}));
+  EXPECT_EQ(due(first, 30), QStringList({"wrong", "right", "later"}));
+  EXPECT_EQ(due(other, 30), QStringList({"theirs"}));
+}
+
+TEST(LearningStore, StarsAndTheMarathonRunSurviveAReopenPerRegistration) {
+  StoreFile file;
+  {
+    auto store = file.open();
+    const int first = *store->addRegistration(1, "Первый", kMorning);
+    *store->addRegistration(1, "Новый владелец номера", kMorning);
+    EXPECT_TRUE(store->recordStar(first, "q2", true, kMorning));
+    EXPECT_TRUE(store->recordStar(first, "q1", true, kMorning.addSecs(1)));
+    EXPECT_TRUE(store->recordStar(first, "q1", true, kMorning.addSecs(2)));  // once only
+    EXPECT_TRUE(store->recordStar(first, "q3", true, kMorning.addSecs(3)));
+    EXPECT_TRUE(store->recordStar(first, "q3", false, kMorning.addSecs(4)));
+    EXPECT_TRUE(store->recordMarathon(first, {{"q3", "q1", "q2"}, 0, 0}));
+    EXPECT_TRUE(store->recordMarathonPlace(first, 2, 1));
+    ASSERT_TRUE(store->flush());
+  }
+  auto store = file.open();
+  EXPECT_EQ(learning::StarredOf(store->database(), 1), QStringList({"q2", "q1"}));
+  EXPECT_EQ(learning::StarredOf(store->database(), 2), QStringList());
+  const auto run = learning::MarathonOf(store->database(), 1);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->order, QStringList({"q3", "q1", "q2"}));
+  EXPECT_EQ(run->position, 2);
+  EXPECT_EQ(run->mistakes, 1);
+  EXPECT_FALSE(learning::MarathonOf(store->database(), 2));
+}
+
+TEST(LearningStore, HardestQuestionsOfEveryoneAndOfOneLearner) {
+  StoreFile file;
+  auto store = file.open();
+  const int admin = *store->addRegistration(0, "Администратор", kMorning);
+  const int a = *store->addRegistration(1, "Первый", kMorning);
+  const int b = *store->addRegistration(2, "Второй", kMorning);
+  const auto answer = [&](int learner, const QString& q, int right, int wrong) {
+    for (int i = 0; i < right; ++i) store->recordAnswer(learner, Answer(q, true));
+    for (int i = 0; i < wrong; ++i) store->recordAnswer(learner, Answer(q, false));
+  };
+  answer(a, "half", 2, 1);
+  answer(b, "half", 1, 2);   // 3 of 6 wrong
+  answer(a, "most", 1, 4);   // 4 of 5 wrong
+  answer(a, "few", 0, 4);    // all wrong but only 4 answers
+  answer(b, "never", 6, 0);  // never wrong
+  answer(admin, "admin", 0, 9);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(learning::HardestForAll(store->database()), QStringList({"most", "half"}));
+  EXPECT_EQ(learning::HardestOf(store->database(), a), QStringList({"few", "most", "half"}));
+  EXPECT_EQ(learning::HardestOf(store->database(), b), QStringList({"half"}));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The learning aids through the main window's menu "Билеты" and the
+// "Билеты ПДД" window, with the learner's progress in a real store.
+
+#include "learning/hardestwindow.h"
+#include "learning/searchwindow.h"
+#include "platform/notices.h"
+#include "progress/statisticswindow.h"
+#include "shell/Ralv1.h"
+#include "tests/support/contentfixture.h"
+#include "tests/tickets/ticketfixture.h"
+#include "tickets/ticketswindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class LearningWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::ClearSettings();
+    tree.writeUserFiles({"Администратор", "Иванов Иван", "Петров Петр"}, 1, 2);
+    tickets::TicketBank bank = tickets_test::MakeBank(2);
+    bank.questions[0].text = "Разрешен ли обгон на перекрестке?";
+    bank.questions[0].explanation = QString(60, QChar('x')).split("").join("\n");  // a tall one
+    tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(bank));
+    start();
+  }
+  void TearDown() override {
+    window.reset();
+    testing_support::ClearSettings();
+  }
+  void start() {
+    window = std::make_unique<TRalver>();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+  }
+  void logIn(int number) {
+    tree.writeNumbers(number, 2);
+    window->receiveNotice(platform::UM_NUMBERACCEPTED);
+    window->receiveNotice(platform::UM_LOGINOK);
+  }
+  TTicketsWindow* tickets() const { return window->TicketsWindow; }
+  // The question shown: its id.
+  QString shown() const {
+    for (const auto& q : tickets()->bank().questions)
+      if (q.text == tickets()->questionLabel()->text()) return q.id;
+    return {};
+  }
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : tickets(), key,
+                    modifiers);
+  }
+
+  testing_support::ContentTree tree;
+  std::unique_ptr<TRalver> window;
+};
+
+TEST_F(LearningWindow, StarredQuestionsAreDrilledAndBelongToTheirLearner) {
+  logIn(1);
+  window->TicketByNumber1->trigger();
+  tickets()->startTicket(2);
+  const QString first = shown();
+  EXPECT_TRUE(tickets()->starButton()->isVisible());
+  press(Qt::Key_B);
+  EXPECT_TRUE(tickets()->starButton()->isChecked());
+  EXPECT_EQ(tickets()->starButton()->text(), "★ В избранном");
+  tickets()->answer(1);
+  tickets()->goOn();
+  const QString second = shown();
+  tickets()->starButton()->click();
+  // Not in the exam.
+  tickets()->startExam();
+  EXPECT_FALSE(tickets()->starButton()->isVisible());
+  press(Qt::Key_B);
+  tickets()->abandonRunningExam();
+
+  window.reset();
+  start();
+  logIn(1);
+  window->TicketFavourites1->trigger();
+  ASSERT_TRUE(tickets());
+  EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Избранное");
+  int cells = 0;
+  for (QLabel* cell : tickets()->stripCells()) cells += cell->isVisibleTo(tickets());
+  EXPECT_EQ(cells, 2);
+  EXPECT_EQ(shown(), first);
+  // Unstarred, it leaves the list.
+  press(Qt::Key_B);
+  window->NewPol1Click();
+  logIn(2);
+  tree.platform().clearBoxes();
+  window->TicketFavourites1->trigger();
+  ASSERT_EQ(tree.platform().boxes.size(), 1u);
+  EXPECT_TRUE(tree.platform().boxes[0].text.startsWith("В избранном нет вопросов"));
+  window->NewPol1Click();
+  logIn(1);
+  window->TicketFavourites1->trigger();
+  EXPECT_EQ(shown(), second);
+}
+
+TEST_F(LearningWindow, MarathonResumesWhereItStoppedAndStartsAgainOnRequest) {
+  logIn(1);
+  window->TicketMarathon1->trigger();
+  EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 1 из 40, ошибок 0");
+  QStringList order{shown()};
+  tickets()->answer(2);  // wrong
+  tickets()->goOn();
+  order << shown();
+  tickets()->answer(1);
+  tickets()->goOn();
+  order << shown();
+  EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 3 из 40, ошибок 1");
+
+  window.reset();
+  start();
+  logIn(1);
+  window->TicketMarathon1->trigger();
+  EXPECT_EQ(shown(), order[2]);
+  EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 3 из 40, ошибок 1");
+  ASSERT_TRUE(tickets()->restartButton()->isVisible());
+  tickets()->restartButton()->click();
+  EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 1 из 40, ошибок 0");
+}
+
+TEST_F(LearningWindow, TodaysReviewIsCountedInTheMenuAndDrilled) {
+  logIn(1);
+  window->TicketByNumber1->trigger();
+  tickets()->startTicket(1);
+  for (int n = 1; n <= 20; ++n) {
+    tickets()->answer(n <= 3 ? 2 : 1);  // three mistakes
+    tickets()->goOn();
+  }
+  window->UpdateReviewCount();
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня");
+  tree.platform().now = tree.platform().now.addDays(1);
+  window->UpdateReviewCount();
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (3)");
+  window->TicketReview1->trigger();
+  EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Повторение на сегодня");
+  // "Работа над ошибками" goes on as before.
+  window->TicketMistakes1->trigger();
+  EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Работа над ошибками");
+}
+
+TEST_F(LearningWindow, SearchOpensTheQuestionChosen) {
+  logIn(1);
+  window->TicketByNumber1->trigger();
+  press(Qt::Key_F, Qt::ControlModifier);
+  TSearchWindow* search = window->SearchWindow;
+  ASSERT_TRUE(search);
+  search->queryField()->setText("ПЕРЕКРЁСТКЕ обгона");
+  ASSERT_EQ(search->resultModel()->rowCount(), 1);
+  EXPECT_EQ(search->countLabel()->text(), "Найдено вопросов: 1");
+  QTest::keyClick(search->queryField(), Qt::Key_Return);
+  EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Поиск");
+  EXPECT_EQ(shown(), tickets()->bank().questions[0].id);
+  // It ends with the session.
+  window->NewPol1Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window->SearchWindow);
+}
+
+TEST_F(LearningWindow, HardestListsDrillEitherList) {
+  logIn(1);
+  window->TicketByNumber1->trigger();
+  tickets()->startTicket(1);
+  for (int n = 1; n <= 20; ++n) {
+    tickets()->answer(n == 5 ? 2 : 1);
+    tickets()->goOn();
+  }
+  window->TicketHardest1->trigger();
+  THardestWindow* hardest = window->HardestWindow;
+  ASSERT_TRUE(hardest);
+  EXPECT_FALSE(hardest->everyoneButton()->isEnabled());  // no question has five answers yet
+  ASSERT_EQ(hardest->ownList()->count(), 1);
+  EXPECT_TRUE(hardest->ownList()->item(0)->text().startsWith("Билет 1, вопрос 5:"));
+  hardest->ownButton()->click();
+  EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Мои сложные вопросы");
+}
+
+TEST_F(LearningWindow, StatisticsGiveThePassChanceAndTopicsCountQuestions) {
+  logIn(1);
+  window->TicketByNumber1->trigger();
+  tickets()->showTopics();
+  EXPECT_EQ(tickets()->topicList()->item(0)->text(), "Знаки (отвечено 0 из 20, верно 0)");
+  tickets()->startTicket(1);
+  for (int n = 1; n <= 20; ++n) {
+    tickets()->answer(1);
+    tickets()->goOn();
+  }
+  tickets()->showTopics();
+  EXPECT_EQ(tickets()->topicList()->item(0)->text(), "Знаки (отвечено 10 из 20, верно 10)");
+  window->MyStatistics1->trigger();
+  auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  ASSERT_TRUE(statistics);
+  ASSERT_TRUE(statistics->passChance());
+  EXPECT_TRUE(statistics->passChance()->text().startsWith("Вероятность сдать экзамен сегодня: "));
+  EXPECT_TRUE(statistics->passChance()->text().endsWith(" %"));
+}
+
+TEST_F(LearningWindow, TextFollowsTheViewSizeAndTheExplanationComesIntoView) {
+  logIn(1);
+  window->TicketByNumber1->trigger();
+  tickets()->resize(1000, 400);
+  const qreal before = tickets()->questionLabel()->font().pointSizeF();
+  window->MakeBig1Click();
+  window->MakeBig1Click();
+  EXPECT_NEAR(tickets()->questionLabel()->font().pointSizeF() - before, 2 * 1.4, 0.01);
+  tickets()->startTicket(1);
+  tickets()->answer(2);
+  QApplication::processEvents();
+  QScrollArea* scroll = tickets()->questionView()->scrollArea();
+  const QRect shownPart(QPoint(0, scroll->verticalScrollBar()->value()),
+                        scroll->viewport()->size());
+  const QRect explanation(tickets()->explanationLabel()->mapTo(scroll->widget(), QPoint(0, 0)),
+                          tickets()->explanationLabel()->size());
+  EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(shownPart.intersects(explanation));
+}
+
+}  // namespace
