@@ -35,7 +35,7 @@ void TRalver::ShowProgressCommands() { LearnersReport1->setVisible(Progress->isA
 bool TRalver::SessionOpen() const { return Progress->learner().has_value(); }
 
 void TRalver::StartSession(int number) {
-  // The number the log-in read, with its name as the list has it now.
+  // The number the log-in accepted, with its name as the list has it now.
   const QString name = UserNameOf(ReadUserNames(), number);
   const auto& current = Progress->learner();
   if (!current || current->number != number || current->name != name) {
