@@ -22,12 +22,16 @@ constexpr int kNarrowScreen = 600;
 
 }  // namespace
 
+// The learner's results already hold the answers of a running exam: they
+// are shown only once it is left.
 void TRalver::MyStatistics1Click() {
-  if (SessionOpen()) Progress->openMyStatistics();
+  if (!SessionOpen() || (TicketsWindow && !TicketsWindow->askToLeaveExam())) return;
+  Progress->openMyStatistics();
 }
 
 void TRalver::LearnersReport1Click() {
-  if (SessionOpen()) Progress->openReport();
+  if (!SessionOpen() || (TicketsWindow && !TicketsWindow->askToLeaveExam())) return;
+  Progress->openReport();
 }
 
 void TRalver::ShowProgressCommands() { LearnersReport1->setVisible(Progress->isAdministrator()); }
