@@ -1,15 +1,18 @@
 #!/bin/sh
-# Peak memory of the program with the splash, the signs reader, a drill and
-# the leaderboard opened in turn, against the bare anchor program, both as
-# whole processes on the offscreen platform. Prints both peaks and the ratio
-# (target: 1.3 or less). Run by hand after a build:
+# Peak memory of the program with the splash, the signs reader, a drill, the
+# leaderboard, the tickets window in an exam on the imported A_B bank,
+# "Моя статистика" over 250 exams and the report opened in turn, against the
+# bare anchor program, both as whole processes on the offscreen platform.
+# Prints both peaks and the ratio (target: 1.3 or less). Run by hand after a
+# build (the data set from ZORBAN_DATASET, default /work/shared/data/pdd_russia):
 #   bench/measure-memory.sh [build directory, default build] [runs, default 3]
 set -eu
 
 build=${1:-build}
 runs=${2:-3}
 bin="$build/bin"
-for program in zorban zorban-sound zorban_anchor; do
+dataset=${ZORBAN_DATASET:-/work/shared/data/pdd_russia}
+for program in zorban zorban-sound zorban_anchor zorban-content; do
   [ -x "$bin/$program" ] || { echo "no $bin/$program: build first" >&2; exit 1; }
 done
 
@@ -20,6 +23,11 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/bin" "$scratch/config"
 cp "$bin/zorban" "$bin/zorban-sound" "$bin/zorban_anchor" "$scratch/bin/"
 for tree in Base Designe FILE lists; do cp -r "$bin/$tree" "$scratch/bin/"; done
+if [ -d "$dataset" ]; then
+  "$bin/zorban-content" import "$dataset" "$scratch/bin" >/dev/null
+else
+  echo "no data set at $dataset: the tickets window opens on the sample tree" >&2
+fi
 
 # The peak resident set of one run, in KiB; the smallest of `runs` runs.
 peak() {
@@ -43,6 +51,6 @@ zorban=$(peak ZORBAN_OPEN_FOR_MEASUREMENT=1)
 
 awk -v a="$anchor" -v z="$zorban" 'BEGIN {
   printf "anchor program: %.1f MiB\n", a / 1024
-  printf "zorban (splash, reader, drill, leaderboard): %.1f MiB\n", z / 1024
+  printf "zorban (splash, reader, drill, leaderboard, exam, statistics, report): %.1f MiB\n", z / 1024
   printf "ratio: %.2f (target 1.30 or less)\n", z / a
 }'

@@ -2,21 +2,37 @@
 
 #include "classroom/serversettings.h"
 #include "instructor/instructordialog.h"
+#include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
+
+#include <sys/stat.h>
 
 using namespace progress;
 
 namespace {
 
 const QString kLearnerStatisticsTitle = QStringLiteral("Статистика");
+// How long a store that stopped writing waits before it is opened again.
+constexpr int kRetrySeconds = 5;
+
+// The file at `path` itself (a link is not followed): nothing when there is
+// no regular file.
+std::optional<std::pair<quint64, quint64>> FileIdentity(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  return std::pair<quint64, quint64>(info.st_dev, info.st_ino);
+}
 
 // Open and not closing: a closed window lives on until its deferred delete.
 template <typename Window>
@@ -62,6 +78,7 @@ ProgressStore* ProgressHub::openStore() {
     location.server = classroom::ContentTreeServerSettings();
     store_ = std::make_unique<ProgressStore>(location);
     store_->open();
+    openedFile_ = store_->onServer() ? std::nullopt : FileIdentity(store_->path());
     // A write that fails on the writer thread is told here, on ours.
     store_->setWriteFailedHandler([this] { noteAccess(); });
   }
@@ -81,13 +98,60 @@ void ProgressHub::noteAccess() {
     noticeShown_ = true;
     platform::showMessage(QStringLiteral("Папка на сетевом диске"), store_->notice());
   }
-  if (writing || faultShown_) return;
-  faultShown_ = true;
+  if (writing == saidRecording_) return;
+  saidRecording_ = writing;
+  const QString file = QDir::toNativeSeparators(store_->path());
+  if (writing) {
+    platform::showMessage(
+        QStringLiteral("Результаты сохраняются"),
+        QStringLiteral("Файл %1 снова доступен: результаты сохраняются.").arg(file));
+    return;
+  }
+  // The next try to open it again comes a while after the stop.
+  lastRetry_ = platform::current().localTime();
+  const QString reason = readFault_.isEmpty() ? store_->fault() : readFault_;
   platform::current().messageBox(
       nullptr, kNotRecordingText,
       QStringLiteral("Файл %1: %2.\nЗанятия продолжаются, но результаты не сохраняются.")
-          .arg(QDir::toNativeSeparators(store_->path()), store_->fault()),
+          .arg(file, reason),
       platform::Buttons::Ok);
+}
+
+void ProgressHub::checkFileInPlace() {
+  if (!recording() || !openedFile_ || FileIdentity(store_->path()) == openedFile_) return;
+  readFault_ = QStringLiteral("файл удален или заменен во время работы программы");
+  readFaultHeals_ = true;
+  noteAccess();
+}
+
+void ProgressHub::retryStore() {
+  if (!store_ || recording() || store_->onServer()) return;
+  if (!readFault_.isEmpty() && !readFaultHeals_) return;
+  // A link in the file's place is never followed (it may lead out of the tree).
+  if (QFileInfo(store_->path()).isSymLink()) return;
+  const QDateTime now = platform::current().localTime();
+  if (lastRetry_.isValid() && lastRetry_.secsTo(now) < kRetrySeconds) return;
+  lastRetry_ = now;
+  store_.reset();  // writes nothing: it had stopped writing
+  readFault_.clear();
+  readFaultHeals_ = false;
+  openStore();
+  // The file may be a new one: the learner's registration is looked up again.
+  if (recording() && learner_)
+    if (auto registration = store_->registrationForLogIn(learner_->number, learner_->name, now))
+      learner_ = registration;
+}
+
+template <typename Result>
+Result ProgressHub::readOr(Result fallback, const std::function<Result()>& read) {
+  try {
+    return read();
+  } catch (const platform::ContentError&) {
+    readFault_ = QStringLiteral("файл поврежден");
+    readFaultHeals_ = false;
+    noteAccess();
+    return fallback;
+  }
 }
 
 QuestionCatalog ProgressHub::catalog() const {
@@ -95,12 +159,14 @@ QuestionCatalog ProgressHub::catalog() const {
 }
 
 void ProgressHub::learnerRegistered(int number, const QString& name) {
+  retryStore();
   ProgressStore* store = openStore();
   store->addRegistration(number, name, platform::current().localTime());
   noteAccess();
 }
 
 void ProgressHub::learnerLoggedIn(int number, const QString& name) {
+  retryStore();
   ProgressStore* store = openStore();
   ticketStates_.reset();
   learner_ = store->registrationForLogIn(number, name, platform::current().localTime());
@@ -131,6 +197,8 @@ void ProgressHub::learnerLoggedOut() {
 void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
   // A learner without a registration (the server was away at the log-in)
   // studies unrecorded.
+  checkFileInPlace();
+  if (learner_ && (!recording() || learner_->id == 0)) retryStore();
   if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordAnswer(learner_->id, answer);
   noteAccess();
@@ -138,6 +206,8 @@ void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
 
 void ProgressHub::setFinished(const TicketSetEvent& set) {
   ticketStates_.reset();
+  checkFileInPlace();
+  if (learner_ && (!recording() || learner_->id == 0)) retryStore();
   if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordSet(learner_->id, set);
   noteAccess();
@@ -145,13 +215,17 @@ void ProgressHub::setFinished(const TicketSetEvent& set) {
 
 QStringList ProgressHub::mistakeQuestions() {
   if (!learner_ || !store_ || !store_->canRead()) return {};
-  return MistakeQuestions(*store_, learner_->id, catalog());
+  return readOr<QStringList>({},
+                             [this] { return MistakeQuestions(*store_, learner_->id, catalog()); });
 }
 
 TicketMark ProgressHub::ticketMark(int ticket) {
   if (!learner_ || !store_ || !store_->canRead() || ticket < 1 || ticket > kTicketCount) return {};
   // The grid asks for each of its forty tickets in turn.
-  if (!ticketStates_) ticketStates_ = TicketStates(*store_, learner_->id);
+  if (!ticketStates_)
+    ticketStates_ = readOr<std::vector<TicketState>>(
+        std::vector<TicketState>(kTicketCount, TicketState::NotTried),
+        [this] { return TicketStates(*store_, learner_->id); });
   const TicketState state = (*ticketStates_)[static_cast<size_t>(ticket - 1)];
   return {TicketColor(state), TicketStateText(state)};
 }
@@ -175,9 +249,12 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
   if (store_ && store_->canRead()) {
-    statistics = StatisticsOf(*store_, learner.id, bank);
-    if (passChanceProvider_) statistics.passChance = passChanceProvider_(*store_, learner.id);
-  } else
+    statistics =
+        readOr<LearnerStatistics>({}, [&] { return StatisticsOf(*store_, learner.id, bank); });
+    if (passChanceProvider_ && readFault_.isEmpty())
+      statistics.passChance = passChanceProvider_(*store_, learner.id);
+  }
+  if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());
   auto* window = new TStatisticsWindow(learner.name, statistics);
   // A window title is plain text whatever the name holds.
@@ -201,7 +278,9 @@ TReportWindow* ProgressHub::openReport() {
   if (IsOpen(report_)) return BringToFront(report_.data());
   if (!AdmitInstructor(instructor_)) return nullptr;
   std::vector<ReportRow> rows;
-  if (store_ && store_->canRead()) rows = LearnersReport(*store_, catalog());
+  if (store_ && store_->canRead())
+    rows =
+        readOr<std::vector<ReportRow>>({}, [this] { return LearnersReport(*store_, catalog()); });
   report_ = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
     openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
   });

@@ -2,8 +2,9 @@
 // The learner's progress as the main window uses it: opens the store of the
 // content tree when a learner registers or logs in, records what the
 // tickets window reports for the learner logged in, and opens the
-// statistics and the report, each window once. A store that cannot be
-// written is named once in a box; study goes on, and the status bar says
+// statistics and the report, each window once. A store that stops writing
+// is named in a box each time, and again once it writes again (it is
+// reopened now and then); study goes on, and meanwhile the status bar says
 // "Результаты не сохраняются".
 //
 // Between a log-in and the log-out the hub holds the learner of the
@@ -16,6 +17,7 @@
 #include "tickets/ticketevents.h"
 
 #include <QColor>
+#include <QDateTime>
 
 #include <QPointer>
 
@@ -23,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -67,8 +70,9 @@ class ProgressHub : public TicketEventSink {
 
   const std::optional<progress::Registration>& learner() const { return learner_; }
   bool isAdministrator() const { return learner_ && learner_->number == 0; }
-  // True while answers are written.
-  bool recording() const { return store_ && store_->canWrite(); }
+  // True while answers are written: the store writes and nothing read from
+  // it was found damaged.
+  bool recording() const { return store_ && store_->canWrite() && readFault_.isEmpty(); }
   progress::ProgressStore* store() const { return store_.get(); }
 
   // The questions of "Работа над ошибками", weakest topic first.
@@ -96,8 +100,20 @@ class ProgressHub : public TicketEventSink {
 
  private:
   progress::ProgressStore* openStore();
-  // Shows the store's fault once and keeps the status bar saying so.
+  // Keeps the status bar saying whether results are kept, and says in a
+  // box each time recording stops and each time it resumes.
   void noteAccess();
+  // A store that stopped writing (a lock held too long, a file taken away)
+  // is opened again, at most every kRetrySeconds of the platform clock; the
+  // learner of the session gets his registration in it.
+  void retryStore();
+  // A read of the store that failed (a damaged table): study goes on,
+  // nothing more is written; `fallback` is what the caller shows instead.
+  template <typename Result>
+  Result readOr(Result fallback, const std::function<Result()>& read);
+  // Before a write: the file deleted, or replaced (by a link, say), since
+  // it was opened would take the answer with it; recording stops, said.
+  void checkFileInPlace();
   progress::QuestionCatalog catalog() const;
   TStatisticsWindow* showStatistics(const progress::Registration& learner, const QString& title);
   void show(QMdiSubWindow* window);
@@ -115,7 +131,14 @@ class ProgressHub : public TicketEventSink {
   QPointer<TStatisticsWindow> myStatistics_;
   std::map<int, QPointer<TStatisticsWindow>> learnerStatistics_;  // by registration
   QPointer<TReportWindow> report_;
-  bool faultShown_ = false;
+  // What the last box and the status bar said: results kept or not.
+  bool saidRecording_ = true;
+  // A fault the hub found itself (a damaged read, a file taken away); a
+  // file taken away heals when the store is opened again.
+  QString readFault_;
+  bool readFaultHeals_ = false;
+  std::optional<std::pair<quint64, quint64>> openedFile_;  // device, inode
+  QDateTime lastRetry_;
   QLabel* notRecording_ = nullptr;  // owned by the status bar
   QLabel* serverLost_ = nullptr;    // owned by the status bar
   bool noticeShown_ = false;

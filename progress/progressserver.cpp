@@ -240,6 +240,9 @@ bool ProgressStore::writeToServer(QueuedWrite write) {
     return true;
   }
   if (!offline_) return false;  // the server refused: fault() says why
+  // The outbox keeps answers and sets; a write of the learning aids' own
+  // tables is not kept, and not reported as saved.
+  if (write.tables) return false;
   if (!keepInOutbox(write, receipt)) return false;
   ++serverWrites_;
   return true;

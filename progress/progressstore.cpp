@@ -68,6 +68,12 @@ QString NetworkShareNotice(const QString& path) {
       .arg(QDir::toNativeSeparators(path));
 }
 
+bool HoldsTables(const QSqlDatabase& db) {
+  QSqlQuery query(db);
+  return !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next() ||
+         query.value(0).toInt() > 0;
+}
+
 }  // namespace
 
 QString FaultReason(const QSqlError& error) {
@@ -174,6 +180,13 @@ void ProgressStore::open() {
     return;
   }
   fileVersion_ = *version;
+  // A file without our version that holds tables is another program's
+  // database: never switched to WAL, never given our tables.
+  if (fileVersion_ == 0 && HoldsTables(database())) {
+    failWith(StoreAccess::None,
+             QStringLiteral("не файл результатов (база данных другой программы)"));
+    return;
+  }
   if (markedReadOnly) {
     failWith(StoreAccess::ReadOnly, QStringLiteral("файл только для чтения"));
   } else if (fileVersion_ > kSchemaVersion) {

@@ -77,12 +77,14 @@ quint64 ProgressWriter::committed() const {
 void ProgressWriter::reportFailure(const QSqlError& error) {
   {
     std::lock_guard lock(mutex_);
+    // Posted before the queue empties: a flush() that returns with the fault
+    // finds its notice already on the way to the GUI thread.
+    QMetaObject::invokeMethod(
+        context_.get(), [this, error] { failed_(error); }, Qt::QueuedConnection);
     failure_ = error;
     queue_.clear();  // the store stops writing at its first fault
   }
   changed_.notify_all();
-  QMetaObject::invokeMethod(
-      context_.get(), [this, error] { failed_(error); }, Qt::QueuedConnection);
 }
 
 void ProgressWriter::run() {

@@ -18,12 +18,14 @@
 #include "users/Password.h"
 #include "users/REGISTR.h"
 #include "users/userfiles.h"
+#include "users/userfileslock.h"
 #include "widgets/speedbutton.h"
 
 #include <QAction>
 #include <QMdiArea>
 
 #include <memory>
+#include <optional>
 
 using namespace platform;
 
@@ -132,15 +134,20 @@ void TRalver::Examen1Click() { OpenTraining(tmExam); }
 
 void TRalver::Ver1Click() {
   SetCommandEnabled(&TRalver::Ver1Click, false);
+  // The lock of the user files goes from the number step's write to the
+  // check step's reads: the check step reads the number this log-in stored.
+  std::optional<users::UserFilesLock> lock;
   {
     std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(FRecords, this));
     dialog->PrepareNumberStep(this);
     current().showModal(*dialog);
+    lock = dialog->TakeUserFilesLock();
   }
   PasswordDlg = nullptr;
   if (LoginFailed) return;
   {
     std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(FRecords, this));
+    dialog->HoldUserFilesLock(std::move(lock));
     dialog->PrepareCheckStep(this);
     current().showModal(*dialog);
   }
@@ -290,13 +297,17 @@ void TRalver::UMLoginFailed() {
 void TRalver::UMNumberAccepted() { LoginFailed = false; }
 
 void TRalver::UMLoginOk() {
-  const std::optional<int> read = FRecords.ReadInt(NomerFileName, kCurrentUserNumberOffset);
+  std::optional<int> read;
+  if (const std::optional<users::UserFilesLock> lock = users::UserFilesLock::Take())
+    read = FRecords.ReadInt(NomerFileName, kCurrentUserNumberOffset);
   if (!read) {
     ShowLoginFailed();
     SetCommandEnabled(&TRalver::Ver1Click, true);
     return;
   }
-  const int number = *read;
+  // The number this log-in accepted: the file may hold by now the number
+  // another program on the tree stored for its own log-in.
+  const int number = PasswordDlg ? PasswordDlg->FUserNumber : *read;
   SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
@@ -317,8 +328,14 @@ void TRalver::UMRegFailed() {
 void TRalver::UMRegDone() {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
-  // The number registration has just handed out, and the name on its line.
+  // The number this registration handed out and the name it stored: the
+  // number file may hold by now another program's registration. (A notice
+  // without its dialog takes the number handed out last.)
   RunGuarded([this] {
+    if (Regist) {
+      Progress->learnerRegistered(Regist->FUserNumber, Regist->FUserName);
+      return;
+    }
     const std::optional<int> number = FRecords.ReadInt(NomerFileName, kLastUserNumberOffset);
     if (!number) return;
     Progress->learnerRegistered(*number, UserNameOf(ReadUserNames(), *number));

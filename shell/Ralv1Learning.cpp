@@ -56,9 +56,17 @@ void TRalver::UpdateReviewCount() {
                                  : kReviewCaption);
 }
 
+// Forgotten before their deferred delete, so the next learner's command opens
+// a window of their own rather than raising a closed one.
 void TRalver::CloseLearningWindows() {
-  if (SearchWindow) SearchWindow->close();
-  if (HardestWindow) HardestWindow->close();
+  if (TSearchWindow* search = SearchWindow.data()) {
+    SearchWindow.clear();
+    search->close();
+  }
+  if (THardestWindow* hardest = HardestWindow.data()) {
+    HardestWindow.clear();
+    hardest->close();
+  }
 }
 
 void TRalver::TicketReview1Click() {

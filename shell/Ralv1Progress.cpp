@@ -22,12 +22,16 @@ constexpr int kNarrowScreen = 600;
 
 }  // namespace
 
+// The learner's results already hold the answers of a running exam: they
+// are shown only once it is left.
 void TRalver::MyStatistics1Click() {
-  if (SessionOpen()) Progress->openMyStatistics();
+  if (!SessionOpen() || (TicketsWindow && !TicketsWindow->askToLeaveExam())) return;
+  Progress->openMyStatistics();
 }
 
 void TRalver::LearnersReport1Click() {
-  if (SessionOpen()) Progress->openReport();
+  if (!SessionOpen() || (TicketsWindow && !TicketsWindow->askToLeaveExam())) return;
+  Progress->openReport();
 }
 
 void TRalver::ShowProgressCommands() { LearnersReport1->setVisible(Progress->isAdministrator()); }
@@ -35,7 +39,7 @@ void TRalver::ShowProgressCommands() { LearnersReport1->setVisible(Progress->isA
 bool TRalver::SessionOpen() const { return Progress->learner().has_value(); }
 
 void TRalver::StartSession(int number) {
-  // The number the log-in read, with its name as the list has it now.
+  // The number the log-in accepted, with its name as the list has it now.
   const QString name = UserNameOf(ReadUserNames(), number);
   const auto& current = Progress->learner();
   if (!current || current->number != number || current->name != name) {

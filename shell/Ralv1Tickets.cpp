@@ -60,6 +60,8 @@ void TRalver::TicketMarathon1Click() {
 
 void TRalver::TicketMistakes1Click() {
   if (!SessionOpen()) return;
+  // Whether any mistake is on the list would tell on a running exam.
+  if (TicketsWindow && !TicketsWindow->askToLeaveExam()) return;
   const QStringList mistakes = Progress->mistakeQuestions();
   if (mistakes.isEmpty()) {
     platform::showMessage(QStringLiteral("Работа над ошибками"),

@@ -7,6 +7,7 @@
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "progress/progresshub.h"
+#include "tickets/sharedbank.h"
 
 #include <QHash>
 
@@ -79,11 +80,11 @@ QStringList LearningAids::hardestOwn() { return read(learning::HardestOf, QStrin
 
 std::optional<double> LearningAids::passChance(progress::ProgressStore& store, int learner) {
   try {
-    const tickets::TicketBank bank = tickets::LoadTicketBank(ProgramDir);
+    const std::shared_ptr<const tickets::TicketBank> bank = tickets::SharedTicketBank(ProgramDir);
     store.flush();
     const std::vector<learning::QuestionMemory> memories =
         learning::MemoriesOf(store.database(), learner);
-    return learning::ExamPassChance(bank, learning::RecallByEndOf(bank, memories, Today()));
+    return learning::ExamPassChance(*bank, learning::RecallByEndOf(*bank, memories, Today()));
   } catch (const platform::ContentError&) {
     return std::nullopt;
   }

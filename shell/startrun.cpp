@@ -1,6 +1,7 @@
 #include "shell/startrun.h"
 
 #include "platform/desktopplatform.h"
+#include "progress/progresshub.h"
 #include "shell/Ralv1.h"
 #include "training/BILET.h"
 #include "users/Password.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,7 +38,8 @@ class UnattendedPlatform : public platform::DesktopPlatform {
   int showModal(QDialog& dialog) override {
     if (auto* login = qobject_cast<TPasswordDlg*>(&dialog)) {
       // The number step comes first, the password step second.
-      login->Password->setText(FNumberTyped ? QString::number(UserPassword(0)) : QStringLiteral("0"));
+      login->Password->setText(FNumberTyped ? QString::number(UserPassword(0))
+                                            : QStringLiteral("0"));
       FNumberTyped = true;
       login->OKBtn->click();
       return dialog.result();
@@ -79,6 +82,21 @@ class AfterFirstPaint : public QObject {
 // The steps of a measurement run, one every `kStepMs` so that each window
 // is shown, painted and (the splash) animated before the next.
 constexpr int kStepMs = 400;
+// The history "Моя статистика" shows in a measurement run.
+constexpr int kMeasuredExams = 250;
+
+// Finished exams of the learner logged in, one every few hours back from
+// now, as the tickets window would have reported them.
+void RecordExams(ProgressHub& progress, int count) {
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int i = count; i > 0; --i) {
+    const QDateTime end = now.addSecs(-3 * 3600 * i);
+    const bool passed = i % 3 != 0;
+    progress.setFinished({tickets::StudyMode::Exam, 0, end.addSecs(-900), end, passed,
+                          passed ? tickets::ExamReason::None : tickets::ExamReason::ThreeMistakes,
+                          passed ? 1 : 3, passed ? 0 : 10});
+  }
+}
 
 void OpenEveryWindow(TRalver& window) {
   QPointer<TRalver> main(&window);
@@ -100,6 +118,13 @@ void OpenEveryWindow(TRalver& window) {
       [main] {
         if (main->TrainingWindow) main->TrainingWindow->Button3->click();
       },
+      // The tickets window in an exam, on the bank the script imported.
+      [main] { main->TicketExam1->trigger(); },
+      [main] {
+        RecordExams(*main->Progress, kMeasuredExams);
+        main->MyStatistics1->trigger();
+      },
+      [main] { main->LearnersReport1->trigger(); },
       [] { QApplication::quit(); },
   };
   for (size_t i = 0; i < steps.size(); ++i)

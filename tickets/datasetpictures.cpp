@@ -1,8 +1,12 @@
 #include "tickets/datasetpictures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -62,6 +66,25 @@ QString DatasetPictures::file(const QString& image) const {
 QString PictureCopyName(const QString& file) {
   static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
   return QFileInfo(file).completeBaseName().replace(unsafe, QStringLiteral("_"));
+}
+
+bool ReadShowablePicture(const QString& file, QByteArray* bytes, QSize* size) {
+  static const QList<QByteArray> kShownAsIs = {"jpeg", "png", "webp"};
+  // A FIFO or a device would block the read.
+  if (!QFileInfo(file).isFile()) return false;
+  QFile input(file);
+  if (!input.open(QIODevice::ReadOnly)) return false;
+  QByteArray data = input.readAll();
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  if (!kShownAsIs.contains(reader.format())) return false;
+  // Decoded in full, so that a damaged picture is never kept.
+  const QImage image = reader.read();
+  if (image.isNull()) return false;
+  *size = image.size();
+  *bytes = std::move(data);
+  return true;
 }
 
 }  // namespace tickets

@@ -11,7 +11,9 @@
 // among the data set's images (any letter case); where several folders hold
 // that name, the one sharing most of the path's last folders wins.
 
+#include <QByteArray>
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -35,5 +37,11 @@ class DatasetPictures {
 // A name for the picture's copy in a content tree: the file's base name
 // with everything but Latin letters, digits, '_' and '-' made '_'.
 QString PictureCopyName(const QString& file);
+
+// Whether the program shows the picture file as it is: a JPEG, PNG or WebP
+// (told by content, whatever the file's name) that this Qt decodes. Then
+// `bytes` holds the file and `size` the picture's size, so that an import
+// copies it unchanged instead of encoding it again.
+bool ReadShowablePicture(const QString& file, QByteArray* bytes, QSize* size);
 
 }  // namespace tickets

@@ -212,6 +212,38 @@ TicketQuestion readQuestion(const QJsonValue& value, QString* fault) {
   return question;
 }
 
+// The parser's fault in Russian, for the box a learner sees.
+QString JsonFault(QJsonParseError::ParseError error) {
+  switch (error) {
+    case QJsonParseError::UnterminatedObject:
+      return QStringLiteral("объект не закрыт");
+    case QJsonParseError::MissingNameSeparator:
+      return QStringLiteral("нет двоеточия после имени поля");
+    case QJsonParseError::UnterminatedArray:
+      return QStringLiteral("список не закрыт");
+    case QJsonParseError::MissingValueSeparator:
+      return QStringLiteral("нет запятой между значениями");
+    case QJsonParseError::IllegalValue:
+    case QJsonParseError::TerminationByNumber:
+    case QJsonParseError::IllegalNumber:
+      return QStringLiteral("недопустимое значение");
+    case QJsonParseError::IllegalEscapeSequence:
+    case QJsonParseError::IllegalUTF8String:
+    case QJsonParseError::UnterminatedString:
+      return QStringLiteral("испорченная строка");
+    case QJsonParseError::MissingObject:
+      return QStringLiteral("нет объекта");
+    case QJsonParseError::DeepNesting:
+      return QStringLiteral("слишком глубокая вложенность");
+    case QJsonParseError::DocumentTooLarge:
+      return QStringLiteral("файл слишком велик");
+    case QJsonParseError::GarbageAtEnd:
+      return QStringLiteral("лишний текст после конца");
+    default:
+      return QStringLiteral("ошибка разбора");
+  }
+}
+
 QString tooLarge() {
   return QStringLiteral("файл больше %1 МБ").arg(kMaxBankBytes / (1024 * 1024));
 }
@@ -228,7 +260,7 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
   const QJsonDocument document = QJsonDocument::fromJson(json, &error);
   if (document.isNull()) {
     parsed.problems
-        << QStringLiteral("не JSON: %1 (байт %2)").arg(error.errorString()).arg(error.offset);
+        << QStringLiteral("не JSON: %1 (байт %2)").arg(JsonFault(error.error)).arg(error.offset);
     return parsed;
   }
   const QJsonObject root = document.object();

@@ -41,9 +41,29 @@ struct PictureJob {
   QString error{};
 };
 
-// Decodes and writes one picture: JPEG, PNG when it has transparency. Runs
-// on several threads, so it touches nothing but its job.
+// Copies a picture the program shows as it is, keeping its bytes and its
+// file's extension (the data set names its WebP pictures ".jpg"; pictures
+// are read by content).
+bool keep(PictureJob& job) {
+  QByteArray bytes;
+  QSize size;
+  if (!ReadShowablePicture(job.source, &bytes, &size)) return false;
+  const QString suffix = QFileInfo(job.source).suffix().toLower();
+  const QString relative = job.target + '.' + (suffix.isEmpty() ? QStringLiteral("jpg") : suffix);
+  QSaveFile file(job.folder + '/' + QFileInfo(relative).fileName());
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    job.error = file.errorString();
+    return true;
+  }
+  job.written = relative;
+  return true;
+}
+
+// Writes one picture: kept as it is where the program shows it, else
+// decoded and written as JPEG, PNG when it has transparency. Runs on
+// several threads, so it touches nothing but its job.
 void convert(PictureJob& job) {
+  if (keep(job)) return;
   QImageReader reader(job.source);
   reader.setAutoTransform(true);
   // Only a regular file is opened: a FIFO or a device would block the read.

@@ -208,6 +208,8 @@ void TBil::CreatePage2() {
 
   Label4 = NewLabel(Panel2, Qt::AlignCenter);
   DBGrid1 = new QTableView(Panel2);
+  // The focus lands on it when the leaderboard turns up.
+  DBGrid1->setAccessibleName(QStringLiteral("Двадцатка сильнейших"));
   QPalette grid = DBGrid1->palette();
   grid.setColor(QPalette::Base, platform::ColorFromNumber(kGridColor));
   grid.setColor(QPalette::Text, platform::ColorFromNumber(platform::clBlue));

@@ -151,26 +151,30 @@ void TPasswordDlg::PrepareCheckStep(OwnerWnd handle) {
   accessibility::TieLabel(*Label2, *Password);
 
   // On a failure below the dialog is still shown, with FCheckStep false: its
-  // buttons then act as in the number step and report for themselves.
+  // buttons then act as in the number step and report for themselves. The
+  // number step's lock goes once the files are read, before any notice.
   const std::optional<int> current = users::ReadCurrentUserNumber(FRecords);
   if (!current) {
+    FLock.reset();
     SendNotice(FOwnerWnd, UM_LOGINFAILED);
     return;
   }
   // A names list that cannot be read is shown by the default error handler
   // and ends the check like a failed file access: the main window hears of
   // it and its log-in command becomes usable again.
-  if (!RunGuarded([this, number = *current] {
-        const QStringList names = ReadUserNames();
-        ComboBox1->clear();
-        ComboBox1->addItems(names);
-        ComboBox1->setCurrentIndex(number >= 0 && number < names.size() ? number : -1);
-        FUserNumber = number;
-        SetLabel1(UserNameOf(names, number));
-      })) {
+  QStringList names;
+  const bool read = RunGuarded([&names] { names = ReadUserNames(); });
+  FLock.reset();
+  if (!read) {
     SendNotice(FOwnerWnd, UM_LOGINFAILED);
     return;
   }
+  const int number = *current;
+  ComboBox1->clear();
+  ComboBox1->addItems(names);
+  ComboBox1->setCurrentIndex(number >= 0 && number < names.size() ? number : -1);
+  FUserNumber = number;
+  SetLabel1(UserNameOf(names, number));
   FCheckStep = true;
 }
 
@@ -195,9 +199,18 @@ void TPasswordDlg::OKBtnClick() {
   SetLabel1(QStringLiteral(" "));
   const QString typed = Password->text() + QLatin1Char(' ');
   int message = UM_LOGINFAILED;
-  if (!FCheckStep && users::AcceptUserNumber(FRecords, typed)) message = UM_NUMBERACCEPTED;
-  if (FCheckStep && users::CheckPasswordAndClearRecord(FRecords, FUserNumber, typed))
-    message = UM_LOGINOK;
+  // Each file step under the lock of the user files; the number step keeps
+  // it for the check step's reads (TakeUserFilesLock).
+  if (!FCheckStep) {
+    FLock = users::UserFilesLock::Take();
+    if (FLock && users::AcceptUserNumber(FRecords, typed)) message = UM_NUMBERACCEPTED;
+  } else {
+    const std::optional<users::UserFilesLock> lock = users::UserFilesLock::Take();
+    if (lock && users::CheckPasswordAndClearRecord(FRecords, FUserNumber, typed))
+      message = UM_LOGINOK;
+  }
+  // Never held while the main window answers (it may show a box).
+  if (message != UM_NUMBERACCEPTED) FLock.reset();
   Finish(message);
   accept();
 }

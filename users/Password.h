@@ -5,11 +5,13 @@
 
 #include "platform/notices.h"
 #include "users/recordfileio.h"
+#include "users/userfileslock.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -45,6 +47,14 @@ class TPasswordDlg : public QDialog {
   bool FCheckStep = false;
   int FUserNumber = 0;
 
+  // The lock of the user files from the number step's write to the check
+  // step's reads, so that the check step reads back the number this log-in
+  // stored, not one another program stored in between: the number step
+  // keeps it once the number is stored, the main window hands it on, the
+  // check step lets it go once it has read.
+  std::optional<users::UserFilesLock> TakeUserFilesLock() { return std::exchange(FLock, {}); }
+  void HoldUserFilesLock(std::optional<users::UserFilesLock> lock) { FLock = std::move(lock); }
+
   // Esc (through QDialog) and a close through the window frame end here:
   // both count as Cancel.
   void reject() override;
@@ -64,6 +74,7 @@ class TPasswordDlg : public QDialog {
 
   users::RecordFileIO& FRecords;
   platform::OwnerWnd FOwnerWnd = nullptr;
+  std::optional<users::UserFilesLock> FLock;
   // Set once the outcome has been sent: nothing further is sent, whatever
   // closes the dialog afterwards.
   bool FFinished = false;

@@ -146,20 +146,20 @@ void TRegist::OKBtnClick() {
 }
 
 void TRegist::RegisterTypedName() {
+  // Names list, number, record and name as one step under the lock of the
+  // user files: a number is used up only once its name is stored, and no
+  // other program on the tree registers in between. The box below comes
+  // after the lock has gone.
+  const users::Registered registered = users::RegisterUnderLock(FRecords, ComboBox1->currentText());
   // The names list, into the list part of the box.
-  const QStringList names = ReadUserNames();
-  LoadListPart(names);
-  // Number, record and name, as one step: a number is used up only
-  // once its name is stored.
-  const users::Registered registered =
-      users::RegisterName(FRecords, names, ComboBox1->currentText());
+  LoadListPart(registered.names);
   if (registered.number == 0) {
     SendNotice(FOwnerWnd, UM_REGFAILED);
     return;
   }
   const int n = registered.number;
   FUserNumber = n;
-  LoadListPart(registered.names);
+  FUserName = ComboBox1->currentText();
   // The learner notes his number and password.
   showMessage(QStringLiteral("Запомните !!"),
               QStringLiteral("Ваш номер в системе - %1.\nВаш номер - пароль  - %2.\n")

@@ -32,6 +32,8 @@ class TRegist : public QDialog {
   QPushButton* CancelBtn = nullptr;
 
   int FUserNumber = 0;
+  // The name registered under FUserNumber, as typed.
+  QString FUserName;
 
   // Esc (through QDialog) and a close through the window frame end here:
   // both count as Cancel.

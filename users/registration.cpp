@@ -4,6 +4,7 @@
 #include "classroom/serversettings.h"
 #include "platform/contentpaths.h"
 #include "users/userfiles.h"
+#include "users/userfileslock.h"
 
 #include <algorithm>
 
@@ -49,6 +50,15 @@ Registered RegisterName(RecordFileIO& records, const QStringList& listAsRead, co
     throw;
   }
   return {n, updated};
+}
+
+Registered RegisterUnderLock(RecordFileIO& records, const QString& name) {
+  const std::optional<UserFilesLock> lock = UserFilesLock::Take();
+  if (!lock) return {};
+  const QStringList names = ReadUserNames();
+  Registered registered = RegisterName(records, names, name);
+  if (registered.number == 0) registered.names = names;
+  return registered;
 }
 
 }  // namespace users

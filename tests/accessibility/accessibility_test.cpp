@@ -1,6 +1,8 @@
 // Every window the program opens, walked as a screen reader sees it: no
 // button, answer picture or entry field may be without a name.
 
+#include "learning/hardestwindow.h"
+#include "learning/searchwindow.h"
 #include "platform/notices.h"
 #include "platform/rxgifanimator.h"
 #include "progress/progresshub.h"
@@ -176,6 +178,18 @@ const WindowCase kWindows[] = {
        w.logIn();
        w.hub->TicketExam1Click();
        return UnnamedControls(w.hub->TicketsWindow.data());
+     }},
+    {"TicketSearch",
+     [](WindowsUnderTest& w) {
+       w.logIn();
+       w.hub->TicketSearch1Click();
+       return UnnamedControls(w.hub->SearchWindow.data());
+     }},
+    {"HardestQuestions",
+     [](WindowsUnderTest& w) {
+       w.logIn();
+       w.hub->TicketHardest1Click();
+       return UnnamedControls(w.hub->HardestWindow.data());
      }},
     {"MyStatistics",
      [](WindowsUnderTest& w) {

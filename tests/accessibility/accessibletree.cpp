@@ -17,6 +17,7 @@ bool MustBeNamed(QAccessibleInterface* node) {
     case QAccessible::ComboBox:
     case QAccessible::EditableText:
     case QAccessible::SpinBox:
+    case QAccessible::Table:  // a table takes the focus: a screen reader names it
       return true;
     case QAccessible::Graphic: {
       // A picture that can be pressed is a button, whatever role it shows.

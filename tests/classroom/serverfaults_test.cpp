@@ -179,7 +179,7 @@ TEST(ClassroomServerFaults, ACutNetworkKeepsTheAnswersHereAndSendsThemInOrderOnc
   QStringList questions;
   while (order.next()) questions << order.value(0).toString();
   EXPECT_EQ(questions, (QStringList{"q1", "q2", "q1"}));
-  EXPECT_EQ(StatisticsOf(store, learner, bank).topics[0].answered, 3);
+  EXPECT_EQ(LearnersReport(store, bank).at(0).answered, 3);
 }
 
 TEST(ClassroomServerFaults, AServerThatRefusesTheRoleIsNamedAndTheAnswersWait) {
@@ -196,6 +196,42 @@ TEST(ClassroomServerFaults, AServerThatRefusesTheRoleIsNamedAndTheAnswersWait) {
   EXPECT_FALSE(store.addRegistration(3, QStringLiteral("Ученик"), kMorning));
   EXPECT_TRUE(store.recordAnswer(7, Answer(QStringLiteral("q1"), true)));
   EXPECT_EQ(store.pendingCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Two PCs on one server: each sees the other's learners and the same
+// statistics of one learner.
+TEST(ClassroomTwoPCs, EachSeesTheOthersLearnersAndTheSameStatistics) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  QTemporaryDir firstDir;
+  QTemporaryDir secondDir;
+  ProgressStore first(ServerLocation(database.settings(), firstDir));
+  ProgressStore second(ServerLocation(database.settings(), secondDir));
+  first.open();
+  second.open();
+  ASSERT_TRUE(first.canWrite() && second.canWrite());
+  const int ivanov = *first.addRegistration(1, QStringLiteral("Иванов"), kMorning);
+  const int petrov = *second.addRegistration(2, QStringLiteral("Петров"), kMorning);
+  ASSERT_TRUE(first.recordAnswer(ivanov, Answer(QStringLiteral("q1"), false)));
+  ASSERT_TRUE(second.recordAnswer(petrov, Answer(QStringLiteral("q2"), true)));
+  ASSERT_TRUE(first.recordSet(ivanov, Exam(true, 5)));
+
+  const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
+                             {QStringLiteral("q2"), 1, {QStringLiteral("Разметка")}}};
+  for (ProgressStore* pc : {&first, &second}) {
+    const std::vector<ReportRow> report = LearnersReport(*pc, bank);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0].name, QStringLiteral("Иванов"));
+    EXPECT_EQ(report[0].examsPassed, 1);
+    EXPECT_EQ(report[1].name, QStringLiteral("Петров"));
+    EXPECT_EQ(report[1].answeredRight, 1);
+    EXPECT_EQ(MistakeQuestions(*pc, ivanov, bank), QStringList{"q1"});
+    EXPECT_EQ(StatisticsOf(*pc, ivanov, bank).exams.size(), 1u);
+  }
 }
 
 }  // namespace

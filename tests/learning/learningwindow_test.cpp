@@ -171,10 +171,16 @@ TEST_F(LearningWindow, SearchOpensTheQuestionChosen) {
   QTest::keyClick(search->queryField(), Qt::Key_Return);
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Поиск");
   EXPECT_EQ(shown(), tickets()->bank().questions[0].id);
-  // It ends with the session.
+  // It ends with the session, and the next learner's search is a window of
+  // their own even before the closed one is deleted.
   window->NewPol1Click();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window->SearchWindow);
+  logIn(2);
+  window->TicketSearch1->trigger();
+  ASSERT_TRUE(window->SearchWindow);
+  EXPECT_NE(window->SearchWindow, search);
+  EXPECT_TRUE(window->SearchWindow->isVisible());
+  EXPECT_TRUE(window->SearchWindow->queryField()->text().isEmpty());
 }
 
 TEST_F(LearningWindow, HardestListsDrillEitherList) {

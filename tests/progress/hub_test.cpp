@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,98 @@ TEST_F(ProgressInShell, AWriteThatFailsMidwayStopsRecordingWithOneBox) {
   EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
   const QStringList texts = tree.platform().boxTexts();
   EXPECT_EQ(texts.filter(QStringLiteral("файл занят другой программой")).size(), 1);
+}
+
+// A lock held longer than the busy wait stops recording for a while, not
+// for the rest of the run: once it is gone, the next answer opens the store
+// again, says so, and is kept.
+TEST_F(ProgressInShell, RecordingResumesOnceTheLockIsGone) {
+  start();
+  QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+  other.setDatabaseName(storePath());
+  {
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    logIn(1);
+    EXPECT_FALSE(hub().recording());
+    EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
+    hub().answerGiven(Answer(QStringLiteral("q1"), false));  // lost: said so
+    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+    other.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+  tree.platform().now = tree.platform().now.addSecs(10);
+  hub().answerGiven(Answer(QStringLiteral("q2"), false));
+  EXPECT_TRUE(hub().recording());
+  EXPECT_FALSE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
+  ASSERT_TRUE(hub().store()->flush());
+  EXPECT_EQ(hub().mistakeQuestions(), QStringList{"q2"});
+  // One box when it stopped, one when it resumed, in that order.
+  const QStringList texts = tree.platform().boxTexts();
+  EXPECT_EQ(texts.filter(QStringLiteral("файл занят другой программой")).size(), 1);
+  EXPECT_EQ(texts.filter(QStringLiteral("снова доступен")).size(), 1);
+  EXPECT_TRUE(texts.last().contains(QStringLiteral("снова доступен")));
+}
+
+// A damaged table blocks no command: the grid and the mistakes show
+// nothing, a box says why in Russian, and study goes on unrecorded.
+TEST_F(ProgressInShell, ADamagedTableLetsStudyGoOnUnrecorded) {
+  start();
+  logIn(1);
+  ASSERT_TRUE(hub().store()->flush());
+  tree.platform().clearBoxes();
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "spoiler");
+    other.setDatabaseName(storePath());
+    ASSERT_TRUE(other.open());
+    QSqlQuery spoil(other);
+    ASSERT_TRUE(spoil.exec(QStringLiteral("DROP TABLE finished_sets")));
+    ASSERT_TRUE(spoil.exec(QStringLiteral("CREATE TABLE finished_sets (x)")));
+    other.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("spoiler"));
+  EXPECT_FALSE(hub().ticketMark(1).color.isValid());
+  EXPECT_FALSE(hub().recording());
+  EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
+  const QStringList texts = tree.platform().boxTexts();
+  ASSERT_EQ(texts.size(), 1) << texts.join('\n').toStdString();
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("файл поврежден")));
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("результаты не сохраняются")));
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));  // no second box, no throw
+  EXPECT_EQ(tree.platform().boxTexts().size(), 1);
+}
+
+// The file deleted while the learner studies: said at the next answer,
+// and a new file takes the answers from the next try on. A link put in its
+// place is never followed.
+TEST_F(ProgressInShell, AFileTakenAwayWhileStudyingIsNoticedAndSaid) {
+  start();
+  logIn(1);
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  ASSERT_TRUE(hub().store()->flush());
+  tree.platform().clearBoxes();
+  for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    QFile::remove(storePath() + suffix);
+  hub().answerGiven(Answer(QStringLiteral("q2"), false));
+  EXPECT_FALSE(hub().recording());
+  ASSERT_EQ(tree.platform().boxTexts().size(), 1u);
+  EXPECT_TRUE(tree.platform().boxTexts()[0].contains(QStringLiteral("файл удален или заменен")));
+  tree.platform().now = tree.platform().now.addSecs(10);
+  hub().answerGiven(Answer(QStringLiteral("q2"), false));
+  EXPECT_TRUE(hub().recording());
+  ASSERT_TRUE(hub().store()->flush());
+  EXPECT_EQ(hub().mistakeQuestions(), QStringList{"q2"});
+
+  QTemporaryDir outside;
+  const QString elsewhere = outside.filePath(QStringLiteral("elsewhere.sqlite"));
+  ASSERT_TRUE(QFile::rename(storePath(), elsewhere));
+  ASSERT_TRUE(QFile::link(elsewhere, storePath()));
+  tree.platform().clearBoxes();
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  tree.platform().now = tree.platform().now.addSecs(10);
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  EXPECT_FALSE(hub().recording());
+  EXPECT_EQ(tree.platform().boxTexts().size(), 1u);
 }
 
 }  // namespace

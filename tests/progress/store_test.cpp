@@ -128,6 +128,18 @@ TEST(ProgressStore, AFaultyFileIsNamedWithItsReasonAndLeftAsItWas) {
       {"newer", [](const QString& path) { MakeStore(path, kSchemaVersion + 1); },
        StoreAccess::ReadOnly,
        QStringLiteral("более новой версией программы (версия %1").arg(kSchemaVersion + 1)},
+      {"another program's database",
+       [](const QString& path) {
+         {
+           QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign");
+           other.setDatabaseName(path);
+           ASSERT_TRUE(other.open());
+           ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("CREATE TABLE notes (text)")));
+           other.close();
+         }
+         QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+       },
+       StoreAccess::None, "база данных другой программы"},
       {"read-only",
        [](const QString& path) {
          MakeStore(path, kSchemaVersion);
@@ -145,8 +157,7 @@ TEST(ProgressStore, AFaultyFileIsNamedWithItsReasonAndLeftAsItWas) {
     {
       auto store = file.open();
       EXPECT_EQ(store->access(), fault.access);
-      EXPECT_TRUE(store->fault().contains(fault.reason))
-          << store->fault().toStdString();
+      EXPECT_TRUE(store->fault().contains(fault.reason)) << store->fault().toStdString();
       EXPECT_FALSE(store->addRegistration(2, QStringLiteral("Второй"), kMorning));
       EXPECT_FALSE(store->recordAnswer(1, Answer(QStringLiteral("q1"), true)));
       if (fault.access == StoreAccess::ReadOnly) {

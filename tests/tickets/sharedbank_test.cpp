@@ -28,7 +28,9 @@ void WriteBank(const QString& root, const QString& text, const QDateTime& modifi
   QFile file(QDir(root).filePath(tickets::kTicketsFile));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(tickets::TicketBankJson(bank));
-  file.setFileTime(modified, QFileDevice::FileModificationTime);
+  file.close();  // written out before the time is set, or the write sets it
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
 TEST(SharedBank, OneReadServesEveryWindowUntilTheFileChanges) {

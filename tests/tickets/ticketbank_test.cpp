@@ -191,7 +191,9 @@ TEST(TicketBank, RepeatedIdsAndPlacesAreFaultsOfTheLaterEntry) {
 }
 
 TEST(TicketBank, WholeFileFaults) {
-  EXPECT_TRUE(ParseTicketBank("{\"version\": 1,").problems.value(0).startsWith("не JSON"));
+  // The parser's fault in Russian, with where it stopped.
+  EXPECT_EQ(ParseTicketBank("{\"version\": 1,").problems,
+            QStringList{"не JSON: объект не закрыт (байт 14)"});
   EXPECT_TRUE(ParseTicketBank("{\"version\": 2, \"category\": \"A,B\", \"questions\": []}")
                   .problems.value(0)
                   .contains("version"));

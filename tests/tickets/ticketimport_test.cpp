@@ -57,6 +57,11 @@ void write(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(TicketImport, KeepsEveryQuestionOfTheCategoryWithItsTopicsExplanationAndColours) {
   QTemporaryDir data;
   QImage photo(64, 32, QImage::Format_RGB32);
@@ -97,9 +102,14 @@ TEST(TicketImport, KeepsEveryQuestionOfTheCategoryWithItsTopicsExplanationAndCol
   EXPECT_EQ(first.answers[0], "Ответ 1");
   EXPECT_EQ(first.right, 3);
   EXPECT_EQ(first.picture, "FILE/tickets/p.jpg");
-  QImageReader jpeg(tree.path(first.picture));
-  EXPECT_EQ(jpeg.format(), "jpeg");
-  const QImage shown = jpeg.read();
+  // Pictures the program shows are copied byte for byte, names and all.
+  for (const char* name : {"p.jpg", "t.png"})
+    EXPECT_EQ(bytesOf(tree.path(QStringLiteral("FILE/tickets/") + name)),
+              bytesOf(data.path() + "/images/C_D/" + name))
+        << name;
+  QImageReader webp(tree.path(first.picture));
+  EXPECT_EQ(webp.format(), "webp");
+  const QImage shown = webp.read();
   EXPECT_EQ(shown.size(), QSize(64, 32));
   EXPECT_NE(shown.format(), QImage::Format_Indexed8);
   EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 3))].picture, "FILE/tickets/t.png");

@@ -103,4 +103,29 @@ TEST_F(TicketsMenuTest, CommandsShareOneWindow) {
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
 }
 
+// The learner's results already hold the answers of a running exam: each
+// command that would show them (or whether any mistake is listed) asks to
+// leave the exam first, and "Нет" shows nothing.
+TEST_F(TicketsMenuTest, CommandsThatShowResultsAskBeforeARunningExamIsLeft) {
+  tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(2)));
+  logIn();
+  window->TicketExam1->trigger();
+  TTicketsWindow* tickets = window->TicketsWindow;
+  ASSERT_NE(tickets, nullptr);
+  tickets->answer(1);  // right: the list of mistakes stays empty
+  for (QAction* command :
+       {window->TicketMistakes1, window->MyStatistics1, window->LearnersReport1}) {
+    tree.platform().clearBoxes();
+    command->trigger();
+    EXPECT_EQ(tree.platform().boxTexts(), QStringList{kLeaveExamQuestion})
+        << command->text().toStdString();
+    EXPECT_TRUE(tickets->hasRunningExam()) << command->text().toStdString();
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1) << command->text().toStdString();
+  }
+  tree.platform().answers.push_back(platform::Answer::Yes);
+  window->MyStatistics1->trigger();
+  EXPECT_FALSE(tickets->hasRunningExam());
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
+}
+
 }  // namespace

@@ -321,13 +321,21 @@ TEST(ImporterTest, TheOpenDataSetGivesASoundTreeTheProgramReads) {
       findQuestion(combined, "Разрешен ли Вам поворот на дорогу с грунтовым покрытием?");
   ASSERT_GE(turn, 0);
   EXPECT_TRUE(combined[static_cast<size_t>(turn)].text.contains(
-      "<img src=\"images/q19601bf8458507c77d5b9882271cff59.gif\">"));
+      "<img src=\"images/q19601bf8458507c77d5b9882271cff59.jpg\">"));
   EXPECT_TRUE(exam::IsNumberQuestion(combined[static_cast<size_t>(turn) + 1].text));
   EXPECT_EQ(exam::NumberKeySlot(combined[static_cast<size_t>(turn) + 1].text), 0);
-  EXPECT_EQ(
-      QImageReader(platform::ContentPath("\\FILE\\images\\q19601bf8458507c77d5b9882271cff59.gif"))
-          .format(),
-      "gif");
+  // The data set's WebP (named ".jpg") kept byte for byte, as the page
+  // views read it.
+  const QString kept =
+      platform::ContentPath("\\FILE\\images\\q19601bf8458507c77d5b9882271cff59.jpg");
+  EXPECT_EQ(QImageReader(kept).format(), "webp");
+  EXPECT_EQ(readFile(kept),
+            readFile(kOpenDataSet + "/images/A_B/19601bf8458507c77d5b9882271cff59.jpg"));
+  // So are the ticket pictures.
+  const QString ticketPicture =
+      platform::ContentPath("\\FILE\\tickets\\19601bf8458507c77d5b9882271cff59.jpg");
+  EXPECT_EQ(readFile(ticketPicture),
+            readFile(kOpenDataSet + "/images/A_B/19601bf8458507c77d5b9882271cff59.jpg"));
   const QString firstAid =
       "В каких случаях следует начинать сердечно-легочную реанимацию пострадавшего?";
   const exam::Bank drill = exam::LoadDrillBank(exam::kFirstAidBankFile);

@@ -135,13 +135,23 @@ TEST(PictureReadersTest, AMissingReaderStopsTheImportBeforeItWrites) {
 
 TEST(PictureReadersTest, WithItsReaderAWebpIsImportedAndADamagedPictureNamed) {
   if (!canWrite("webp")) GTEST_SKIP() << "no WebP writer in this Qt (qt6-image-formats-plugins)";
-  WebpDataSet data(encoded("webp"));
+  const QByteArray webp = encoded("webp");
+  WebpDataSet data(webp);
+  // A WebP whose head is sound but whose picture is cut short.
+  writeFile(data.path() + "/images/A_B/cut.jpg", webp.left(webp.size() / 2));
+  writeFile(data.path() + "/questions/A_B/tickets/Билет 2.json",
+            "[" + question("c1", "./images/A_B/cut.jpg") + "]");
   QTemporaryDir target;
   const ImportReport report = ImportDataset(options(data.path(), target.path()));
-  EXPECT_EQ(report.skippedCount("questions whose picture cannot be read"), 1);
+  EXPECT_EQ(report.skippedCount("questions whose picture cannot be read"), 2);
   EXPECT_TRUE(report.text().contains("broken.jpg")) << report.text().toStdString();
+  EXPECT_TRUE(report.text().contains("cut.jpg")) << report.text().toStdString();
   EXPECT_FALSE(report.text().contains("photo.jpg")) << report.text().toStdString();
-  EXPECT_TRUE(QFileInfo::exists(target.path() + "/FILE/images/qphoto.gif"));
+  // Kept as it is, under the data set's own extension.
+  QFile kept(target.path() + "/FILE/images/qphoto.jpg");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), webp);
+  EXPECT_FALSE(QFileInfo::exists(target.path() + "/FILE/images/qcut.jpg"));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // until it is killed. The kill test of registration starts it, waits for the
 // byte it writes once it is ready, and kills it at a random moment.
 //   zorban-register-loop DIR [COUNT PREFIX]
-// With COUNT it stops after COUNT names "PREFIX i" (the classroom test runs
-// two at once).
+// With COUNT it stops after COUNT names "PREFIX i" (the shared-tree and
+// classroom tests run two at once). Each registration goes as the
+// registration dialog's does: under the lock of the user files.
 
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   auto records = std::make_unique<users::RecordFileIO>();
   if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
   for (int i = 0; count < 0 || i < count; ++i)
-    users::RegisterName(*records, ReadUserNames(), QStringLiteral("%1 %2").arg(prefix).arg(i));
+    if (users::RegisterUnderLock(*records, QStringLiteral("%1 %2").arg(prefix).arg(i)).number == 0)
+      return 1;
   return 0;
 }

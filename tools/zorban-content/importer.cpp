@@ -533,7 +533,7 @@ class Importer {
       question.job = static_cast<int>(jobs.size());
       questionJobs.insert(question.picture, question.job);
       jobs.push_back({question.source, targetPath(QStringLiteral("FILE/") + question.picture),
-                      kQuestionBox, false});
+                      kQuestionBox, false, true});
     }
     const int total = static_cast<int>(jobs.size());
     say(QStringLiteral("converting %1 pictures").arg(total));
@@ -562,8 +562,13 @@ class Importer {
     }
     unreadable.sort();
     report_.notes << unreadable;
-    for (Question& question : questionList_)
-      if (question.job >= 0 && !jobs[static_cast<size_t>(question.job)].done) question.option = 0;
+    for (Question& question : questionList_) {
+      if (question.job < 0) continue;
+      const PictureJob& job = jobs[static_cast<size_t>(question.job)];
+      if (!job.done) question.option = 0;
+      // A kept picture has the source's extension.
+      question.picture = QStringLiteral("images/") + QFileInfo(job.target).fileName();
+    }
     const auto failed = std::count_if(questionList_.begin(), questionList_.end(),
                                       [](const Question& q) { return q.option == 0; });
     skip(kQuestionPictureBad, static_cast<int>(failed));

@@ -1,12 +1,14 @@
 #include "tools/zorban-content/pictures.h"
 
 #include "platform/gifwriter.h"
+#include "tickets/datasetpictures.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QThread>
 
@@ -184,6 +186,35 @@ QImage ReduceColours(const QImage& source, int colours) {
   return image;
 }
 
+namespace {
+
+// Copies the job's picture unchanged when it may be kept; false when it
+// must be converted.
+bool keepShowable(PictureJob& job) {
+  QByteArray bytes;
+  QSize size;
+  if (!job.keepShowable || !tickets::ReadShowablePicture(job.source, &bytes, &size) ||
+      FitInto(size, job.box, job.enlarge) != size)
+    return false;
+  const QString suffix = QFileInfo(job.source).suffix().toLower();
+  const QFileInfo gif(job.target);
+  job.target = gif.path() + '/' + gif.completeBaseName() + '.' +
+               (suffix.isEmpty() ? QStringLiteral("jpg") : suffix);
+  QSaveFile file(job.target);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    job.error = file.errorString();
+  return true;
+}
+
+void makeReadableByAll(const QString& file) {
+  // Readable by every learner of the installation, as the other files of
+  // the tree.
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+}  // namespace
+
 void ConvertPictures(std::vector<PictureJob>& jobs, const std::function<void(int)>& progress) {
   std::atomic<size_t> next{0};
   std::atomic<int> finished{0};
@@ -192,18 +223,17 @@ void ConvertPictures(std::vector<PictureJob>& jobs, const std::function<void(int
     for (size_t i = next++; i < jobs.size(); i = next++) {
       PictureJob& job = jobs[i];
       QString error;
-      const QImage image = LoadPicture(job.source, job.box, job.enlarge, &error);
-      if (image.isNull()) {
+      if (keepShowable(job)) {
+        job.done = job.error.isEmpty();
+      } else if (const QImage image = LoadPicture(job.source, job.box, job.enlarge, &error);
+                 image.isNull()) {
         job.error = error;
       } else if (!platform::WriteGif(job.target, ReduceColours(image), &error)) {
         job.error = error;
       } else {
-        // Readable by every learner of the installation, as the other
-        // files of the tree.
-        QFile::setPermissions(job.target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
         job.done = true;
       }
+      if (job.done) makeReadableByAll(job.target);
       const int count = ++finished;
       if (progress) {
         std::lock_guard<std::mutex> lock(reporting);

@@ -1,6 +1,7 @@
 #pragma once
-// Pictures of the data set (SVG, PNG, JPEG, GIF) made into the GIF files
-// the program's picture controls and HTML views show.
+// Pictures of the data set (SVG, PNG, JPEG, WebP, GIF) made into the GIF
+// files the program's picture controls show; pictures for HTML views are
+// kept as they are where the program shows them.
 
 #include <QImage>
 #include <QSize>
@@ -30,7 +31,10 @@ struct PictureJob {
   QString target;  // full path of the GIF to write
   QSize box;
   bool enlarge = false;
-  // Filled by ConvertPictures.
+  // A JPEG, PNG or WebP that fits `box` is copied as it is, under the
+  // source's extension in place of the target's ".gif".
+  bool keepShowable = false;
+  // Filled by ConvertPictures; `target` names the file written.
   bool done = false;
   QString error{};
 };

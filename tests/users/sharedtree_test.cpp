@@ -1,0 +1,131 @@
+// Two programs on one content tree (two PCs sharing a folder): the lock of
+// the user files keeps their registrations apart, and a log-in keeps the
+// number it accepted whatever the other one stores meanwhile.
+
+#include "progress/progresshub.h"
+#include "shell/Ralv1.h"
+#include "tests/support/contentfixture.h"
+#include "tests/support/dialogscripts.h"
+#include "tests/tools/printers.h"
+#include "users/userfiles.h"
+#include "users/userfileslock.h"
+
+#include <QAction>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A registering program on `root` that registers `count` names "<tag> i";
+// returns when it is ready, so that the second one starts while the first
+// still registers.
+pid_t StartRegistering(const QString& root, int count, const QString& tag) {
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const QByteArray rootArg = root.toLocal8Bit();
+  const QByteArray countArg = QByteArray::number(count);
+  const QByteArray tagArg = tag.toUtf8();
+  char* const args[] = {const_cast<char*>(ZORBAN_REGISTER_LOOP), const_cast<char*>(rootArg.data()),
+                        const_cast<char*>(countArg.data()), const_cast<char*>(tagArg.data()),
+                        nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, ZORBAN_REGISTER_LOOP, &actions, nullptr, args, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  char ready = 0;
+  if (pid > 0 && ::read(out[0], &ready, 1) != 1) pid = -1;
+  ::close(out[0]);
+  return pid;
+}
+
+int Finish(pid_t pid) {
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SharedTree, TwoProgramsRegisteringAtOnceGetDistinctNumbersAndKeepEveryName) {
+  constexpr int kEach = 30;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    testing_support::ContentTree tree;
+    tree.writeUserFiles();
+    const pid_t a = StartRegistering(tree.root(), kEach, "А");
+    const pid_t b = StartRegistering(tree.root(), kEach, "Б");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+
+    const QStringList names = tree.readLines("Base/spisok.000");
+    ASSERT_EQ(names.size(), 1 + 2 * kEach) << names.join(", ").toStdString();
+    QSet<QString> expected;
+    for (int i = 0; i < kEach; ++i)
+      expected << QStringLiteral("А %1").arg(i) << QStringLiteral("Б %1").arg(i);
+    EXPECT_EQ(QSet<QString>(names.begin() + 1, names.end()), expected);
+    EXPECT_EQ(tree.readInts("Base/nomer.000").value(1), 2 * kEach);
+  }
+}
+
+TEST(SharedTree, TheLockIsTheTreesAndWaitsOnlyAsLongAsAsked) {
+  testing_support::ContentTree tree;
+  tree.writeUserFiles();
+  {
+    const auto held = users::UserFilesLock::Take();
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(users::UserFilesLock::Take(0ms));
+    EXPECT_EQ(tree.platform().boxTexts(),
+              QStringList{"Файлы пользователей заняты другой программой (Base/users.lock).\n"
+                          "Попробуйте повторить попытку."});
+  }
+  EXPECT_TRUE(users::UserFilesLock::Take(0ms));
+  // A tree that takes no lock file still registers and logs in.
+  QFile::setPermissions(tree.path("Base"), QFile::ReadOwner | QFile::ExeOwner);
+  tree.remove("Base/users.lock");
+  EXPECT_TRUE(users::UserFilesLock::Take(0ms));
+  QFile::setPermissions(tree.path("Base"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Learner A types his number; while he types his password another program
+// on the tree logs B in and stores B's number. A is still logged in as A,
+// and no lock is held while a dialog waits for the learner.
+TEST(SharedTree, ALogInKeepsTheNumberItAccepted) {
+  testing_support::ClearSettings();
+  testing_support::ContentTree tree;
+  tree.writeLines("Base/settings.ini", {"[General]", "PasswordMultiplier=37", "PasswordAddend=11"});
+  tree.writeUserFiles({"Администратор", "Алексеев А", "Борисов Б"}, 0, 2);
+  auto window = std::make_unique<TRalver>();
+  const QString passwordOfA = QString::number(UserPassword(1)).rightJustified(2, '0');
+  bool freeWhileTyping = true;
+  auto& dialogs = tree.platform().dialogs;
+  dialogs.push_back([&](QDialog& shown) {
+    freeWhileTyping &= users::UserFilesLock::Take(0ms).has_value();
+    return testing_support::TypeIntoLogin("1")(shown);
+  });
+  dialogs.push_back([&](QDialog& shown) {
+    freeWhileTyping &= users::UserFilesLock::Take(0ms).has_value();
+    tree.writeNumbers(2, 2);  // the other program's log-in of B
+    return testing_support::TypeIntoLogin(passwordOfA)(shown);
+  });
+  window->Ver1->trigger();
+  EXPECT_TRUE(freeWhileTyping);
+  ASSERT_TRUE(window->Progress->learner().has_value())
+      << tree.platform().boxTexts().join('\n').toStdString();
+  EXPECT_EQ(window->Progress->learner()->number, 1);
+  EXPECT_EQ(window->Progress->learner()->name, "Алексеев А");
+  window.reset();
+  testing_support::ClearSettings();
+}
+
+}  // namespace
