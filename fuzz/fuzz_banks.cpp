@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 1; i <= 3; ++i) (void)exam::PicturePath(texts[q + i]);
     }
   }
-  for (const auto loading : {content_tool::BankLoading::Unchanged, content_tool::BankLoading::DropBlank,
-                             content_tool::BankLoading::DropZero})
+  for (const auto loading :
+       {content_tool::BankLoading::Unchanged, content_tool::BankLoading::DropBlank,
+        content_tool::BankLoading::DropZero})
     (void)content_tool::LoadBank(lines, loading);
   return 0;
 }

@@ -19,8 +19,7 @@ QTemporaryDir& Dataset() {
 }
 
 const char* const kFiles[] = {"signs/signs.json", "markup/markup.json",
-                              "questions/A_B/tickets/Билет 1.json",
-                              "penalties/penalties.json"};
+                              "questions/A_B/tickets/Билет 1.json", "penalties/penalties.json"};
 
 void Write(const QString& relative, const QByteArray& bytes) {
   const QString path = Dataset().path() + '/' + relative;

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QProcess>
+#include <QScreen>
 #include <QUrl>
 
 namespace platform {
@@ -39,8 +39,8 @@ std::optional<QColor> DesktopPlatform::chooseColor(QWidget* owner, const QColor&
 }
 
 std::optional<QString> DesktopPlatform::chooseSaveFile(QWidget* owner, const QString& caption,
-                                                      const QString& suggested,
-                                                      const QString& filter) {
+                                                       const QString& suggested,
+                                                       const QString& filter) {
   const QString chosen = QFileDialog::getSaveFileName(owner, caption, suggested, filter);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
@@ -79,11 +79,12 @@ void DesktopPlatform::playSoundAsync(const QString& wavPath) {
                      if (status != QProcess::NormalExit || exitCode != 0) QApplication::beep();
                      player->deleteLater();
                    });
-  QObject::connect(player, &QProcess::errorOccurred, player, [player](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart) return;
-    QApplication::beep();
-    player->deleteLater();
-  });
+  QObject::connect(player, &QProcess::errorOccurred, player,
+                   [player](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     QApplication::beep();
+                     player->deleteLater();
+                   });
   player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   player->start(SoundPlayerPath(), {wavPath});
 }

@@ -33,7 +33,7 @@ std::optional<QColor> TestPlatform::chooseColor(QWidget*, const QColor& initial)
 }
 
 std::optional<QString> TestPlatform::chooseSaveFile(QWidget*, const QString& caption,
-                                                   const QString&, const QString&) {
+                                                    const QString&, const QString&) {
   saveCaptions.push_back(caption);
   if (saveFiles.empty()) return std::nullopt;
   // Swapped out rather than copied: GCC takes a copy of an optional string

@@ -12,13 +12,13 @@ namespace {
 using Names = std::initializer_list<QLatin1StringView>;
 
 const Names kVoidElements = {
-    QLatin1StringView("br"),    QLatin1StringView("img"),      QLatin1StringView("hr"),
-    QLatin1StringView("meta"),  QLatin1StringView("link"),     QLatin1StringView("input"),
-    QLatin1StringView("col"),   QLatin1StringView("area"),     QLatin1StringView("base"),
-    QLatin1StringView("param"), QLatin1StringView("wbr"),      QLatin1StringView("basefont"),
-    QLatin1StringView("frame"), QLatin1StringView("embed"),    QLatin1StringView("source"),
-    QLatin1StringView("track"), QLatin1StringView("isindex"),  QLatin1StringView("keygen"),
-    QLatin1StringView("html"),  QLatin1StringView("head"),     QLatin1StringView("body"),
+    QLatin1StringView("br"),      QLatin1StringView("img"),     QLatin1StringView("hr"),
+    QLatin1StringView("meta"),    QLatin1StringView("link"),    QLatin1StringView("input"),
+    QLatin1StringView("col"),     QLatin1StringView("area"),    QLatin1StringView("base"),
+    QLatin1StringView("param"),   QLatin1StringView("wbr"),     QLatin1StringView("basefont"),
+    QLatin1StringView("frame"),   QLatin1StringView("embed"),   QLatin1StringView("source"),
+    QLatin1StringView("track"),   QLatin1StringView("isindex"), QLatin1StringView("keygen"),
+    QLatin1StringView("html"),    QLatin1StringView("head"),    QLatin1StringView("body"),
     QLatin1StringView("!doctype")};
 
 // What Qt lays out as a frame or a nested block: the costly levels.
@@ -37,11 +37,11 @@ const Names kOptionalEnd = {
 
 // Where a line may break besides white space.
 const Names kBlockBreaks = {
-    QLatin1StringView("p"),  QLatin1StringView("br"), QLatin1StringView("hr"),
-    QLatin1StringView("li"), QLatin1StringView("dt"), QLatin1StringView("dd"),
-    QLatin1StringView("td"), QLatin1StringView("th"), QLatin1StringView("tr"),
-    QLatin1StringView("h1"), QLatin1StringView("h2"), QLatin1StringView("h3"),
-    QLatin1StringView("h4"), QLatin1StringView("h5"), QLatin1StringView("h6"),
+    QLatin1StringView("p"),   QLatin1StringView("br"),      QLatin1StringView("hr"),
+    QLatin1StringView("li"),  QLatin1StringView("dt"),      QLatin1StringView("dd"),
+    QLatin1StringView("td"),  QLatin1StringView("th"),      QLatin1StringView("tr"),
+    QLatin1StringView("h1"),  QLatin1StringView("h2"),      QLatin1StringView("h3"),
+    QLatin1StringView("h4"),  QLatin1StringView("h5"),      QLatin1StringView("h6"),
     QLatin1StringView("pre"), QLatin1StringView("address"), QLatin1StringView("caption")};
 
 // Text inside these is never laid out.
@@ -117,7 +117,8 @@ class PageScan {
   void countLines(qsizetype from, qsizetype to) {
     for (qsizetype i = from; i < to; ++i) {
       const QChar c = html_.at(i);
-      if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= to || html_.at(i + 1) != QLatin1Char('\n'))))
+      if (c == QLatin1Char('\n') ||
+          (c == QLatin1Char('\r') && (i + 1 >= to || html_.at(i + 1) != QLatin1Char('\n'))))
         ++line_;
     }
   }
@@ -210,13 +211,14 @@ class PageScan {
 
 std::optional<PageLimitBreach> MeasurePage(qsizetype bytes, const QString& html) {
   if (bytes > kMaxPageBytes)
-    return PageLimitBreach{
-        0, QStringLiteral("файл больше %1 МБ").arg(kMaxPageBytes / (1024 * 1024))};
+    return PageLimitBreach{0,
+                           QStringLiteral("файл больше %1 МБ").arg(kMaxPageBytes / (1024 * 1024))};
   return PageScan(html).run();
 }
 
 QString RefusedPageText(const QString& path, const PageLimitBreach& breach) {
-  const QString where = breach.line > 0 ? QStringLiteral(", строка %1").arg(breach.line) : QString();
+  const QString where =
+      breach.line > 0 ? QStringLiteral(", строка %1").arg(breach.line) : QString();
   return QStringLiteral("Страница %1 не показана: %2%3.").arg(path, breach.reason, where);
 }
 

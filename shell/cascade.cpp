@@ -52,7 +52,7 @@ void CascadeChildren(QMdiArea* area) {
   // title bar, so Qt's own cascade would shrink it to one.
   const QList<QMdiSubWindow*> children = area->subWindowList(QMdiArea::StackingOrder);
   if (children.isEmpty()) return;
-  PlaceChildren(children, CascadeGeometry(area->viewport()->size(),
-                                          static_cast<int>(children.size()),
-                                          TitleBarHeight(children.front())));
+  PlaceChildren(children,
+                CascadeGeometry(area->viewport()->size(), static_cast<int>(children.size()),
+                                TitleBarHeight(children.front())));
 }

@@ -60,8 +60,8 @@ void SetItemHeight(QComboBox* box, int height) {
 
 void CentreOnScreen(QWidget* window) {
   if (const QScreen* shown = window->screen())
-    window->move(shown->geometry().center() - QPoint(window->frameGeometry().width() / 2,
-                                                     window->frameGeometry().height() / 2));
+    window->move(shown->geometry().center() -
+                 QPoint(window->frameGeometry().width() / 2, window->frameGeometry().height() / 2));
 }
 
 }  // namespace users

@@ -82,10 +82,11 @@ int main(int argc, char* argv[]) {
   window.setCentralWidget(area);
   auto* page = new QTextBrowser;
   page->setSearchPaths({QCoreApplication::applicationDirPath()});
-  page->setHtml(QStringLiteral("<html><body><h3>Предупреждающие знаки</h3>"
-                               "<p><img src=\"FILE/TrafficSigns/images/ts010101.gif\"></p>"
-                               "<p>Знак предупреждает о приближении к опасному участку.</p>"
-                               "</body></html>"));
+  page->setHtml(
+      QStringLiteral("<html><body><h3>Предупреждающие знаки</h3>"
+                     "<p><img src=\"FILE/TrafficSigns/images/ts010101.gif\"></p>"
+                     "<p>Знак предупреждает о приближении к опасному участку.</p>"
+                     "</body></html>"));
   QMdiSubWindow* child = area->addSubWindow(page);
   child->showMaximized();
   if (QCoreApplication::arguments().contains(QLatin1String("--quit-after-start")))

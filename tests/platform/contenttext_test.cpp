@@ -1,8 +1,8 @@
 #include "platform/contenttext.h"
 #include "platform/contenterror.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -93,7 +93,8 @@ TEST(ContentTextTest, AWriteCutShortKeepsTheOldFile) {
   }
   EXPECT_TRUE(message.contains(path)) << message.toStdString();
   // Said plainly, not "Unknown error".
-  EXPECT_TRUE(message.contains(QStringLiteral("больше предельного размера файлов"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("больше предельного размера файлов")))
+      << message.toStdString();
   EXPECT_EQ(platform::ReadContentLines(path), QStringList{"old"});
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"spisok.000"});
 }
@@ -105,7 +106,8 @@ TEST(ContentTextTest, AReplacedFileKeepsItsMode) {
   const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
   ASSERT_TRUE(QFile::setPermissions(path, mode));
   platform::WriteContentBytes(path, "new");
-  EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
+  EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            mode);
 }
 
 TEST(ContentTextTest, StaleNewFilesOfCutSavesAreRemoved) {
@@ -119,13 +121,14 @@ TEST(ContentTextTest, StaleNewFilesOfCutSavesAreRemoved) {
     ASSERT_TRUE(file.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime));
   };
   make("spisok.000", 3600);
-  make("spisok.000.aB3xQz", 120);   // a save cut short: removed
-  make("spisok.000.Qw12Er", 10);    // a save perhaps still running: kept
-  make("notes.txt.backup", 3600);   // no "notes.txt" beside it: not ours
-  make("result1.cds.kept", 3600);   // not our pattern
+  make("spisok.000.aB3xQz", 120);  // a save cut short: removed
+  make("spisok.000.Qw12Er", 10);   // a save perhaps still running: kept
+  make("notes.txt.backup", 3600);  // no "notes.txt" beside it: not ours
+  make("result1.cds.kept", 3600);  // not our pattern
   platform::RemoveStaleTemporaryFiles(dir.path(), now);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-            (QStringList{"notes.txt.backup", "result1.cds.kept", "spisok.000", "spisok.000.Qw12Er"}));
+  EXPECT_EQ(
+      QDir(dir.path()).entryList(QDir::Files),
+      (QStringList{"notes.txt.backup", "result1.cds.kept", "spisok.000", "spisok.000.Qw12Er"}));
 }
 
 }  // namespace

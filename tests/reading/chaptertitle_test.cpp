@@ -135,7 +135,8 @@ TEST(PageTextTest, ByteOrderMarksAndUnknownCharsets) {
 
 TEST(PageTextTest, AMarkCountsOnlyWhenTheRestOfTheBytesAgree) {
   const QString title = QStringLiteral("Разметка");
-  const QString page = QStringLiteral("<meta charset=\"windows-1251\"><title>%1</title>").arg(title);
+  const QString page =
+      QStringLiteral("<meta charset=\"windows-1251\"><title>%1</title>").arg(title);
   const QByteArray utf8Mark("\xEF\xBB\xBF");
   const struct {
     const char* name;

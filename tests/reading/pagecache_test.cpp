@@ -1,8 +1,8 @@
 // What the reader keeps of the pages it has shown: the picture cache and
 // the kept documents of a view that keeps its pages.
 
-#include "reading/CppWebBrowser.h"
 #include "reading/pagecache.h"
+#include "reading/CppWebBrowser.h"
 #include "tests/reading/browserfixture.h"
 #include "tests/support/contentfixture.h"
 

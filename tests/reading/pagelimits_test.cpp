@@ -1,8 +1,8 @@
 // Pages the HTML view refuses before Qt lays them out: the measure itself,
 // and the view showing the refusal in place of the page.
 
-#include "reading/CppWebBrowser.h"
 #include "reading/pagelimits.h"
+#include "reading/CppWebBrowser.h"
 #include "tests/support/contentfixture.h"
 
 #include "platform/contentpaths.h"
@@ -45,12 +45,11 @@ std::vector<Shape> RefusedShapes() {
        "слово длиннее 10000"},
       {"pictures without a space", head + Repeat("<img src=\"a.gif\">", 50000), 0, 2,
        "рисунков в одном абзаце"},
-      {"a word of pictures and letters", head + Repeat("<img src=\"a.gif\">xxxxxxxxxx", 1000), 0,
-       2, "слово длиннее 10000"},
+      {"a word of pictures and letters", head + Repeat("<img src=\"a.gif\">xxxxxxxxxx", 1000), 0, 2,
+       "слово длиннее 10000"},
       {"pictures in one paragraph", head + Repeat("<img src=\"a.gif\"> ", 5000), 0, 2,
        "рисунков в одном абзаце"},
-      {"more than 2 MB", head + Repeat("word ", 100), reading::kMaxPageBytes + 1, 0,
-       "больше 2 МБ"},
+      {"more than 2 MB", head + Repeat("word ", 100), reading::kMaxPageBytes + 1, 0, "больше 2 МБ"},
   };
 }
 
@@ -60,7 +59,8 @@ TEST(PageLimitsTest, RefusesEveryShapeThatFreezesTheLayout) {
     const auto breach = MeasurePage(shape.bytes ? shape.bytes : shape.html.size(), shape.html);
     ASSERT_TRUE(breach);
     EXPECT_EQ(breach->line, shape.line);
-    EXPECT_TRUE(breach->reason.contains(QString::fromUtf8(shape.reason))) << breach->reason.toStdString();
+    EXPECT_TRUE(breach->reason.contains(QString::fromUtf8(shape.reason)))
+        << breach->reason.toStdString();
   }
 }
 

@@ -11,8 +11,8 @@
 #include "reading/PDD.h"
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
-#include "widgets/speedbutton.h"
 #include "tests/support/contentfixture.h"
+#include "widgets/speedbutton.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 
 #include "shell/cascade.h"
 #include "platform/notices.h"
+#include "reading/PDD.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
-#include "reading/PDD.h"
 #include "training/BILET.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 #include "reading/PDD.h"
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
-#include "widgets/speedbutton.h"
 #include "tests/support/contentfixture.h"
 #include "training/BILET.h"
+#include "widgets/speedbutton.h"
 
 #include <QAction>
 #include <QApplication>

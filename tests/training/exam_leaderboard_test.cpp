@@ -334,8 +334,9 @@ TEST_F(LeaderboardSaveTest, AReadOnlyTableIsRefusedAndKept) {
   const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther;
   ASSERT_TRUE(QFile::setPermissions(path(), readOnly));
-  const QString message =
-      ContentErrorOf([&] { leaderboard::WriteTableFile(path(), TableOf({9, 8, 3})); });
+  const QString message = ContentErrorOf([&] {
+    leaderboard::WriteTableFile(path(), TableOf({9, 8, 3}));
+  });
   EXPECT_EQ(message,
             QStringLiteral("Не удается записать файл %1: файл только для чтения").arg(path()));
   EXPECT_EQ(bytes(), before);

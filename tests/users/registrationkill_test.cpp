@@ -82,8 +82,8 @@ TEST(RegistrationKillTest, NoNumberIsLostWhereverARegistrationIsCut) {
     ASSERT_TRUE(last == lines - 1 || last == lines) << "last " << last << ", lines " << lines;
     ASSERT_EQ(users::NumberToHandOut(last, lines), lines);
   }
-  std::cout << cutBeforeTheName << " of " << kKills
-            << " kills fell between the number and the name" << std::endl;
+  std::cout << cutBeforeTheName << " of " << kKills << " kills fell between the number and the name"
+            << std::endl;
 }
 
 }  // namespace

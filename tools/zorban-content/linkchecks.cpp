@@ -20,10 +20,10 @@ void CheckLinksLeavingTree(const QString& root, std::vector<Finding>& findings) 
     const QFileInfo entry(entries.next());
     if (!entry.isSymLink() || platform::IsInsideTree(root, entry.filePath())) continue;
     found.push_back({tree.relativeFilePath(entry.filePath()), 0,
-                        QStringLiteral("symbolic link to %1 leads out of the content tree; the "
-                                       "program neither reads nor writes through it")
-                            .arg(entry.symLinkTarget()),
-                        false});
+                     QStringLiteral("symbolic link to %1 leads out of the content tree; the "
+                                    "program neither reads nor writes through it")
+                         .arg(entry.symLinkTarget()),
+                     false});
   }
   std::sort(found.begin(), found.end(),
             [](const Finding& a, const Finding& b) { return a.path < b.path; });

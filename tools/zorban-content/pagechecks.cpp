@@ -29,7 +29,8 @@ QStringList CheckPageBytes(const QByteArray& bytes, const QString& shownPath,
   }
   const QString html = reading::DecodePage(bytes);
   if (const auto breach = reading::MeasurePage(bytes.size(), html))
-    problem(breach->line, QStringLiteral("the HTML view refuses this page: %1").arg(breach->reason));
+    problem(breach->line,
+            QStringLiteral("the HTML view refuses this page: %1").arg(breach->reason));
   return platform::SplitContentLines(html);
 }
 
