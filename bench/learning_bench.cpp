@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "bench/support/latencies.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -156,9 +158,7 @@ void BM_StarAndPlaceWrites(benchmark::State& state) {
   QElapsedTimer flush;
   flush.start();
   s.store.flush();
-  std::sort(millis.begin(), millis.end());
-  state.counters["median_ms"] = millis[millis.size() / 2];
-  state.counters["p95_ms"] = millis[millis.size() * 95 / 100];
+  CountLatencies(state, millis);
   state.counters["flush_all_ms"] = static_cast<double>(flush.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_StarAndPlaceWrites)->Iterations(500)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "bench/support/latencies.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -249,10 +251,7 @@ void BM_RecordOneAnswer(benchmark::State& state) {
     if (n % 10 == 0) store.flush();
   }
   store.flush();
-  std::sort(millis.begin(), millis.end());
-  state.counters["median_ms"] = millis[millis.size() / 2];
-  state.counters["p95_ms"] = millis[millis.size() * 95 / 100];
-  state.counters["max_ms"] = millis.back();
+  CountLatencies(state, millis);
 }
 BENCHMARK(BM_RecordOneAnswer)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -274,9 +273,7 @@ void BM_RecordOneAnswerDurably(benchmark::State& state) {
     if (!store.flush()) state.SkipWithError("not written");
     millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
-  std::sort(millis.begin(), millis.end());
-  state.counters["median_ms"] = millis[millis.size() / 2];
-  state.counters["p95_ms"] = millis[millis.size() * 95 / 100];
+  CountLatencies(state, millis);
 }
 BENCHMARK(BM_RecordOneAnswerDurably)
     ->Arg(0)
