@@ -1,5 +1,7 @@
 #include "classroom/outbox.h"
 
+#include "platform/connectionname.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -8,8 +10,6 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
-
-#include <atomic>
 
 namespace classroom {
 
@@ -25,11 +25,6 @@ const char* const kSchema[] = {
     " name TEXT NOT NULL, registered_at BIGINT NOT NULL, PRIMARY KEY (server, number))",
 };
 
-QString NewConnectionName() {
-  static std::atomic<int> counter{0};
-  return QStringLiteral("outbox-%1").arg(++counter);
-}
-
 }  // namespace
 
 QString DefaultOutboxPath() {
@@ -38,7 +33,9 @@ QString DefaultOutboxPath() {
 }
 
 Outbox::Outbox(QString path, QString server)
-    : path_(std::move(path)), server_(std::move(server)), connectionName_(NewConnectionName()) {}
+    : path_(std::move(path)),
+      server_(std::move(server)),
+      connectionName_(platform::UniqueConnectionName(QStringLiteral("outbox"))) {}
 
 Outbox::~Outbox() {
   if (QSqlDatabase::contains(connectionName_)) {

@@ -1,11 +1,10 @@
 #include "classroom/registrationlock.h"
 
 #include "classroom/serverconnection.h"
+#include "platform/connectionname.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <atomic>
 
 namespace classroom {
 
@@ -14,16 +13,11 @@ namespace {
 // One number for the whole classroom: "ZORB" in ASCII.
 constexpr qint64 kRegistrationLockKey = 0x5A4F5242;
 
-QString NewConnectionName() {
-  static std::atomic<int> counter{0};
-  return QStringLiteral("registration-lock-%1").arg(++counter);
-}
-
 }  // namespace
 
 RegistrationLock::RegistrationLock(const ServerSettings& settings) {
   if (!settings.configured()) return;
-  connectionName_ = NewConnectionName();
+  connectionName_ = platform::UniqueConnectionName(QStringLiteral("registration-lock"));
   QSqlError error;
   if (!OpenServerConnection(settings, connectionName_, &error)) {
     fault_ = ServerFaultReason(error);

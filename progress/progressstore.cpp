@@ -4,6 +4,7 @@
 #include "classroom/outbox.h"
 #include "classroom/serverconnection.h"
 #include "learning/learningstore.h"
+#include "platform/connectionname.h"
 #include "progress/progresswriter.h"
 #include "progress/storestatements.h"
 
@@ -13,8 +14,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
-
-#include <atomic>
 
 namespace progress {
 
@@ -46,11 +45,6 @@ QString Text(const QString& text) { return text.isNull() ? QStringLiteral("") : 
 bool HasWriteBit(const QFileInfo& info) {
   const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   return (info.permissions() & writable) != 0;
-}
-
-QString NewConnectionName() {
-  static std::atomic<int> counter{0};
-  return QStringLiteral("progress-%1").arg(++counter);
 }
 
 StoreLocation FileLocation(QString path) {
@@ -106,7 +100,9 @@ QString FaultReason(const QSqlError& error) {
 ProgressStore::ProgressStore(QString path) : ProgressStore(FileLocation(std::move(path))) {}
 
 ProgressStore::ProgressStore(StoreLocation location)
-    : location_(std::move(location)), path_(location_.path), connectionName_(NewConnectionName()) {}
+    : location_(std::move(location)),
+      path_(location_.path),
+      connectionName_(platform::UniqueConnectionName(QStringLiteral("progress"))) {}
 
 ProgressStore::~ProgressStore() {
   writer_.reset();  // writes what is still queued

@@ -1,12 +1,11 @@
 #include "progress/progresswriter.h"
 
+#include "platform/connectionname.h"
 #include "progress/storestatements.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <atomic>
 
 namespace progress {
 
@@ -14,16 +13,11 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 1000;
 
-QString NewConnectionName() {
-  static std::atomic<int> counter{0};
-  return QStringLiteral("progress-writer-%1").arg(++counter);
-}
-
 }  // namespace
 
 ProgressWriter::ProgressWriter(QString path, FailureHandler failed)
     : path_(std::move(path)),
-      connectionName_(NewConnectionName()),
+      connectionName_(platform::UniqueConnectionName(QStringLiteral("progress-writer"))),
       failed_(std::move(failed)),
       context_(std::make_unique<QObject>()) {
   thread_ = std::thread([this] { run(); });
