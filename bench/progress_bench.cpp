@@ -208,21 +208,24 @@ class DiskLoad {
   QProcess filler_;
 };
 
+// The n-th answer of the write benchmarks, given now.
+TicketAnswerEvent NthAnswer(int n) {
+  return {QStringLiteral("q%1").arg(n % 800), 1, n % 3 != 0, tickets::StudyMode::Ticket,
+          QDateTime::currentDateTime()};
+}
+
 // One answer as the window gives it: queued, the window goes on. Argument 1
 // runs it while another program fills the disk.
 void BM_RecordOneAnswer(benchmark::State& state) {
   ScratchStore scratch;
   ProgressStore& store = scratch.store;
-  const int learner = scratch.learner;
   const DiskLoad load(state.range(0) != 0);
   std::vector<double> millis;
   int n = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    const bool queued =
-        store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
-                                     tickets::StudyMode::Ticket, QDateTime::currentDateTime()});
+    const bool queued = store.recordAnswer(scratch.learner, NthAnswer(++n));
     millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (!queued) state.SkipWithError("not queued");
     // A learner's next key comes after the question is read.
@@ -238,15 +241,13 @@ BENCHMARK(BM_RecordOneAnswer)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::
 void BM_RecordOneAnswerDurably(benchmark::State& state) {
   ScratchStore scratch;
   ProgressStore& store = scratch.store;
-  const int learner = scratch.learner;
   const DiskLoad load(state.range(0) != 0);
   std::vector<double> millis;
   int n = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
-                                 tickets::StudyMode::Ticket, QDateTime::currentDateTime()});
+    store.recordAnswer(scratch.learner, NthAnswer(++n));
     if (!store.flush()) state.SkipWithError("not written");
     millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }

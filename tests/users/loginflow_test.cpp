@@ -2,7 +2,6 @@
 // through them: the scripted modal steps type into the dialogs and press
 // their buttons, the main window answers the notices.
 
-#include "platform/contentpaths.h"
 #include "tests/users/usersfixture.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
@@ -87,11 +86,6 @@ struct Leaving {
   const char* what;
   Script leave;
 };
-
-// The box of a user file that would not open.
-QString OpenFailure(const QString& fileName) {
-  return "Ошибка 0 обнаружена при открытии файла \n" + ResolveContentPath(ProgramDir, fileName);
-}
 
 class LoginFlowTest : public UsersTest {
  protected:
