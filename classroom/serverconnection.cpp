@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #ifdef ZORBAN_HAVE_LIBPQ
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #endif
 
@@ -40,6 +41,25 @@ PGconn* Handle(const QSqlDatabase& db) {
     return nullptr;
   return *static_cast<PGconn* const*>(handle.data());
 }
+
+// libpq is not linked: its TLS and Kerberos libraries would load with every
+// start of the program. A PostgreSQL handle means the Qt driver has loaded
+// it, so the function is taken from there.
+template <typename Function>
+Function* FromLibpq(const char* name) {
+  static void* const library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+  return library ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
+}
+
+ConnStatusType StatusOf(PGconn* connection) {
+  static auto* const status = FromLibpq<decltype(PQstatus)>("PQstatus");
+  return status ? status(connection) : CONNECTION_OK;
+}
+
+int SocketOf(PGconn* connection) {
+  static auto* const socket = FromLibpq<decltype(PQsocket)>("PQsocket");
+  return socket ? socket(connection) : -1;
+}
 #endif
 
 }  // namespace
@@ -69,7 +89,7 @@ bool OpenServerConnection(const ServerSettings& settings, const QString& name, Q
 bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error) {
   if (!db.isOpen() || error.type() == QSqlError::ConnectionError) return true;
 #ifdef ZORBAN_HAVE_LIBPQ
-  if (PGconn* connection = Handle(db); connection && PQstatus(connection) == CONNECTION_BAD)
+  if (PGconn* connection = Handle(db); connection && StatusOf(connection) == CONNECTION_BAD)
     return true;
 #endif
   // 08: connection exceptions; 57P01..03: the server shutting down or
@@ -87,7 +107,7 @@ QString ServerFaultReason(const QSqlError& error) {
 
 int ConnectionSocket(const QSqlDatabase& db) {
 #ifdef ZORBAN_HAVE_LIBPQ
-  if (PGconn* connection = Handle(db)) return PQsocket(connection);
+  if (PGconn* connection = Handle(db)) return SocketOf(connection);
 #else
   Q_UNUSED(db);
 #endif
