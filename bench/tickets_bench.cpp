@@ -20,6 +20,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "bench/support/latencies.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,15 +97,20 @@ void BM_LoadTicketBank(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTicketBank)->Unit(benchmark::kMillisecond);
 
+// The window on the bench tree's bank, at the size of a learner's screen.
+void ShowWithTheBank(TTicketsWindow& window) {
+  window.setBank(tickets::LoadTicketBank(Tree().root()));
+  window.resize(1280, 1000);
+  window.show();
+}
+
 // One question after another of the bank, those with pictures first; the
 // median is the figure to hold to.
 void BM_ShowQuestion(benchmark::State& state) {
   platform::ScopedTestPlatform platform;
   platform->contentRoot = Tree().root();
   TTicketsWindow window;
-  window.setBank(tickets::LoadTicketBank(Tree().root()));
-  window.resize(1280, 1000);
-  window.show();
+  ShowWithTheBank(window);
   QStringList ids;
   for (const auto& q : window.bank().questions)
     if (!q.picture.isEmpty()) ids << q.id;
@@ -116,8 +123,7 @@ void BM_ShowQuestion(benchmark::State& state) {
                           tickets::StudyMode::Ticket);
     times.push_back(timer.nsecsElapsed() / 1e6);
   }
-  std::sort(times.begin(), times.end());
-  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  CountLatencies(state, times);
   state.SetLabel("questions with pictures");
 }
 BENCHMARK(BM_ShowQuestion)->Unit(benchmark::kMillisecond)->Iterations(400);
@@ -214,9 +220,7 @@ void BM_ExamStartInWindow(benchmark::State& state) {
   platform::ScopedTestPlatform platform;
   platform->contentRoot = Tree().root();
   TTicketsWindow window;
-  window.setBank(tickets::LoadTicketBank(Tree().root()));
-  window.resize(1280, 1000);
-  window.show();
+  ShowWithTheBank(window);
   for (auto _ : state) {
     platform->answers = {platform::Answer::Yes};
     platform->now = platform->now.addMSecs(1);  // another draw each time

@@ -10,8 +10,7 @@ TStatisticsWindow* LinkedProgressWindows::statistics(const QString& learnerName,
   return new TStatisticsWindow(learnerName, statistics);
 }
 
-TReportWindow* LinkedProgressWindows::report(std::vector<ReportRow> rows,
-                                             OpenLearner openLearner) {
+TReportWindow* LinkedProgressWindows::report(std::vector<ReportRow> rows, OpenLearner openLearner) {
   return new TReportWindow(std::move(rows), std::move(openLearner));
 }
 

@@ -7,11 +7,15 @@
 #include <QFileInfo>
 #include <QPluginLoader>
 
+#include <optional>
+
 namespace progress {
 namespace {
 
 // Set once: the windows stay loaded until the program ends.
 ProgressWindows* windows = nullptr;
+// Where the module is looked for; the program's own folders unless set.
+std::optional<QStringList> folders;
 
 }  // namespace
 
@@ -41,7 +45,7 @@ ProgressWindows* LoadProgressWindows(const QStringList& folders, QString& proble
 ProgressWindows* AvailableProgressWindows() {
   if (windows) return windows;
   QString problem;
-  windows = LoadProgressWindows(ProgressWindowsFolders(), problem);
+  windows = LoadProgressWindows(folders ? *folders : ProgressWindowsFolders(), problem);
   if (!windows)
     platform::showMessage(
         platform::kApplicationTitle,
@@ -51,5 +55,7 @@ ProgressWindows* AvailableProgressWindows() {
 }
 
 void UseLinkedProgressWindows(ProgressWindows* linked) { windows = linked; }
+
+void LookForProgressWindowsIn(QStringList where) { folders = std::move(where); }
 
 }  // namespace progress

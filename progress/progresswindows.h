@@ -42,8 +42,10 @@ ProgressWindows* LoadProgressWindows(const QStringList& folders, QString& proble
 // When the module cannot be had a box says why and the result is nullptr;
 // it is tried again the next time.
 ProgressWindows* AvailableProgressWindows();
-// A program that links the windows in: no module is ever loaded.
+// A program that links the windows in: no module is ever loaded. nullptr
+// goes back to the module, looked for in `folders`.
 void UseLinkedProgressWindows(ProgressWindows* windows);
+void LookForProgressWindowsIn(QStringList folders);
 
 }  // namespace progress
 
