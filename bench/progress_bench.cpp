@@ -11,13 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include "bench/support/benchstores.h"
+#include "bench/support/diskload.h"
 #include "bench/support/latencies.h"
 
 #include <benchmark/benchmark.h>
@@ -183,30 +183,6 @@ void BM_ReportFirstPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReportFirstPaint)->Unit(benchmark::kMillisecond);
-
-// Another program filling the disk of the temporary folder (synced 4 MiB
-// writes), for the benchmarks' disk-load mode.
-class DiskLoad {
- public:
-  explicit DiskLoad(bool on) {
-    if (!on) return;
-    filler_.start(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"), QStringLiteral("while :; do dd if=/dev/zero of=%1 bs=4M count=64 "
-                                              "conv=fsync status=none; done")
-                                   .arg(dir_.filePath(QStringLiteral("fill")))});
-    filler_.waitForStarted();
-  }
-  ~DiskLoad() {
-    if (filler_.state() == QProcess::NotRunning) return;
-    filler_.kill();
-    filler_.waitForFinished();
-  }
-
- private:
-  QTemporaryDir dir_;
-  QProcess filler_;
-};
 
 // The n-th answer of the write benchmarks, given now.
 TicketAnswerEvent NthAnswer(int n) {
