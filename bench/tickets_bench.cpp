@@ -36,8 +36,6 @@
 
 #include "bench/support/latencies.h"
 
-#include "bench/support/latencies.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -21,7 +21,7 @@ std::optional<QStringList> folders;
 
 QStringList ProgressWindowsFolders() {
   const QString programDir = QCoreApplication::applicationDirPath();
-  return {programDir, QDir::cleanPath(programDir + QStringLiteral("/../lib/zorban"))};
+  return {programDir, QDir::cleanPath(programDir + QStringLiteral("/../lib/zorban/plugins"))};
 }
 
 ProgressWindows* LoadProgressWindows(const QStringList& folders, QString& problem) {
