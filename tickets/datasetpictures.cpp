@@ -9,7 +9,12 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace tickets {
 
@@ -85,6 +90,51 @@ bool ReadShowablePicture(const QString& file, QByteArray* bytes, QSize* size) {
   *size = image.size();
   *bytes = std::move(data);
   return true;
+}
+
+std::shared_ptr<const ShowablePictures::Picture> ShowablePictures::read(const QString& file) {
+  std::promise<std::shared_ptr<const Picture>> promise;
+  std::shared_future<std::shared_ptr<const Picture>> result;
+  bool mine = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto known = pictures_.constFind(file);
+    mine = known == pictures_.constEnd();
+    result = mine ? pictures_.insert(file, promise.get_future().share()).value() : *known;
+  }
+  if (mine) {
+    auto picture = std::make_shared<Picture>();
+    picture->showable = ReadShowablePicture(file, &picture->bytes, &picture->size);
+    promise.set_value(std::move(picture));
+  }
+  return result.get();
+}
+
+void RunOnThreads(int count, int threads, const std::function<void(int)>& work) {
+  if (threads <= 0) threads = std::max(1, QThread::idealThreadCount());
+  threads = std::min(threads, count);
+  std::atomic<int> next{0};
+  std::mutex failing;
+  int failedAt = count;  // the first index that threw, as a serial run would stop there
+  std::exception_ptr failure;
+  auto drain = [&] {
+    for (int i = next++; i < count; i = next++) {
+      try {
+        work(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(failing);
+        if (i < failedAt) {
+          failedAt = i;
+          failure = std::current_exception();
+        }
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(drain);
+  drain();
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace tickets
