@@ -14,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString kSample = QStringLiteral(ZORBAN_SOURCE_DIR "/content");
@@ -26,6 +29,15 @@ QString dataSet() {
 QString category() {
   const QString named = qEnvironmentVariable("ZORBAN_IMPORT_CATEGORY");
   return named.isEmpty() ? QStringLiteral("A_B") : named;
+}
+
+// A new tree for each import, all removed when the program ends: ext4
+// passes over inodes freed in the last half minute when it creates files,
+// so removing a tree between imports would slow down the next one.
+QString newTree() {
+  static std::vector<std::unique_ptr<QTemporaryDir>> trees;
+  trees.push_back(std::make_unique<QTemporaryDir>());
+  return trees.back()->path();
 }
 
 bool haveDataSet(benchmark::State& state) {
@@ -41,11 +53,11 @@ void BM_ImportCategory(benchmark::State& state) {
   if (!haveDataSet(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir target;
+    const QString target = newTree();
     state.ResumeTiming();
     content_tool::ImportOptions options;
     options.dataset = dataSet();
-    options.target = target.path();
+    options.target = target;
     options.sample = kSample;
     options.category = category();
     benchmark::DoNotOptimize(content_tool::ImportDataset(options));
@@ -62,9 +74,9 @@ void BM_ImportTicketsAlone(benchmark::State& state) {
   if (!haveDataSet(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir target;
+    const QString target = newTree();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(tickets::ImportTickets(dataSet(), category(), target.path()));
+    benchmark::DoNotOptimize(tickets::ImportTickets(dataSet(), category(), target));
   }
 }
 BENCHMARK(BM_ImportTicketsAlone)

@@ -73,6 +73,30 @@ QString PictureCopyName(const QString& file) {
   return QFileInfo(file).completeBaseName().replace(unsafe, QStringLiteral("_"));
 }
 
+bool IsJpegCutShort(const QByteArray& bytes) {
+  if (!bytes.startsWith("\xFF\xD8\xFF")) return false;
+  const auto byte = [&bytes](qsizetype at) { return static_cast<uchar>(bytes.at(at)); };
+  // The segments before the picture data, each with its length (an Exif
+  // thumbnail inside one has markers of its own), up to the scan.
+  qsizetype at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (byte(at) != 0xFF) return true;
+    const uchar marker = byte(at + 1);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    const qsizetype length = (byte(at + 2) << 8) | byte(at + 3);
+    at += 2 + length;
+    if (marker == 0xDA) return bytes.indexOf("\xFF\xD9", at) < 0;
+  }
+  return true;
+}
+
 bool ReadShowablePicture(const QString& file, QByteArray* bytes, QSize* size) {
   static const QList<QByteArray> kShownAsIs = {"jpeg", "png", "webp"};
   // A FIFO or a device would block the read.
@@ -83,7 +107,7 @@ bool ReadShowablePicture(const QString& file, QByteArray* bytes, QSize* size) {
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  if (!kShownAsIs.contains(reader.format())) return false;
+  if (!kShownAsIs.contains(reader.format()) || IsJpegCutShort(data)) return false;
   // Decoded in full, so that a damaged picture is never kept.
   const QImage image = reader.read();
   if (image.isNull()) return false;

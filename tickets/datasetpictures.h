@@ -43,6 +43,12 @@ class DatasetPictures {
 // with everything but Latin letters, digits, '_' and '-' made '_'.
 QString PictureCopyName(const QString& file);
 
+// Whether the bytes are a JPEG picture cut short: Qt decodes one, the
+// missing part grey, with a warning only; a JPEG ends with its end marker
+// after the picture data. Readers of the other formats fail on their own.
+bool IsJpegCutShort(const QByteArray& bytes);
+inline const QString kCutShort = QStringLiteral("the JPEG picture is cut short (no end marker)");
+
 // Whether the program shows the picture file as it is: a JPEG, PNG or WebP
 // (told by content, whatever the file's name) that this Qt decodes. Then
 // `bytes` holds the file and `size` the picture's size, so that an import

@@ -5,6 +5,7 @@
 #include "tickets/datasetpictures.h"
 #include "tickets/ticketbank.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,10 +64,22 @@ bool keep(PictureJob& job, ShowablePictures& showable) {
 // several threads, so it touches nothing but its job.
 void convert(PictureJob& job, ShowablePictures& showable) {
   if (keep(job, showable)) return;
-  QImageReader reader(job.source);
-  reader.setAutoTransform(true);
   // Only a regular file is opened: a FIFO or a device would block the read.
-  const QImage image = QFileInfo(job.source).isFile() ? reader.read() : QImage();
+  QFile input(job.source);
+  if (!QFileInfo(job.source).isFile() || !input.open(QIODevice::ReadOnly)) {
+    job.error = QStringLiteral("not a readable file");
+    return;
+  }
+  QByteArray bytes = input.readAll();
+  if (IsJpegCutShort(bytes)) {
+    job.error = kCutShort;
+    return;
+  }
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QImage image = reader.read();
   if (image.isNull()) {
     job.error = reader.errorString();
     return;

@@ -3,6 +3,7 @@
 #include "platform/gifwriter.h"
 #include "tickets/datasetpictures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -45,7 +46,13 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
     painter.end();
     return image;
   }
-  QImageReader reader(path);
+  QFile input(path);
+  if (!input.open(QIODevice::ReadOnly)) return fail(input.errorString());
+  QByteArray bytes = input.readAll();
+  if (tickets::IsJpegCutShort(bytes)) return fail(tickets::kCutShort);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   reader.setAutoTransform(true);
   const QSize natural = reader.size();
   const QSize size = FitInto(natural, box, enlarge);
