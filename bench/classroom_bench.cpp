@@ -11,6 +11,8 @@
 #include "progress/statistics.h"
 #include "tests/support/testserver.h"
 
+#include "bench/support/benchstores.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -57,10 +60,11 @@ const char* const kFill[] = {
     "ANALYZE",
 };
 
+// The store on the server's database named for the schema and the count,
+// filled by the server once.
 struct ServerFixture {
-  QTemporaryDir dir;
-  std::unique_ptr<ProgressStore> store;
-  int firstLearner = 0;
+  QTemporaryDir dir;  // the outbox's
+  std::optional<KeptStore> kept;
 
   ServerFixture() {
     auto server = testing_support::TestServer();
@@ -71,18 +75,14 @@ struct ServerFixture {
     StoreLocation location;
     location.server = *server;
     location.outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
-    store = std::make_unique<ProgressStore>(location);
-    store->open();
-    QSqlQuery query(store->database());
-    if (query.exec(QStringLiteral("SELECT COUNT(*) FROM learners")) && query.next() &&
-        query.value(0).toInt() == 0) {
+    kept.emplace(std::make_unique<ProgressStore>(location), 1, [&name](ProgressStore& store) {
       std::fprintf(stderr, "filling %s: %d learners x %d answers\n", qPrintable(name), kLearners,
                    kAnswersPerLearner);
+      QSqlQuery query(store.database());
       for (const char* statement : kFill)
         if (!query.exec(QString::fromUtf8(statement)))
           std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
-    }
-    firstLearner = store->latestRegistration(1)->id;
+    });
   }
 };
 
@@ -93,9 +93,9 @@ ServerFixture& Fixture() {
 
 void BM_ServerReport(benchmark::State& state) {
   ServerFixture& fixture = Fixture();
-  if (!fixture.store) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
+  if (!fixture.kept) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
   for (auto _ : state) {
-    std::vector<ReportRow> rows = LearnersReport(*fixture.store, Bank());
+    std::vector<ReportRow> rows = LearnersReport(*fixture.kept->store, Bank());
     if (rows.size() != static_cast<size_t>(kLearners)) state.SkipWithError("rows missing");
     TReportWindow window(std::move(rows), {});
     benchmark::DoNotOptimize(window.table());
@@ -105,10 +105,12 @@ BENCHMARK(BM_ServerReport)->Unit(benchmark::kMillisecond);
 
 void BM_ServerLearnerStatistics(benchmark::State& state) {
   ServerFixture& fixture = Fixture();
-  if (!fixture.store) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
+  if (!fixture.kept) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
+  ProgressStore& store = *fixture.kept->store;
+  const int learner = fixture.kept->learners[0];
   for (auto _ : state) {
-    const LearnerStatistics statistics = StatisticsOf(*fixture.store, fixture.firstLearner, Bank());
-    const QStringList mistakes = MistakeQuestions(*fixture.store, fixture.firstLearner, Bank());
+    const LearnerStatistics statistics = StatisticsOf(store, learner, Bank());
+    const QStringList mistakes = MistakeQuestions(store, learner, Bank());
     benchmark::DoNotOptimize(statistics.topics.size() + mistakes.size());
   }
 }

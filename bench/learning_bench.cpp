@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "bench/support/benchstores.h"
 #include "bench/support/latencies.h"
 
 #include <benchmark/benchmark.h>
@@ -101,13 +102,8 @@ BENCHMARK(BM_Search)->Unit(benchmark::kMicrosecond);
 
 // The same learner in a real store file: the answers written in batches
 // through the store (each updates its memory), then the due list read.
-struct StoreWithAnswers {
-  QTemporaryDir dir;
-  progress::ProgressStore store{dir.filePath(QStringLiteral("progress.sqlite"))};
-  int learner = 0;
+struct StoreWithAnswers : ScratchStore {
   StoreWithAnswers() {
-    store.open();
-    learner = *store.addRegistration(1, QStringLiteral("Ученик"), {});
     const tickets::TicketBank& bank = Bank();
     std::mt19937 random(1);
     const QDateTime first(QDate(2026, 1, 1), QTime(9, 0));

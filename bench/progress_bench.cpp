@@ -11,13 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "bench/support/benchstores.h"
+#include "bench/support/diskload.h"
 #include "bench/support/latencies.h"
 
 #include <benchmark/benchmark.h>
@@ -76,79 +76,56 @@ void AddLearnerWork(ProgressStore& store, int learner, std::mt19937& random) {
   }
 }
 
-// A store with `count` learners of 10 000 answers each. Filling the big one
-// takes a minute or more, so it is kept in the temporary folder for the
-// next run (named for the schema and the count).
-struct Fixture {
-  std::unique_ptr<ProgressStore> store;
-  std::vector<int> learners;
-
-  explicit Fixture(int count) {
-    const QString path = QDir::temp().filePath(
-        QStringLiteral("zorban-progress-bench-v%1-%2.sqlite").arg(kSchemaVersion).arg(count));
-    const bool made = QFileInfo::exists(path);
-    store = std::make_unique<ProgressStore>(path);
-    store->open();
+// A store with `count` learners of 10 000 answers each, named for the
+// schema and the count.
+KeptStore LearnersStore(int count) {
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("zorban-progress-bench-v%1-%2.sqlite").arg(kSchemaVersion).arg(count));
+  return KeptStore(std::make_unique<ProgressStore>(path), count, [count](ProgressStore& store) {
     std::mt19937 random(17);
-    for (int i = 1; i <= count; ++i) {
-      if (made) {
-        learners.push_back(store->latestRegistration(i)->id);
-        continue;
-      }
-      const int id = *store->addRegistration(i, QStringLiteral("Ученик %1").arg(i), {});
-      AddLearnerWork(*store, id, random);
-      learners.push_back(id);
-    }
-    store->flush();
-  }
-};
+    for (int i = 1; i <= count; ++i)
+      AddLearnerWork(store, *store.addRegistration(i, QStringLiteral("Ученик %1").arg(i), {}),
+                     random);
+  });
+}
 
-// A learner with `exams` exams (and a ticket try for each), kept in the
-// temporary folder for the next run.
-struct ExamsFixture {
-  std::unique_ptr<ProgressStore> store;
-  int learner = 0;
-
-  explicit ExamsFixture(int exams) {
-    const QString path = QDir::temp().filePath(
-        QStringLiteral("zorban-exams-bench-v%1-%2.sqlite").arg(kSchemaVersion).arg(exams));
-    const bool made = QFileInfo::exists(path);
-    store = std::make_unique<ProgressStore>(path);
-    store->open();
-    if (made) {
-      learner = store->latestRegistration(1)->id;
-      return;
-    }
-    learner = *store->addRegistration(1, QStringLiteral("Ученик"), {});
-    // Straight into the file in one transaction: queued one by one, each
-    // would wait for its own sync.
-    QSqlDatabase db = store->database();
-    db.transaction();
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO finished_sets"
-        " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
-        " VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"));
-    const qint64 start = QDateTime(QDate(2020, 1, 10), QTime(10, 0)).toMSecsSinceEpoch();
-    for (int exam = 0; exam < exams; ++exam) {
-      const bool passed = exam % 3 != 0;
-      const qint64 at = start + qint64(3600 * 3) * 1000 * exam;
-      const QVariantList values{
-          learner,
-          tickets::Code(tickets::StudyMode::Exam),
-          at,
-          at + 900 * 1000,
-          passed ? 1 : 0,
-          tickets::Code(passed ? tickets::ExamReason::None : tickets::ExamReason::ThreeMistakes),
-          passed ? 1 : 3,
-          passed ? 0 : 10};
-      for (int i = 0; i < values.size(); ++i) insert.bindValue(i, values.at(i));
-      insert.exec();
-    }
-    db.commit();
-    store->flush();
+// Learner 1 with `exams` exams, written straight into the file in one
+// transaction: queued one by one, each would wait for its own sync.
+void AddExams(ProgressStore& store, int exams) {
+  const int learner = *store.addRegistration(1, QStringLiteral("Ученик"), {});
+  QSqlDatabase db = store.database();
+  db.transaction();
+  QSqlQuery insert(db);
+  insert.prepare(QStringLiteral(
+      "INSERT INTO finished_sets"
+      " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
+      " VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"));
+  const qint64 start = QDateTime(QDate(2020, 1, 10), QTime(10, 0)).toMSecsSinceEpoch();
+  for (int exam = 0; exam < exams; ++exam) {
+    const bool passed = exam % 3 != 0;
+    const qint64 at = start + qint64(3600 * 3) * 1000 * exam;
+    const QVariantList values{
+        learner,
+        tickets::Code(tickets::StudyMode::Exam),
+        at,
+        at + 900 * 1000,
+        passed ? 1 : 0,
+        tickets::Code(passed ? tickets::ExamReason::None : tickets::ExamReason::ThreeMistakes),
+        passed ? 1 : 3,
+        passed ? 0 : 10};
+    for (int i = 0; i < values.size(); ++i) insert.bindValue(i, values.at(i));
+    insert.exec();
   }
-};
+  db.commit();
+}
+
+// A learner with `exams` exams, named for the schema and the count.
+KeptStore ExamsStore(int exams) {
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("zorban-exams-bench-v%1-%2.sqlite").arg(kSchemaVersion).arg(exams));
+  return KeptStore(std::make_unique<ProgressStore>(path), 1,
+                   [exams](ProgressStore& store) { AddExams(store, exams); });
+}
 
 // Waits until the window has painted once: its children visible on screen
 // are painted in the same pass.
@@ -171,11 +148,12 @@ class FirstPaint : public QObject {
 
 // "Моя статистика" from the click to the first paint of the exam table.
 void BM_StatisticsFirstPaint(benchmark::State& state) {
-  static std::map<int, std::unique_ptr<ExamsFixture>> fixtures;
+  static std::map<int, std::unique_ptr<KeptStore>> fixtures;
   auto& fixture = fixtures[static_cast<int>(state.range(0))];
-  if (!fixture) fixture = std::make_unique<ExamsFixture>(static_cast<int>(state.range(0)));
+  if (!fixture) fixture = std::make_unique<KeptStore>(ExamsStore(static_cast<int>(state.range(0))));
   for (auto _ : state) {
-    const LearnerStatistics statistics = StatisticsOf(*fixture->store, fixture->learner, Bank());
+    const LearnerStatistics statistics =
+        StatisticsOf(*fixture->store, fixture->learners[0], Bank());
     TStatisticsWindow window(QStringLiteral("Ученик"), statistics);
     FirstPaint painted(&window);
     window.show();
@@ -184,9 +162,10 @@ void BM_StatisticsFirstPaint(benchmark::State& state) {
 }
 // The same, the read alone.
 void BM_StatisticsRead(benchmark::State& state) {
-  ExamsFixture fixture(static_cast<int>(state.range(0)));
+  const KeptStore fixture = ExamsStore(static_cast<int>(state.range(0)));
   for (auto _ : state)
-    benchmark::DoNotOptimize(StatisticsOf(*fixture.store, fixture.learner, Bank()).exams.size());
+    benchmark::DoNotOptimize(
+        StatisticsOf(*fixture.store, fixture.learners[0], Bank()).exams.size());
 }
 BENCHMARK(BM_StatisticsRead)->Arg(25000)->Unit(benchmark::kMillisecond);
 
@@ -195,7 +174,7 @@ BENCHMARK(BM_StatisticsFirstPaint)->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchm
 // The report from the click to its first paint, 99 learners of 10 000
 // answers.
 void BM_ReportFirstPaint(benchmark::State& state) {
-  static Fixture fixture(kLearners);
+  static const KeptStore fixture = LearnersStore(kLearners);
   for (auto _ : state) {
     TReportWindow window(LearnersReport(*fixture.store, Bank()), {});
     FirstPaint painted(&window);
@@ -205,46 +184,24 @@ void BM_ReportFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportFirstPaint)->Unit(benchmark::kMillisecond);
 
-// Another program filling the disk of the temporary folder (synced 4 MiB
-// writes), for the benchmarks' disk-load mode.
-class DiskLoad {
- public:
-  explicit DiskLoad(bool on) {
-    if (!on) return;
-    filler_.start(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"), QStringLiteral("while :; do dd if=/dev/zero of=%1 bs=4M count=64 "
-                                              "conv=fsync status=none; done")
-                                   .arg(dir_.filePath(QStringLiteral("fill")))});
-    filler_.waitForStarted();
-  }
-  ~DiskLoad() {
-    if (filler_.state() == QProcess::NotRunning) return;
-    filler_.kill();
-    filler_.waitForFinished();
-  }
-
- private:
-  QTemporaryDir dir_;
-  QProcess filler_;
-};
+// The n-th answer of the write benchmarks, given now.
+TicketAnswerEvent NthAnswer(int n) {
+  return {QStringLiteral("q%1").arg(n % 800), 1, n % 3 != 0, tickets::StudyMode::Ticket,
+          QDateTime::currentDateTime()};
+}
 
 // One answer as the window gives it: queued, the window goes on. Argument 1
 // runs it while another program fills the disk.
 void BM_RecordOneAnswer(benchmark::State& state) {
-  QTemporaryDir dir;
-  ProgressStore store(dir.filePath(QStringLiteral("progress.sqlite")));
-  store.open();
-  const int learner = *store.addRegistration(1, QStringLiteral("Ученик"), {});
+  ScratchStore scratch;
+  ProgressStore& store = scratch.store;
   const DiskLoad load(state.range(0) != 0);
   std::vector<double> millis;
   int n = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    const bool queued =
-        store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
-                                     tickets::StudyMode::Ticket, QDateTime::currentDateTime()});
+    const bool queued = store.recordAnswer(scratch.learner, NthAnswer(++n));
     millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (!queued) state.SkipWithError("not queued");
     // A learner's next key comes after the question is read.
@@ -258,18 +215,15 @@ BENCHMARK(BM_RecordOneAnswer)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::
 // The same answer until it is on the disk (what the window waited for
 // before the writer thread), quiet and under the disk load.
 void BM_RecordOneAnswerDurably(benchmark::State& state) {
-  QTemporaryDir dir;
-  ProgressStore store(dir.filePath(QStringLiteral("progress.sqlite")));
-  store.open();
-  const int learner = *store.addRegistration(1, QStringLiteral("Ученик"), {});
+  ScratchStore scratch;
+  ProgressStore& store = scratch.store;
   const DiskLoad load(state.range(0) != 0);
   std::vector<double> millis;
   int n = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    store.recordAnswer(learner, {QStringLiteral("q%1").arg(++n % 800), 1, n % 3 != 0,
-                                 tickets::StudyMode::Ticket, QDateTime::currentDateTime()});
+    store.recordAnswer(scratch.learner, NthAnswer(++n));
     if (!store.flush()) state.SkipWithError("not written");
     millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
@@ -282,7 +236,7 @@ BENCHMARK(BM_RecordOneAnswerDurably)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LearnerStatistics(benchmark::State& state) {
-  static Fixture fixture(1);
+  static const KeptStore fixture = LearnersStore(1);
   for (auto _ : state) {
     const LearnerStatistics statistics = StatisticsOf(*fixture.store, fixture.learners[0], Bank());
     const QStringList mistakes = MistakeQuestions(*fixture.store, fixture.learners[0], Bank());
@@ -295,7 +249,7 @@ void BM_LearnerStatistics(benchmark::State& state) {
 BENCHMARK(BM_LearnerStatistics)->Unit(benchmark::kMillisecond);
 
 void BM_InstructorReport(benchmark::State& state) {
-  static Fixture fixture(kLearners);
+  static const KeptStore fixture = LearnersStore(kLearners);
   for (auto _ : state) {
     std::vector<ReportRow> rows = LearnersReport(*fixture.store, Bank());
     if (rows.size() != static_cast<size_t>(kLearners)) state.SkipWithError("rows missing");

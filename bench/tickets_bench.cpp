@@ -1,24 +1,40 @@
 // Timing of the ticket bank: loading the 800-question file, refusing
 // hostile files at the size limit, showing one question in the "Билеты ПДД"
-// window (picture decoded and scaled, texts set) and setting up an exam. The bank is the open data
-// set imported into a scratch tree when it is beside the project, else 800 made-up questions with
-// full-colour pictures of the data set's size.
+// window (picture decoded and scaled, texts set), setting up an exam, and an
+// answer key in the exam until the next question is painted, beside a bare
+// Qt question page doing the same, quiet and while another program fills the
+// disk. The bank is the open data set imported into a scratch tree when it is
+// beside the project, else 800 made-up questions with full-colour pictures of
+// the data set's size.
 
+#include "bench/support/diskload.h"
+#include "bench/support/latencies.h"
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
+#include "progress/progresshub.h"
 #include "tickets/examrules.h"
+#include "tickets/examview.h"
 #include "tickets/ticketbank.h"
 #include "tickets/ticketimport.h"
 #include "tickets/ticketswindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "bench/support/latencies.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,15 +111,20 @@ void BM_LoadTicketBank(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTicketBank)->Unit(benchmark::kMillisecond);
 
+// The window on the bench tree's bank, at the size of a learner's screen.
+void ShowWithTheBank(TTicketsWindow& window) {
+  window.setBank(tickets::LoadTicketBank(Tree().root()));
+  window.resize(1280, 1000);
+  window.show();
+}
+
 // One question after another of the bank, those with pictures first; the
 // median is the figure to hold to.
 void BM_ShowQuestion(benchmark::State& state) {
   platform::ScopedTestPlatform platform;
   platform->contentRoot = Tree().root();
   TTicketsWindow window;
-  window.setBank(tickets::LoadTicketBank(Tree().root()));
-  window.resize(1280, 1000);
-  window.show();
+  ShowWithTheBank(window);
   QStringList ids;
   for (const auto& q : window.bank().questions)
     if (!q.picture.isEmpty()) ids << q.id;
@@ -116,8 +137,7 @@ void BM_ShowQuestion(benchmark::State& state) {
                           tickets::StudyMode::Ticket);
     times.push_back(timer.nsecsElapsed() / 1e6);
   }
-  std::sort(times.begin(), times.end());
-  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  CountLatencies(state, times);
   state.SetLabel("questions with pictures");
 }
 BENCHMARK(BM_ShowQuestion)->Unit(benchmark::kMillisecond)->Iterations(400);
@@ -214,9 +234,7 @@ void BM_ExamStartInWindow(benchmark::State& state) {
   platform::ScopedTestPlatform platform;
   platform->contentRoot = Tree().root();
   TTicketsWindow window;
-  window.setBank(tickets::LoadTicketBank(Tree().root()));
-  window.resize(1280, 1000);
-  window.show();
+  ShowWithTheBank(window);
   for (auto _ : state) {
     platform->answers = {platform::Answer::Yes};
     platform->now = platform->now.addMSecs(1);  // another draw each time
@@ -224,5 +242,170 @@ void BM_ExamStartInWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExamStartInWindow)->Unit(benchmark::kMillisecond);
+
+// Notes the first paint of any of its widgets after arm().
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* widget : widgets) widget->installEventFilter(this);
+  }
+  void arm() { painted_ = false; }
+  void wait() {
+    while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_ = true;
+    return false;
+  }
+
+ private:
+  bool painted_ = false;
+};
+
+// The learner presses `key` where the focus is; the time until `shown` has
+// painted again, in milliseconds.
+double KeyToPaint(Qt::Key key, PaintWatch& shown) {
+  QElapsedTimer timer;
+  timer.start();
+  shown.arm();
+  QTest::keyClick(QApplication::focusWidget(), key);
+  shown.wait();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The same question page in plain Qt: the picture (read and scaled as the
+// window does, or none), the text and one push button per answer; a digit
+// shows the next question.
+class BareQuestionPage : public QWidget {
+ public:
+  BareQuestionPage(const tickets::TicketBank& bank, bool pictures)
+      : bank_(bank), pictures_(pictures) {
+    auto* layout = new QVBoxLayout(this);
+    picture_ = new QLabel(this);
+    text_ = new QLabel(this);
+    text_->setWordWrap(true);
+    layout->addWidget(picture_);
+    layout->addWidget(text_);
+    for (int i = 0; i < tickets::kMaxAnswers; ++i) {
+      auto* answer = new QPushButton(this);
+      layout->addWidget(answer);
+      answers_.push_back(answer);
+      auto* key = new QShortcut(QKeySequence(Qt::Key_1 + i), this);
+      connect(key, &QShortcut::activated, this, [this] { show(next_ + 1); });
+    }
+    layout->addStretch();
+    show(0);
+  }
+  QLabel* text() const { return text_; }
+  const tickets::TicketQuestion& current() const { return question(next_); }
+
+ private:
+  const tickets::TicketQuestion& question(int n) const {
+    return bank_.questions[static_cast<size_t>(n) % bank_.questions.size()];
+  }
+  void show(int n) {
+    next_ = n;
+    const tickets::TicketQuestion& q = question(n);
+    QImage image;
+    if (pictures_ && !q.picture.isEmpty())
+      image = QImageReader(ProgramDir + '/' + q.picture).read();
+    picture_->setVisible(!image.isNull());
+    if (!image.isNull()) {
+      const double scale =
+          std::min({2.0, (width() - 24.0) / image.width(), 0.4 * height() / image.height()});
+      picture_->setPixmap(QPixmap::fromImage(
+          image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+    text_->setText(q.text);
+    for (int i = 0; i < tickets::kMaxAnswers; ++i) {
+      answers_[static_cast<size_t>(i)]->setVisible(i < q.answers.size());
+      if (i < q.answers.size()) answers_[static_cast<size_t>(i)]->setText(q.answers[i]);
+    }
+    answers_.front()->setFocus();
+  }
+
+  const tickets::TicketBank& bank_;
+  const bool pictures_;
+  QLabel* picture_ = nullptr;
+  QLabel* text_ = nullptr;
+  std::vector<QPushButton*> answers_;
+  int next_ = 0;
+};
+
+constexpr int kAnswers = 300;
+
+// The bare page: argument 0 quiet, 1 under the disk load; second argument 1
+// with the pictures.
+void BM_BarePageAnswerToNext(benchmark::State& state) {
+  const tickets::TicketBank bank = tickets::LoadTicketBank(Tree().root());
+  BareQuestionPage page(bank, state.range(1) != 0);
+  page.resize(1280, 1000);
+  page.QWidget::show();
+  QApplication::setActiveWindow(&page);
+  PaintWatch shown({page.text()});
+  shown.wait();
+  const DiskLoad load(state.range(0) != 0);
+  std::vector<double> millis;
+  for (auto _ : state) millis.push_back(KeyToPaint(Qt::Key_1, shown));
+  CountLatencies(state, millis);
+}
+BENCHMARK(BM_BarePageAnswerToNext)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"disk_load", "pictures"})
+    ->Iterations(kAnswers)
+    ->Unit(benchmark::kMillisecond);
+
+// An answer key in the exam of the "Билеты ПДД" window until the next
+// question is painted, recorded for a learner logged in through the
+// progress hub into the store of the scratch tree: argument 0 quiet, 1
+// under the disk load. Exams that end are started again outside the timing.
+void BM_ExamAnswerToNext(benchmark::State& state) {
+  platform::ScopedTestPlatform platform;
+  platform->contentRoot = Tree().root();
+  QDir(Tree().root()).mkpath(QStringLiteral("Base"));
+  ProgressHub hub(nullptr, [](QMdiSubWindow*) {});
+  hub.learnerLoggedIn(1, QStringLiteral("Ученик"));
+  if (!hub.recording()) return state.SkipWithError("no store");
+  TTicketsWindow window;
+  window.setBank(tickets::LoadTicketBank(Tree().root()));
+  window.setEventSink(&hub);
+  window.resize(1280, 1000);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  // The last answer of an exam shows its result instead.
+  PaintWatch shown({window.examView()->questionView()->questionLabel(), window.summaryLabel()});
+  const auto start = [&] {
+    platform->now = platform->now.addSecs(3600);  // another draw each time
+    window.startExam();
+    shown.arm();
+    shown.wait();
+  };
+  start();
+  const DiskLoad load(state.range(0) != 0);
+  std::vector<double> millis;
+  for (auto _ : state) {
+    const tickets::ExamSession& exam = *window.examView()->exam();
+    const int question = exam.items()[static_cast<size_t>(exam.current())].question;
+    const int right = window.bank().questions[static_cast<size_t>(question)].right;
+    const double ms = KeyToPaint(static_cast<Qt::Key>(Qt::Key_0 + right), shown);
+    if (window.examView()->running()) {
+      millis.push_back(ms);
+      continue;
+    }
+    state.PauseTiming();
+    start();
+    state.ResumeTiming();
+  }
+  if (!hub.store() || !hub.store()->flush()) state.SkipWithError("answers not written");
+  CountLatencies(state, millis);
+}
+BENCHMARK(BM_ExamAnswerToNext)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("disk_load")
+    ->Iterations(kAnswers)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,9 +18,40 @@ constexpr int kStripCells = tickets::kExamBlocks * tickets::kBlockSize + 2 * tic
 constexpr int kCellSize = 30;
 constexpr int kLastMinute = 60;
 // The clock's last minute: dark red on pale red, 6.5:1.
-const QString kWarningSheet = QStringLiteral("background-color: #ffebee; color: #b71c1c;");
-// A skipped question: pale yellow and a dashed edge, not colour alone.
-const QString kSkippedTint = QStringLiteral("#fff2cc");
+const QString kClockSheet =
+    QStringLiteral("QLabel[lastMinute=\"true\"] { background-color: #ffebee; color: #b71c1c; }");
+
+// What a strip cell says of its question: answered, skipped, left at
+// time-up or not reached, never right or wrong. Each has its look in the
+// strip's one style sheet; a skipped question is pale yellow with a dashed
+// edge, not colour alone.
+struct CellLook {
+  const char* mark;
+  QString state;
+  QString tint;
+  int border;
+  const char* edge;
+};
+const CellLook kAhead{"ahead", QStringLiteral("ещё не задан"), QStringLiteral("#ffffff"), 1,
+                      "solid"};
+const CellLook kCurrent{"current", QStringLiteral("текущий"), QStringLiteral("#ffffff"), 3,
+                        "solid"};
+const CellLook kAnswered{"answered", QStringLiteral("отвечен"), tickets_view::kAnsweredTint, 1,
+                         "solid"};
+const CellLook kTimedOut{"timedOut", QStringLiteral("без ответа"), QStringLiteral("#ffffff"), 1,
+                         "dotted"};
+const CellLook kSkipped{"skipped", QStringLiteral("пропущен"), QStringLiteral("#fff2cc"), 1,
+                        "dashed"};
+
+QString StripSheet() {
+  QString sheet;
+  for (const CellLook* look : {&kAhead, &kCurrent, &kAnswered, &kTimedOut, &kSkipped})
+    sheet += QStringLiteral("QPushButton[mark=\"%1\"] { %2 border: %3px %4 #000000; }\n")
+                 .arg(QLatin1String(look->mark), tickets_view::Tinted(look->tint))
+                 .arg(look->border)
+                 .arg(QLatin1String(look->edge));
+  return sheet;
+}
 
 QString MinutesSeconds(int seconds) {
   return QStringLiteral("%1:%2")
@@ -77,26 +108,30 @@ ExamView::ExamView(const tickets::TicketBank& bank, TextScale& textScale, QWidge
   heading_->setTextFormat(Qt::PlainText);
   textScale.add(heading_, 1.2, true);
   outer->addWidget(heading_);
-  auto* strip = new QHBoxLayout();
-  strip->setSpacing(2);
+  auto* strip = new QWidget(this);
+  strip->setStyleSheet(StripSheet());
+  auto* cellRow = new QHBoxLayout(strip);
+  cellRow->setContentsMargins(0, 0, 0, 0);
+  cellRow->setSpacing(2);
   for (int i = 0; i < kStripCells; ++i) {
-    auto* cell = new QPushButton(this);
+    auto* cell = new QPushButton(strip);
     cell->setFlat(true);
     cell->setAutoDefault(true);  // Enter opens a skipped question, as a click does
     cell->setAccessibleName(QStringLiteral("Вопрос %1").arg(i + 1));  // before an exam fills it
     textScale.add(cell, 1.0);
     connect(cell, &QPushButton::clicked, this, [this, i] { openItem(i); });
-    strip->addWidget(cell);
+    cellRow->addWidget(cell);
     cells_.push_back(cell);
   }
-  strip->addStretch();
-  outer->addLayout(strip);
+  cellRow->addStretch();
+  outer->addWidget(strip);
   question_ = new QuestionView(textScale, this);
   connect(question_, &QuestionView::answerChosen, this, &ExamView::answer);
   outer->addWidget(question_, 1);
 
   auto* bottom = new QHBoxLayout();
   countdown_ = new QLabel(this);
+  countdown_->setStyleSheet(kClockSheet);
   textScale.add(countdown_, 1.5, true);
   countdown_->setAccessibleName(QStringLiteral("Оставшееся время"));
   announcement_ = new QLabel(this);
@@ -202,7 +237,6 @@ void ExamView::showCurrent() {
   updateClock(Now());
 }
 
-// Answered, skipped, left at time-up or not reached: never right or wrong.
 void ExamView::updateStrip() {
   const auto& items = exam_->items();
   for (int c = 0; c < kStripCells; ++c) {
@@ -211,33 +245,18 @@ void ExamView::updateStrip() {
     cell->setVisible(shown);
     if (!shown) continue;
     const tickets::ExamItem& item = items[static_cast<size_t>(c)];
-    const bool here = c == exam_->current();
-    const bool skipped = !here && item.skipped && item.answer == 0 && !item.timedOut;
-    QString state = QStringLiteral("ещё не задан");
-    QString tint = QStringLiteral("#ffffff");
-    QString edge = QStringLiteral("solid");
-    if (here) {
-      state = QStringLiteral("текущий");
-    } else if (item.answer != 0) {
-      state = QStringLiteral("отвечен");
-      tint = tickets_view::kAnsweredTint;
-    } else if (item.timedOut) {
-      state = QStringLiteral("без ответа");
-      edge = QStringLiteral("dotted");
-    } else if (skipped) {
-      state = QStringLiteral("пропущен");
-      tint = kSkippedTint;
-      edge = QStringLiteral("dashed");
-    }
+    const bool skipped = item.skipped && item.answer == 0 && !item.timedOut;
+    const CellLook& look = c == exam_->current() ? kCurrent
+                           : item.answer != 0    ? kAnswered
+                           : item.timedOut       ? kTimedOut
+                           : skipped             ? kSkipped
+                                                 : kAhead;
     cell->setText(QString::number(c + 1));
-    cell->setAccessibleName(QStringLiteral("Вопрос %1: %2").arg(c + 1).arg(state));
-    cell->setAccessibleDescription(skipped ? QStringLiteral("Enter открывает вопрос снова")
-                                           : QString());
-    cell->setFocusPolicy(skipped ? Qt::StrongFocus : Qt::NoFocus);
-    tickets_view::SetSheet(cell, QStringLiteral("QPushButton { %1 border: %2px %3 #000000; }")
-                                     .arg(tickets_view::Tinted(tint))
-                                     .arg(here ? 3 : 1)
-                                     .arg(edge));
+    cell->setAccessibleName(QStringLiteral("Вопрос %1: %2").arg(c + 1).arg(look.state));
+    cell->setAccessibleDescription(
+        &look == &kSkipped ? QStringLiteral("Enter открывает вопрос снова") : QString());
+    cell->setFocusPolicy(&look == &kSkipped ? Qt::StrongFocus : Qt::NoFocus);
+    tickets_view::SetMark(cell, "mark", QString::fromLatin1(look.mark));
   }
 }
 
@@ -246,7 +265,7 @@ void ExamView::updateClock(const QDateTime& now) {
   countdown_->setText(QStringLiteral("Осталось ") + MinutesSeconds(left));
   countdown_->setAccessibleDescription(countdown_->text());
   const bool lastMinute = left <= kLastMinute;
-  tickets_view::SetSheet(countdown_, lastMinute ? kWarningSheet : QString());
+  tickets_view::SetMark(countdown_, "lastMinute", lastMinute);
   if (!lastMinute) {
     announcement_->hide();
     return;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,8 +32,34 @@ QString tickets_view::Tinted(const QString& tint) {
   return QStringLiteral("background-color: %1; color: #000000;").arg(tint);
 }
 
-void tickets_view::SetSheet(QWidget* widget, const QString& sheet) {
-  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+namespace {
+
+// The marks of an answer once the verdict is shown.
+QString VerdictSheet() {
+  using namespace tickets_view;
+  const QString rule = QStringLiteral(
+      "QPushButton[verdict=\"%1\"] { %2 border: 2px solid %3; border-radius: 3px; }\n");
+  return rule.arg(QStringLiteral("right"), Tinted(kRightTint), kRightEdge) +
+         rule.arg(QStringLiteral("wrong"), Tinted(kWrongTint), kWrongEdge);
+}
+
+// The feedback's colour follows the verdict.
+QString FeedbackSheet() {
+  using namespace tickets_view;
+  return QStringLiteral(
+             "QLabel[verdict=\"right\"] { color: %1; }\n"
+             "QLabel[verdict=\"wrong\"] { color: %2; }")
+      .arg(kRightEdge, kWrongEdge);
+}
+
+}  // namespace
+
+void tickets_view::SetMark(QWidget* widget, const char* property, const QVariant& value) {
+  if (widget->property(property) == value) return;
+  widget->setProperty(property, value);
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+  widget->update();
 }
 
 // A full-width push button whose text wraps. Space never presses it: the
@@ -41,6 +68,7 @@ void tickets_view::SetSheet(QWidget* widget, const QString& sheet) {
 class AnswerButton : public QPushButton {
  public:
   explicit AnswerButton(QWidget* parent) : QPushButton(parent), label_(new QLabel(this)) {
+    setStyleSheet(VerdictSheet());
     label_->setWordWrap(true);
     label_->setTextFormat(Qt::PlainText);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -57,13 +85,8 @@ class AnswerButton : public QPushButton {
     setAccessibleName(shown);
     updateGeometry();
   }
-  void setTint(const QString& tint, const QString& edge) {
-    tickets_view::SetSheet(this, tint.isEmpty()
-                                     ? QString()
-                                     : QStringLiteral("QPushButton { %1 border: 2px solid %2; "
-                                                      "border-radius: 3px; }")
-                                           .arg(tickets_view::Tinted(tint), edge));
-  }
+  // "right", "wrong" or none.
+  void setVerdict(const QString& verdict) { tickets_view::SetMark(this, "verdict", verdict); }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
     return std::max(36, label_->heightForWidth(width - 20) + 12);
@@ -75,7 +98,7 @@ class AnswerButton : public QPushButton {
   QSize minimumSizeHint() const override { return {100, 36}; }
 
  protected:
-  // The text keeps the button's font: a style sheet set for a mark would
+  // The text keeps the button's font: the style sheet of the marks would
   // otherwise give the label the main window's small one.
   void changeEvent(QEvent* event) override {
     QPushButton::changeEvent(event);
@@ -128,6 +151,7 @@ QuestionView::QuestionView(TextScale& textScale, QWidget* parent) : QWidget(pare
   }
   feedback_ = new QLabel(content);
   feedback_->setTextFormat(Qt::PlainText);
+  feedback_->setStyleSheet(FeedbackSheet());
   textScale.add(feedback_, 1.35, true);
   explanation_ = new QLabel(content);
   explanation_->setWordWrap(true);
@@ -154,10 +178,9 @@ void QuestionView::showQuestion(const tickets::TicketQuestion& question, int cho
     // takes no second answer anyway.
     const bool right = reveal && i + 1 == question.right;
     const bool wrong = reveal && !right && i + 1 == chosen;
-    button->setTint(right   ? kRightTint
-                    : wrong ? kWrongTint
-                            : QString(),
-                    right ? kRightEdge : kWrongEdge);
+    button->setVerdict(right   ? QStringLiteral("right")
+                       : wrong ? QStringLiteral("wrong")
+                               : QString());
     button->setAccessibleDescription(right ? QStringLiteral("правильный ответ")
                                      : wrong ? QStringLiteral("ваш ответ, неправильный")
                                              : QString());
@@ -174,8 +197,8 @@ void QuestionView::showFeedback(const tickets::TicketQuestion& question, int cho
         : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
                       : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
     explanation_->setText(question.explanation);
-    SetSheet(feedback_,
-             QStringLiteral("color: %1;").arg(chosen == question.right ? kRightEdge : kWrongEdge));
+    SetMark(feedback_, "verdict",
+            chosen == question.right ? QStringLiteral("right") : QStringLiteral("wrong"));
   } else {
     feedback_->clear();
     explanation_->clear();

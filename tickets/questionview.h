@@ -30,10 +30,11 @@ inline const QString kWrongEdge = QStringLiteral("#b71c1c");
 
 // A style sheet's colours for a tint with black text.
 QString Tinted(const QString& tint);
-// Sets a mark's style sheet only when it changes: each setting parses the
-// sheet again and re-polishes the widget, and most marks stay as they were
-// from one answer to the next.
-void SetSheet(QWidget* widget, const QString& sheet);
+// Marks take their look from a style sheet set once (on the widget or its
+// strip) whose rules select by a property, as QLabel[mark="right"]: a new
+// mark restyles just that widget, and only when it changed, instead of
+// parsing a sheet again and re-polishing the widget's children.
+void SetMark(QWidget* widget, const char* property, const QVariant& value);
 
 }  // namespace tickets_view
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,23 @@ namespace {
 constexpr int kWholeStrip = 30;
 constexpr int kStripPage = 20;
 constexpr int kCellSize = 30;
+
+// The drill strip's one style sheet: a cell without an answer, right or
+// wrong, each with a thick edge while its question is shown.
+QString DrillStripSheet() {
+  using namespace tickets_view;
+  const QString rule =
+      QStringLiteral("QLabel[mark=\"%1\"][here=\"%2\"] { %3 border: %4px solid #000000; }\n");
+  const std::pair<QString, QString> marks[] = {{"none", QStringLiteral("color: #000000;")},
+                                               {"right", Tinted(kRightTint)},
+                                               {"wrong", Tinted(kWrongTint)}};
+  QString sheet;
+  for (const auto& [mark, colours] : marks)
+    for (const bool here : {false, true})
+      sheet += rule.arg(mark, here ? QStringLiteral("true") : QStringLiteral("false"), colours)
+                   .arg(here ? 3 : 1);
+  return sheet;
+}
 
 }  // namespace
 
@@ -108,17 +126,20 @@ void TTicketsWindow::buildQuestionPage() {
   scaleText(heading_, 1.2, true);
   outer->addWidget(heading_);
   addStudyNote(outer);
-  auto* strip = new QHBoxLayout();
-  strip->setSpacing(2);
+  auto* strip = new QWidget(page);
+  strip->setStyleSheet(DrillStripSheet());
+  auto* cellRow = new QHBoxLayout(strip);
+  cellRow->setContentsMargins(0, 0, 0, 0);
+  cellRow->setSpacing(2);
   for (int i = 0; i < kWholeStrip; ++i) {
-    auto* cell = new QLabel(page);
+    auto* cell = new QLabel(strip);
     cell->setAlignment(Qt::AlignCenter);
     scaleText(cell, 1.0);
-    strip->addWidget(cell);
+    cellRow->addWidget(cell);
     cells_.push_back(cell);
   }
-  strip->addStretch();
-  outer->addLayout(strip);
+  cellRow->addStretch();
+  outer->addWidget(strip);
   question_ = new QuestionView(textScale_, page);
   connect(question_, &QuestionView::answerChosen, this, &TTicketsWindow::answer);
   outer->addWidget(question_, 1);
@@ -391,22 +412,19 @@ void TTicketsWindow::updateStrip() {
     cell->setVisible(c < shown);
     if (c >= shown) continue;
     const int position = first + c;
-    QString state;
-    QString tint;
-    if (drill_ && drill_->answered(position)) {
-      const bool right = drill_->rightAt(position);
-      tint = right ? tickets_view::kRightTint : tickets_view::kWrongTint;
-      state = right ? QStringLiteral("правильно") : QStringLiteral("ошибка");
-    } else {
-      state = QStringLiteral("без ответа");
-    }
-    const bool here = position == current;
+    const bool answered = drill_ && drill_->answered(position);
+    const bool right = answered && drill_->rightAt(position);
     cell->setText(QString::number(position + 1));
-    cell->setAccessibleName(QStringLiteral("Вопрос %1: %2").arg(position + 1).arg(state));
-    tickets_view::SetSheet(cell, QStringLiteral("QLabel { %1 border: %2px solid #000000; }")
-                                     .arg(tint.isEmpty() ? QStringLiteral("color: #000000;")
-                                                         : tickets_view::Tinted(tint))
-                                     .arg(here ? 3 : 1));
+    cell->setAccessibleName(QStringLiteral("Вопрос %1: %2")
+                                .arg(position + 1)
+                                .arg(!answered ? QStringLiteral("без ответа")
+                                     : right   ? QStringLiteral("правильно")
+                                               : QStringLiteral("ошибка")));
+    tickets_view::SetMark(cell, "mark",
+                          QString::fromLatin1(!answered ? "none"
+                                              : right   ? "right"
+                                                        : "wrong"));
+    tickets_view::SetMark(cell, "here", position == current);
   }
 }
 

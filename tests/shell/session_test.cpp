@@ -57,6 +57,13 @@ class SessionTest : public ::testing::Test {
     ASSERT_TRUE(hub->SessionOpen());
   }
   void changeOfUser() { hub->NewPol1->trigger(); }
+  // The learners' report opened with the instructor's password; null if
+  // it did not open.
+  TReportWindow* openLearnersReport() {
+    tree.platform().dialogs.push_back(EnterInstructorPassword({kInstructor}));
+    hub->LearnersReport1->trigger();
+    return qobject_cast<TReportWindow*>(hub->MdiArea()->activeSubWindow());
+  }
   QAbstractButton* button(int number) const {
     return hub->findChild<QAbstractButton*>(QStringLiteral("SpeedButton%1").arg(number));
   }
@@ -109,9 +116,7 @@ TEST_F(SessionTest, TheNextLearnerFindsNoneOfTheInstructorsWindowsAndCannotOpenT
   logInAs(1);
   changeOfUser();
   logInAs(0);
-  tree.platform().dialogs.push_back(EnterInstructorPassword({kInstructor}));
-  hub->LearnersReport1->trigger();
-  auto* report = qobject_cast<TReportWindow*>(hub->MdiArea()->activeSubWindow());
+  TReportWindow* report = openLearnersReport();
   ASSERT_TRUE(report);
   report->openRow(0);
   hub->MyStatistics1->trigger();
@@ -212,9 +217,7 @@ TEST_F(SessionTest, AViewChosenAgainComesToTheFrontInsteadOfASecondCopy) {
 
   changeOfUser();
   logInAs(0);
-  tree.platform().dialogs.push_back(EnterInstructorPassword({kInstructor}));
-  hub->LearnersReport1->trigger();
-  auto* report = qobject_cast<TReportWindow*>(hub->MdiArea()->activeSubWindow());
+  TReportWindow* report = openLearnersReport();
   ASSERT_TRUE(report);
   report->openRow(0);
   QMdiSubWindow* his = hub->MdiArea()->activeSubWindow();

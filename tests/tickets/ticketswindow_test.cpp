@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include <sys/stat.h>
@@ -27,7 +29,8 @@ namespace {
 
 using tickets_test::MakeBank;
 
-std::pair<QColor, QColor> StyleColours(const QWidget* w);
+std::pair<QColor, QColor> RenderedColours(QWidget* w);
+std::string Background(QWidget* w) { return RenderedColours(w).first.name().toStdString(); }
 
 struct RecordingSink : TicketEventSink {
   std::vector<TicketAnswerEvent> answers;
@@ -175,6 +178,18 @@ TEST_F(TicketsWindowTest, MarathonAndGivenQuestions) {
   EXPECT_EQ(sink.answers.back().questionId, "t3n5");
 }
 
+// How a widget is styled: its sheet, the marks its sheet selects by and
+// the colours they gave it.
+QString Look(const QWidget* w) {
+  QStringList look{w->styleSheet()};
+  for (const QByteArray& name : w->dynamicPropertyNames())
+    if (!name.startsWith("_q_")) look << name + '=' + w->property(name).toString();
+  for (const QPalette::ColorRole role :
+       {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText})
+    look << w->palette().color(role).name();
+  return look.join(',');
+}
+
 // What a learner (or a screen reader) can tell of a window: every shown
 // widget's text, names, style and focus.
 QStringList Appearance(const QWidget* window) {
@@ -184,12 +199,8 @@ QStringList Appearance(const QWidget* window) {
     QString text;
     if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
-    seen << QStringList{w->metaObject()->className(),
-                        text,
-                        w->accessibleName(),
-                        w->accessibleDescription(),
-                        w->styleSheet(),
-                        QString::number(w->focusPolicy())}
+    seen << QStringList{w->metaObject()->className(), text,    w->accessibleName(),
+                        w->accessibleDescription(),   Look(w), QString::number(w->focusPolicy())}
                 .join('|');
   }
   return seen;
@@ -295,16 +306,17 @@ TEST_F(TicketsWindowTest, TheLastMinuteIsShownAndSaidOnce) {
   QLabel* said = window->examView()->announcementLabel();
   platform().now = start.addSecs(18 * 60 + 59);
   window->tick();
-  EXPECT_TRUE(clock->styleSheet().isEmpty());
+  EXPECT_EQ(Background(clock), window->palette().color(QPalette::Window).name().toStdString())
+      << "no warning yet";
   EXPECT_FALSE(said->isVisible());
   for (int second : {19 * 60, 19 * 60 + 1, 19 * 60 + 30}) {
     platform().now = start.addSecs(second);
     window->tick();
   }
   EXPECT_EQ(clock->text(), "Осталось 00:30");
-  const auto [background, text] = StyleColours(clock);
+  const auto [background, text] = RenderedColours(clock);
   EXPECT_GE(testing_support::ContrastRatio(background, text), 4.5)
-      << clock->styleSheet().toStdString();
+      << background.name().toStdString() << " " << text.name().toStdString();
   EXPECT_NE(background, window->palette().color(QPalette::Window)) << "a warning colour";
   EXPECT_TRUE(said->isVisible());
   EXPECT_EQ(said->accessibleName(), "Осталась одна минута");
@@ -342,7 +354,7 @@ TEST_F(TicketsWindowTest, StripCellsOfSkippedQuestionsTakeTheLearnerBack) {
   EXPECT_EQ(cells[0]->accessibleName(), "Вопрос 1: пропущен");
   EXPECT_EQ(cells[2]->accessibleName(), "Вопрос 3: текущий");
   EXPECT_EQ(cells[5]->accessibleName(), "Вопрос 6: ещё не задан");
-  EXPECT_NE(cells[0]->styleSheet(), cells[5]->styleSheet()) << "skipped looks otherwise";
+  EXPECT_NE(Background(cells[0]), Background(cells[5])) << "skipped looks otherwise";
   EXPECT_TRUE(cells[0]->focusPolicy() & Qt::TabFocus);
   EXPECT_EQ(cells[5]->focusPolicy(), Qt::NoFocus);
   const auto shown = [&] { return window->questionLabel()->text().section(',', 1).trimmed(); };
@@ -467,14 +479,24 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/pipe.jpg");
 }
 
-// Background and text colour of a style sheet the window set.
-std::pair<QColor, QColor> StyleColours(const QWidget* w) {
-  const QString sheet = w->styleSheet();
-  const auto background = QRegularExpression("background-color: (#[0-9a-f]{6})").match(sheet);
-  const auto text = QRegularExpression("(?:^|[^-])color: (#[0-9a-f]{6})").match(sheet);
-  return {
-      background.hasMatch() ? QColor(background.captured(1)) : w->palette().color(QPalette::Window),
-      text.hasMatch() ? QColor(text.captured(1)) : w->palette().color(QPalette::WindowText)};
+// Background and text colour of a widget as it is drawn: the commonest
+// colour inside its edge, and the one that stands out most from it.
+std::pair<QColor, QColor> RenderedColours(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  const QRect inside = image.rect().adjusted(4, 4, -4, -4);
+  std::map<QRgb, int> counts;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y)];
+  if (counts.empty()) return {};
+  const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                          [](auto a, auto b) { return a.second < b.second; });
+  const QColor background(commonest->first);
+  QColor text = background;
+  for (const auto& [rgb, count] : counts)
+    if (testing_support::ContrastRatio(background, QColor(rgb)) >
+        testing_support::ContrastRatio(background, text))
+      text = QColor(rgb);
+  return {background, text};
 }
 
 TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
@@ -499,11 +521,14 @@ TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
   std::vector<QWidget*> marked{window->answerButtons()[0], window->answerButtons()[1],
                                window->stripCells()[0], window->feedbackLabel()};
   for (QWidget* w : marked) {
-    const auto [background, text] = StyleColours(w);
+    const auto [background, text] = RenderedColours(w);
     EXPECT_GE(testing_support::ContrastRatio(background, text), 4.5)
         << w->accessibleName().toStdString() << " " << background.name().toStdString() << " "
         << text.name().toStdString();
   }
+  EXPECT_EQ(Background(window->answerButtons()[0]), tickets_view::kRightTint.toStdString());
+  EXPECT_EQ(Background(window->answerButtons()[1]), tickets_view::kWrongTint.toStdString());
+  EXPECT_EQ(Background(window->stripCells()[0]), tickets_view::kWrongTint.toStdString());
   EXPECT_EQ(window->answerButtons()[0]->accessibleDescription(), "правильный ответ");
   EXPECT_EQ(window->answerButtons()[1]->accessibleDescription(), "ваш ответ, неправильный");
 }

@@ -1,7 +1,6 @@
 // The log-in dialog on its own: ReadTwoDigitNumber, the layout of the two
 // steps, the number step, the check step and every way out of either.
 
-#include "platform/contentpaths.h"
 #include "tests/users/usersfixture.h"
 #include "users/Password.h"
 #include "users/userfiles.h"
@@ -150,8 +149,7 @@ TEST_F(LoginTest, ANumberFileThatCannotBeWrittenFailsTheNumberStep) {
   tree.remove("Base/nomer.000");
   numberStep();
   typeAndOk("5");
-  EXPECT_EQ(boxTexts(), QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                    ResolveContentPath(ProgramDir, NomerFileName)});
+  EXPECT_EQ(boxTexts(), QStringList{OpenFailure(NomerFileName)});
   EXPECT_EQ(log.notices, std::vector<int>{UM_LOGINFAILED});
 }
 
@@ -263,8 +261,7 @@ TEST_F(LoginTest, ACorrectPasswordWithTheRecordFileMissingFails) {
   tree.remove("Base/base.000");
   checkStep();
   typeAndOk(QString::number(UserPassword(1)));
-  EXPECT_EQ(boxTexts(), QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                    ResolveContentPath(ProgramDir, BaseFileName)});
+  EXPECT_EQ(boxTexts(), QStringList{OpenFailure(BaseFileName)});
   EXPECT_EQ(log.notices, std::vector<int>{UM_LOGINFAILED});
   EXPECT_FALSE(QFile::exists(tree.path("Base/base.000")));
 }
@@ -289,8 +286,7 @@ TEST_F(LoginTest, ANumberOutsideTheUserRangeIsRefused) {
 TEST_F(LoginTest, AFailedCheckStepPreparationLeavesTheNumberStepBehaviour) {
   makeReadOnly("Base/nomer.000");
   TPasswordDlg& check = checkStep();
-  EXPECT_EQ(boxTexts(), QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                    ResolveContentPath(ProgramDir, NomerFileName)});
+  EXPECT_EQ(boxTexts(), QStringList{OpenFailure(NomerFileName)});
   EXPECT_EQ(log.notices, std::vector<int>{UM_LOGINFAILED});
   EXPECT_FALSE(check.FCheckStep);
   EXPECT_EQ(check.windowTitle(), "Вход в систему - проверка прав доступа.");

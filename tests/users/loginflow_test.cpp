@@ -2,7 +2,6 @@
 // through them: the scripted modal steps type into the dialogs and press
 // their buttons, the main window answers the notices.
 
-#include "platform/contentpaths.h"
 #include "tests/users/usersfixture.h"
 #include "users/Password.h"
 #include "users/REGISTR.h"
@@ -72,6 +71,21 @@ Script PressCancel() {
 Script CloseFrame() {
   return Act([](QDialog& dialog) { dialog.close(); });
 }
+
+Script PressEsc() {
+  return Act([](QDialog& dialog) {
+    if (auto* login = dynamic_cast<TPasswordDlg*>(&dialog))
+      QTest::keyClick(login->Password, Qt::Key_Escape);
+    else
+      QTest::keyClick(dynamic_cast<TRegist&>(dialog).ComboBox1->lineEdit(), Qt::Key_Escape);
+  });
+}
+
+// One way of leaving a dialog, for the tables of them.
+struct Leaving {
+  const char* what;
+  Script leave;
+};
 
 class LoginFlowTest : public UsersTest {
  protected:
@@ -182,10 +196,7 @@ TEST_F(LoginFlowTest, AWrongPasswordLeavesTheStudyCommandsShut) {
 // Cancel, the frame's close box, Esc: the number step ends the log-in with
 // one failure box and the password step is never shown.
 TEST_F(LoginFlowTest, LeavingTheNumberStepEndsTheLogIn) {
-  const struct {
-    const char* what;
-    Script leave;
-  } cases[] = {
+  const Leaving cases[] = {
       {"Cancel", PressCancel()},
       {"frame close", CloseFrame()},
       {"frame close of a dialog never shown",
@@ -193,9 +204,7 @@ TEST_F(LoginFlowTest, LeavingTheNumberStepEndsTheLogIn) {
          dialog.close();
          return dialog.result();
        }},
-      {"Esc", Act([](QDialog& dialog) {
-         QTest::keyClick(dynamic_cast<TPasswordDlg&>(dialog).Password, Qt::Key_Escape);
-       })},
+      {"Esc", PressEsc()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,10 +222,7 @@ TEST_F(LoginFlowTest, LeavingTheNumberStepEndsTheLogIn) {
 }
 
 TEST_F(LoginFlowTest, LeavingThePasswordStepEndsTheLogIn) {
-  const struct {
-    const char* what;
-    Script leave;
-  } cases[] = {{"Cancel", PressCancel()}, {"frame close", CloseFrame()}};
+  const Leaving cases[] = {{"Cancel", PressCancel()}, {"frame close", CloseFrame()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform().clearBoxes();
@@ -238,9 +244,7 @@ TEST_F(LoginFlowTest, TheNumberFileVanishingBeforeTheLogInIsReadBackFails) {
     login.OKBtn->click();
   }));
   hub->Ver1Click();
-  EXPECT_EQ(boxTexts(), (QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                         ResolveContentPath(ProgramDir, NomerFileName),
-                                     kLoginFailed}));
+  EXPECT_EQ(boxTexts(), (QStringList{OpenFailure(NomerFileName), kLoginFailed}));
   EXPECT_TRUE(account(hub->Ver1, 5));
   EXPECT_TRUE(studyCommandsOff());
 }
@@ -250,9 +254,7 @@ TEST_F(LoginFlowTest, ACorrectPasswordWithoutARecordFileFails) {
   push(TypeIntoLogin("0"));
   push(TypeIntoLogin(password(0)));
   hub->Ver1Click();
-  EXPECT_EQ(boxTexts(), (QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                         ResolveContentPath(ProgramDir, BaseFileName),
-                                     kLoginFailed}));
+  EXPECT_EQ(boxTexts(), (QStringList{OpenFailure(BaseFileName), kLoginFailed}));
   EXPECT_TRUE(account(hub->Ver1, 5));
   EXPECT_TRUE(studyCommandsOff());
 }
@@ -268,23 +270,16 @@ TEST_F(LoginFlowTest, ACheckStepThatCannotReadTheNumberFails) {
   }));
   push(PressCancel());
   hub->Ver1Click();
-  EXPECT_EQ(boxTexts(), (QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                         ResolveContentPath(ProgramDir, NomerFileName),
-                                     kLoginFailed, kLoginFailed}));
+  EXPECT_EQ(boxTexts(), (QStringList{OpenFailure(NomerFileName), kLoginFailed, kLoginFailed}));
   EXPECT_TRUE(account(hub->Ver1, 5));
   EXPECT_TRUE(studyCommandsOff());
 }
 
 TEST_F(LoginFlowTest, CancellingTheRegistrationGivesTheCommandBack) {
-  const struct {
-    const char* what;
-    Script leave;
-  } cases[] = {
+  const Leaving cases[] = {
       {"Cancel", PressCancel()},
       {"frame close", CloseFrame()},
-      {"Esc", Act([](QDialog& dialog) {
-         QTest::keyClick(dynamic_cast<TRegist&>(dialog).ComboBox1->lineEdit(), Qt::Key_Escape);
-       })},
+      {"Esc", PressEsc()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,8 +297,7 @@ TEST_F(LoginFlowTest, AFailedRegistrationIsReportedAndCanBeRepeated) {
   tree.remove("Base/nomer.000");
   push(RegisterAs("Иванов"));
   hub->Registr1Click();
-  EXPECT_EQ(boxTexts(), (QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                         ResolveContentPath(ProgramDir, NomerFileName),
+  EXPECT_EQ(boxTexts(), (QStringList{OpenFailure(NomerFileName),
                                      "Ошибка при регистрации.\nПопробуйте повторить попытку\n"}));
   EXPECT_TRUE(account(hub->Registr1, 7));
   EXPECT_FALSE(hub->NewPol1->isEnabled());

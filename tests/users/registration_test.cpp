@@ -2,7 +2,6 @@
 // number-and-password box, failures of the user files, refused names and
 // every way the dialog can be left.
 
-#include "platform/contentpaths.h"
 #include "tests/users/usersfixture.h"
 #include "users/REGISTR.h"
 #include "users/userfiles.h"
@@ -25,12 +24,16 @@ class RegistrationTest : public UsersTest {
  protected:
   void SetUp() override {
     UsersTest::SetUp();
-    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
-    dialog->SetOwnerWnd(&log);
+    openDialog();
   }
   void TearDown() override {
     dialog.reset();
     UsersTest::TearDown();
+  }
+  // A fresh dialog that reports to the log.
+  void openDialog() {
+    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
+    dialog->SetOwnerWnd(&log);
   }
   void typeName(const QString& name) { dialog->ComboBox1->lineEdit()->setText(name); }
   void registerName(const QString& name) {
@@ -119,8 +122,7 @@ TEST_F(RegistrationTest, HandsOutTheNextNumberAndStoresTheName) {
     fillRecords(100 * 20, 5);
     platform().clearBoxes();
     log.notices.clear();
-    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
-    dialog->SetOwnerWnd(&log);
+    openDialog();
 
     registerName("Новый Ученик");
 
@@ -155,8 +157,7 @@ TEST_F(RegistrationTest, TheNameIsStoredAsTyped) {
   const QString cases[] = {"", "  Иванов  Иван ", "<b>Петров</b> & Co"};
   int last = 0;
   for (const QString& name : cases) {
-    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
-    dialog->SetOwnerWnd(&log);
+    openDialog();
     registerName(name);
     ++last;
     EXPECT_EQ(UserNameOf(tree.readLines("Base/spisok.000"), last), name);
@@ -208,13 +209,11 @@ TEST_F(RegistrationTest, AFailingNumberFileEndsTheRegistrationBeforeAnythingIsWr
       makeReadOnly("Base/nomer.000");
     platform().clearBoxes();
     log.notices.clear();
-    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
-    dialog->SetOwnerWnd(&log);
+    openDialog();
 
     registerName("Иванов");
 
-    EXPECT_EQ(boxTexts(), QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                      ResolveContentPath(ProgramDir, NomerFileName)});
+    EXPECT_EQ(boxTexts(), QStringList{OpenFailure(NomerFileName)});
     EXPECT_EQ(log.notices, std::vector<int>{UM_REGFAILED});
     EXPECT_EQ(tree.readLines("Base/spisok.000"), QStringList{"Админ"});
     EXPECT_TRUE(tree.readBytes("Base/base.000").isEmpty());
@@ -225,8 +224,7 @@ TEST_F(RegistrationTest, AFailingNumberFileEndsTheRegistrationBeforeAnythingIsWr
 TEST_F(RegistrationTest, AMissingRecordFileGivesTheNumberBack) {
   tree.remove("Base/base.000");
   registerName("Иванов");
-  EXPECT_EQ(boxTexts(), QStringList{"Ошибка 0 обнаружена при открытии файла \n" +
-                                    ResolveContentPath(ProgramDir, BaseFileName)});
+  EXPECT_EQ(boxTexts(), QStringList{OpenFailure(BaseFileName)});
   EXPECT_EQ(log.notices, std::vector<int>{UM_REGFAILED});
   EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
   EXPECT_EQ(tree.readLines("Base/spisok.000"), QStringList{"Администратор"});
@@ -258,7 +256,7 @@ TEST_F(RegistrationTest, ANamesListThatCannotBeWrittenIsReportedAndKept) {
   // The number goes back: however often this is tried, none is used up.
   EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
   for (int attempt = 0; attempt < 3; ++attempt) {
-    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
+    openDialog();
     registerName("Иванов");
   }
   EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
@@ -297,8 +295,7 @@ TEST_F(RegistrationTest, EveryWayOfLeavingSendsOneCancelNotice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     log.notices.clear();
-    dialog = std::make_unique<TRegist>(hub->Records(), hub.get());
-    dialog->SetOwnerWnd(&log);
+    openDialog();
     dialog->show();
     typeName("Иванов");
     c.leave(*dialog);

@@ -4,9 +4,8 @@
 // ZORBAN_KILL_SEED repeats a run).
 
 #include "tests/support/contentfixture.h"
+#include "tests/users/registeringchild.h"
 #include "users/registration.h"
-
-#include <QByteArray>
 
 #include <chrono>
 #include <iostream>
@@ -16,39 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kKills = 100;
-
-// Starts the registering child with its standard output on a pipe and
-// returns once it is ready.
-pid_t StartRegistering(const QString& root) {
-  int out[2];
-  if (::pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const QByteArray rootArg = root.toLocal8Bit();
-  char* const args[] = {const_cast<char*>(ZORBAN_REGISTER_LOOP), const_cast<char*>(rootArg.data()),
-                        nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, ZORBAN_REGISTER_LOOP, &actions, nullptr, args, environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  char ready = 0;
-  if (pid > 0 && ::read(out[0], &ready, 1) != 1) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-  ::close(out[0]);
-  return pid;
-}
 
 TEST(RegistrationKillTest, NoNumberIsLostWhereverARegistrationIsCut) {
   const unsigned seed = qEnvironmentVariableIsSet("ZORBAN_KILL_SEED")
@@ -64,7 +35,7 @@ TEST(RegistrationKillTest, NoNumberIsLostWhereverARegistrationIsCut) {
     SCOPED_TRACE(kill);
     // Before the numbers wrap round, so that every line is a learner's.
     if (tree.readLines("Base/spisok.000").size() > 80) tree.writeUserFiles();
-    const pid_t child = StartRegistering(tree.root());
+    const pid_t child = users_tests::StartRegistering(tree.root());
     ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
     ::kill(child, SIGKILL);

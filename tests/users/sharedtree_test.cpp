@@ -7,6 +7,7 @@
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
 #include "tests/tools/printers.h"
+#include "tests/users/registeringchild.h"
 #include "users/userfiles.h"
 #include "users/userfileslock.h"
 
@@ -15,39 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A registering program on `root` that registers `count` names "<tag> i";
-// returns when it is ready, so that the second one starts while the first
-// still registers.
-pid_t StartRegistering(const QString& root, int count, const QString& tag) {
-  int out[2];
-  if (::pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const QByteArray rootArg = root.toLocal8Bit();
-  const QByteArray countArg = QByteArray::number(count);
-  const QByteArray tagArg = tag.toUtf8();
-  char* const args[] = {const_cast<char*>(ZORBAN_REGISTER_LOOP), const_cast<char*>(rootArg.data()),
-                        const_cast<char*>(countArg.data()), const_cast<char*>(tagArg.data()),
-                        nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, ZORBAN_REGISTER_LOOP, &actions, nullptr, args, environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  char ready = 0;
-  if (pid > 0 && ::read(out[0], &ready, 1) != 1) pid = -1;
-  ::close(out[0]);
-  return pid;
-}
 
 int Finish(pid_t pid) {
   int status = -1;
@@ -61,8 +34,9 @@ TEST(SharedTree, TwoProgramsRegisteringAtOnceGetDistinctNumbersAndKeepEveryName)
     SCOPED_TRACE(round);
     testing_support::ContentTree tree;
     tree.writeUserFiles();
-    const pid_t a = StartRegistering(tree.root(), kEach, "А");
-    const pid_t b = StartRegistering(tree.root(), kEach, "Б");
+    // The second starts while the first still registers.
+    const pid_t a = users_tests::StartRegistering(tree.root(), {QString::number(kEach), "А"});
+    const pid_t b = users_tests::StartRegistering(tree.root(), {QString::number(kEach), "Б"});
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     EXPECT_EQ(Finish(a), 0);

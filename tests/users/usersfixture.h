@@ -2,6 +2,7 @@
 // A content tree with the user files, the main window (the record routine
 // and its buffers live there) and a log of the notices a dialog sends.
 
+#include "platform/contentpaths.h"
 #include "platform/notices.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
@@ -21,6 +22,12 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 namespace users_tests {
+
+// The box of a user file that would not open.
+inline QString OpenFailure(const QString& fileName) {
+  return "Ошибка 0 обнаружена при открытии файла \n" +
+         platform::ResolveContentPath(ProgramDir, fileName);
+}
 
 struct NoticeLog : platform::NoticeTarget {
   std::vector<int> notices;

@@ -64,6 +64,19 @@ void Backdrop(QPainter& p) {
   p.fillRect(QRectF(0, H - 12, W, 12), kAsphalt);
 }
 
+// The face of a bridge pier or a tunnel wall, its stripes at `angle` degrees.
+void StripedFace(QPainter& p, double angle) {
+  Backdrop(p);
+  StripedArea(p, Rect(QRectF(56, 4, 48, 64)), 8, angle);
+}
+
+// A rail on three posts, striped `stripe` wide at `angle` degrees.
+void StripedRail(QPainter& p, double stripe, double angle) {
+  Backdrop(p);
+  StripedArea(p, Rect(QRectF(6, 30, 148, 16)), stripe, angle);
+  for (double x : {20.0, 80.0, 140.0}) p.fillRect(QRectF(x - 2, 46, 4, 22), QColor(90, 90, 90));
+}
+
 const QHash<QString, Art>& Artwork() {
   static const QHash<QString, Art> art = {
       {"010100",
@@ -187,21 +200,9 @@ const QHash<QString, Art>& Artwork() {
          CentredText(p, QRectF(-38, -26, 76, 52), QStringLiteral("СТОП"), 26, kPaint);
          p.restore();
        }},
-      {"020101",
-       [](QPainter& p) {
-         Backdrop(p);
-         StripedArea(p, Rect(QRectF(56, 4, 48, 64)), 8, 0);
-       }},
-      {"020102",
-       [](QPainter& p) {
-         Backdrop(p);
-         StripedArea(p, Rect(QRectF(56, 4, 48, 64)), 8, 30);
-       }},
-      {"020103",
-       [](QPainter& p) {
-         Backdrop(p);
-         StripedArea(p, Rect(QRectF(56, 4, 48, 64)), 8, -30);
-       }},
+      {"020101", [](QPainter& p) { StripedFace(p, 0); }},
+      {"020102", [](QPainter& p) { StripedFace(p, 30); }},
+      {"020103", [](QPainter& p) { StripedFace(p, -30); }},
       {"020200",
        [](QPainter& p) {
          Backdrop(p);
@@ -233,20 +234,8 @@ const QHash<QString, Art>& Artwork() {
            p.drawRect(QRectF(x, 10, 12, 58));
          }
        }},
-      {"020500",
-       [](QPainter& p) {
-         Backdrop(p);
-         StripedArea(p, Rect(QRectF(6, 30, 148, 16)), 10, 45);
-         for (double x : {20.0, 80.0, 140.0})
-           p.fillRect(QRectF(x - 2, 46, 4, 22), QColor(90, 90, 90));
-       }},
-      {"020600",
-       [](QPainter& p) {
-         Backdrop(p);
-         StripedArea(p, Rect(QRectF(6, 30, 148, 16)), 20, 0);
-         for (double x : {20.0, 80.0, 140.0})
-           p.fillRect(QRectF(x - 2, 46, 4, 22), QColor(90, 90, 90));
-       }},
+      {"020500", [](QPainter& p) { StripedRail(p, 10, 45); }},
+      {"020600", [](QPainter& p) { StripedRail(p, 20, 0); }},
       {"020700",
        [](QPainter& p) {
          p.fillRect(QRectF(0, 0, W, H), kAsphalt);
