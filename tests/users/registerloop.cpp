@@ -4,7 +4,10 @@
 //   zorban-register-loop DIR [COUNT PREFIX]
 // With COUNT it stops after COUNT names "PREFIX i" (the shared-tree and
 // classroom tests run two at once). Each registration goes as the
-// registration dialog's does: under the lock of the user files.
+// registration dialog's does: under the lock of the user files. When the
+// lock stays taken past its wait (a loaded machine), it tries again as a
+// learner would after the box; any other failure ends the loop, its boxes on
+// standard error.
 
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
@@ -13,6 +16,8 @@
 #include "users/userfiles.h"
 
 #include <QCoreApplication>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -27,8 +32,20 @@ int main(int argc, char** argv) {
   ProgramDir = QString::fromLocal8Bit(argv[1]);
   auto records = std::make_unique<users::RecordFileIO>();
   if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
-  for (int i = 0; count < 0 || i < count; ++i)
-    if (users::RegisterUnderLock(*records, QStringLiteral("%1 %2").arg(prefix).arg(i)).number == 0)
+  constexpr int kTries = 20;
+  for (int i = 0, tries = 0; count < 0 || i < count;) {
+    platform->clearBoxes();
+    const QString name = QStringLiteral("%1 %2").arg(prefix).arg(i);
+    if (users::RegisterUnderLock(*records, name).number != 0) {
+      ++i;
+      tries = 0;
+      continue;
+    }
+    const QString boxes = platform->boxTexts().join(QLatin1Char('\n'));
+    if (!boxes.contains(QStringLiteral("заняты другой программой")) || ++tries == kTries) {
+      std::fprintf(stderr, "registration %d failed: %s\n", i, qPrintable(boxes));
       return 1;
+    }
+  }
   return 0;
 }

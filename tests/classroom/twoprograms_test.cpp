@@ -1,0 +1,153 @@
+// Two programs on one content tree and one classroom server, as two PCs
+// share a network folder and the school's server: a learner registered on
+// either is in the instructor's report on both, and a learner who studies
+// on both PCs finds the same statistics at each. Each PC is a process of
+// its own (zorban-classroom-pc: the main window offscreen, driven line by
+// line), with its own home folder and so its own outbox.
+
+#include "tests/support/contentfixture.h"
+#include "tests/support/testserver.h"
+#include "tests/tickets/ticketfixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kIvanov = QStringLiteral("Иванов Иван");
+const QString kPetrov = QStringLiteral("Петров Пётр");
+const QString kInstructor = QStringLiteral("пароль учителя");
+
+std::string Lines(const QStringList& lines) { return lines.join('\n').toStdString(); }
+
+// What a PC answered to one command.
+struct Reply {
+  QStringList shown;
+  QStringList boxes;
+  QStringList warnings;
+  QString error;
+};
+
+class ClassroomPc {
+ public:
+  explicit ClassroomPc(const QString& tree) {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(ZORBAN_CLASSROOM_PC), {tree, home_.path()});
+  }
+  ~ClassroomPc() {
+    process_.closeWriteChannel();  // the end of its input ends it
+    if (!process_.waitForFinished(30000)) process_.kill();
+  }
+  ClassroomPc(const ClassroomPc&) = delete;
+  ClassroomPc& operator=(const ClassroomPc&) = delete;
+
+  // Runs `command` and waits for its answer line.
+  Reply run(const QString& command) {
+    process_.write((command + '\n').toUtf8());
+    while (!process_.canReadLine())
+      if (!process_.waitForReadyRead(60000))
+        return {{}, {}, {}, QStringLiteral("no answer to \"%1\"").arg(command)};
+    const QJsonObject reply = QJsonDocument::fromJson(process_.readLine()).object();
+    const auto texts = [&reply](const char* key) {
+      QStringList list;
+      for (const QJsonValue& value : reply.value(QLatin1String(key)).toArray())
+        list << value.toString();
+      return list;
+    };
+    return {texts("shown"), texts("boxes"), texts("warnings"),
+            reply.value(QLatin1String("error")).toString()};
+  }
+
+  // Runs `command`, which must succeed with the store writing on the server;
+  // what it showed.
+  QStringList shown(const QString& command) {
+    const Reply reply = run(command);
+    const std::string what = command.toStdString() + "; boxes: " + Lines(reply.boxes);
+    EXPECT_EQ(reply.error, QString()) << what;
+    EXPECT_EQ(reply.warnings, QStringList()) << what;
+    return reply.shown;
+  }
+
+ private:
+  QTemporaryDir home_;
+  QProcess process_;
+};
+
+TEST(TwoPrograms, SeeEachOthersLearnersAndTheSameStatisticsOfOne) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  testing_support::ContentTree tree;
+  tree.copySampleTree();
+  tree.writeUserFiles();
+  tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(2)));
+  const classroom::ServerSettings& server = database.settings();
+  QFile ini(tree.path("Base/settings.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::Append));
+  ini.write(QStringLiteral("\r\n[Classroom]\r\nHost=%1\r\nPort=%2\r\nDatabase=%3\r\nUser=%4\r\n"
+                           "SslMode=disable\r\n")
+                .arg(server.host)
+                .arg(server.port)
+                .arg(server.database, server.user)
+                .toUtf8());
+  ini.close();
+
+  ClassroomPc first(tree.root());
+  ClassroomPc second(tree.root());
+  const QStringList ivanov = first.shown("register " + kIvanov);
+  const QStringList petrov = second.shown("register " + kPetrov);
+  ASSERT_EQ(ivanov.size(), 1);
+  ASSERT_EQ(petrov.size(), 1);
+  ASSERT_NE(ivanov, petrov);
+
+  // Ivanov: ticket 1 with one mistake on the first PC, ticket 2 with three
+  // and an exam on the second; Petrov one exam on the second.
+  first.shown("login " + ivanov[0]);
+  first.shown("ticket 1 12111111111111111111");
+  second.shown("login " + petrov[0]);
+  second.shown("exam");
+  second.shown("logout");
+  second.shown("login " + ivanov[0]);
+  second.shown("ticket 2 22211111111111111111");
+  second.shown("exam");
+
+  const QStringList mineHere = first.shown("mine");
+  const QStringList mineThere = second.shown("mine");
+  EXPECT_EQ(mineHere, mineThere) << "first PC:\n"
+                                 << Lines(mineHere) << "\nsecond PC:\n"
+                                 << Lines(mineThere);
+  const QString states = mineHere.join('\n');
+  EXPECT_TRUE(states.contains("Билет 1: последняя попытка: не больше двух ошибок"))
+      << Lines(mineHere);
+  EXPECT_TRUE(states.contains("Билет 2: последняя попытка: больше двух ошибок")) << Lines(mineHere);
+
+  first.shown("logout");
+  second.shown("logout");
+  first.shown("login 0");
+  second.shown("login 0");
+  // The first PC sets the instructor's password in the shared tree; the
+  // second asks for it.
+  const QStringList reportHere = first.shown("report " + kInstructor);
+  const QStringList reportThere = second.shown("report " + kInstructor);
+  EXPECT_EQ(reportHere, reportThere) << "first PC:\n"
+                                     << Lines(reportHere) << "\nsecond PC:\n"
+                                     << Lines(reportThere);
+  const QString report = reportHere.join('\n');
+  EXPECT_TRUE(report.contains(kIvanov) && report.contains(kPetrov)) << Lines(reportHere);
+
+  const QStringList learnerHere = first.shown("learner " + kIvanov);
+  EXPECT_EQ(learnerHere, second.shown("learner " + kIvanov));
+  // The instructor sees what the learner saw.
+  EXPECT_EQ(learnerHere, mineHere);
+  EXPECT_EQ(first.shown("learner " + kPetrov), second.shown("learner " + kPetrov));
+
+  // Everything went to the server: the tree holds no store of its own.
+  EXPECT_FALSE(QFile::exists(tree.path("Base/progress.sqlite")));
+}
+
+}  // namespace
