@@ -1,18 +1,23 @@
 // The progress store on the classroom server (ZORBAN_TEST_PG, as
 // scripts/pg-test-server.sh prints it; start that one with PG_TEST_FSYNC=on
 // for a real server's figures): the instructor's report over 100 learners
-// with 10 000 answers each, and one learner's statistics.
+// with 10 000 answers each, one learner's statistics, and what an answer
+// costs the window with a server that answers and with one gone silent.
 //
 // The rows are made by the server itself (generate_series) once, and the
 // database is kept for the next run.
 
+#include "bench/support/latencies.h"
 #include "progress/progressstore.h"
 #include "progress/reportwindow.h"
 #include "progress/statistics.h"
+#include "tests/classroom/droppingproxy.h"
 #include "tests/support/testserver.h"
 
 #include "bench/support/benchstores.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -115,5 +120,72 @@ void BM_ServerLearnerStatistics(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ServerLearnerStatistics)->Unit(benchmark::kMillisecond);
+
+// An answer with a server, argument 0 one that answers, 1 one gone silent
+// (a proxy swallows the traffic). Answering: what the window waits,
+// the event loop turning between answers. UntilSent: until the answer is
+// on the server or in the outbox (what the window waited before the
+// writer thread).
+struct AnswerFixture {
+  testing_support::ScratchDatabase database;
+  std::unique_ptr<classroom_testing::DroppingProxy> proxy;
+  QTemporaryDir dir;
+  std::unique_ptr<ProgressStore> store;
+  int learner = 0;
+  int answers = 0;
+
+  AnswerFixture() {
+    if (!database.valid()) return;
+    proxy = std::make_unique<classroom_testing::DroppingProxy>(database.settings().port);
+    StoreLocation location;
+    location.server = database.settings();
+    location.server.port = proxy->port();
+    location.outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
+    store = std::make_unique<ProgressStore>(location);
+    store->open();
+    learner = store->addRegistration(1, QStringLiteral("Ученик"), {}).value_or(0);
+  }
+  bool answer() {
+    ++answers;
+    return store->recordAnswer(learner,
+                               {QStringLiteral("q%1").arg(answers % 800 + 1), 1, answers % 3 != 0,
+                                tickets::StudyMode::Ticket, QDateTime::currentDateTime()});
+  }
+};
+
+void BM_ServerAnswer(benchmark::State& state) {
+  AnswerFixture fixture;
+  if (!fixture.learner) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
+  fixture.proxy->setDropping(state.range(0) != 0);
+  std::vector<double> millis;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    if (!fixture.answer()) state.SkipWithError("not queued");
+    millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    QCoreApplication::processEvents();
+    // A learner's next key comes after the question is read.
+    if (state.range(0) == 0 && fixture.answers % 10 == 0) fixture.store->flush();
+  }
+  CountLatencies(state, millis);
+  state.counters["in_outbox"] = static_cast<double>(fixture.store->pendingCount());
+}
+BENCHMARK(BM_ServerAnswer)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void BM_ServerAnswerUntilSent(benchmark::State& state) {
+  AnswerFixture fixture;
+  if (!fixture.learner) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
+  fixture.proxy->setDropping(state.range(0) != 0);
+  std::vector<double> millis;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    fixture.answer();
+    if (!fixture.store->flush()) state.SkipWithError("not written");
+    millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  CountLatencies(state, millis);
+}
+BENCHMARK(BM_ServerAnswerUntilSent)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // 30 PCs answering at once against one classroom server, run by hand:
 //   ZORBAN_TEST_PG=HOST:PORT:DATABASE:USER classroom_load [WRITERS] [SECONDS] [PAUSE_MS]
 // Each writer is a process of its own with its own learner; it answers for
-// SECONDS, timing every recordAnswer. At the end every answer must be on
-// the server exactly once, nothing left in an outbox, and no writer may
-// have failed. Prints the answer write times (p50, p95, p99, max).
+// SECONDS, timing every answer until it is on the server (recordAnswer and
+// the writer's flush), and what the recordAnswer alone cost the window. At
+// the end every answer must be on the server exactly once, nothing left in
+// an outbox, and no writer may have failed. Prints both times (p50, p95,
+// p99, max).
 
 #include "progress/progressstore.h"
 #include "tests/support/testserver.h"
@@ -33,7 +35,8 @@ StoreLocation Location(const QString& spec, const QString& outbox) {
   return location;
 }
 
-// One PC: prints each write time in microseconds, then "done COUNT PENDING".
+// One PC: prints each answer's times in microseconds (queued, on the
+// server), then "done COUNT PENDING".
 int RunWriter(const QString& spec, int seconds, int pauseMs, int number, const QString& outbox) {
   ProgressStore store(Location(spec, outbox));
   store.open();
@@ -52,11 +55,14 @@ int RunWriter(const QString& spec, int seconds, int pauseMs, int number, const Q
                                    QDateTime::currentDateTime()};
     QElapsedTimer timer;
     timer.start();
-    if (!store.recordAnswer(learner->id, answer)) {
+    const bool queued = store.recordAnswer(learner->id, answer);
+    const qint64 queuedNs = timer.nsecsElapsed();
+    if (!queued || !store.flush()) {
       std::fprintf(stderr, "writer %d: %s\n", number, qPrintable(store.fault()));
       return 1;
     }
-    std::printf("%lld\n", static_cast<long long>(timer.nsecsElapsed() / 1000));
+    std::printf("%lld %lld\n", static_cast<long long>(queuedNs / 1000),
+                static_cast<long long>(timer.nsecsElapsed() / 1000));
     ++written;
     if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
   }
@@ -109,6 +115,7 @@ int main(int argc, char** argv) {
          QString::number(i + 1), dir.filePath(QStringLiteral("outbox-%1.sqlite").arg(i + 1))});
   }
   std::vector<long long> micros;
+  std::vector<long long> queuedMicros;
   long long total = 0;
   int failed = 0;
   bool exact = true;
@@ -137,18 +144,22 @@ int main(int argc, char** argv) {
               kept.value(1).toInt() != count || pending != 0)
             exact = false;
         } else if (!line.isEmpty()) {
-          micros.push_back(line.toLongLong());
+          queuedMicros.push_back(line.split(' ').value(0).toLongLong());
+          micros.push_back(line.split(' ').value(1).toLongLong());
         }
       }
     }
   }
   std::sort(micros.begin(), micros.end());
+  std::sort(queuedMicros.begin(), queuedMicros.end());
   std::printf(
       "%d writers x %d s (pause %d ms): %lld answers (%.0f/s), every one on the server once: "
-      "%s, failed writers: %d\nanswer write ms: p50 %.2f  p95 %.2f  p99 %.2f  max %.2f\n",
+      "%s, failed writers: %d\nanswer on the server ms: p50 %.2f  p95 %.2f  p99 %.2f  max %.2f\n"
+      "the window's share (queued) ms: p50 %.3f  p95 %.3f  p99 %.3f  max %.3f\n",
       writers, seconds, pauseMs, total, static_cast<double>(total) / seconds, exact ? "yes" : "NO",
       failed, Percentile(micros, 0.5), Percentile(micros, 0.95), Percentile(micros, 0.99),
-      Percentile(micros, 1.0));
+      Percentile(micros, 1.0), Percentile(queuedMicros, 0.5), Percentile(queuedMicros, 0.95),
+      Percentile(queuedMicros, 0.99), Percentile(queuedMicros, 1.0));
   testing_support::RunOnServer(admin,
                                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
   return exact && failed == 0 ? 0 : 1;

@@ -67,9 +67,9 @@ bool Outbox::ensureOpen() {
   return true;
 }
 
-bool Outbox::add(int learner, const QString& kind, const QJsonObject& payload,
-                 const QString& receipt) {
-  if (!ensureOpen()) return false;
+std::optional<qint64> Outbox::add(int learner, const QString& kind, const QJsonObject& payload,
+                                  const QString& receipt) {
+  if (!ensureOpen()) return std::nullopt;
   QSqlQuery query(QSqlDatabase::database(connectionName_, false));
   query.prepare(
       QStringLiteral("INSERT INTO pending (server, learner, kind, payload, receipt)"
@@ -79,9 +79,9 @@ bool Outbox::add(int learner, const QString& kind, const QJsonObject& payload,
   query.addBindValue(kind);
   query.addBindValue(QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
   query.addBindValue(receipt);
-  if (query.exec()) return true;
+  if (query.exec()) return query.lastInsertId().toLongLong();
   fault_ = query.lastError().text();
-  return false;
+  return std::nullopt;
 }
 
 std::vector<OutboxEntry> Outbox::pending(std::optional<int> learner, int limit) {
@@ -147,6 +147,23 @@ std::optional<KnownLearner> Outbox::knownLearner(int number) {
   if (!query.exec() || !query.next()) return std::nullopt;
   return KnownLearner{query.value(0).toInt(), query.value(1).toString(),
                       QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong())};
+}
+
+std::vector<std::pair<int, KnownLearner>> Outbox::knownLearners() {
+  std::vector<std::pair<int, KnownLearner>> learners;
+  if (!ensureOpen()) return learners;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.setForwardOnly(true);
+  query.prepare(
+      QStringLiteral("SELECT number, id, name, registered_at FROM known_learners"
+                     " WHERE server = ?"));
+  query.addBindValue(server_);
+  if (!query.exec()) return learners;
+  while (query.next())
+    learners.push_back({query.value(0).toInt(),
+                        {query.value(1).toInt(), query.value(2).toString(),
+                         QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong())}});
+  return learners;
 }
 
 }  // namespace classroom

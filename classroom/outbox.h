@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace classroom {
@@ -45,7 +46,9 @@ class Outbox {
   // Why the file cannot be used; empty while it can.
   const QString& fault() const { return fault_; }
 
-  bool add(int learner, const QString& kind, const QJsonObject& payload, const QString& receipt);
+  // The entry's sequence, or nullopt when it could not be written.
+  std::optional<qint64> add(int learner, const QString& kind, const QJsonObject& payload,
+                            const QString& receipt);
   // The oldest entries first; all of them, or those of one learner.
   std::vector<OutboxEntry> pending(std::optional<int> learner = std::nullopt, int limit = -1);
   bool remove(qint64 sequence);
@@ -53,6 +56,8 @@ class Outbox {
 
   void rememberLearner(int number, const KnownLearner& learner);
   std::optional<KnownLearner> knownLearner(int number);
+  // Every registration remembered, by number.
+  std::vector<std::pair<int, KnownLearner>> knownLearners();
 
  private:
   bool ensureOpen();

@@ -86,12 +86,17 @@ bool OpenServerConnection(const ServerSettings& settings, const QString& name, Q
   return false;
 }
 
-bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error) {
-  if (!db.isOpen() || error.type() == QSqlError::ConnectionError) return true;
+bool ConnectionBroken(const QSqlDatabase& db) {
+  if (!db.isOpen()) return true;
 #ifdef ZORBAN_HAVE_LIBPQ
   if (PGconn* connection = Handle(db); connection && StatusOf(connection) == CONNECTION_BAD)
     return true;
 #endif
+  return false;
+}
+
+bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error) {
+  if (ConnectionBroken(db) || error.type() == QSqlError::ConnectionError) return true;
   // 08: connection exceptions; 57P01..03: the server shutting down or
   // starting up.
   const QString state = error.nativeErrorCode();

@@ -23,6 +23,10 @@ bool OpenServerConnection(const ServerSettings& settings, const QString& name,
 // True when `error` (from `db`) means the connection itself is lost.
 bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error);
 
+// True when the connection is closed or libpq has given it up (a query on
+// it failed for that reason).
+bool ConnectionBroken(const QSqlDatabase& db);
+
 // The server's reason, for the boxes.
 QString ServerFaultReason(const QSqlError& error);
 

@@ -23,6 +23,8 @@ ServerSettings ReadServerSettings(const QString& iniPath) {
   settings.user = ini.value(QStringLiteral("User")).toString().trimmed();
   settings.sslMode = ini.value(QStringLiteral("SslMode")).toString().trimmed();
   settings.service = ini.value(QStringLiteral("Service")).toString().trimmed();
+  const int retry = ini.value(QStringLiteral("RetrySeconds")).toString().toInt(&ok);
+  if (ok && retry > 0 && retry <= 3600) settings.retrySeconds = retry;
   return settings;
 }
 

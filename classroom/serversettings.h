@@ -7,6 +7,7 @@
 //   Database=zorban
 //   User=zorban
 //   SslMode=verify-full
+//   RetrySeconds=10      (optional: how often a PC without it tries again)
 //
 // The password is never kept there: libpq finds it in the user's password
 // file (~/.pgpass or PGPASSFILE), or the whole connection in a service
@@ -23,6 +24,8 @@ struct ServerSettings {
   QString user;
   QString sslMode;  // libpq's sslmode: disable, require, verify-ca, verify-full
   QString service;  // a section of the service file (pg_service.conf)
+  // How often a PC without its server tries it again (RetrySeconds).
+  int retrySeconds = 10;
 
   bool configured() const { return !host.isEmpty() || !service.isEmpty(); }
   // "user@host:port/database", for messages and to key the outbox.

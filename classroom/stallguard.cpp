@@ -34,6 +34,14 @@ class Watcher {
     return ticket;
   }
 
+  void shorten(std::uint64_t ticket, Clock::time_point deadline) {
+    std::lock_guard lock(mutex_);
+    const auto watched = watched_.find(ticket);
+    if (watched == watched_.end() || watched->second.deadline <= deadline) return;
+    watched->second.deadline = deadline;
+    changed_.notify_one();
+  }
+
   void release(std::uint64_t ticket) {
     std::lock_guard lock(mutex_);
     watched_.erase(ticket);
@@ -74,6 +82,10 @@ class Watcher {
 StallGuard::StallGuard(const QSqlDatabase& db, std::chrono::milliseconds limit) {
   const int socket = ConnectionSocket(db);
   if (socket >= 0) ticket_ = Watcher::instance().watch(socket, Clock::now() + limit);
+}
+
+void StallGuard::expireWithin(std::chrono::milliseconds limit) {
+  if (ticket_) Watcher::instance().shorten(ticket_, Clock::now() + limit);
 }
 
 StallGuard::~StallGuard() {

@@ -18,6 +18,9 @@ class StallGuard {
  public:
   StallGuard(const QSqlDatabase& db, std::chrono::milliseconds limit = kStallLimit);
   ~StallGuard();
+  // Brings the limit forward to `limit` from now, when that is sooner (a
+  // store that is closing); safe from any thread while the guard lives.
+  void expireWithin(std::chrono::milliseconds limit);
   StallGuard(const StallGuard&) = delete;
   StallGuard& operator=(const StallGuard&) = delete;
 

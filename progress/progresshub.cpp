@@ -77,11 +77,14 @@ ProgressStore* ProgressHub::openStore() {
     StoreLocation location;
     location.path = platform::ContentPath("\\" + kProgressFileName);
     location.server = classroom::ContentTreeServerSettings();
+    location.retryIntervalMs = location.server.retrySeconds * 1000;
     store_ = std::make_unique<ProgressStore>(location);
     store_->open();
     openedFile_ = store_->onServer() ? std::nullopt : FileIdentity(store_->path());
     // A write that fails on the writer thread is told here, on ours.
     store_->setWriteFailedHandler([this] { noteAccess(); });
+    // So does a classroom server lost or back, for the status bar.
+    store_->setServerChangedHandler([this] { noteAccess(); });
   }
   noteAccess();
   return store_.get();

@@ -1,20 +1,20 @@
-// The progress store on the classroom server: connecting (and again after
-// a loss), the server's schema, and the outbox that keeps what the server
-// could not take.
+// The progress store on the classroom server, as the store's own thread
+// sees it: a connection for the reads and the registrations, and the
+// server writer (serverwriter.h) that takes the writes and keeps the
+// outbox. Reads show the server's rows plus what has not reached it yet.
 
-#include "classroom/outbox.h"
 #include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
+#include "platform/contenterror.h"
 #include "progress/progressstore.h"
-#include "progress/progresswriter.h"
-#include "progress/storedialect.h"
-#include "progress/storestatements.h"
-#include "tickets/studycodes.h"
+#include "progress/schemaupgrade.h"
+#include "progress/serverwriter.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QUuid>
 #include <QVariant>
 
@@ -22,95 +22,38 @@ namespace progress {
 
 namespace {
 
-// Held while one PC creates or upgrades the server's schema.
-constexpr qint64 kSchemaLockKey = 0x5A4F5253;
-// Writes sent per outbox read.
-constexpr int kSendBatch = 200;
-
-const QString kWriteKind = QStringLiteral("write");
-
 qint64 MonotonicMs() {
   static QElapsedTimer clock;
   if (!clock.isValid()) clock.start();
   return clock.elapsed() + 1;  // never 0: 0 means "never tried"
 }
 
-double Millis(const QDateTime& time) {
-  return static_cast<double>(time.isValid() ? time.toMSecsSinceEpoch() : 0);
-}
-
-QDateTime FromMillis(const QJsonValue& value) {
-  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(value.toDouble()));
-}
-
-tickets::StudyMode ModeOf(const QJsonValue& value) {
-  return static_cast<tickets::StudyMode>(value.toInt());
-}
-
-// A queued write as the outbox keeps it: the store's codes, times in
-// milliseconds.
-QJsonObject Payload(const QueuedWrite& write) {
-  QJsonArray answers;
+void Append(PendingWrites& pending, const QueuedWrite& write) {
   for (const TicketAnswerEvent& answer : write.answers)
-    answers.append(QJsonObject{{"question", answer.questionId},
-                               {"answer", answer.answer},
-                               {"right", answer.right},
-                               {"mode", tickets::Code(answer.mode)},
-                               {"at", Millis(answer.time)}});
-  QJsonObject payload{{"answers", answers}};
-  if (write.set)
-    payload.insert("set", QJsonObject{{"mode", tickets::Code(write.set->mode)},
-                                      {"ticket", write.set->ticket},
-                                      {"start", Millis(write.set->start)},
-                                      {"end", Millis(write.set->end)},
-                                      {"passed", write.set->passed},
-                                      {"reason", tickets::Code(write.set->reason)},
-                                      {"mistakes", write.set->mistakes},
-                                      {"added", write.set->added}});
-  return payload;
+    pending.answers.push_back({write.registration, answer});
+  if (write.set) pending.sets.push_back({write.registration, *write.set});
 }
 
-QueuedWrite WriteOf(int registration, const QJsonObject& payload) {
-  QueuedWrite write{registration, {}, std::nullopt, 0, {}};
-  for (const QJsonValue& value : payload.value("answers").toArray()) {
-    const QJsonObject answer = value.toObject();
-    write.answers.push_back({answer.value("question").toString(), answer.value("answer").toInt(),
-                             answer.value("right").toBool(), ModeOf(answer.value("mode")),
-                             FromMillis(answer.value("at"))});
-  }
-  if (payload.contains("set")) {
-    const QJsonObject set = payload.value("set").toObject();
-    write.set = TicketSetEvent{
-        ModeOf(set.value("mode")),      set.value("ticket").toInt(),
-        FromMillis(set.value("start")), FromMillis(set.value("end")),
-        set.value("passed").toBool(),   tickets::ExamReasonFromCode(set.value("reason").toInt()),
-        set.value("mistakes").toInt(),  set.value("added").toInt()};
-  }
-  return write;
+// The receipts of `receipts` that the transaction's snapshot holds.
+QSet<QString> ReceiptsHeld(const QSqlDatabase& db, const QStringList& receipts) {
+  QSet<QString> held;
+  if (receipts.isEmpty()) return held;
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  // One parameter, an array literal of the receipts (UUIDs: no commas or
+  // quotes in them).
+  query.prepare(
+      QStringLiteral("SELECT receipt FROM answer_receipts WHERE receipt = ANY(CAST(? AS text[]))"));
+  query.addBindValue(QStringLiteral("{%1}").arg(receipts.join(QLatin1Char(','))));
+  if (query.exec())
+    while (query.next()) held.insert(query.value(0).toString());
+  return held;
 }
 
 }  // namespace
 
-classroom::Outbox& ProgressStore::outbox() {
-  if (!outbox_) {
-    const QString path =
-        location_.outboxPath.isEmpty() ? classroom::DefaultOutboxPath() : location_.outboxPath;
-    outbox_ = std::make_unique<classroom::Outbox>(path, location_.server.describe());
-  }
-  return *outbox_;
-}
-
-bool ProgressStore::lostConnection(const QSqlError& error) const {
-  return onServer() && classroom::ConnectionLost(database(), error);
-}
-
-void ProgressStore::goOffline(const QSqlError& error) {
-  offline_ = true;
-  connected_ = false;
-  offlineReason_ = classroom::ServerFaultReason(error);
-  lastAttemptMs_ = MonotonicMs();
-  serverStatements_.reset();
-  database().close();
+std::chrono::milliseconds ProgressStore::stallLimit() const {
+  return std::chrono::milliseconds(location_.stallLimitMs);
 }
 
 void ProgressStore::openServer() {
@@ -118,161 +61,151 @@ void ProgressStore::openServer() {
   // While the server is away the writes wait in the outbox: the store
   // counts as writable as long as the outbox can be written.
   access_ = StoreAccess::ReadWrite;
-  if (connectServer()) sendPending();
+  connectServer();
+  if (canWrite()) startServerWriter();
+}
+
+void ProgressStore::startServerWriter() {
+  ServerWriter::Options options{
+      location_.server,
+      location_.outboxPath.isEmpty() ? classroom::DefaultOutboxPath() : location_.outboxPath,
+      location_.retryIntervalMs, location_.stallLimitMs, connected_ ? QString() : offlineReason_};
+  ServerWriter::Handlers handlers{[this] {
+                                    if (serverChanged_) serverChanged_();
+                                  },
+                                  [this](const QString& reason) {
+                                    if (canWrite()) failWith(StoreAccess::ReadOnly, reason);
+                                    if (writeFailed_) writeFailed_();
+                                  }};
+  serverWriter_ = std::make_unique<ServerWriter>(std::move(options), std::move(handlers));
 }
 
 bool ProgressStore::connectServer() {
   if (connected_) return true;
-  if (lastAttemptMs_ && MonotonicMs() - lastAttemptMs_ < location_.retryIntervalMs) return false;
+  // While the writer finds the server away, a read does not wait for it;
+  // once the writer reaches it, neither waits a retry interval.
+  if (serverWriter_ && !serverWriter_->online()) return false;
+  if (!serverWriter_ && lastAttemptMs_ &&
+      MonotonicMs() - lastAttemptMs_ < location_.retryIntervalMs)
+    return false;
   lastAttemptMs_ = MonotonicMs();
   QSqlError error;
   if (!classroom::OpenServerConnection(location_.server, connectionName_, &error)) {
-    goOffline(error);
+    dropServerConnection(error);
     return false;
   }
+  QSqlDatabase db = database();
+  const std::optional<int> version = PrepareServerSchema(db, &error);
+  if (!version) {
+    fail(error);
+    return false;
+  }
+  fileVersion_ = std::max(*version, kSchemaVersion);
+  if (*version > kSchemaVersion) failWith(StoreAccess::ReadOnly, NewerServerReason(*version));
   connected_ = true;
-  if (!serverSchemaReady()) {
-    connected_ = false;
-    return false;
-  }
-  serverStatements_ = std::make_unique<StoreStatements>(database());
-  if (const QSqlError prepared = serverStatements_->prepare(); prepared.isValid()) {
-    fail(prepared);
-    return false;
-  }
-  offline_ = false;
   offlineReason_.clear();
   return true;
 }
 
-bool ProgressStore::serverSchemaReady() {
-  QSqlQuery query(database());
-  // Many PCs may start at once on an empty server: one creates the schema.
-  query.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
-  query.addBindValue(kSchemaLockKey);
-  if (!query.exec()) return fail(query.lastError());
-  const auto unlocked = [this](bool ready) {
-    QSqlQuery release(database());
-    release.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
-    release.addBindValue(kSchemaLockKey);
-    release.exec();
-    return ready && connected_;
-  };
-  for (const char* statement : kServerTables)
-    if (!query.exec(QString::fromLatin1(statement))) return unlocked(fail(query.lastError()));
-  QSqlError error;
-  const std::optional<int> version = ReadSchemaVersion(database(), &error);
-  if (!version) return unlocked(fail(error));
-  fileVersion_ = *version;
-  if (fileVersion_ > kSchemaVersion) {
-    failWith(StoreAccess::ReadOnly,
-             QStringLiteral("сервер класса записан более новой версией программы (версия %1, "
-                            "эта программа знает версию %2)")
-                 .arg(fileVersion_)
-                 .arg(kSchemaVersion));
-    return unlocked(false);
-  }
-  if (fileVersion_ < kSchemaVersion) {
-    QSqlDatabase db = database();
-    if (!UpgradeSchema(db, fileVersion_, &error)) return unlocked(fail(error));
-    fileVersion_ = kSchemaVersion;
-  }
-  return unlocked(true);
+void ProgressStore::dropServerConnection(const QSqlError& error) {
+  connected_ = false;
+  offlineReason_ = classroom::ServerFaultReason(error);
+  database().close();
 }
 
-qint64 ProgressStore::pendingCount() { return onServer() ? outbox().count() : 0; }
-
-bool ProgressStore::sendPending() {
-  if (!onServer() || !canWrite()) return true;
-  if (!connectServer()) return false;
-  while (outboxMayHoldWrites_) {
-    const std::vector<classroom::OutboxEntry> entries = outbox().pending(std::nullopt, kSendBatch);
-    if (entries.empty()) {
-      outboxMayHoldWrites_ = false;
-      break;
-    }
-    for (const classroom::OutboxEntry& entry : entries) {
-      if (!sendToServer(WriteOf(entry.learner, entry.payload), entry.receipt)) return false;
-      // Sent but still listed, it would be sent again: its receipt keeps it
-      // from being counted twice.
-      outbox().remove(entry.sequence);
-    }
-  }
-  return true;
+bool ProgressStore::lostConnection(const QSqlError& error) const {
+  return onServer() && classroom::ConnectionLost(database(), error);
 }
 
-std::optional<bool> ProgressStore::takeReceipt(const QString& receipt) {
-  QSqlQuery query(database());
-  query.prepare(QStringLiteral(
-      "INSERT INTO answer_receipts (receipt) VALUES (?) ON CONFLICT (receipt) DO NOTHING"));
-  query.addBindValue(receipt);
-  if (!query.exec()) {
-    fail(query.lastError());
-    return std::nullopt;
-  }
-  return query.numRowsAffected() == 1;
+bool ProgressStore::offline() const {
+  return serverWriter_ ? serverWriter_->waiting() : onServer() && !connected_;
 }
 
-bool ProgressStore::sendToServer(const QueuedWrite& write, const QString& receipt) {
-  QSqlDatabase db = database();
-  const classroom::StallGuard guard(db, std::chrono::milliseconds(location_.stallLimitMs));
-  if (!db.transaction()) return fail(db.lastError());
-  const std::optional<bool> fresh = takeReceipt(receipt);
-  QSqlError error;
-  if (!fresh || (*fresh && !serverStatements_->insert(write, &error))) {
-    db.rollback();
-    return error.isValid() ? fail(error) : false;
-  }
-  if (!db.commit()) {
-    const QSqlError commitError = db.lastError();
-    db.rollback();
-    return fail(commitError);
-  }
-  return true;
+QString ProgressStore::offlineReason() const {
+  return serverWriter_ ? serverWriter_->offlineReason() : offlineReason_;
 }
 
-bool ProgressStore::writeToServer(QueuedWrite write) {
-  const QString receipt = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  // What waits in the outbox goes first, so the server gets everything in
-  // the order it was done.
-  if (sendPending() && sendToServer(write, receipt)) {
-    ++serverWrites_;
+qint64 ProgressStore::pendingCount() const {
+  return serverWriter_ ? serverWriter_->pendingCount() : 0;
+}
+
+bool ProgressStore::sendPending() { return serverWriter_ ? serverWriter_->sendPending() : true; }
+
+bool ProgressStore::enqueueToServer(QueuedWrite write) {
+  if (!canWrite() || !serverWriter_) return false;
+  if (serverWriter_->enqueue(std::move(write), QUuid::createUuid().toString(QUuid::WithoutBraces)))
     return true;
-  }
-  if (!offline_) return false;  // the server refused: fault() says why
-  // The outbox keeps answers and sets; a write of the learning aids' own
-  // tables is not kept, and not reported as saved.
-  if (write.tables) return false;
-  if (!keepInOutbox(write, receipt)) return false;
-  ++serverWrites_;
-  return true;
-}
-
-bool ProgressStore::keepInOutbox(const QueuedWrite& write, const QString& receipt) {
-  outboxMayHoldWrites_ = true;
-  if (outbox().add(write.registration, kWriteKind, Payload(write), receipt)) return true;
-  failWith(StoreAccess::ReadOnly,
-           QStringLiteral("нет связи с сервером класса, и файл %1 не записывается: %2")
-               .arg(outbox().path(), outbox().fault()));
+  failWith(StoreAccess::ReadOnly, serverWriter_->failure());
   return false;
 }
 
 void ProgressStore::rememberLearner(const Registration& registration) {
-  if (onServer())
-    outbox().rememberLearner(registration.number,
-                             {registration.id, registration.name, registration.since});
+  if (serverWriter_)
+    serverWriter_->rememberLearner(registration.number,
+                                   {registration.id, registration.name, registration.since});
 }
 
-PendingWrites ProgressStore::outboxWrites() {
-  PendingWrites pending;
-  if (!outboxMayHoldWrites_) return pending;
-  for (const classroom::OutboxEntry& entry : outbox().pending()) {
-    const QueuedWrite write = WriteOf(entry.learner, entry.payload);
-    for (const TicketAnswerEvent& answer : write.answers)
-      pending.answers.push_back({write.registration, answer});
-    if (write.set) pending.sets.push_back({write.registration, *write.set});
+std::optional<Registration> ProgressStore::knownLearner(int number) const {
+  if (!serverWriter_) return std::nullopt;
+  const auto known = serverWriter_->knownLearner(number);
+  if (!known) return std::nullopt;
+  return Registration{known->id, number, known->name, known->since};
+}
+
+QSqlDatabase ProgressStore::emptyDatabase() const {
+  const QString name = connectionName_ + QStringLiteral("-empty");
+  if (QSqlDatabase::contains(name)) return QSqlDatabase::database(name, false);
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  db.setDatabaseName(QStringLiteral(":memory:"));
+  QSqlError error;
+  if (db.open()) UpgradeSchema(db, 0, &error);
+  return db;
+}
+
+void ProgressStore::readServer(const Reader& reader) {
+  // Copied before the snapshot is taken: a write that leaves this list
+  // afterwards may be in the snapshot or not, which its receipt tells.
+  const std::vector<ServerWritePtr> waiting =
+      serverWriter_ ? serverWriter_->pending() : std::vector<ServerWritePtr>{};
+  const auto all = [&waiting] {
+    PendingWrites pending;
+    for (const ServerWritePtr& write : waiting) Append(pending, write->write);
+    return pending;
+  };
+  if (connectServer()) {
+    QSqlDatabase db = database();
+    // A read never waits longer than a write would for a server gone silent.
+    const classroom::StallGuard guard(db, stallLimit());
+    QSqlQuery snapshot(db);
+    const bool inTransaction =
+        db.transaction() &&
+        snapshot.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")) &&
+        snapshot.exec(QStringLiteral("SELECT 1"));
+    QStringList maybeSent;
+    for (const ServerWritePtr& write : waiting)
+      if (serverWriter_->sendBegun(write)) maybeSent << write->receipt;
+    const QSet<QString> held = ReceiptsHeld(db, maybeSent);
+    PendingWrites pending;
+    for (const ServerWritePtr& write : waiting)
+      if (!held.contains(write->receipt)) Append(pending, write->write);
+    struct EndRead {
+      QSqlDatabase& db;
+      bool open;
+      ~EndRead() {
+        if (open) db.rollback();
+      }
+    } end{db, inTransaction};
+    try {
+      reader(db, pending);
+      return;
+    } catch (const platform::ContentError&) {
+      if (!classroom::ConnectionBroken(db)) throw;
+    }
+    end.open = false;
+    dropServerConnection(db.lastError());
   }
-  return pending;
+  // Without the server: what this PC has not sent, over an empty schema.
+  reader(emptyDatabase(), all());
 }
 
 }  // namespace progress

@@ -1,11 +1,11 @@
 #include "progress/progressstore.h"
 
 #include "classroom/networkshare.h"
-#include "classroom/outbox.h"
 #include "classroom/serverconnection.h"
-#include "learning/learningstore.h"
+#include "classroom/stallguard.h"
 #include "platform/connectionname.h"
 #include "progress/progresswriter.h"
+#include "progress/serverwriter.h"
 #include "progress/storestatements.h"
 
 #include <QDir>
@@ -105,9 +105,14 @@ ProgressStore::ProgressStore(StoreLocation location)
       connectionName_(platform::UniqueConnectionName(QStringLiteral("progress"))) {}
 
 ProgressStore::~ProgressStore() {
-  writer_.reset();  // writes what is still queued
-  serverStatements_.reset();
+  writer_.reset();        // writes what is still queued
+  serverWriter_.reset();  // sends it, or keeps it in the outbox
   if (QSqlDatabase::contains(connectionName_)) closeConnection();
+  const QString empty = connectionName_ + QStringLiteral("-empty");
+  if (QSqlDatabase::contains(empty)) {
+    QSqlDatabase::database(empty, false).close();
+    QSqlDatabase::removeDatabase(empty);
+  }
 }
 
 QSqlDatabase ProgressStore::database() const {
@@ -120,9 +125,10 @@ void ProgressStore::failWith(StoreAccess access, const QString& reason) {
 }
 
 bool ProgressStore::fail(const QSqlError& error) {
-  // A server that went away is no fault: what it missed waits in the outbox.
+  // A server that went away is no fault: the reads wait for it, the
+  // writes wait in the outbox.
   if (lostConnection(error)) {
-    goOffline(error);
+    dropServerConnection(error);
     return false;
   }
   if (onServer()) {
@@ -252,8 +258,9 @@ void ProgressStore::readUpgradedCopy() {
 std::optional<int> ProgressStore::addRegistration(int number, const QString& name,
                                                   const QDateTime& when) {
   // The writer's transaction would hold the file's write lock.
-  if (!flush()) return std::nullopt;
-  if (onServer() && !connectServer()) return std::nullopt;
+  if (!onServer() && !flush()) return std::nullopt;
+  if (onServer() && (!canWrite() || !connectServer())) return std::nullopt;
+  const classroom::StallGuard guard(database(), stallLimit());
   QSqlQuery query(database());
   query.prepare(
       QStringLiteral("INSERT INTO learners (number, name, registered_at)"
@@ -273,12 +280,9 @@ std::optional<int> ProgressStore::addRegistration(int number, const QString& nam
 
 std::optional<Registration> ProgressStore::latestRegistration(int number) {
   if (!canRead()) return std::nullopt;
-  if (onServer() && !connectServer()) {
-    // Away from the server, the registrations this PC has seen.
-    const auto known = outbox().knownLearner(number);
-    if (!known) return std::nullopt;
-    return Registration{known->id, number, known->name, known->since};
-  }
+  // Away from the server, the registrations this PC has seen.
+  if (onServer() && !connectServer()) return knownLearner(number);
+  const classroom::StallGuard guard(database(), stallLimit());
   QSqlQuery query(database());
   query.prepare(
       QStringLiteral("SELECT id, name, registered_at FROM learners WHERE number = :number"
@@ -286,8 +290,8 @@ std::optional<Registration> ProgressStore::latestRegistration(int number) {
   query.bindValue(QStringLiteral(":number"), number);
   if (!query.exec() || !query.next()) {
     if (lostConnection(query.lastError())) {
-      goOffline(query.lastError());
-      return latestRegistration(number);
+      dropServerConnection(query.lastError());
+      return knownLearner(number);
     }
     return std::nullopt;
   }
@@ -309,7 +313,8 @@ std::optional<Registration> ProgressStore::registrationForLogIn(int number, cons
 
 std::vector<Registration> ProgressStore::registrations() {
   std::vector<Registration> all;
-  if (!canRead()) return all;
+  if (!canRead() || (onServer() && !connectServer())) return all;
+  const classroom::StallGuard guard(database(), stallLimit());
   QSqlQuery query(database());
   query.setForwardOnly(true);
   if (!query.exec(QStringLiteral("SELECT id, number, name, registered_at FROM learners"
@@ -330,10 +335,13 @@ void ProgressStore::startWriter() {
 
 bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> answers,
                             std::optional<TicketSetEvent> set) {
-  if (canWrite() && onServer())
-    return writeToServer({registration, std::move(answers), std::move(set), 0, {}});
+  return enqueueWrite({registration, std::move(answers), std::move(set), 0, std::nullopt});
+}
+
+bool ProgressStore::enqueueWrite(QueuedWrite write) {
+  if (onServer()) return enqueueToServer(std::move(write));
   if (!canWrite() || !writer_) return false;
-  if (writer_->enqueue({registration, std::move(answers), std::move(set), 0, {}})) return true;
+  if (writer_->enqueue(std::move(write))) return true;
   fail(writer_->failure());
   return false;
 }
@@ -351,13 +359,19 @@ bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
 }
 
 bool ProgressStore::flush() {
+  if (serverWriter_) {
+    if (!serverWriter_->flush() && canWrite())
+      failWith(StoreAccess::ReadOnly, serverWriter_->failure());
+    return canWrite();
+  }
   if (!writer_) return canWrite();
   if (!writer_->flush() && canWrite()) fail(writer_->failure());
   return canWrite();
 }
 
 quint64 ProgressStore::committedWrites() const {
-  return writer_ ? writer_->committed() : serverWrites_;
+  if (serverWriter_) return serverWriter_->committed();
+  return writer_ ? writer_->committed() : 0;
 }
 
 namespace {
@@ -382,10 +396,7 @@ void Append(PendingWrites& pending, const QueuedWrite& write) {
 
 void ProgressStore::read(const Reader& reader) const {
   if (onServer()) {
-    // The server's rows, and what waits in the outbox.
-    auto* self = const_cast<ProgressStore*>(this);
-    self->connectServer();
-    reader(database(), self->outboxWrites());
+    const_cast<ProgressStore*>(this)->readServer(reader);
     return;
   }
   QSqlDatabase db = database();
@@ -412,36 +423,37 @@ void ProgressStore::read(const Reader& reader) const {
   reader(db, pending);
 }
 
-bool ProgressStore::enqueueWrite(int registration,
-                                 std::function<bool(QSqlDatabase&, QSqlError*)> write) {
-  // On the classroom server as an answer is; an outbox keeps only answers
-  // and sets, so offline such a write is not kept.
-  if (canWrite() && onServer())
-    return writeToServer({registration, {}, std::nullopt, 0, std::move(write)});
-  if (!canWrite() || !writer_) return false;
-  if (writer_->enqueue({registration, {}, std::nullopt, 0, std::move(write)})) return true;
-  fail(writer_->failure());
-  return false;
+namespace {
+
+QueuedWrite AidQueued(int registration, AidWrite aid) {
+  return {registration, {}, std::nullopt, 0, std::move(aid)};
 }
+
+}  // namespace
 
 bool ProgressStore::recordStar(int registration, const QString& question, bool starred,
                                const QDateTime& when) {
-  const qint64 at = Millis(when);
-  return enqueueWrite(registration, [=](QSqlDatabase& db, QSqlError* error) {
-    return learning::WriteStar(db, registration, question, starred, at, error);
-  });
+  AidWrite aid;
+  aid.kind = AidWrite::Kind::Star;
+  aid.question = question;
+  aid.starred = starred;
+  aid.atMillis = Millis(when);
+  return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 
 bool ProgressStore::recordMarathon(int registration, const learning::MarathonState& run) {
-  return enqueueWrite(registration, [=](QSqlDatabase& db, QSqlError* error) {
-    return learning::WriteMarathon(db, registration, run, error);
-  });
+  AidWrite aid;
+  aid.kind = AidWrite::Kind::Marathon;
+  aid.run = run;
+  return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 
 bool ProgressStore::recordMarathonPlace(int registration, int position, int mistakes) {
-  return enqueueWrite(registration, [=](QSqlDatabase& db, QSqlError* error) {
-    return learning::WriteMarathonPlace(db, registration, position, mistakes, error);
-  });
+  AidWrite aid;
+  aid.kind = AidWrite::Kind::MarathonPlace;
+  aid.run.position = position;
+  aid.run.mistakes = mistakes;
+  return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 
 }  // namespace progress

@@ -11,9 +11,10 @@
 // When "Base\settings.ini" names a classroom server, the same store runs
 // on PostgreSQL through Qt's QPSQL driver: the same schema, upgrade steps
 // and statements (storestatements.h), one transaction per write, written
-// on this store's thread. Writes the server cannot take wait in the PC's
-// outbox and are sent, in order and each once, when it answers again;
-// reads see the server's rows plus the outbox's.
+// by a thread of its own (serverwriter.h). Writes the server cannot take
+// wait in the PC's outbox and are sent, in order and each once, when it
+// answers again; reads see the server's rows plus the outbox and the
+// queue.
 //
 // A file of an older layout is upgraded when opened for writing, after a
 // copy of it is kept beside it (schemaupgrade.h). One that may not be
@@ -30,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,15 +40,11 @@
 class QSqlError;
 class QTemporaryDir;
 
-namespace classroom {
-class Outbox;
-}  // namespace classroom
-
 namespace progress {
 
 class ProgressWriter;
+class ServerWriter;
 struct QueuedWrite;
-struct StoreStatements;
 
 // The store's file in the content tree.
 inline const QString kProgressFileName = QStringLiteral("Base\\progress.sqlite");
@@ -125,15 +123,20 @@ class ProgressStore {
   // --- the classroom server ---
   bool onServer() const { return location_.server.configured(); }
   StoreDriver driver() const { return onServer() ? StoreDriver::Postgres : StoreDriver::Sqlite; }
-  // True while writes wait in the outbox for a server that does not
-  // answer; offlineReason() says why.
-  bool offline() const { return offline_; }
-  const QString& offlineReason() const { return offlineReason_; }
-  // Writes waiting in the outbox.
-  qint64 pendingCount();
-  // Tries the server again (at most every retry interval) and sends what
-  // the outbox holds; true when nothing is left waiting.
+  // True while writes wait in the outbox for the server: it does not
+  // answer (offlineReason() says why), or has not taken them all yet.
+  bool offline() const;
+  QString offlineReason() const;
+  // Writes not yet on the server: in the outbox or queued.
+  qint64 pendingCount() const;
+  // Tries the server now and sends what the outbox holds, waiting for the
+  // try (tools and tests: the writer tries by itself every retry
+  // interval); true when nothing is left waiting.
   bool sendPending();
+  // Called on this store's thread when offline() changes.
+  void setServerChangedHandler(std::function<void()> handler) {
+    serverChanged_ = std::move(handler);
+  }
 
   // --- registrations ---
   // A new registration of `number` to `name`; nullopt when it cannot be
@@ -188,24 +191,23 @@ class ProgressStore {
                std::optional<TicketSetEvent> set);
   // Ends writing with the reason the error gives; always false.
   bool fail(const QSqlError& error);
-  // A write of the learning aids' tables, queued like an answer.
-  bool enqueueWrite(int registration, std::function<bool(QSqlDatabase&, QSqlError*)> write);
+  bool enqueueWrite(QueuedWrite write);
   void failWith(StoreAccess access, const QString& reason);
 
   // The server's side (progressserver.cpp).
   void openServer();
+  void startServerWriter();
+  // The reading connection; false while the server is away.
   bool connectServer();
-  bool serverSchemaReady();
-  bool writeToServer(QueuedWrite write);
-  bool sendToServer(const QueuedWrite& write, const QString& receipt);
-  // False when the receipt was taken before (the write is already there).
-  std::optional<bool> takeReceipt(const QString& receipt);
-  bool keepInOutbox(const QueuedWrite& write, const QString& receipt);
-  void goOffline(const QSqlError& error);
+  void dropServerConnection(const QSqlError& error);
   bool lostConnection(const QSqlError& error) const;
-  classroom::Outbox& outbox();
+  bool enqueueToServer(QueuedWrite write);
   void rememberLearner(const Registration& registration);
-  PendingWrites outboxWrites();
+  std::optional<Registration> knownLearner(int number) const;
+  // The schema with no rows, for reads while the server is away.
+  QSqlDatabase emptyDatabase() const;
+  void readServer(const Reader& reader);
+  std::chrono::milliseconds stallLimit() const;
 
   StoreLocation location_;
   QString path_;
@@ -216,16 +218,14 @@ class ProgressStore {
   int fileVersion_ = 0;
   std::unique_ptr<QTemporaryDir> copyDir_;  // holds the upgraded copy, if read
   std::function<void()> writeFailed_;
+  std::function<void()> serverChanged_;
   std::unique_ptr<ProgressWriter> writer_;
 
-  std::unique_ptr<classroom::Outbox> outbox_;
-  std::unique_ptr<StoreStatements> serverStatements_;
+  // The server's: the reading connection, and the writer.
+  std::unique_ptr<ServerWriter> serverWriter_;
   bool connected_ = false;
-  bool offline_ = false;
-  bool outboxMayHoldWrites_ = true;
-  QString offlineReason_;
+  QString offlineReason_;  // of the reading connection
   qint64 lastAttemptMs_ = 0;
-  quint64 serverWrites_ = 0;  // written there or kept in the outbox
 };
 
 // The reason, in Russian, that an SQLite error gives for the box.

@@ -8,6 +8,7 @@
 // failed write, through a queued call, and reads what is still queued
 // (pending()) to show it together with the file's rows.
 
+#include "learning/marathon.h"
 #include "tickets/ticketevents.h"
 
 #include <QObject>
@@ -26,6 +27,17 @@
 
 namespace progress {
 
+// A write of the learning aids' own tables: a question starred or no
+// longer, a new marathon run, or where the run stands.
+struct AidWrite {
+  enum class Kind { Star, Marathon, MarathonPlace };
+  Kind kind = Kind::Star;
+  QString question;  // Star
+  bool starred = false;
+  qint64 atMillis = 0;
+  learning::MarathonState run;  // Marathon; its position and mistakes also for MarathonPlace
+};
+
 // One write of the queue: answers of one registration, or a finished set.
 struct QueuedWrite {
   int registration = 0;
@@ -34,9 +46,8 @@ struct QueuedWrite {
   // The id of its last row (answers or finished_sets) once inserted, so a
   // reader can tell whether its snapshot already holds the write. 0 before.
   qint64 rowId = 0;
-  // A write of the learning aids' own tables (a star, a marathon run), run
-  // in the same transaction on the writer's connection.
-  std::function<bool(QSqlDatabase&, QSqlError*)> tables;
+  // A write of the learning aids' own tables, in the same transaction.
+  std::optional<AidWrite> aid;
 };
 using QueuedWritePtr = std::shared_ptr<const QueuedWrite>;
 

@@ -77,6 +77,20 @@ bool StoreStatements::insertSet(int registration, const TicketSetEvent& event) {
   return set.exec();
 }
 
+bool StoreStatements::insertAid(int registration, const AidWrite& aid) {
+  switch (aid.kind) {
+    case AidWrite::Kind::Star:
+      return learning::WriteStar(db, registration, aid.question, aid.starred, aid.atMillis,
+                                 &tablesError);
+    case AidWrite::Kind::Marathon:
+      return learning::WriteMarathon(db, registration, aid.run, &tablesError);
+    case AidWrite::Kind::MarathonPlace:
+      return learning::WriteMarathonPlace(db, registration, aid.run.position, aid.run.mistakes,
+                                          &tablesError);
+  }
+  return false;
+}
+
 std::optional<qint64> StoreStatements::insert(const QueuedWrite& write, QSqlError* error) {
   tablesError = QSqlError();
   QSqlQuery* last = &set;
@@ -87,7 +101,7 @@ std::optional<qint64> StoreStatements::insert(const QueuedWrite& write, QSqlErro
     if (!ok) break;
   }
   if (ok && write.set) ok = insertSet(write.registration, *write.set), last = &set;
-  if (ok && write.tables && !write.tables(db, &tablesError)) ok = false;
+  if (ok && write.aid && !insertAid(write.registration, *write.aid)) ok = false;
   if (!ok) {
     for (const QSqlQuery* query : {&answer, &summary, &set})
       if (query->lastError().isValid()) *error = query->lastError();

@@ -26,6 +26,7 @@ struct StoreStatements {
   QSqlError prepare();
   bool insertAnswer(int registration, const TicketAnswerEvent& event);
   bool insertSet(int registration, const TicketSetEvent& event);
+  bool insertAid(int registration, const AidWrite& aid);
   // Inserts the write in an open transaction; its last row's id, or the
   // error.
   std::optional<qint64> insert(const QueuedWrite& write, QSqlError* error);

@@ -1,5 +1,7 @@
-// Benchmark entry: widgets on the offscreen platform, settings in a scratch
-// directory, never a real user's; the progress windows linked in.
+// Benchmark entry: widgets on the offscreen platform (ZORBAN_BENCH_PLATFORM
+// names another, such as xcb for the accessibility bus, which offscreen
+// does not serve), settings in a scratch directory, never a real user's;
+// the progress windows linked in.
 
 #include "progress/linkedprogresswindows.h"
 
@@ -11,7 +13,8 @@
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QByteArray platform = qgetenv("ZORBAN_BENCH_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
   QStandardPaths::setTestModeEnabled(true);
   QTemporaryDir settingsDir;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());

@@ -34,16 +34,25 @@ DroppingProxy::DroppingProxy(int targetPort) : targetPort_(targetPort) {
 DroppingProxy::~DroppingProxy() {
   stop_ = true;
   thread_.join();
+  closeAll();
+  ::close(listener_);
+}
+
+void DroppingProxy::closeAll() {
   for (const Pair& pair : pairs_) {
     ::close(pair.client);
     ::close(pair.server);
   }
-  ::close(listener_);
+  pairs_.clear();
 }
 
 void DroppingProxy::accept() {
   const int client = ::accept(listener_, nullptr, nullptr);
   if (client < 0) return;
+  if (refusing_) {
+    ::close(client);
+    return;
+  }
   const int server = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in target = Loopback(targetPort_);
   if (::connect(server, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
@@ -69,6 +78,10 @@ bool DroppingProxy::pass(int from, int to) {
 
 void DroppingProxy::run() {
   while (!stop_) {
+    if (refusing_ || cutsDone_ != cutsAsked_) {
+      cutsDone_ = cutsAsked_;
+      closeAll();
+    }
     std::vector<pollfd> watched{{listener_, POLLIN, 0}};
     for (const Pair& pair : pairs_) {
       watched.push_back({pair.client, POLLIN, 0});

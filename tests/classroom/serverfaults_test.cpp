@@ -4,14 +4,16 @@
 // nothing reaches the server twice.
 
 #include "classroom/outbox.h"
+#include "classroom/serverconnection.h"
 #include "tests/classroom/droppingproxy.h"
 #include "tests/progress/storefixture.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -139,47 +141,127 @@ TEST(ClassroomServerFaults, AServerKilledAndRestartedUnderAWriterLosesAndDoubles
   std::printf("answers reported by the writer: %d\n", reported);
 }
 
-TEST(ClassroomServerFaults, ACutNetworkKeepsTheAnswersHereAndSendsThemInOrderOnceBack) {
+QStringList QuestionsOnServer(const QSqlDatabase& db) {
+  QSqlQuery order(db);
+  QStringList questions;
+  if (!order.exec(QStringLiteral("SELECT question FROM answers ORDER BY id"))) return {"?"};
+  while (order.next()) questions << order.value(0).toString();
+  return questions;
+}
+
+// The store's own connection to the server, not through the proxy.
+struct DirectLook {
+  explicit DirectLook(const classroom::ServerSettings& server) {
+    classroom::OpenServerConnection(server, name);
+  }
+  ~DirectLook() {
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+  }
+  QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+  const QString name = QStringLiteral("direct-look");
+};
+
+TEST(ClassroomServerFaults, AServerGoneSilentNeverHoldsUpAnAnswerAndGetsItsOutboxInOrder) {
   ScratchDatabase database;
   if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
   classroom_testing::DroppingProxy proxy(database.settings().port);
   classroom::ServerSettings throughProxy = database.settings();
   throughProxy.port = proxy.port();
   QTemporaryDir dir;
-  ProgressStore store(ServerLocation(throughProxy, dir));
+  StoreLocation location = ServerLocation(throughProxy, dir);
+  // Only the proxy's cut frees the writer, and only sendPending() tries
+  // the server again: nothing here hangs on the clock.
+  location.stallLimitMs = 600000;
+  location.retryIntervalMs = 600000;
+  ProgressStore store(location);
   store.open();
   ASSERT_TRUE(store.canWrite() && !store.offline()) << store.offlineReason().toStdString();
   const int learner = *store.addRegistration(2, QStringLiteral("Ученик"), kMorning);
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
+  ASSERT_TRUE(store.flush());
 
   proxy.setDropping(true);
-  QElapsedTimer waited;
-  waited.start();
+  // Queued while the writer waits for a server that says nothing.
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q2"), false, 2)));
-  EXPECT_LT(waited.elapsed(), 4000) << "the stalled answer was not cut";
-  EXPECT_TRUE(store.offline());
-  EXPECT_EQ(store.pendingCount(), 1);
   ASSERT_TRUE(store.recordSet(learner, Ticket(3, 1, 3)));
+  bool turned = false;
+  QTimer::singleShot(0, [&turned] { turned = true; });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(turned) << "the event loop did not turn";
+  EXPECT_FALSE(store.offline());
   EXPECT_EQ(store.pendingCount(), 2);
+  const DirectLook server(database.settings());
+  EXPECT_EQ(QuestionsOnServer(server.db()), QStringList{"q1"});
 
-  proxy.setDropping(false);
-  // The statistics see the server's answer and the waiting ones.
+  // The connection dies: the writes are kept in the outbox.
+  proxy.cutConnections();
+  ASSERT_TRUE(store.flush());
+  EXPECT_TRUE(store.offline());
+  EXPECT_EQ(store.pendingCount(), 2);
+  // Without the server the statistics show what waits here.
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
                              {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
-  const LearnerStatistics before = StatisticsOf(store, learner, bank);
-  ASSERT_EQ(before.topics.size(), 1u);
-  EXPECT_EQ(before.topics[0].answered, 2);
-  EXPECT_EQ(before.tickets[2], TicketState::Good);
+  const LearnerStatistics away = StatisticsOf(store, learner, bank);
+  ASSERT_EQ(away.topics.size(), 1u);
+  EXPECT_EQ(away.topics[0].answered, 1);
+  EXPECT_EQ(away.tickets[2], TicketState::Good);
 
-  ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 4)));
+  proxy.setDropping(false);
+  ASSERT_TRUE(store.sendPending()) << store.offlineReason().toStdString();
   EXPECT_FALSE(store.offline());
   EXPECT_EQ(store.pendingCount(), 0);
-  QSqlQuery order(store.database());
-  ASSERT_TRUE(order.exec(QStringLiteral("SELECT question FROM answers ORDER BY id")));
-  QStringList questions;
-  while (order.next()) questions << order.value(0).toString();
-  EXPECT_EQ(questions, (QStringList{"q1", "q2", "q1"}));
+  ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 4)));
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(QuestionsOnServer(server.db()), (QStringList{"q1", "q2", "q1"}));
   EXPECT_EQ(LearnersReport(store, bank).at(0).answered, 3);
+  EXPECT_EQ(StatisticsOf(store, learner, bank).exams.size(), 0u);  // a ticket, not an exam
+  EXPECT_EQ(TicketStates(store, learner)[2], TicketState::Good);
+}
+
+// While the writer sends an outbox left from an earlier run and then new
+// answers, every read counts each answer once: on the server, in the
+// outbox, or queued.
+TEST(ClassroomServerFaults, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  classroom::ServerSettings throughProxy = database.settings();
+  throughProxy.port = proxy.port();
+  QTemporaryDir dir;
+  int learner = 0;
+  {
+    ProgressStore online(ServerLocation(throughProxy, dir));
+    online.open();
+    learner = *online.addRegistration(4, QStringLiteral("Ученик"), kMorning);
+  }
+  constexpr int kKept = 40;
+  {
+    proxy.setRefusing(true);
+    ProgressStore away(ServerLocation(throughProxy, dir));
+    away.open();
+    ASSERT_TRUE(away.offline());
+    for (int i = 0; i < kKept; ++i)
+      ASSERT_TRUE(away.recordAnswer(learner, Answer(QStringLiteral("q1"), i % 2 == 0, i)));
+    ASSERT_TRUE(away.flush());
+    EXPECT_EQ(away.pendingCount(), kKept);
+  }
+  proxy.setRefusing(false);
+  const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}}};
+  ProgressStore store(ServerLocation(throughProxy, dir));
+  store.open();
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, kKept + i)));
+    const std::vector<ReportRow> seen = LearnersReport(store, bank);
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].answered, kKept + i + 1) << "after answer " << i;
+  }
+  ASSERT_TRUE(store.flush());
+  ASSERT_TRUE(store.sendPending());
+  const QVariantList kept =
+      Row(store.database(),
+          QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT answered_at) FROM answers"));
+  EXPECT_EQ(kept, (QVariantList{kKept + 60, kKept + 60}));
 }
 
 TEST(ClassroomServerFaults, AServerThatRefusesTheRoleIsNamedAndTheAnswersWait) {
@@ -195,6 +277,9 @@ TEST(ClassroomServerFaults, AServerThatRefusesTheRoleIsNamedAndTheAnswersWait) {
       << store.offlineReason().toStdString();
   EXPECT_FALSE(store.addRegistration(3, QStringLiteral("Ученик"), kMorning));
   EXPECT_TRUE(store.recordAnswer(7, Answer(QStringLiteral("q1"), true)));
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(store.pendingCount(), 1);
+  EXPECT_FALSE(store.sendPending());
   EXPECT_EQ(store.pendingCount(), 1);
 }
 
@@ -219,6 +304,7 @@ TEST(ClassroomTwoPCs, EachSeesTheOthersLearnersAndTheSameStatistics) {
   ASSERT_TRUE(first.recordAnswer(ivanov, Answer(QStringLiteral("q1"), false)));
   ASSERT_TRUE(second.recordAnswer(petrov, Answer(QStringLiteral("q2"), true)));
   ASSERT_TRUE(first.recordSet(ivanov, Exam(true, 5)));
+  ASSERT_TRUE(first.flush() && second.flush());
 
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
                              {QStringLiteral("q2"), 1, {QStringLiteral("Разметка")}}};

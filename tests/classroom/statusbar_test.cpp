@@ -5,8 +5,10 @@
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,36 +18,84 @@ namespace {
 
 using namespace progress_testing;
 
-TEST(ClassroomStatusBar, APCWithoutItsServerSaysTheAnswersAreKeptHere) {
+void WriteClassroomSettings(testing_support::ContentTree& tree,
+                            const testing_support::ScratchDatabase& database, int port) {
+  tree.writeLines(
+      QStringLiteral("Base/settings.ini"),
+      {QStringLiteral("[Classroom]"), QStringLiteral("Host=127.0.0.1"),
+       QStringLiteral("Port=%1").arg(port),
+       QStringLiteral("Database=") + database.settings().database,
+       QStringLiteral("User=") + database.settings().user, QStringLiteral("RetrySeconds=1")});
+}
+
+// Turns the event loop until `done`, waiting for events rather than the
+// clock (the writer's notices are events); gives up after a minute.
+template <typename Done>
+bool TurnEventsUntil(Done done) {
+  bool gaveUp = false;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [&gaveUp] { gaveUp = true; });
+  limit.start(60000);
+  while (!done() && !gaveUp) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return done();
+}
+
+TEST(ClassroomStatusBar, APCThatLosesItsServerSaysSoUntilTheOutboxIsSent) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  testing_support::ContentTree tree;
+  tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  WriteClassroomSettings(tree, database, proxy.port());
+  const TicketAnswerEvent answer = Answer(QStringLiteral("q1"), true);
+  QStatusBar bar;
+  ProgressHub hub(&bar, {});
+  hub.learnerLoggedIn(1, QStringLiteral("Иванов"));
+  hub.answerGiven(answer);
+  ASSERT_TRUE(hub.store()->flush());
+  EXPECT_TRUE(hub.serverLostLabel()->isHidden());
+
+  proxy.setRefusing(true);
+  hub.answerGiven(answer);
+  ASSERT_TRUE(hub.store()->flush());
+  ASSERT_TRUE(TurnEventsUntil([&] { return !hub.serverLostLabel()->isHidden(); }));
+  EXPECT_EQ(hub.serverLostLabel()->text(),
+            QStringLiteral("Нет связи с сервером класса: ответы сохраняются на этом компьютере"));
+  EXPECT_TRUE(hub.notRecordingLabel()->isHidden());
+  EXPECT_EQ(hub.store()->pendingCount(), 1);
+
+  // No answer follows: the writer tries the server again by itself.
+  proxy.setRefusing(false);
+  EXPECT_TRUE(TurnEventsUntil([&] { return hub.serverLostLabel()->isHidden(); }));
+  EXPECT_EQ(hub.store()->pendingCount(), 0);
+  EXPECT_TRUE(hub.notRecordingLabel()->isHidden());
+  EXPECT_TRUE(tree.platform().boxTexts().isEmpty())
+      << tree.platform().boxTexts().join(" | ").toStdString();
+}
+
+TEST(ClassroomStatusBar, ALearnerThisPCHasSeenStudiesRecordedWithoutTheServer) {
   testing_support::ScratchDatabase database;
   if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
   testing_support::ContentTree tree;
   tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
   auto proxy = std::make_unique<classroom_testing::DroppingProxy>(database.settings().port);
-  tree.writeLines(QStringLiteral("Base/settings.ini"),
-                  {QStringLiteral("[Classroom]"), QStringLiteral("Host=127.0.0.1"),
-                   QStringLiteral("Port=%1").arg(proxy->port()),
-                   QStringLiteral("Database=") + database.settings().database,
-                   QStringLiteral("User=") + database.settings().user});
+  WriteClassroomSettings(tree, database, proxy->port());
   const TicketAnswerEvent answer = Answer(QStringLiteral("q1"), true);
   {
     QStatusBar bar;
     ProgressHub hub(&bar, {});
     hub.learnerLoggedIn(1, QStringLiteral("Иванов"));
     hub.answerGiven(answer);
-    EXPECT_TRUE(hub.serverLostLabel()->isHidden());
-    EXPECT_TRUE(hub.notRecordingLabel()->isHidden());
   }
   proxy.reset();  // the server's port now refuses
   QStatusBar bar;
   ProgressHub hub(&bar, {});
-  // This PC has seen the learner: his registration goes on without the server.
   hub.learnerLoggedIn(1, QStringLiteral("Иванов"));
   ASSERT_TRUE(hub.learner() && hub.learner()->id != 0);
   hub.answerGiven(answer);
+  ASSERT_TRUE(hub.store()->flush());
   EXPECT_FALSE(hub.serverLostLabel()->isHidden());
-  EXPECT_EQ(hub.serverLostLabel()->text(),
-            QStringLiteral("Нет связи с сервером класса: ответы сохраняются на этом компьютере"));
   EXPECT_TRUE(hub.notRecordingLabel()->isHidden());
   EXPECT_EQ(hub.store()->pendingCount(), 1);
   EXPECT_TRUE(tree.platform().boxTexts().isEmpty())

@@ -1,0 +1,536 @@
+#include "progress/serverwriter.h"
+
+#include "classroom/serverconnection.h"
+#include "classroom/stallguard.h"
+#include "platform/connectionname.h"
+#include "progress/schemaupgrade.h"
+#include "progress/storedialect.h"
+#include "progress/storestatements.h"
+#include "tickets/studycodes.h"
+
+#include <QJsonArray>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace progress {
+
+namespace {
+
+// Held while one PC creates or upgrades the server's schema.
+constexpr qint64 kSchemaLockKey = 0x5A4F5253;
+// A store closing gives a server that does not answer this long; what it
+// has not taken by then is kept in the outbox.
+constexpr std::chrono::milliseconds kClosingStallLimit{1000};
+// Tries of a server that refuses at once are spaced at least this much.
+constexpr int kShortestRetryMs = 20;
+
+const QString kWriteKind = QStringLiteral("write");
+
+double Millis(const QDateTime& time) {
+  return static_cast<double>(time.isValid() ? time.toMSecsSinceEpoch() : 0);
+}
+
+QDateTime FromMillis(const QJsonValue& value) {
+  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(value.toDouble()));
+}
+
+tickets::StudyMode ModeOf(const QJsonValue& value) {
+  return static_cast<tickets::StudyMode>(value.toInt());
+}
+
+QJsonObject AidPayload(const AidWrite& aid) {
+  return QJsonObject{{"kind", static_cast<int>(aid.kind)},
+                     {"question", aid.question},
+                     {"starred", aid.starred},
+                     {"at", static_cast<double>(aid.atMillis)},
+                     {"order", QJsonArray::fromStringList(aid.run.order)},
+                     {"position", aid.run.position},
+                     {"mistakes", aid.run.mistakes}};
+}
+
+AidWrite AidOf(const QJsonObject& payload) {
+  AidWrite aid;
+  aid.kind = static_cast<AidWrite::Kind>(payload.value("kind").toInt());
+  aid.question = payload.value("question").toString();
+  aid.starred = payload.value("starred").toBool();
+  aid.atMillis = static_cast<qint64>(payload.value("at").toDouble());
+  for (const QJsonValue& id : payload.value("order").toArray()) aid.run.order << id.toString();
+  aid.run.position = payload.value("position").toInt();
+  aid.run.mistakes = payload.value("mistakes").toInt();
+  return aid;
+}
+
+// A write as the outbox keeps it: the store's codes, times in milliseconds.
+QJsonObject Payload(const QueuedWrite& write) {
+  QJsonArray answers;
+  for (const TicketAnswerEvent& answer : write.answers)
+    answers.append(QJsonObject{{"question", answer.questionId},
+                               {"answer", answer.answer},
+                               {"right", answer.right},
+                               {"mode", tickets::Code(answer.mode)},
+                               {"at", Millis(answer.time)}});
+  QJsonObject payload{{"answers", answers}};
+  if (write.set)
+    payload.insert("set", QJsonObject{{"mode", tickets::Code(write.set->mode)},
+                                      {"ticket", write.set->ticket},
+                                      {"start", Millis(write.set->start)},
+                                      {"end", Millis(write.set->end)},
+                                      {"passed", write.set->passed},
+                                      {"reason", tickets::Code(write.set->reason)},
+                                      {"mistakes", write.set->mistakes},
+                                      {"added", write.set->added}});
+  if (write.aid) payload.insert("aid", AidPayload(*write.aid));
+  return payload;
+}
+
+QueuedWrite WriteOf(int registration, const QJsonObject& payload) {
+  QueuedWrite write{registration, {}, std::nullopt, 0, std::nullopt};
+  for (const QJsonValue& value : payload.value("answers").toArray()) {
+    const QJsonObject answer = value.toObject();
+    write.answers.push_back({answer.value("question").toString(), answer.value("answer").toInt(),
+                             answer.value("right").toBool(), ModeOf(answer.value("mode")),
+                             FromMillis(answer.value("at"))});
+  }
+  if (payload.contains("set")) {
+    const QJsonObject set = payload.value("set").toObject();
+    write.set = TicketSetEvent{
+        ModeOf(set.value("mode")),      set.value("ticket").toInt(),
+        FromMillis(set.value("start")), FromMillis(set.value("end")),
+        set.value("passed").toBool(),   tickets::ExamReasonFromCode(set.value("reason").toInt()),
+        set.value("mistakes").toInt(),  set.value("added").toInt()};
+  }
+  if (payload.contains("aid")) write.aid = AidOf(payload.value("aid").toObject());
+  return write;
+}
+
+// False when the receipt was taken before (the write is already there).
+std::optional<bool> TakeReceipt(const QSqlDatabase& db, const QString& receipt, QSqlError* error) {
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral(
+      "INSERT INTO answer_receipts (receipt) VALUES (?) ON CONFLICT (receipt) DO NOTHING"));
+  query.addBindValue(receipt);
+  if (!query.exec()) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  return query.numRowsAffected() == 1;
+}
+
+}  // namespace
+
+std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error) {
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
+  query.addBindValue(kSchemaLockKey);
+  if (!query.exec()) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  std::optional<int> version;
+  bool ready = true;
+  for (const char* statement : kServerTables)
+    if (ready && !query.exec(QString::fromLatin1(statement)))
+      *error = query.lastError(), ready = false;
+  if (ready) version = ReadSchemaVersion(db, error);
+  if (version && *version < kSchemaVersion && !UpgradeSchema(db, *version, error)) version.reset();
+  QSqlQuery release(db);
+  release.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
+  release.addBindValue(kSchemaLockKey);
+  release.exec();
+  return version;
+}
+
+QString NewerServerReason(int version) {
+  return QStringLiteral(
+             "сервер класса записан более новой версией программы (версия %1, эта программа "
+             "знает версию %2)")
+      .arg(version)
+      .arg(kSchemaVersion);
+}
+
+ServerWriter::ServerWriter(Options options, Handlers handlers)
+    : options_(std::move(options)),
+      handlers_(std::move(handlers)),
+      connectionName_(platform::UniqueConnectionName(QStringLiteral("progress-server-writer"))),
+      context_(std::make_unique<QObject>()),
+      online_(options_.offlineReason.isEmpty()),
+      offlineReason_(options_.offlineReason) {
+  options_.retryIntervalMs = std::max(options_.retryIntervalMs, kShortestRetryMs);
+  nextTry_ = Clock::now() + (online_ ? Clock::duration::zero()
+                                     : std::chrono::milliseconds(options_.retryIntervalMs));
+  thread_ = std::thread([this] { run(); });
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return loaded_; });
+}
+
+ServerWriter::~ServerWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    if (activeGuard_) activeGuard_->expireWithin(kClosingStallLimit);
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+bool ServerWriter::enqueue(QueuedWrite write, QString receipt) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!failure_.isEmpty()) return false;
+    queue_.push_back(
+        std::make_shared<ServerWrite>(ServerWrite{std::move(write), std::move(receipt), 0, false}));
+  }
+  changed_.notify_all();
+  return true;
+}
+
+bool ServerWriter::flush() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.empty(); });
+  return failure_.isEmpty();
+}
+
+bool ServerWriter::sendPending() {
+  std::unique_lock lock(mutex_);
+  const quint64 ask = ++triesAsked_;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return triesDone_ >= ask; });
+  return outboxed_.empty() && queue_.empty();
+}
+
+QString ServerWriter::failure() const {
+  std::lock_guard lock(mutex_);
+  return failure_;
+}
+
+bool ServerWriter::online() const {
+  std::lock_guard lock(mutex_);
+  return online_;
+}
+
+QString ServerWriter::offlineReason() const {
+  std::lock_guard lock(mutex_);
+  return offlineReason_;
+}
+
+std::vector<ServerWritePtr> ServerWriter::pending() const {
+  std::lock_guard lock(mutex_);
+  std::vector<ServerWritePtr> writes(outboxed_.begin(), outboxed_.end());
+  writes.insert(writes.end(), queue_.begin(), queue_.end());
+  return writes;
+}
+
+bool ServerWriter::sendBegun(const ServerWritePtr& write) const {
+  std::lock_guard lock(mutex_);
+  return write->sendBegun;
+}
+
+qint64 ServerWriter::pendingCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<qint64>(outboxed_.size() + queue_.size());
+}
+
+quint64 ServerWriter::committed() const {
+  std::lock_guard lock(mutex_);
+  return committed_;
+}
+
+void ServerWriter::rememberLearner(int number, const classroom::KnownLearner& learner) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto known = known_.find(number);
+    if (known != known_.end() && known->second.id == learner.id &&
+        known->second.name == learner.name && known->second.since == learner.since)
+      return;
+    known_[number] = learner;
+    toRemember_.emplace_back(number, learner);
+  }
+  changed_.notify_all();
+}
+
+std::optional<classroom::KnownLearner> ServerWriter::knownLearner(int number) const {
+  std::lock_guard lock(mutex_);
+  const auto known = known_.find(number);
+  if (known == known_.end()) return std::nullopt;
+  return known->second;
+}
+
+void ServerWriter::load() {
+  outbox_ = std::make_unique<classroom::Outbox>(options_.outboxPath, options_.server.describe());
+  std::deque<WritePtr> kept;
+  for (const classroom::OutboxEntry& entry : outbox_->pending())
+    kept.push_back(std::make_shared<ServerWrite>(
+        ServerWrite{WriteOf(entry.learner, entry.payload), entry.receipt, entry.sequence, true}));
+  std::map<int, classroom::KnownLearner> known;
+  for (auto& [number, learner] : outbox_->knownLearners()) known[number] = learner;
+  {
+    std::lock_guard lock(mutex_);
+    outboxed_ = std::move(kept);
+    known_ = std::move(known);
+    saidWaiting_ = !online_ || !outboxed_.empty();
+    loaded_ = true;
+  }
+  changed_.notify_all();
+}
+
+void ServerWriter::run() {
+  load();
+  // Connected before the first write, so it waits for no connection (nor
+  // does a store closed at once).
+  if (online()) connect();
+  for (;;) {
+    quint64 tryAsked = 0;
+    {
+      std::unique_lock lock(mutex_);
+      const auto due = [this] {
+        return !outboxed_.empty() && failure_.isEmpty() && (connected_ || Clock::now() >= nextTry_);
+      };
+      const auto ready = [&] {
+        return stopping_ || triesAsked_ > triesDone_ || !toRemember_.empty() || !queue_.empty() ||
+               due();
+      };
+      if (!outboxed_.empty() && !connected_ && failure_.isEmpty())
+        changed_.wait_until(lock, nextTry_, ready);
+      else
+        changed_.wait(lock, ready);
+      if (stopping_ && queue_.empty() && toRemember_.empty()) break;
+      tryAsked = triesAsked_;
+    }
+    rememberLearners();
+    const bool asked = tryAsked > triesDone_;
+    if (!connected_ && !stopping_ && failure().isEmpty() && (asked || Clock::now() >= nextTry_))
+      connect();
+    if (connected_ && !stopping_) drainOutbox();
+    writeQueue();
+    if (asked) {
+      {
+        std::lock_guard lock(mutex_);
+        triesDone_ = tryAsked;
+      }
+      changed_.notify_all();
+    }
+  }
+  statements_.reset();
+  outbox_.reset();
+  QSqlDatabase::database(connectionName_, false).close();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void ServerWriter::rememberLearners() {
+  std::vector<std::pair<int, classroom::KnownLearner>> learners;
+  {
+    std::lock_guard lock(mutex_);
+    learners.swap(toRemember_);
+  }
+  for (const auto& [number, learner] : learners) outbox_->rememberLearner(number, learner);
+}
+
+void ServerWriter::connect() {
+  QSqlError error;
+  if (!classroom::OpenServerConnection(options_.server, connectionName_, &error)) {
+    goOffline(error);
+    return;
+  }
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  const std::optional<int> version = PrepareServerSchema(db, &error);
+  if (!version) {
+    if (classroom::ConnectionLost(db, error))
+      goOffline(error);
+    else
+      fail(classroom::ServerFaultReason(error));
+    return;
+  }
+  if (*version > kSchemaVersion) {
+    fail(NewerServerReason(*version));
+    return;
+  }
+  statements_ = std::make_unique<StoreStatements>(db);
+  if (const QSqlError prepared = statements_->prepare(); prepared.isValid()) {
+    statements_.reset();
+    fail(classroom::ServerFaultReason(prepared));
+    return;
+  }
+  connected_ = true;
+  setOnline(true, QString());
+}
+
+void ServerWriter::goOffline(const QSqlError& error) {
+  statements_.reset();
+  QSqlDatabase::database(connectionName_, false).close();
+  connected_ = false;
+  nextTry_ = Clock::now() + std::chrono::milliseconds(options_.retryIntervalMs);
+  setOnline(false, classroom::ServerFaultReason(error));
+}
+
+void ServerWriter::setOnline(bool online, const QString& reason) {
+  std::lock_guard lock(mutex_);
+  online_ = online;
+  offlineReason_ = reason;
+  noteWaiting();
+}
+
+void ServerWriter::noteWaiting() {
+  const bool waiting = !online_ || !outboxed_.empty();
+  if (waiting == saidWaiting_) return;
+  saidWaiting_ = waiting;
+  if (handlers_.serverChanged)
+    QMetaObject::invokeMethod(
+        context_.get(), [this] { handlers_.serverChanged(); }, Qt::QueuedConnection);
+}
+
+bool ServerWriter::waiting() const {
+  std::lock_guard lock(mutex_);
+  return !online_ || !outboxed_.empty();
+}
+
+bool ServerWriter::outboxEmpty() const {
+  std::lock_guard lock(mutex_);
+  return outboxed_.empty();
+}
+
+ServerWriter::Sent ServerWriter::send(const WritePtr& write, std::chrono::milliseconds limit,
+                                      QSqlError* error) {
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  classroom::StallGuard guard(db, limit);
+  {
+    std::lock_guard lock(mutex_);
+    write->sendBegun = true;
+    activeGuard_ = &guard;
+    if (stopping_) guard.expireWithin(kClosingStallLimit);
+  }
+  const auto sent = [&] {
+    if (!db.transaction()) {
+      *error = db.lastError();
+      return false;
+    }
+    const std::optional<bool> fresh = TakeReceipt(db, write->receipt, error);
+    if (!fresh || (*fresh && !statements_->insert(write->write, error))) return false;
+    if (db.commit()) return true;
+    *error = db.lastError();
+    return false;
+  }();
+  {
+    std::lock_guard lock(mutex_);
+    activeGuard_ = nullptr;
+  }
+  if (sent) return Sent::Yes;
+  db.rollback();
+  return classroom::ConnectionLost(db, *error) ? Sent::Lost : Sent::Refused;
+}
+
+void ServerWriter::drainOutbox() {
+  for (;;) {
+    WritePtr write;
+    {
+      std::lock_guard lock(mutex_);
+      if (outboxed_.empty() || stopping_) return;
+      write = outboxed_.front();
+    }
+    QSqlError error;
+    switch (send(write, std::chrono::milliseconds(options_.stallLimitMs), &error)) {
+      case Sent::Yes:
+        // Sent but still listed, it would be sent again: its receipt keeps
+        // it from being counted twice.
+        outbox_->remove(write->sequence);
+        {
+          std::lock_guard lock(mutex_);
+          outboxed_.pop_front();
+          noteWaiting();
+        }
+        changed_.notify_all();
+        break;
+      case Sent::Lost:
+        goOffline(error);
+        return;
+      case Sent::Refused:
+        fail(classroom::ServerFaultReason(error));
+        return;
+    }
+  }
+}
+
+void ServerWriter::writeQueue() {
+  for (;;) {
+    WritePtr write;
+    bool closing = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) return;
+      write = queue_.front();
+      closing = stopping_;
+    }
+    bool sent = false;
+    // Behind writes that wait in the outbox, a write waits there too.
+    if (connected_ && outboxEmpty()) {
+      const auto limit =
+          closing ? std::min(kClosingStallLimit, std::chrono::milliseconds(options_.stallLimitMs))
+                  : std::chrono::milliseconds(options_.stallLimitMs);
+      QSqlError error;
+      switch (send(write, limit, &error)) {
+        case Sent::Yes:
+          sent = true;
+          break;
+        case Sent::Lost:
+          goOffline(error);
+          break;
+        case Sent::Refused:
+          // Writing ends with the server's reason; this write and those
+          // behind it are kept below, so nothing is lost.
+          fail(classroom::ServerFaultReason(error));
+          break;
+      }
+    }
+    if (sent) {
+      {
+        std::lock_guard lock(mutex_);
+        queue_.pop_front();
+        ++committed_;
+      }
+      changed_.notify_all();
+    } else if (!keepInOutbox(write)) {
+      fail(QStringLiteral("нет связи с сервером класса, и файл %1 не записывается: %2")
+               .arg(outbox_->path(), outbox_->fault()));
+      {
+        std::lock_guard lock(mutex_);
+        queue_.clear();  // nowhere to keep it: the store has stopped writing
+      }
+      changed_.notify_all();
+      return;
+    }
+  }
+}
+
+bool ServerWriter::keepInOutbox(const WritePtr& write) {
+  const std::optional<qint64> sequence =
+      outbox_->add(write->write.registration, kWriteKind, Payload(write->write), write->receipt);
+  {
+    std::lock_guard lock(mutex_);
+    if (!sequence) return false;
+    write->sequence = *sequence;
+    queue_.pop_front();
+    outboxed_.push_back(write);
+    ++committed_;
+    noteWaiting();
+  }
+  changed_.notify_all();
+  return true;
+}
+
+void ServerWriter::fail(const QString& reason) {
+  connected_ = false;
+  statements_.reset();
+  QSqlDatabase::database(connectionName_, false).close();
+  {
+    std::lock_guard lock(mutex_);
+    if (!failure_.isEmpty()) return;
+    failure_ = reason;
+    // Posted before the queue empties: a flush() that returns with the
+    // fault finds its notice already on the way.
+    if (handlers_.failed)
+      QMetaObject::invokeMethod(
+          context_.get(), [this, reason] { handlers_.failed(reason); }, Qt::QueuedConnection);
+  }
+  changed_.notify_all();
+}
+
+}  // namespace progress
