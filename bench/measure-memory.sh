@@ -22,6 +22,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/bin" "$scratch/config"
 cp "$bin/zorban" "$bin/zorban-sound" "$bin/zorban_anchor" "$scratch/bin/"
+# The progress windows' module, which the program loads from its own folder.
+for module in "$bin"/*.so; do [ -e "$module" ] && cp "$module" "$scratch/bin/"; done
 for tree in Base Designe FILE lists; do cp -r "$bin/$tree" "$scratch/bin/"; done
 if [ -d "$dataset" ]; then
   "$bin/zorban-content" import "$dataset" "$scratch/bin" >/dev/null

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #ifdef ZORBAN_HAVE_LIBPQ
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #endif
 
@@ -43,6 +44,25 @@ PGconn* Handle(const QSqlDatabase& db) {
       (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
     return nullptr;
   return *static_cast<PGconn* const*>(handle.data());
+}
+
+// libpq is not linked: its TLS and Kerberos libraries would load with every
+// start of the program. A PostgreSQL handle means the Qt driver has loaded
+// it, so the function is taken from there.
+template <typename Function>
+Function* FromLibpq(const char* name) {
+  static void* const library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+  return library ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
+}
+
+ConnStatusType StatusOf(PGconn* connection) {
+  static auto* const status = FromLibpq<decltype(PQstatus)>("PQstatus");
+  return status ? status(connection) : CONNECTION_OK;
+}
+
+int SocketOf(PGconn* connection) {
+  static auto* const socket = FromLibpq<decltype(PQsocket)>("PQsocket");
+  return socket ? socket(connection) : -1;
 }
 #endif
 
@@ -90,7 +110,7 @@ bool OpenServerConnection(const ServerSettings& settings, const QString& name, Q
 bool ConnectionBroken(const QSqlDatabase& db) {
   if (!db.isOpen()) return true;
 #ifdef ZORBAN_HAVE_LIBPQ
-  if (PGconn* connection = Handle(db); connection && PQstatus(connection) == CONNECTION_BAD)
+  if (PGconn* connection = Handle(db); connection && StatusOf(connection) == CONNECTION_BAD)
     return true;
 #endif
   return false;
@@ -113,7 +133,7 @@ QString ServerFaultReason(const QSqlError& error) {
 
 int ConnectionSocket(const QSqlDatabase& db) {
 #ifdef ZORBAN_HAVE_LIBPQ
-  if (PGconn* connection = Handle(db)) return PQsocket(connection);
+  if (PGconn* connection = Handle(db)) return SocketOf(connection);
 #else
   Q_UNUSED(db);
 #endif

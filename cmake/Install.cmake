@@ -3,7 +3,8 @@
 #   cmake --install build --prefix DIR
 #   (cd build && cpack -G DEB)
 #
-# The program and the content tool go to bin/, the sample content tree to
+# The program and the content tool go to bin/, the module of the progress
+# windows to lib/zorban/plugins, the sample content tree to
 # share/zorban (found from the executable, see platform/contentlocation.h),
 # the desktop entry, icons and AppStream metainfo where desktops look.
 include(GNUInstallDirs)
@@ -12,6 +13,10 @@ set(ZORBAN_APP_ID ru.kelmo.zorban)
 set(ZORBAN_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS zorban zorban-content RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The progress windows' module, in the program's own folder under lib/ (a
+# folder below it, so that the package runs no ldconfig for a private module;
+# progress/progresswindows.h looks for it there).
+install(TARGETS zorban-progresswindows LIBRARY DESTINATION lib/zorban/plugins)
 # From the repository, never from the build's copy, which holds a learner's
 # files or an imported tree.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorban)

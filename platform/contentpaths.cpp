@@ -7,13 +7,16 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <mutex>
+
 QString ProgramDir;
 
 namespace platform {
 namespace {
 
 // Directory listings by path, refreshed when the directory changes, so that
-// resolving many names in one folder reads the folder once.
+// resolving many names in one folder reads the folder once. An import
+// resolves paths on several threads at once: the listings are shared.
 struct Listing {
   QDateTime modified;
   QHash<QString, QString> byLowerName;
@@ -32,9 +35,11 @@ void readListing(const QString& dir, const QDateTime& modified, Listing& listing
 }
 
 QString findEntry(const QString& dir, const QString& name) {
+  static std::mutex guard;
   static QHash<QString, Listing> cache;
   const QFileInfo dirInfo(dir);
   if (!dirInfo.isDir()) return {};
+  const std::lock_guard<std::mutex> lock(guard);
   Listing& listing = cache[dir];
   const QDateTime modified = dirInfo.lastModified();
   if (listing.modified != modified || listing.byLowerName.isEmpty())

@@ -9,7 +9,12 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace tickets {
 
@@ -68,6 +73,30 @@ QString PictureCopyName(const QString& file) {
   return QFileInfo(file).completeBaseName().replace(unsafe, QStringLiteral("_"));
 }
 
+bool IsJpegCutShort(const QByteArray& bytes) {
+  if (!bytes.startsWith("\xFF\xD8\xFF")) return false;
+  const auto byte = [&bytes](qsizetype at) { return static_cast<uchar>(bytes.at(at)); };
+  // The segments before the picture data, each with its length (an Exif
+  // thumbnail inside one has markers of its own), up to the scan.
+  qsizetype at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (byte(at) != 0xFF) return true;
+    const uchar marker = byte(at + 1);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    const qsizetype length = (byte(at + 2) << 8) | byte(at + 3);
+    at += 2 + length;
+    if (marker == 0xDA) return bytes.indexOf("\xFF\xD9", at) < 0;
+  }
+  return true;
+}
+
 bool ReadShowablePicture(const QString& file, QByteArray* bytes, QSize* size) {
   static const QList<QByteArray> kShownAsIs = {"jpeg", "png", "webp"};
   // A FIFO or a device would block the read.
@@ -78,13 +107,58 @@ bool ReadShowablePicture(const QString& file, QByteArray* bytes, QSize* size) {
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  if (!kShownAsIs.contains(reader.format())) return false;
+  if (!kShownAsIs.contains(reader.format()) || IsJpegCutShort(data)) return false;
   // Decoded in full, so that a damaged picture is never kept.
   const QImage image = reader.read();
   if (image.isNull()) return false;
   *size = image.size();
   *bytes = std::move(data);
   return true;
+}
+
+std::shared_ptr<const ShowablePictures::Picture> ShowablePictures::read(const QString& file) {
+  std::promise<std::shared_ptr<const Picture>> promise;
+  std::shared_future<std::shared_ptr<const Picture>> result;
+  bool mine = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto known = pictures_.constFind(file);
+    mine = known == pictures_.constEnd();
+    result = mine ? pictures_.insert(file, promise.get_future().share()).value() : *known;
+  }
+  if (mine) {
+    auto picture = std::make_shared<Picture>();
+    picture->showable = ReadShowablePicture(file, &picture->bytes, &picture->size);
+    promise.set_value(std::move(picture));
+  }
+  return result.get();
+}
+
+void RunOnThreads(int count, int threads, const std::function<void(int)>& work) {
+  if (threads <= 0) threads = std::max(1, QThread::idealThreadCount());
+  threads = std::min(threads, count);
+  std::atomic<int> next{0};
+  std::mutex failing;
+  int failedAt = count;  // the first index that threw, as a serial run would stop there
+  std::exception_ptr failure;
+  auto drain = [&] {
+    for (int i = next++; i < count; i = next++) {
+      try {
+        work(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(failing);
+        if (i < failedAt) {
+          failedAt = i;
+          failure = std::current_exception();
+        }
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(drain);
+  drain();
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace tickets

@@ -5,6 +5,7 @@
 #include "tickets/datasetpictures.h"
 #include "tickets/ticketbank.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
+#include <optional>
 #include <vector>
 
 namespace tickets {
@@ -44,14 +44,14 @@ struct PictureJob {
 // Copies a picture the program shows as it is, keeping its bytes and its
 // file's extension (the data set names its WebP pictures ".jpg"; pictures
 // are read by content).
-bool keep(PictureJob& job) {
-  QByteArray bytes;
-  QSize size;
-  if (!ReadShowablePicture(job.source, &bytes, &size)) return false;
+bool keep(PictureJob& job, ShowablePictures& showable) {
+  const std::shared_ptr<const ShowablePictures::Picture> picture = showable.read(job.source);
+  if (!picture->showable) return false;
   const QString suffix = QFileInfo(job.source).suffix().toLower();
   const QString relative = job.target + '.' + (suffix.isEmpty() ? QStringLiteral("jpg") : suffix);
   QSaveFile file(job.folder + '/' + QFileInfo(relative).fileName());
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(picture->bytes) != picture->bytes.size() ||
+      !file.commit()) {
     job.error = file.errorString();
     return true;
   }
@@ -62,12 +62,24 @@ bool keep(PictureJob& job) {
 // Writes one picture: kept as it is where the program shows it, else
 // decoded and written as JPEG, PNG when it has transparency. Runs on
 // several threads, so it touches nothing but its job.
-void convert(PictureJob& job) {
-  if (keep(job)) return;
-  QImageReader reader(job.source);
-  reader.setAutoTransform(true);
+void convert(PictureJob& job, ShowablePictures& showable) {
+  if (keep(job, showable)) return;
   // Only a regular file is opened: a FIFO or a device would block the read.
-  const QImage image = QFileInfo(job.source).isFile() ? reader.read() : QImage();
+  QFile input(job.source);
+  if (!QFileInfo(job.source).isFile() || !input.open(QIODevice::ReadOnly)) {
+    job.error = QStringLiteral("not a readable file");
+    return;
+  }
+  QByteArray bytes = input.readAll();
+  if (IsJpegCutShort(bytes)) {
+    job.error = kCutShort;
+    return;
+  }
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QImage image = reader.read();
   if (image.isNull()) {
     job.error = reader.errorString();
     return;
@@ -83,24 +95,17 @@ void convert(PictureJob& job) {
   job.written = relative;
 }
 
-void convertAll(std::vector<PictureJob>& jobs) {
-  std::atomic<size_t> next{0};
-  const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t)
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < jobs.size(); i = next++) convert(jobs[i]);
-    });
-  for (std::thread& thread : pool) thread.join();
-}
-
 class Importer {
  public:
-  Importer(const QString& dataset, const QString& category, const QString& target)
+  Importer(const QString& dataset, const QString& category, const QString& target,
+           const TicketImportShare& share)
       : dataset_(QDir(dataset).absolutePath()),
         category_(category),
         target_(target),
-        pictures_(dataset_) {}
+        share_(share) {
+    if (!share_.pictures) share_.pictures = &ownPictures_.emplace(dataset_);
+    if (!share_.showable) share_.showable = &ownShowable_;
+  }
 
   TicketImport run() {
     const QString folder =
@@ -189,7 +194,7 @@ class Importer {
       if (ids_.contains(q.id)) q.id += QStringLiteral("-%1-%2").arg(q.ticket).arg(q.number);
       ids_.insert(q.id);
       const QString image = entry.value(QStringLiteral("image")).toString();
-      const QString source = pictures_.file(image);
+      const QString source = share_.pictures->file(image);
       // Kept without it, so the ticket stays whole; the note says so.
       if (source.isEmpty() && DatasetPictures::NamesPicture(image))
         report_.notes << QStringLiteral("%1, question %2: picture %3 not found")
@@ -215,7 +220,8 @@ class Importer {
     if (!QDir().mkpath(folder))
       throw platform::ContentError(QStringLiteral("cannot create %1").arg(kTicketPictureFolder));
     for (PictureJob& job : jobs_) job.folder = folder;
-    convertAll(jobs_);
+    RunOnThreads(static_cast<int>(jobs_.size()), share_.threads,
+                 [this](int i) { convert(jobs_[static_cast<size_t>(i)], *share_.showable); });
     for (const PictureJob& job : jobs_) {
       if (job.written.isEmpty())
         report_.notes << QStringLiteral("%1: %2 (the question is shown without it)")
@@ -240,7 +246,9 @@ class Importer {
   QString dataset_;
   QString category_;
   QString target_;
-  DatasetPictures pictures_;
+  TicketImportShare share_;
+  std::optional<DatasetPictures> ownPictures_;
+  ShowablePictures ownShowable_;
   TicketBank bank_;
   TicketImport report_;
   QSet<QString> ids_;
@@ -252,8 +260,9 @@ class Importer {
 
 }  // namespace
 
-TicketImport ImportTickets(const QString& dataset, const QString& category, const QString& target) {
-  return Importer(dataset, category, target).run();
+TicketImport ImportTickets(const QString& dataset, const QString& category, const QString& target,
+                           const TicketImportShare& share) {
+  return Importer(dataset, category, target, share).run();
 }
 
 }  // namespace tickets

@@ -10,6 +10,9 @@
 
 namespace tickets {
 
+class DatasetPictures;
+class ShowablePictures;
+
 inline const QString kTicketPictureFolder = QStringLiteral("FILE/tickets");
 
 struct TicketImport {
@@ -20,9 +23,18 @@ struct TicketImport {
   QStringList notes;  // one line for each skipped entry or unreadable picture
 };
 
+// What an import of the same data set lends the ticket import, so that the
+// data set's pictures are indexed and decoded once. Null: its own.
+struct TicketImportShare {
+  const DatasetPictures* pictures = nullptr;
+  ShowablePictures* showable = nullptr;
+  int threads = 0;  // for the pictures; 0: one for each core
+};
+
 // `category` names the folder (A_B, C_D); the bank's category reads "A,B".
 // Throws platform::ContentError when the category has no tickets or the
 // tree cannot be written.
-TicketImport ImportTickets(const QString& dataset, const QString& category, const QString& target);
+TicketImport ImportTickets(const QString& dataset, const QString& category, const QString& target,
+                           const TicketImportShare& share = {});
 
 }  // namespace tickets

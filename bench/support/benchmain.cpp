@@ -1,5 +1,9 @@
-// Benchmark entry: widgets on the offscreen platform, settings in a scratch
-// directory, never a real user's.
+// Benchmark entry: widgets on the offscreen platform (ZORBAN_BENCH_PLATFORM
+// names another, such as xcb for the accessibility bus, which offscreen
+// does not serve), settings in a scratch directory, never a real user's;
+// the progress windows linked in.
+
+#include "progress/linkedprogresswindows.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -9,12 +13,15 @@
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QByteArray platform = qgetenv("ZORBAN_BENCH_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
   QStandardPaths::setTestModeEnabled(true);
   QTemporaryDir settingsDir;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
   QApplication application(argc, argv);
+  progress::LinkedProgressWindows progressWindows;
+  progress::UseLinkedProgressWindows(&progressWindows);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -14,6 +14,7 @@
 #include "training/listfile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <map>
 
 #include "tests/tools/printers.h"
 
@@ -249,6 +251,70 @@ TEST(ImporterTest, RefusesWhatItCannotUse) {
   options.target = target.path();
   options.sample = empty.path();
   EXPECT_THROW(ImportDataset(options), platform::ContentError);
+}
+
+// Every file of a tree by its path inside the tree.
+std::map<QString, QByteArray> filesOf(const QString& root) {
+  std::map<QString, QByteArray> files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files[QDir(root).relativeFilePath(path)] = readFile(path);
+  }
+  return files;
+}
+
+TEST(ImporterTest, OnSeveralThreadsItWritesWhatOneThreadWritesAndNamesEveryDamagedPicture) {
+  SmallDataSet data;
+  // A ticket of pictured sign questions, whose pictures both the question
+  // pages and the tickets take; two of them are cut short behind a sound head.
+  QByteArray ticket = "[";
+  for (int i = 0; i < 12; ++i) {
+    QImage picture(200 + 10 * i, 100, QImage::Format_RGB32);
+    picture.fill(qRgb(20 * i, 255 - 20 * i, 128));
+    const QString name =
+        QStringLiteral("%1/images/A_B/t%2.%3").arg(data.path()).arg(i).arg(i == 7 ? "png" : "jpg");
+    picture.save(name, i == 7 ? "PNG" : "JPG");
+    if (i == 3 || i == 7) {
+      const QByteArray whole = readFile(name);
+      writeFile(name, whole.left(whole.size() * 3 / 5));
+    }
+    if (i) ticket += ',';
+    ticket +=
+        question(QByteArray("t" + QByteArray::number(i)).constData(), "Дорожные знаки",
+                 QByteArray("./images/A_B/t" + QByteArray::number(i) + (i == 7 ? ".png" : ".jpg"))
+                     .constData(),
+                 {"Да", "Нет"}, 1);
+  }
+  writeFile(data.path() + "/questions/A_B/tickets/Билет 2.json", ticket + "]");
+
+  QTemporaryDir serial;
+  QTemporaryDir parallel;
+  ImportOptions options;
+  options.dataset = data.path();
+  options.sample = kSample;
+  options.target = serial.path();
+  options.threads = 1;
+  const ImportReport one = ImportDataset(options);
+  options.target = parallel.path();
+  options.threads = 0;
+  const ImportReport many = ImportDataset(options);
+
+  EXPECT_EQ(many.text(), one.text());
+  const auto files = filesOf(serial.path());
+  EXPECT_TRUE(filesOf(parallel.path()) == files);
+  EXPECT_EQ(one.skippedCount("questions whose picture cannot be read"), 2);
+  for (const char* damaged : {"t3.jpg", "t7.png"}) {
+    const QString source = data.path() + "/images/A_B/" + damaged;
+    // Named twice: for the question pages and for the tickets.
+    EXPECT_EQ(one.notes.filter(source).size(), 2) << one.text().toStdString();
+    const QString base = QFileInfo(source).completeBaseName();
+    for (const auto& [path, bytes] : files)
+      EXPECT_FALSE(QFileInfo(path).completeBaseName().endsWith(base)) << path.toStdString();
+  }
+  // A sound picture of both is kept byte for byte.
+  EXPECT_EQ(files.at("FILE/tickets/t5.jpg"), readFile(data.path() + "/images/A_B/t5.jpg"));
+  EXPECT_EQ(files.at("FILE/images/qt5.jpg"), readFile(data.path() + "/images/A_B/t5.jpg"));
 }
 
 // ---- The open exam data set ------------------------------------------------

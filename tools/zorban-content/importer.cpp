@@ -26,6 +26,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -151,6 +152,7 @@ class Importer {
     pictures_.emplace(dataset_);
     readItems(QStringLiteral("signs/signs.json"), false, signs_);
     readItems(QStringLiteral("markup/markup.json"), true, markings_);
+    startTickets();
     readQuestions();
     readPenalties();
     prepareFolders();
@@ -160,6 +162,7 @@ class Importer {
     writeItemPages();
     writeRecords();
     writeBanks();
+    writePages();
     writeTickets();
     copyFromSample();
     markImported();
@@ -538,7 +541,7 @@ class Importer {
     const int total = static_cast<int>(jobs.size());
     say(QStringLiteral("converting %1 pictures").arg(total));
     int shown = 0;
-    ConvertPictures(jobs, [&](int done) {
+    ConvertPictures(jobs, showable_, options_.threads, [&](int done) {
       if (done - shown >= 100 || done == total) {
         shown = done;
         say(QStringLiteral("  pictures: %1 of %2").arg(done).arg(total));
@@ -579,8 +582,18 @@ class Importer {
 
   // ---- Lists --------------------------------------------------------------
 
+  // Pages and lists are written together by writePages(): each is made
+  // durable on its own, and the disk waits overlap.
   void writeLines(const QString& relative, const QStringList& lines) {
-    platform::WriteContentLines(targetPath(relative), lines);
+    pages_.emplace_back(targetPath(relative), lines);
+  }
+
+  void writePages() {
+    tickets::RunOnThreads(static_cast<int>(pages_.size()), options_.threads, [this](int i) {
+      const auto& [path, lines] = pages_[static_cast<size_t>(i)];
+      platform::WriteContentLines(path, lines);
+    });
+    pages_.clear();
   }
 
   void writeLists() {
@@ -763,11 +776,19 @@ class Importer {
     imported(QStringLiteral("question pictures"), questionPictures_);
   }
 
-  // The whole official bank, beside the program's own banks.
+  // The whole official bank, beside the program's own banks. It shares
+  // nothing with the rest but the data set's pictures, so it is built
+  // meanwhile, once the data set has been accepted.
+  void startTickets() {
+    const tickets::TicketImportShare share{&*pictures_, &showable_, options_.threads};
+    tickets_ = std::async(std::launch::async, [this, share] {
+      return tickets::ImportTickets(dataset_, options_.category, target_, share);
+    });
+  }
+
   void writeTickets() {
     say(QStringLiteral("writing the tickets (lists/tickets.json)"));
-    const tickets::TicketImport result =
-        tickets::ImportTickets(dataset_, options_.category, target_);
+    const tickets::TicketImport result = tickets_.get();
     imported(QStringLiteral("tickets"), result.tickets);
     imported(QStringLiteral("ticket questions (lists/tickets.json)"), result.questions);
     imported(QStringLiteral("ticket pictures (FILE/tickets)"), result.pictures);
@@ -862,7 +883,9 @@ class Importer {
   QString sample_;
   QString questions_;
   bool sampleIsTarget_ = false;
-  std::optional<tickets::DatasetPictures> pictures_;  // once the data set is known
+  std::optional<tickets::DatasetPictures> pictures_;    // once the data set is known
+  tickets::ShowablePictures showable_;                  // shared with the ticket import
+  std::vector<std::pair<QString, QStringList>> pages_;  // full path, lines; see writePages
   std::vector<Item> signs_;
   std::vector<Item> markings_;
   std::vector<Question> questionList_;
@@ -874,6 +897,9 @@ class Importer {
   int signRules_ = 0;
   int markingRules_ = 0;
   int replaced_ = 0;
+  // Last, so that an import given up midway waits for the ticket import
+  // before anything it reads goes.
+  std::future<tickets::TicketImport> tickets_;
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ struct ImportOptions {
   bool allTopics = false;                        // every other topic into the exam bank too
   std::function<void(const QString&)> progress;  // one line of progress at a time
   QList<QByteArray> readableFormats;  // picture formats to take as readable; empty: this Qt's
+  int threads = 0;  // for the pictures and the pages; 0: one for each core, 1: one after another
 };
 
 struct ImportReport {

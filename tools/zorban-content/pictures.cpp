@@ -3,6 +3,7 @@
 #include "platform/gifwriter.h"
 #include "tickets/datasetpictures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -10,12 +11,10 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgRenderer>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace content_tool {
 
@@ -47,7 +46,13 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
     painter.end();
     return image;
   }
-  QImageReader reader(path);
+  QFile input(path);
+  if (!input.open(QIODevice::ReadOnly)) return fail(input.errorString());
+  QByteArray bytes = input.readAll();
+  if (tickets::IsJpegCutShort(bytes)) return fail(tickets::kCutShort);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   reader.setAutoTransform(true);
   const QSize natural = reader.size();
   const QSize size = FitInto(natural, box, enlarge);
@@ -190,12 +195,12 @@ namespace {
 
 // Copies the job's picture unchanged when it may be kept; false when it
 // must be converted.
-bool keepShowable(PictureJob& job) {
-  QByteArray bytes;
-  QSize size;
-  if (!job.keepShowable || !tickets::ReadShowablePicture(job.source, &bytes, &size) ||
-      FitInto(size, job.box, job.enlarge) != size)
+bool keepShowable(PictureJob& job, tickets::ShowablePictures& showable) {
+  if (!job.keepShowable) return false;
+  const auto picture = showable.read(job.source);
+  if (!picture->showable || FitInto(picture->size, job.box, job.enlarge) != picture->size)
     return false;
+  const QByteArray& bytes = picture->bytes;
   const QString suffix = QFileInfo(job.source).suffix().toLower();
   const QFileInfo gif(job.target);
   job.target = gif.path() + '/' + gif.completeBaseName() + '.' +
@@ -215,37 +220,30 @@ void makeReadableByAll(const QString& file) {
 
 }  // namespace
 
-void ConvertPictures(std::vector<PictureJob>& jobs, const std::function<void(int)>& progress) {
-  std::atomic<size_t> next{0};
+void ConvertPictures(std::vector<PictureJob>& jobs, tickets::ShowablePictures& showable,
+                     int threads, const std::function<void(int)>& progress) {
   std::atomic<int> finished{0};
   std::mutex reporting;
-  auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-      PictureJob& job = jobs[i];
-      QString error;
-      if (keepShowable(job)) {
-        job.done = job.error.isEmpty();
-      } else if (const QImage image = LoadPicture(job.source, job.box, job.enlarge, &error);
-                 image.isNull()) {
-        job.error = error;
-      } else if (!platform::WriteGif(job.target, ReduceColours(image), &error)) {
-        job.error = error;
-      } else {
-        job.done = true;
-      }
-      if (job.done) makeReadableByAll(job.target);
-      const int count = ++finished;
-      if (progress) {
-        std::lock_guard<std::mutex> lock(reporting);
-        progress(count);
-      }
+  tickets::RunOnThreads(static_cast<int>(jobs.size()), threads, [&](int i) {
+    PictureJob& job = jobs[static_cast<size_t>(i)];
+    QString error;
+    if (keepShowable(job, showable)) {
+      job.done = job.error.isEmpty();
+    } else if (const QImage image = LoadPicture(job.source, job.box, job.enlarge, &error);
+               image.isNull()) {
+      job.error = error;
+    } else if (!platform::WriteGif(job.target, ReduceColours(image), &error)) {
+      job.error = error;
+    } else {
+      job.done = true;
     }
-  };
-  const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads && static_cast<size_t>(t) < jobs.size(); ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& thread : pool) thread.join();
+    if (job.done) makeReadableByAll(job.target);
+    const int count = ++finished;
+    if (progress) {
+      std::lock_guard<std::mutex> lock(reporting);
+      progress(count);
+    }
+  });
 }
 
 }  // namespace content_tool

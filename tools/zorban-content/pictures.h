@@ -10,6 +10,10 @@
 #include <functional>
 #include <vector>
 
+namespace tickets {
+class ShowablePictures;
+}
+
 namespace content_tool {
 
 // The size that fits `size` into `box`, keeping its proportions; never
@@ -39,8 +43,10 @@ struct PictureJob {
   QString error{};
 };
 
-// Converts every job, on several threads; `progress` is called (from any
-// thread, one call at a time) with the number of jobs finished so far.
-void ConvertPictures(std::vector<PictureJob>& jobs, const std::function<void(int)>& progress);
+// Converts every job, on `threads` threads (0: one for each core), the
+// pictures kept as they are read through `showable`; `progress` is called
+// (from any thread, one call at a time) with the number of jobs finished.
+void ConvertPictures(std::vector<PictureJob>& jobs, tickets::ShowablePictures& showable,
+                     int threads, const std::function<void(int)>& progress);
 
 }  // namespace content_tool
