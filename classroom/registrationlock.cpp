@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <vector>
 
+#include <dlfcn.h>
 #include <poll.h>
 #endif
 
@@ -36,8 +37,62 @@ const QString kTurnFault = QStringLiteral(
 #ifdef ZORBAN_HAVE_LIBPQ
 using Clock = std::chrono::steady_clock;
 
-QString LibpqReason(PGconn* connection) {
-  const QString text = QString::fromUtf8(PQerrorMessage(connection)).simplified();
+}  // namespace
+
+// libpq is not linked (it would load with every start of the program): a
+// registration with a server loads it, as the Qt driver does.
+struct Libpq {
+  decltype(&PQconnectStartParams) connectStart = nullptr;
+  decltype(&PQconnectPoll) connectPoll = nullptr;
+  decltype(&PQstatus) status = nullptr;
+  decltype(&PQsocket) socket = nullptr;
+  decltype(&PQerrorMessage) errorMessage = nullptr;
+  decltype(&PQfinish) finish = nullptr;
+  decltype(&PQsendQueryParams) sendQueryParams = nullptr;
+  decltype(&PQisBusy) isBusy = nullptr;
+  decltype(&PQconsumeInput) consumeInput = nullptr;
+  decltype(&PQgetResult) getResult = nullptr;
+  decltype(&PQresultStatus) resultStatus = nullptr;
+  decltype(&PQresultErrorField) resultErrorField = nullptr;
+  decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
+  decltype(&PQclear) clear = nullptr;
+};
+
+namespace {
+
+template <typename Function>
+bool Take(void* library, const char* name, Function* function) {
+  *function = reinterpret_cast<Function>(dlsym(library, name));
+  return *function != nullptr;
+}
+
+// nullptr when libpq is not installed.
+const Libpq* LoadLibpq() {
+  static const Libpq* const loaded = []() -> const Libpq* {
+    void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static Libpq pq;
+    const bool complete = Take(library, "PQconnectStartParams", &pq.connectStart) &&
+                          Take(library, "PQconnectPoll", &pq.connectPoll) &&
+                          Take(library, "PQstatus", &pq.status) &&
+                          Take(library, "PQsocket", &pq.socket) &&
+                          Take(library, "PQerrorMessage", &pq.errorMessage) &&
+                          Take(library, "PQfinish", &pq.finish) &&
+                          Take(library, "PQsendQueryParams", &pq.sendQueryParams) &&
+                          Take(library, "PQisBusy", &pq.isBusy) &&
+                          Take(library, "PQconsumeInput", &pq.consumeInput) &&
+                          Take(library, "PQgetResult", &pq.getResult) &&
+                          Take(library, "PQresultStatus", &pq.resultStatus) &&
+                          Take(library, "PQresultErrorField", &pq.resultErrorField) &&
+                          Take(library, "PQresultErrorMessage", &pq.resultErrorMessage) &&
+                          Take(library, "PQclear", &pq.clear);
+    return complete ? &pq : nullptr;
+  }();
+  return loaded;
+}
+
+QString LibpqReason(const Libpq& pq, PGconn* connection) {
+  const QString text = QString::fromUtf8(pq.errorMessage(connection)).simplified();
   return text.isEmpty() ? QStringLiteral("сервер не отвечает") : text;
 }
 
@@ -57,7 +112,8 @@ bool AwaitSocket(int socket, short events, Clock::time_point deadline) {
 // A connection of libpq's own, made without blocking so that a server that
 // swallows the traffic costs no more than `deadline`; nullptr with the
 // reason otherwise. The server gives up a turn that does not come in time.
-PGconn* Connect(const ServerSettings& settings, Clock::time_point deadline, QString* reason) {
+PGconn* Connect(const Libpq& pq, const ServerSettings& settings, Clock::time_point deadline,
+                QString* reason) {
   std::vector<std::pair<QByteArray, QByteArray>> parameters = ConnectionParameters(settings);
   for (auto& [key, value] : parameters)
     if (key == "options")
@@ -71,59 +127,59 @@ PGconn* Connect(const ServerSettings& settings, Clock::time_point deadline, QStr
   }
   keys.push_back(nullptr);
   values.push_back(nullptr);
-  PGconn* connection = PQconnectStartParams(keys.data(), values.data(), 0);
+  PGconn* connection = pq.connectStart(keys.data(), values.data(), 0);
   if (!connection) {
     *reason = QStringLiteral("нет памяти");
     return nullptr;
   }
   PostgresPollingStatusType state =
-      PQstatus(connection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+      pq.status(connection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
   while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
     const short events = state == PGRES_POLLING_READING ? POLLIN : POLLOUT;
-    if (!AwaitSocket(PQsocket(connection), events, deadline)) {
+    if (!AwaitSocket(pq.socket(connection), events, deadline)) {
       *reason = QStringLiteral("сервер не ответил");
-      PQfinish(connection);
+      pq.finish(connection);
       return nullptr;
     }
-    state = PQconnectPoll(connection);
+    state = pq.connectPoll(connection);
   }
   if (state == PGRES_POLLING_OK) return connection;
-  *reason = LibpqReason(connection);
-  PQfinish(connection);
+  *reason = LibpqReason(pq, connection);
+  pq.finish(connection);
   return nullptr;
 }
 
 enum class Turn { Held, NotCome, Lost };
 
-Turn TakeTurn(PGconn* connection, Clock::time_point deadline, QString* reason) {
+Turn TakeTurn(const Libpq& pq, PGconn* connection, Clock::time_point deadline, QString* reason) {
   const QByteArray key = QByteArray::number(kRegistrationLockKey);
   const char* values[] = {key.constData()};
-  if (!PQsendQueryParams(connection, "SELECT pg_advisory_lock($1::bigint)", 1, nullptr, values,
-                         nullptr, nullptr, 0)) {
-    *reason = LibpqReason(connection);
+  if (!pq.sendQueryParams(connection, "SELECT pg_advisory_lock($1::bigint)", 1, nullptr, values,
+                          nullptr, nullptr, 0)) {
+    *reason = LibpqReason(pq, connection);
     return Turn::Lost;
   }
-  while (PQisBusy(connection)) {
-    if (!AwaitSocket(PQsocket(connection), POLLIN, deadline)) {
+  while (pq.isBusy(connection)) {
+    if (!AwaitSocket(pq.socket(connection), POLLIN, deadline)) {
       *reason = QStringLiteral("сервер не ответил");
       return Turn::Lost;
     }
-    if (!PQconsumeInput(connection)) {
-      *reason = LibpqReason(connection);
+    if (!pq.consumeInput(connection)) {
+      *reason = LibpqReason(pq, connection);
       return Turn::Lost;
     }
   }
   Turn turn = Turn::Lost;
-  while (PGresult* result = PQgetResult(connection)) {
-    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+  while (PGresult* result = pq.getResult(connection)) {
+    if (pq.resultStatus(result) == PGRES_TUPLES_OK) {
       turn = Turn::Held;
     } else {
       // 55P03: lock_timeout, another PC holds the turn.
-      const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+      const char* state = pq.resultErrorField(result, PG_DIAG_SQLSTATE);
       turn = state && qstrcmp(state, "55P03") == 0 ? Turn::NotCome : Turn::Lost;
-      *reason = QString::fromUtf8(PQresultErrorMessage(result)).simplified();
+      *reason = QString::fromUtf8(pq.resultErrorMessage(result)).simplified();
     }
-    PQclear(result);
+    pq.clear(result);
   }
   return turn;
 }
@@ -134,8 +190,18 @@ Turn TakeTurn(PGconn* connection, Clock::time_point deadline, QString* reason) {
 RegistrationLock::RegistrationLock(const ServerSettings& settings) {
   if (!settings.configured()) return;
 #ifdef ZORBAN_HAVE_LIBPQ
+  if (const Libpq* pq = LoadLibpq()) {
+    takeWithLibpq(*pq, settings);
+    return;
+  }
+#endif
+  takeWithQt(settings);
+}
+
+#ifdef ZORBAN_HAVE_LIBPQ
+void RegistrationLock::takeWithLibpq(const Libpq& pq, const ServerSettings& settings) {
   QString reason;
-  PGconn* connection = Connect(settings, Clock::now() + kRegistrationContactLimit, &reason);
+  PGconn* connection = Connect(pq, settings, Clock::now() + kRegistrationContactLimit, &reason);
   if (!connection) {
     fault_ = UnreachableFault(reason);
     return;
@@ -143,8 +209,8 @@ RegistrationLock::RegistrationLock(const ServerSettings& settings) {
   connection_ = connection;
   // A little past the server's own limit: a server that answered the
   // connection but then says nothing.
-  switch (TakeTurn(connection, Clock::now() + kRegistrationTurnLimit + kRegistrationContactLimit,
-                   &reason)) {
+  switch (TakeTurn(pq, connection,
+                   Clock::now() + kRegistrationTurnLimit + kRegistrationContactLimit, &reason)) {
     case Turn::Held:
       held_ = true;
       break;
@@ -155,7 +221,11 @@ RegistrationLock::RegistrationLock(const ServerSettings& settings) {
       fault_ = UnreachableFault(reason);
       break;
   }
-#else
+}
+#endif
+
+// Without libpq of its own: bounded only by the driver's connection timeout.
+void RegistrationLock::takeWithQt(const ServerSettings& settings) {
   connectionName_ = platform::UniqueConnectionName(QStringLiteral("registration-lock"));
   QSqlError error;
   if (!OpenServerConnection(settings, connectionName_, &error)) {
@@ -174,19 +244,17 @@ RegistrationLock::RegistrationLock(const ServerSettings& settings) {
     fault_ = query.lastError().nativeErrorCode() == QLatin1String("55P03")
                  ? kTurnFault
                  : UnreachableFault(ServerFaultReason(query.lastError()));
-#endif
 }
 
 RegistrationLock::~RegistrationLock() {
 #ifdef ZORBAN_HAVE_LIBPQ
   // The session's end gives the turn back; an unlock sent first would wait
   // for a server that may have gone silent.
-  if (connection_) PQfinish(static_cast<PGconn*>(connection_));
-#else
+  if (connection_) LoadLibpq()->finish(static_cast<PGconn*>(connection_));
+#endif
   if (connectionName_.isEmpty()) return;
   QSqlDatabase::database(connectionName_, false).close();
   QSqlDatabase::removeDatabase(connectionName_);
-#endif
 }
 
 }  // namespace classroom

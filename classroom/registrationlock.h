@@ -17,6 +17,8 @@
 
 namespace classroom {
 
+struct Libpq;
+
 // How long a registration waits for the server to answer at all, and for
 // its turn once it does.
 inline constexpr std::chrono::milliseconds kRegistrationContactLimit{1500};
@@ -41,6 +43,9 @@ class RegistrationLock {
   const QString& fault() const { return fault_; }
 
  private:
+  void takeWithLibpq(const Libpq& pq, const ServerSettings& settings);
+  void takeWithQt(const ServerSettings& settings);
+
   void* connection_ = nullptr;  // libpq's PGconn, or the Qt connection's name below
   QString connectionName_;
   bool held_ = false;
