@@ -169,7 +169,11 @@ void OpenEveryWindow(TRalver& window) {
       },
   };
   for (size_t i = 0; i < steps.size(); ++i)
-    QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, step = steps[i]] {
+    QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, i, step = steps[i]] {
+      // What the steps before this one left, painted.
+      Report(QStringLiteral("before step %1: resident %2 KiB, anonymous %3 KiB")
+                 .arg(i + 1)
+                 .arg(ProcessStatus("VmRSS:"), ProcessStatus("RssAnon:")));
       if (main) step();
     });
 }
