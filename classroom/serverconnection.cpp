@@ -14,7 +14,7 @@ namespace classroom {
 
 namespace {
 
-QString ConnectOptions(const ServerSettings& settings) {
+QStringList OptionList(const ServerSettings& settings) {
   // The keep-alives and the user timeout notice a peer that went silent;
   // a stalled answer is cut by the stall guard.
   QStringList options{
@@ -28,7 +28,11 @@ QString ConnectOptions(const ServerSettings& settings) {
   };
   if (!settings.sslMode.isEmpty()) options << QStringLiteral("sslmode=%1").arg(settings.sslMode);
   if (!settings.service.isEmpty()) options << QStringLiteral("service=%1").arg(settings.service);
-  return options.join(QLatin1Char(';'));
+  return options;
+}
+
+QString ConnectOptions(const ServerSettings& settings) {
+  return OptionList(settings).join(QLatin1Char(';'));
 }
 
 #ifdef ZORBAN_HAVE_LIBPQ
@@ -63,6 +67,23 @@ int SocketOf(PGconn* connection) {
 #endif
 
 }  // namespace
+
+std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(
+    const ServerSettings& settings) {
+  std::vector<std::pair<QByteArray, QByteArray>> parameters;
+  const auto add = [&parameters](const char* key, const QString& value) {
+    if (!value.isEmpty()) parameters.emplace_back(key, value.toUtf8());
+  };
+  add("host", settings.host);
+  if (!settings.host.isEmpty()) add("port", QString::number(settings.port));
+  add("dbname", settings.database);
+  add("user", settings.user);
+  for (const QString& option : OptionList(settings)) {
+    const qsizetype equals = option.indexOf(QLatin1Char('='));
+    parameters.emplace_back(option.left(equals).toUtf8(), option.mid(equals + 1).toUtf8());
+  }
+  return parameters;
+}
 
 bool OpenServerConnection(const ServerSettings& settings, const QString& name, QSqlError* error) {
   QSqlDatabase db = QSqlDatabase::contains(name)
