@@ -23,6 +23,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,27 @@ QString ProcessStatus(const QByteArray& field) {
 
 const QString kInstructorPassword = QStringLiteral("measurement");
 
+// The check of the instructor's password derives its key in 64 MiB
+// (libsodium's interactive limit), mapped for a fraction of a second and
+// unmapped at once. The run keeps the peak of the windows apart from it:
+// the kernel's mark is read before and after the check, then reset.
+int PeakBeforeKeyKib = 0;
+int PeakWithKeyKib = 0;
+
+int PeakMarkKib() { return ProcessStatus("VmHWM:").toInt(); }
+
+void ResetPeakMark() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
+void CheckThenResetPeak(const std::function<void()>& check) {
+  PeakBeforeKeyKib = std::max(PeakBeforeKeyKib, PeakMarkKib());
+  check();
+  PeakWithKeyKib = std::max(PeakWithKeyKib, PeakMarkKib());
+  ResetPeakMark();
+}
+
 // Answers every box with its first button (or No), saying on stderr what it
 // said, and fills the log-in dialog with the administrator's number and
 // password and the instructor's dialog with kInstructorPassword.
@@ -62,7 +84,7 @@ class UnattendedPlatform : public platform::DesktopPlatform {
       // A tree of its own: the password is set now.
       instructor->Password->setText(kInstructorPassword);
       if (instructor->Repeat) instructor->Repeat->setText(kInstructorPassword);
-      instructor->OKBtn->click();
+      CheckThenResetPeak([instructor] { instructor->OKBtn->click(); });
       return dialog.result();
     }
     if (auto* login = qobject_cast<TPasswordDlg*>(&dialog)) {
@@ -161,15 +183,22 @@ void OpenEveryWindow(TRalver& window) {
         for (const QMdiSubWindow* child : main->MdiArea()->subWindowList())
           titles << child->windowTitle();
         Report(QStringLiteral("windows open: ") + titles.join(QStringLiteral("; ")));
-        Report(QStringLiteral("resident %1 KiB, peak %2 KiB")
-                   .arg(ProcessStatus("VmRSS:"), ProcessStatus("VmHWM:")));
+        const int peak = PeakMarkKib();
+        Report(QStringLiteral("resident %1 KiB, peak %2 KiB, %3 KiB without the password's key")
+                   .arg(ProcessStatus("VmRSS:"))
+                   .arg(std::max(PeakWithKeyKib, peak))
+                   .arg(std::max(PeakBeforeKeyKib, peak)));
         // Left unanswered, the exam would keep its window, and the program, open.
         if (main->TicketsWindow) main->TicketsWindow->abandonRunningExam();
         QApplication::quit();
       },
   };
   for (size_t i = 0; i < steps.size(); ++i)
-    QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, step = steps[i]] {
+    QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, i, step = steps[i]] {
+      // What the steps before this one left, painted.
+      Report(QStringLiteral("before step %1: resident %2 KiB, anonymous %3 KiB")
+                 .arg(i + 1)
+                 .arg(ProcessStatus("VmRSS:"), ProcessStatus("RssAnon:")));
       if (main) step();
     });
 }
