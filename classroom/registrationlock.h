@@ -3,27 +3,50 @@
 // lock is a PostgreSQL advisory lock held on a connection of its own for
 // as long as the guard lives, and the server drops it by itself when the
 // PC holding it goes away.
+//
+// Taking it is bounded: a server that does not answer within a moment,
+// or a turn that does not come, leaves the lock not held with the reason,
+// and the registration is refused rather than run without its turn (two
+// PCs could hand out one number).
 
 #include "classroom/serversettings.h"
 
 #include <QString>
 
+#include <chrono>
+
 namespace classroom {
+
+struct Libpq;
+
+// How long a registration waits for the server to answer at all, and for
+// its turn once it does.
+inline constexpr std::chrono::milliseconds kRegistrationContactLimit{1500};
+inline constexpr std::chrono::milliseconds kRegistrationTurnLimit{3000};
 
 class RegistrationLock {
  public:
-  // Waits for the lock when `settings` name a server; does nothing
-  // otherwise.
+  // Waits for the lock (within the limits above) when `settings` name a
+  // server; does nothing otherwise.
   explicit RegistrationLock(const ServerSettings& settings);
   ~RegistrationLock();
   RegistrationLock(const RegistrationLock&) = delete;
   RegistrationLock& operator=(const RegistrationLock&) = delete;
 
+  // False without a server, and when the turn was not had.
   bool held() const { return held_; }
-  // Why a configured server's lock could not be taken; empty otherwise.
+  // A server is configured but the turn was not had: the registration must
+  // not go on. fault() then says why, for the box.
+  bool refused() const { return !fault_.isEmpty(); }
+  // Why a configured server's lock could not be taken (Russian, a whole
+  // sentence for the box); empty otherwise.
   const QString& fault() const { return fault_; }
 
  private:
+  void takeWithLibpq(const Libpq& pq, const ServerSettings& settings);
+  void takeWithQt(const ServerSettings& settings);
+
+  void* connection_ = nullptr;  // libpq's PGconn, or the Qt connection's name below
   QString connectionName_;
   bool held_ = false;
   QString fault_;

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #ifdef ZORBAN_HAVE_LIBPQ
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #endif
 
@@ -13,7 +14,7 @@ namespace classroom {
 
 namespace {
 
-QString ConnectOptions(const ServerSettings& settings) {
+QStringList OptionList(const ServerSettings& settings) {
   // The keep-alives and the user timeout notice a peer that went silent;
   // a stalled answer is cut by the stall guard.
   QStringList options{
@@ -27,7 +28,11 @@ QString ConnectOptions(const ServerSettings& settings) {
   };
   if (!settings.sslMode.isEmpty()) options << QStringLiteral("sslmode=%1").arg(settings.sslMode);
   if (!settings.service.isEmpty()) options << QStringLiteral("service=%1").arg(settings.service);
-  return options.join(QLatin1Char(';'));
+  return options;
+}
+
+QString ConnectOptions(const ServerSettings& settings) {
+  return OptionList(settings).join(QLatin1Char(';'));
 }
 
 #ifdef ZORBAN_HAVE_LIBPQ
@@ -40,9 +45,45 @@ PGconn* Handle(const QSqlDatabase& db) {
     return nullptr;
   return *static_cast<PGconn* const*>(handle.data());
 }
+
+// libpq is not linked: its TLS and Kerberos libraries would load with every
+// start of the program. A PostgreSQL handle means the Qt driver has loaded
+// it, so the function is taken from there.
+template <typename Function>
+Function* FromLibpq(const char* name) {
+  static void* const library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+  return library ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
+}
+
+ConnStatusType StatusOf(PGconn* connection) {
+  static auto* const status = FromLibpq<decltype(PQstatus)>("PQstatus");
+  return status ? status(connection) : CONNECTION_OK;
+}
+
+int SocketOf(PGconn* connection) {
+  static auto* const socket = FromLibpq<decltype(PQsocket)>("PQsocket");
+  return socket ? socket(connection) : -1;
+}
 #endif
 
 }  // namespace
+
+std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(
+    const ServerSettings& settings) {
+  std::vector<std::pair<QByteArray, QByteArray>> parameters;
+  const auto add = [&parameters](const char* key, const QString& value) {
+    if (!value.isEmpty()) parameters.emplace_back(key, value.toUtf8());
+  };
+  add("host", settings.host);
+  if (!settings.host.isEmpty()) add("port", QString::number(settings.port));
+  add("dbname", settings.database);
+  add("user", settings.user);
+  for (const QString& option : OptionList(settings)) {
+    const qsizetype equals = option.indexOf(QLatin1Char('='));
+    parameters.emplace_back(option.left(equals).toUtf8(), option.mid(equals + 1).toUtf8());
+  }
+  return parameters;
+}
 
 bool OpenServerConnection(const ServerSettings& settings, const QString& name, QSqlError* error) {
   QSqlDatabase db = QSqlDatabase::contains(name)
@@ -69,7 +110,7 @@ bool OpenServerConnection(const ServerSettings& settings, const QString& name, Q
 bool ConnectionBroken(const QSqlDatabase& db) {
   if (!db.isOpen()) return true;
 #ifdef ZORBAN_HAVE_LIBPQ
-  if (PGconn* connection = Handle(db); connection && PQstatus(connection) == CONNECTION_BAD)
+  if (PGconn* connection = Handle(db); connection && StatusOf(connection) == CONNECTION_BAD)
     return true;
 #endif
   return false;
@@ -92,7 +133,7 @@ QString ServerFaultReason(const QSqlError& error) {
 
 int ConnectionSocket(const QSqlDatabase& db) {
 #ifdef ZORBAN_HAVE_LIBPQ
-  if (PGconn* connection = Handle(db)) return PQsocket(connection);
+  if (PGconn* connection = Handle(db)) return SocketOf(connection);
 #else
   Q_UNUSED(db);
 #endif

@@ -5,8 +5,12 @@
 
 #include "classroom/serversettings.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 class QSqlError;
 
@@ -19,6 +23,10 @@ inline constexpr int kConnectTimeoutSeconds = 3;
 // the reason in `error`, when the server cannot be reached or refuses.
 bool OpenServerConnection(const ServerSettings& settings, const QString& name,
                           QSqlError* error = nullptr);
+
+// The keywords and values libpq is given for the server, as the Qt
+// connection gives them (for a connection of libpq's own).
+std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(const ServerSettings& settings);
 
 // True when `error` (from `db`) means the connection itself is lost.
 bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error);

@@ -3,7 +3,8 @@
 #   cmake --install build --prefix DIR
 #   (cd build && cpack -G DEB)
 #
-# The program and the content tool go to bin/, the sample content tree to
+# The program and the content tool go to bin/, the module of the progress
+# windows to lib/zorban/plugins, the sample content tree to
 # share/zorban (found from the executable, see platform/contentlocation.h),
 # the desktop entry, icons and AppStream metainfo where desktops look.
 include(GNUInstallDirs)
@@ -12,6 +13,10 @@ set(ZORBAN_APP_ID ru.kelmo.zorban)
 set(ZORBAN_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS zorban zorban-content RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The progress windows' module, in the program's own folder under lib/ (a
+# folder below it, so that the package runs no ldconfig for a private module;
+# progress/progresswindows.h looks for it there).
+install(TARGETS zorban-progresswindows LIBRARY DESTINATION lib/zorban/plugins)
 # From the repository, never from the build's copy, which holds a learner's
 # files or an imported tree.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorban)
@@ -75,9 +80,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies from the linked libraries: Debian's own Qt packages.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The progress store's SQL drivers (SQLite on one PC, PostgreSQL for a
-# classroom server) and Qt's Russian translations are files Qt loads, which
-# shlibdeps cannot see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n")
+# classroom server) and Qt's Russian translations are files Qt loads, and
+# the search opens libstemmer itself: shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, libstemmer0d")
 # The open exam data set's pictures are WebP; the import needs this reader.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-image-formats-plugins)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_MD5SUMS ON)

@@ -20,6 +20,6 @@ endfunction()
 # Every benchmark shares one entry point.
 function(zorban_bench name)
   add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/bench/support/benchmain.cpp)
-  target_link_libraries(${name} PRIVATE zorbantestplatform benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE zorbantestplatform zorbanprogresswindows benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE ZORBAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()

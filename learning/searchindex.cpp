@@ -1,15 +1,49 @@
 #include "learning/searchindex.h"
 
+#include <dlfcn.h>
 #include <libstemmer.h>
 
 #include <algorithm>
 
 namespace learning {
+namespace {
 
-Stemmer::Stemmer() : stemmer_(sb_stemmer_new("russian", "UTF_8")) {}
+// libstemmer is opened when the first stemmer is made, not with the
+// program: its tables, relocated at load, cost every start some 650 KiB.
+// Without it words are matched by their folded form alone.
+struct StemmerLibrary {
+  decltype(&sb_stemmer_new) create = nullptr;
+  decltype(&sb_stemmer_delete) destroy = nullptr;
+  decltype(&sb_stemmer_stem) stem = nullptr;
+  decltype(&sb_stemmer_length) length = nullptr;
+};
+
+template <typename Function>
+void Resolve(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+}
+
+const StemmerLibrary& Library() {
+  static const StemmerLibrary library = [] {
+    StemmerLibrary found;
+    void* handle = dlopen("libstemmer.so.0d", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return found;
+    Resolve(handle, "sb_stemmer_new", found.create);
+    Resolve(handle, "sb_stemmer_delete", found.destroy);
+    Resolve(handle, "sb_stemmer_stem", found.stem);
+    Resolve(handle, "sb_stemmer_length", found.length);
+    if (found.create && found.destroy && found.stem && found.length) return found;
+    return StemmerLibrary{};
+  }();
+  return library;
+}
+
+}  // namespace
+
+Stemmer::Stemmer() : stemmer_(Library().create ? Library().create("russian", "UTF_8") : nullptr) {}
 
 Stemmer::~Stemmer() {
-  if (stemmer_) sb_stemmer_delete(stemmer_);
+  if (stemmer_) Library().destroy(stemmer_);
 }
 
 QString Stemmer::stem(const QString& word) {
@@ -18,10 +52,10 @@ QString Stemmer::stem(const QString& word) {
   QString stemmed = folded;
   if (stemmer_) {
     const QByteArray utf8 = folded.toUtf8();
-    const sb_symbol* out = sb_stemmer_stem(
-        stemmer_, reinterpret_cast<const sb_symbol*>(utf8.constData()), utf8.size());
+    const sb_symbol* out =
+        Library().stem(stemmer_, reinterpret_cast<const sb_symbol*>(utf8.constData()), utf8.size());
     if (out)
-      stemmed = QString::fromUtf8(reinterpret_cast<const char*>(out), sb_stemmer_length(stemmer_));
+      stemmed = QString::fromUtf8(reinterpret_cast<const char*>(out), Library().length(stemmer_));
   }
   cache_.insert(folded, stemmed);
   return stemmed;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -130,15 +129,32 @@ void WriteContentBytes(const QString& path, const QByteArray& bytes) {
   if (mode) QFile::setPermissions(path, *mode);
 }
 
+namespace {
+
+bool IsAsciiLetterOrDigit(QChar c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// "NAME.XXXXXX" (six ASCII letters or digits, as QSaveFile names its new
+// file): NAME; empty for any other name. Plain comparisons: this runs at
+// every start, where a regular expression would load its compiler.
+QString ReplacedFileName(const QString& name) {
+  constexpr int kSuffix = 6;
+  if (name.size() < kSuffix + 2 || name[name.size() - kSuffix - 1] != u'.') return {};
+  for (int i = name.size() - kSuffix; i < name.size(); ++i)
+    if (!IsAsciiLetterOrDigit(name[i])) return {};
+  return name.left(name.size() - kSuffix - 1);
+}
+
+}  // namespace
+
 void RemoveStaleTemporaryFiles(const QString& folder, const QDateTime& now) {
-  static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
   const QDir dir(folder);
   for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
-    const auto match = temporary.match(entry.fileName());
+    const QString replaced = ReplacedFileName(entry.fileName());
     // Only a new file beside the file it was to replace, and only one that
     // no running save can still be writing.
-    if (!match.hasMatch() || entry.isSymLink() ||
-        !QFileInfo(dir.filePath(match.captured(1))).isFile())
+    if (replaced.isEmpty() || entry.isSymLink() || !QFileInfo(dir.filePath(replaced)).isFile())
       continue;
     if (entry.lastModified().secsTo(now) > 60) QFile::remove(entry.filePath());
   }

@@ -5,6 +5,7 @@
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
+#include "progress/progresswindows.h"
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
 
@@ -249,6 +250,8 @@ TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
 }
 
 TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, const QString& title) {
+  ProgressWindows* windows = AvailableProgressWindows();
+  if (!windows) return nullptr;
   const QuestionCatalog bank = catalog();
   LearnerStatistics statistics;
   if (store_ && store_->canRead()) {
@@ -259,7 +262,7 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
   }
   if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());
-  auto* window = new TStatisticsWindow(learner.name, statistics);
+  TStatisticsWindow* window = windows->statistics(learner.name, statistics);
   // A window title is plain text whatever the name holds.
   window->setWindowTitle(title + QStringLiteral(" — ") + learner.name);
   window->setAccessibleName(window->windowTitle());
@@ -280,11 +283,13 @@ TReportWindow* ProgressHub::openReport() {
   }
   if (IsOpen(report_)) return BringToFront(report_.data());
   if (!AdmitInstructor(instructor_)) return nullptr;
+  ProgressWindows* windows = AvailableProgressWindows();
+  if (!windows) return nullptr;
   std::vector<ReportRow> rows;
   if (store_ && store_->canRead())
     rows =
         readOr<std::vector<ReportRow>>({}, [this] { return LearnersReport(*store_, catalog()); });
-  report_ = new TReportWindow(std::move(rows), [this](const ReportRow& row) {
+  report_ = windows->report(std::move(rows), [this](const ReportRow& row) {
     openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
   });
   show(report_);

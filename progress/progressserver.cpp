@@ -10,7 +10,6 @@
 #include "progress/schemaupgrade.h"
 #include "progress/serverwriter.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,12 +20,6 @@
 namespace progress {
 
 namespace {
-
-qint64 MonotonicMs() {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
-  return clock.elapsed() + 1;  // never 0: 0 means "never tried"
-}
 
 void Append(PendingWrites& pending, const QueuedWrite& write) {
   for (const TicketAnswerEvent& answer : write.answers)
@@ -52,8 +45,8 @@ QSet<QString> ReceiptsHeld(const QSqlDatabase& db, const QStringList& receipts) 
 
 }  // namespace
 
-std::chrono::milliseconds ProgressStore::stallLimit() const {
-  return std::chrono::milliseconds(location_.stallLimitMs);
+std::chrono::milliseconds ProgressStore::readLimit() const {
+  return std::chrono::milliseconds(location_.readLimitMs);
 }
 
 void ProgressStore::openServer() {
@@ -61,15 +54,20 @@ void ProgressStore::openServer() {
   // While the server is away the writes wait in the outbox: the store
   // counts as writable as long as the outbox can be written.
   access_ = StoreAccess::ReadWrite;
+  startServerWriter();
+  // The writer connects; the window gives it a moment, no more, so that a
+  // learner logging in at once finds the server's registrations.
+  serverWriter_->awaitFirstTry(std::chrono::milliseconds(location_.firstContactMs));
+  if (const QString failure = serverWriter_->failure(); !failure.isEmpty())
+    failWith(StoreAccess::ReadOnly, failure);
   connectServer();
-  if (canWrite()) startServerWriter();
 }
 
 void ProgressStore::startServerWriter() {
   ServerWriter::Options options{
       location_.server,
       location_.outboxPath.isEmpty() ? classroom::DefaultOutboxPath() : location_.outboxPath,
-      location_.retryIntervalMs, location_.stallLimitMs, connected_ ? QString() : offlineReason_};
+      location_.retryIntervalMs, location_.stallLimitMs, QString()};
   ServerWriter::Handlers handlers{[this] {
                                     if (serverChanged_) serverChanged_();
                                   },
@@ -82,20 +80,26 @@ void ProgressStore::startServerWriter() {
 
 bool ProgressStore::connectServer() {
   if (connected_) return true;
-  // While the writer finds the server away, a read does not wait for it;
-  // once the writer reaches it, neither waits a retry interval.
-  if (serverWriter_ && !serverWriter_->online()) return false;
-  if (!serverWriter_ && lastAttemptMs_ &&
-      MonotonicMs() - lastAttemptMs_ < location_.retryIntervalMs)
+  if (!serverWriter_) return false;
+  // This connection is opened only just after the writer reached the
+  // server: one the writer cannot reach would keep the window waiting for
+  // it. Until then the writer is asked to try.
+  const quint64 reached = serverWriter_->reached();
+  if (reached == seenReached_) {
+    serverWriter_->probe();
     return false;
-  lastAttemptMs_ = MonotonicMs();
+  }
+  seenReached_ = reached;
   QSqlError error;
   if (!classroom::OpenServerConnection(location_.server, connectionName_, &error)) {
     dropServerConnection(error);
     return false;
   }
   QSqlDatabase db = database();
-  const std::optional<int> version = PrepareServerSchema(db, &error);
+  const std::optional<int> version = [&] {
+    const classroom::StallGuard guard(db, readLimit());
+    return ReadSchemaVersion(db, &error);
+  }();
   if (!version) {
     fail(error);
     return false;
@@ -111,6 +115,9 @@ void ProgressStore::dropServerConnection(const QSqlError& error) {
   connected_ = false;
   offlineReason_ = classroom::ServerFaultReason(error);
   database().close();
+  // The writer finds out whether the server is away or this read was
+  // unlucky; this connection waits for its word.
+  if (serverWriter_) serverWriter_->probe();
 }
 
 bool ProgressStore::lostConnection(const QSqlError& error) const {
@@ -174,8 +181,9 @@ void ProgressStore::readServer(const Reader& reader) {
   };
   if (connectServer()) {
     QSqlDatabase db = database();
-    // A read never waits longer than a write would for a server gone silent.
-    const classroom::StallGuard guard(db, stallLimit());
+    // A read waits a moment for a server gone silent, then shows what
+    // this PC holds.
+    const classroom::StallGuard guard(db, readLimit());
     QSqlQuery snapshot(db);
     const bool inTransaction =
         db.transaction() &&

@@ -260,7 +260,7 @@ std::optional<int> ProgressStore::addRegistration(int number, const QString& nam
   // The writer's transaction would hold the file's write lock.
   if (!onServer() && !flush()) return std::nullopt;
   if (onServer() && (!canWrite() || !connectServer())) return std::nullopt;
-  const classroom::StallGuard guard(database(), stallLimit());
+  const classroom::StallGuard guard(database(), readLimit());
   QSqlQuery query(database());
   query.prepare(
       QStringLiteral("INSERT INTO learners (number, name, registered_at)"
@@ -282,7 +282,7 @@ std::optional<Registration> ProgressStore::latestRegistration(int number) {
   if (!canRead()) return std::nullopt;
   // Away from the server, the registrations this PC has seen.
   if (onServer() && !connectServer()) return knownLearner(number);
-  const classroom::StallGuard guard(database(), stallLimit());
+  const classroom::StallGuard guard(database(), readLimit());
   QSqlQuery query(database());
   query.prepare(
       QStringLiteral("SELECT id, name, registered_at FROM learners WHERE number = :number"
@@ -314,7 +314,7 @@ std::optional<Registration> ProgressStore::registrationForLogIn(int number, cons
 std::vector<Registration> ProgressStore::registrations() {
   std::vector<Registration> all;
   if (!canRead() || (onServer() && !connectServer())) return all;
-  const classroom::StallGuard guard(database(), stallLimit());
+  const classroom::StallGuard guard(database(), readLimit());
   QSqlQuery query(database());
   query.setForwardOnly(true);
   if (!query.exec(QStringLiteral("SELECT id, number, name, registered_at FROM learners"

@@ -81,9 +81,14 @@ struct StoreLocation {
   // file system when not given.
   std::optional<bool> networkShare;
   // How often a PC without its server tries it again, and how long one
-  // transaction may wait for it.
+  // write's transaction may wait for it (on the writer's thread).
   int retryIntervalMs = 10000;
   int stallLimitMs = 5000;
+  // What the window gives the server: a read (statistics, report, log-in)
+  // before it shows what this PC holds, and the writer's first connection
+  // when the store opens.
+  int readLimitMs = 1000;
+  int firstContactMs = 1000;
 };
 
 enum class StoreDriver { Sqlite, Postgres };
@@ -207,7 +212,7 @@ class ProgressStore {
   // The schema with no rows, for reads while the server is away.
   QSqlDatabase emptyDatabase() const;
   void readServer(const Reader& reader);
-  std::chrono::milliseconds stallLimit() const;
+  std::chrono::milliseconds readLimit() const;
 
   StoreLocation location_;
   QString path_;
@@ -224,8 +229,8 @@ class ProgressStore {
   // The server's: the reading connection, and the writer.
   std::unique_ptr<ServerWriter> serverWriter_;
   bool connected_ = false;
-  QString offlineReason_;  // of the reading connection
-  qint64 lastAttemptMs_ = 0;
+  QString offlineReason_;    // of the reading connection
+  quint64 seenReached_ = 0;  // the writer's reached() when this connection was last opened
 };
 
 // The reason, in Russian, that an SQLite error gives for the box.

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <utility>
+
 namespace progress {
 
 namespace {
@@ -203,6 +205,24 @@ QString ServerWriter::failure() const {
   return failure_;
 }
 
+bool ServerWriter::awaitFirstTry(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [this] { return firstTried_; });
+}
+
+quint64 ServerWriter::reached() const {
+  std::lock_guard lock(mutex_);
+  return reached_;
+}
+
+void ServerWriter::probe() {
+  {
+    std::lock_guard lock(mutex_);
+    probeAsked_ = true;
+  }
+  changed_.notify_all();
+}
+
 bool ServerWriter::online() const {
   std::lock_guard lock(mutex_);
   return online_;
@@ -278,28 +298,41 @@ void ServerWriter::run() {
   // Connected before the first write, so it waits for no connection (nor
   // does a store closed at once).
   if (online()) connect();
+  {
+    std::lock_guard lock(mutex_);
+    firstTried_ = true;
+  }
+  changed_.notify_all();
   for (;;) {
     quint64 tryAsked = 0;
+    bool probe = false;
     {
       std::unique_lock lock(mutex_);
+      // Away from the server it is tried every retry interval, whether or
+      // not anything waits: the status bar says when it is back.
       const auto due = [this] {
-        return !outboxed_.empty() && failure_.isEmpty() && (connected_ || Clock::now() >= nextTry_);
+        if (!failure_.isEmpty()) return false;
+        return connected_ ? !outboxed_.empty() : Clock::now() >= nextTry_;
       };
       const auto ready = [&] {
-        return stopping_ || triesAsked_ > triesDone_ || !toRemember_.empty() || !queue_.empty() ||
-               due();
+        return stopping_ || triesAsked_ > triesDone_ || probeAsked_ || !toRemember_.empty() ||
+               !queue_.empty() || due();
       };
-      if (!outboxed_.empty() && !connected_ && failure_.isEmpty())
+      if (!connected_ && failure_.isEmpty())
         changed_.wait_until(lock, nextTry_, ready);
       else
         changed_.wait(lock, ready);
       if (stopping_ && queue_.empty() && toRemember_.empty()) break;
       tryAsked = triesAsked_;
+      probe = std::exchange(probeAsked_, false);
     }
     rememberLearners();
     const bool asked = tryAsked > triesDone_;
-    if (!connected_ && !stopping_ && failure().isEmpty() && (asked || Clock::now() >= nextTry_))
+    const bool free = !stopping_ && failure().isEmpty();
+    if (!connected_ && free && (asked || Clock::now() >= nextTry_))
       connect();
+    else if (connected_ && free && (probe || asked))
+      check();
     if (connected_ && !stopping_) drainOutbox();
     writeQueue();
     if (asked) {
@@ -332,7 +365,18 @@ void ServerWriter::connect() {
     return;
   }
   QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-  const std::optional<int> version = PrepareServerSchema(db, &error);
+  const std::optional<int> version = [&] {
+    classroom::StallGuard guard(db, std::chrono::milliseconds(options_.stallLimitMs));
+    watch(&guard);
+    const std::optional<int> found = PrepareServerSchema(db, &error);
+    watch(nullptr);
+    return found;
+  }();
+  if (version) {
+    // Even a newer schema is there to be read.
+    std::lock_guard lock(mutex_);
+    ++reached_;
+  }
   if (!version) {
     if (classroom::ConnectionLost(db, error))
       goOffline(error);
@@ -352,6 +396,33 @@ void ServerWriter::connect() {
   }
   connected_ = true;
   setOnline(true, QString());
+}
+
+void ServerWriter::check() {
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  QSqlQuery query(db);
+  const bool answered = [&] {
+    classroom::StallGuard guard(db, std::chrono::milliseconds(options_.stallLimitMs));
+    watch(&guard);
+    const bool done = query.exec(QStringLiteral("SELECT 1"));
+    watch(nullptr);
+    return done;
+  }();
+  if (answered) {
+    {
+      std::lock_guard lock(mutex_);
+      ++reached_;
+    }
+    changed_.notify_all();
+  } else if (classroom::ConnectionLost(db, query.lastError())) {
+    goOffline(query.lastError());
+  }
+}
+
+void ServerWriter::watch(classroom::StallGuard* guard) {
+  std::lock_guard lock(mutex_);
+  activeGuard_ = guard;
+  if (guard && stopping_) guard->expireWithin(kClosingStallLimit);
 }
 
 void ServerWriter::goOffline(const QSqlError& error) {
@@ -395,9 +466,8 @@ ServerWriter::Sent ServerWriter::send(const WritePtr& write, std::chrono::millis
   {
     std::lock_guard lock(mutex_);
     write->sendBegun = true;
-    activeGuard_ = &guard;
-    if (stopping_) guard.expireWithin(kClosingStallLimit);
   }
+  watch(&guard);
   const auto sent = [&] {
     if (!db.transaction()) {
       *error = db.lastError();
@@ -409,10 +479,7 @@ ServerWriter::Sent ServerWriter::send(const WritePtr& write, std::chrono::millis
     *error = db.lastError();
     return false;
   }();
-  {
-    std::lock_guard lock(mutex_);
-    activeGuard_ = nullptr;
-  }
+  watch(nullptr);
   if (sent) return Sent::Yes;
   db.rollback();
   return classroom::ConnectionLost(db, *error) ? Sent::Lost : Sent::Refused;

@@ -93,6 +93,16 @@ class ServerWriter {
   bool sendPending();
   // Why writing failed; empty before.
   QString failure() const;
+  // Waits up to `limit` for the thread's first try of the server (the
+  // store's opening); true once it was tried.
+  bool awaitFirstTry(std::chrono::milliseconds limit);
+  // How many times the thread has reached the server. The store's own
+  // connection is opened again only once this has grown since it was lost,
+  // so the window never waits for a server the writer cannot reach.
+  quint64 reached() const;
+  // Asks the thread to see now whether the server answers (a read of the
+  // store was cut, or found it away); returns at once.
+  void probe();
 
   // Whether the last try reached the server; offlineReason() says why not.
   bool online() const;
@@ -122,6 +132,10 @@ class ServerWriter {
   void load();
   void rememberLearners();
   void connect();
+  // Whether the open connection still answers; goes offline when not.
+  void check();
+  // The guard of the transaction under way, so a closing store can cut it.
+  void watch(classroom::StallGuard* guard);
   void goOffline(const QSqlError& error);
   void setOnline(bool online, const QString& reason);
   // Under the lock: tells the store when waiting() has changed.
@@ -154,6 +168,9 @@ class ServerWriter {
   quint64 committed_ = 0;
   quint64 triesAsked_ = 0;
   quint64 triesDone_ = 0;
+  quint64 reached_ = 0;
+  bool firstTried_ = false;
+  bool probeAsked_ = false;
   bool loaded_ = false;
   bool stopping_ = false;
   bool online_ = false;

@@ -30,10 +30,7 @@ using progress::TicketState;
 
 namespace {
 
-// Light tints under black text (over 9:1), as the tickets window's grid
-// shows them; the chart's points use the dark shades on its white ground.
-const QColor kGood(0xa5, 0xd6, 0xa7);
-const QColor kBad(0xef, 0x9a, 0x9a);
+// The chart's points: dark shades on its white ground.
 const QColor kGoodPoint(0x1b, 0x5e, 0x20);
 const QColor kBadPoint(0xb7, 0x1c, 0x1c);
 // The bars' fill under white text (5.7:1); the desktop's lighter blue
@@ -51,30 +48,6 @@ QLabel* PlainLabel(const QString& text, QWidget* parent) {
 }
 
 }  // namespace
-
-QString TicketStateText(TicketState state) {
-  switch (state) {
-    case TicketState::Good:
-      return QStringLiteral("последняя попытка: не больше двух ошибок");
-    case TicketState::Bad:
-      return QStringLiteral("последняя попытка: больше двух ошибок");
-    case TicketState::NotTried:
-      break;
-  }
-  return QStringLiteral("не решался");
-}
-
-QColor TicketColor(TicketState state) {
-  switch (state) {
-    case TicketState::Good:
-      return kGood;
-    case TicketState::Bad:
-      return kBad;
-    case TicketState::NotTried:
-      break;
-  }
-  return {};
-}
 
 TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
                                      const progress::LearnerStatistics& statistics, QWidget* parent)

@@ -3,9 +3,9 @@
 // exams and readiness, as the statistics queries computed them.
 
 #include "progress/statistics.h"
+#include "progress/ticketmarks.h"
 #include "widgets/textscale.h"
 
-#include <QColor>
 #include <QMdiSubWindow>
 
 #include <vector>
@@ -16,12 +16,6 @@ class QTableView;
 class QChartView;
 
 inline const QString kStatisticsTitle = QStringLiteral("Моя статистика");
-
-// The colour of a ticket in the grids: green for a last try with at most
-// two mistakes, red for a worse one, none (invalid) for a ticket not tried.
-QColor TicketColor(progress::TicketState state);
-// What that colour means, for those who do not see it.
-QString TicketStateText(progress::TicketState state);
 
 class TStatisticsWindow : public QMdiSubWindow {
   Q_OBJECT

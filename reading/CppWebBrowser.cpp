@@ -64,6 +64,10 @@ class HoldVerticalBar {
   Qt::ScrollBarPolicy FPolicy;
 };
 
+// The page views alive: once the last has gone, nothing shows the shared
+// pictures any more and they are let go.
+int LiveViews = 0;
+
 }  // namespace
 
 TCppWebBrowser::TCppWebBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -71,10 +75,14 @@ TCppWebBrowser::TCppWebBrowser(QWidget* parent) : QTextBrowser(parent) {
   setOpenLinks(false);
   setOpenExternalLinks(false);
   connect(this, &QTextBrowser::anchorClicked, this, &TCppWebBrowser::FollowLink);
+  ++LiveViews;
 }
 
 // The kept documents go before the view: it lets go of the one on show.
-TCppWebBrowser::~TCppWebBrowser() { LeaveKeptPage(); }
+TCppWebBrowser::~TCppWebBrowser() {
+  LeaveKeptPage();
+  if (--LiveViews == 0) reading::ReaderPictures().clear();
+}
 
 void TCppWebBrowser::KeepShownPages() {
   if (FKeptPages) return;

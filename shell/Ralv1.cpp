@@ -4,6 +4,7 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "platform/errorhandler.h"
+#include "platform/freedmemory.h"
 #include "platform/platform.h"
 #include "progress/bankcatalog.h"
 #include "progress/progresshub.h"
@@ -216,7 +217,10 @@ void TRalver::SetStatusBarColor(platform::ColorNumber color) {
 
 void TRalver::AddChild(QMdiSubWindow* child) {
   child->setAttribute(Qt::WA_DeleteOnClose);
+  connect(child, &QObject::destroyed, this, [] { platform::ReturnFreedMemorySoon(); });
   FMdiArea->addSubWindow(child);
+  // What building the window freed (a parsed file, its scratch) goes too.
+  platform::ReturnFreedMemorySoon();
 }
 
 bool TRalver::event(QEvent* event) {

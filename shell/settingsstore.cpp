@@ -23,12 +23,23 @@ std::optional<std::int32_t> SettingsStore::read(const QString& name) const {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
 }
 
+namespace {
+
+// A value already stored as this text is left alone: a key with nothing
+// new is not written again (and its disk not synced) when the window closes.
+template <typename Number>
+void Store(QSettings& settings, const QString& name, Number value) {
+  if (settings.value(name).toString() != QString::number(value)) settings.setValue(name, value);
+}
+
+}  // namespace
+
 void SettingsStore::write(const QString& name, std::int32_t value) {
-  settings_->setValue(name, value);
+  Store(*settings_, name, value);
 }
 
 void SettingsStore::writeUnsigned(const QString& name, std::uint32_t value) {
-  settings_->setValue(name, value);
+  Store(*settings_, name, value);
 }
 
 bool SettingsStore::sync() {

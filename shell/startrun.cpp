@@ -1,8 +1,10 @@
 #include "shell/startrun.h"
 
+#include "instructor/instructordialog.h"
 #include "platform/desktopplatform.h"
 #include "progress/progresshub.h"
 #include "shell/Ralv1.h"
+#include "tickets/ticketswindow.h"
 #include "training/BILET.h"
 #include "users/Password.h"
 #include "users/userfiles.h"
@@ -12,11 +14,16 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,18 +31,62 @@
 namespace startrun {
 namespace {
 
-// Answers every box with its first button (or No) and fills the log-in
-// dialog with the administrator's number and password.
+void Report(const QString& line) { QTextStream(stderr) << "zorban: " << line << '\n'; }
+
+// A figure of /proc/self/status in KiB ("VmRSS:", say); empty when absent.
+QString ProcessStatus(const QByteArray& field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field))
+      return QString::fromLatin1(line.mid(field.size()).trimmed().split(' ').first());
+  return {};
+}
+
+const QString kInstructorPassword = QStringLiteral("measurement");
+
+// The check of the instructor's password derives its key in 64 MiB
+// (libsodium's interactive limit), mapped for a fraction of a second and
+// unmapped at once. The run keeps the peak of the windows apart from it:
+// the kernel's mark is read before and after the check, then reset.
+int PeakBeforeKeyKib = 0;
+int PeakWithKeyKib = 0;
+
+int PeakMarkKib() { return ProcessStatus("VmHWM:").toInt(); }
+
+void ResetPeakMark() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
+void CheckThenResetPeak(const std::function<void()>& check) {
+  PeakBeforeKeyKib = std::max(PeakBeforeKeyKib, PeakMarkKib());
+  check();
+  PeakWithKeyKib = std::max(PeakWithKeyKib, PeakMarkKib());
+  ResetPeakMark();
+}
+
+// Answers every box with its first button (or No), saying on stderr what it
+// said, and fills the log-in dialog with the administrator's number and
+// password and the instructor's dialog with kInstructorPassword.
 class UnattendedPlatform : public platform::DesktopPlatform {
  public:
   using DesktopPlatform::DesktopPlatform;
 
-  platform::Answer messageBox(QWidget*, const QString&, const QString&,
+  platform::Answer messageBox(QWidget*, const QString& caption, const QString& text,
                               platform::Buttons buttons) override {
+    Report(QStringLiteral("box \"%1\": %2").arg(caption, text));
     return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
   }
 
   int showModal(QDialog& dialog) override {
+    if (auto* instructor = qobject_cast<TInstructorPasswordDlg*>(&dialog)) {
+      // A tree of its own: the password is set now.
+      instructor->Password->setText(kInstructorPassword);
+      if (instructor->Repeat) instructor->Repeat->setText(kInstructorPassword);
+      CheckThenResetPeak([instructor] { instructor->OKBtn->click(); });
+      return dialog.result();
+    }
     if (auto* login = qobject_cast<TPasswordDlg*>(&dialog)) {
       // The number step comes first, the password step second.
       login->Password->setText(FNumberTyped ? QString::number(UserPassword(0))
@@ -118,17 +169,36 @@ void OpenEveryWindow(TRalver& window) {
       [main] {
         if (main->TrainingWindow) main->TrainingWindow->Button3->click();
       },
-      // The tickets window in an exam, on the bank the script imported.
-      [main] { main->TicketExam1->trigger(); },
+      // The menu "Билеты" waits for the training window to close.
       [main] {
+        if (main->TrainingWindow) main->TrainingWindow->close();
         RecordExams(*main->Progress, kMeasuredExams);
         main->MyStatistics1->trigger();
       },
       [main] { main->LearnersReport1->trigger(); },
-      [] { QApplication::quit(); },
+      // The tickets window in an exam, on the bank the script imported.
+      [main] { main->TicketExam1->trigger(); },
+      [main] {
+        QStringList titles;
+        for (const QMdiSubWindow* child : main->MdiArea()->subWindowList())
+          titles << child->windowTitle();
+        Report(QStringLiteral("windows open: ") + titles.join(QStringLiteral("; ")));
+        const int peak = PeakMarkKib();
+        Report(QStringLiteral("resident %1 KiB, peak %2 KiB, %3 KiB without the password's key")
+                   .arg(ProcessStatus("VmRSS:"))
+                   .arg(std::max(PeakWithKeyKib, peak))
+                   .arg(std::max(PeakBeforeKeyKib, peak)));
+        // Left unanswered, the exam would keep its window, and the program, open.
+        if (main->TicketsWindow) main->TicketsWindow->abandonRunningExam();
+        QApplication::quit();
+      },
   };
   for (size_t i = 0; i < steps.size(); ++i)
-    QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, step = steps[i]] {
+    QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, i, step = steps[i]] {
+      // What the steps before this one left, painted.
+      Report(QStringLiteral("before step %1: resident %2 KiB, anonymous %3 KiB")
+                 .arg(i + 1)
+                 .arg(ProcessStatus("VmRSS:"), ProcessStatus("RssAnon:")));
       if (main) step();
     });
 }

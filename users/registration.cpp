@@ -3,6 +3,7 @@
 #include "classroom/registrationlock.h"
 #include "classroom/serversettings.h"
 #include "platform/contentpaths.h"
+#include "platform/platform.h"
 #include "users/userfiles.h"
 #include "users/userfileslock.h"
 
@@ -25,13 +26,7 @@ int NumberToHandOut(int lastUserNumber, qsizetype nameLines) {
   return NextUserNumber(lastUserNumber);
 }
 
-Registered RegisterName(RecordFileIO& records, const QStringList& listAsRead, const QString& name) {
-  // PCs sharing the tree with a classroom server take turns through it, and
-  // the list is read again in the turn: another PC may have added a name
-  // since. Without the server (or while it is away) the steps run as on
-  // one PC.
-  const classroom::RegistrationLock classroomTurn(classroom::ContentTreeServerSettings());
-  const QStringList names = classroomTurn.held() ? ReadUserNames() : listAsRead;
+Registered RegisterName(RecordFileIO& records, const QStringList& names, const QString& name) {
   const std::optional<std::int32_t> read = records.ReadInt(NomerFileName, kLastUserNumberOffset);
   if (!read) return {};
   const int last = *read;
@@ -53,6 +48,15 @@ Registered RegisterName(RecordFileIO& records, const QStringList& listAsRead, co
 }
 
 Registered RegisterUnderLock(RecordFileIO& records, const QString& name) {
+  // PCs sharing the tree with a classroom server take turns through it as
+  // well: locks on a network share are not to be trusted. A server that
+  // does not answer (or a turn that does not come) refuses the
+  // registration; without a server the steps run as on one PC.
+  const classroom::RegistrationLock classroomTurn(classroom::ContentTreeServerSettings());
+  if (classroomTurn.refused()) {
+    platform::showMessage(QStringLiteral("Ошибка"), classroomTurn.fault());
+    return {};
+  }
   const std::optional<UserFilesLock> lock = UserFilesLock::Take();
   if (!lock) return {};
   const QStringList names = ReadUserNames();

@@ -31,10 +31,10 @@ Registered RegisterName(RecordFileIO& records, const QStringList& names, const Q
 
 // The whole registration, the names list read included, under the lock of
 // the user files (users/userfileslock.h): another program on the tree
-// registers before or after it, never in between. Number 0 when the lock
-// stays taken (shown in a box) or RegisterName fails; `names` is then the
-// list as read, if it was. A names list that cannot be read throws
-// ContentError.
+// registers before or after it, never in between; with a classroom server,
+// under its turn too (classroom/registrationlock.h). Number 0 when a lock
+// stays taken or the server does not answer (shown in a box) or RegisterName fails; `names` is then
+// the list as read, if it was. A names list that cannot be read throws ContentError.
 Registered RegisterUnderLock(RecordFileIO& records, const QString& name);
 
 }  // namespace users

@@ -1,6 +1,9 @@
 // Benchmark entry: widgets on the offscreen platform (ZORBAN_BENCH_PLATFORM
 // names another, such as xcb for the accessibility bus, which offscreen
-// does not serve), settings in a scratch directory, never a real user's.
+// does not serve), settings in a scratch directory, never a real user's;
+// the progress windows linked in.
+
+#include "progress/linkedprogresswindows.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -17,6 +20,8 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
   QApplication application(argc, argv);
+  progress::LinkedProgressWindows progressWindows;
+  progress::UseLinkedProgressWindows(&progressWindows);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -27,6 +27,7 @@
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/testplatform.h"
+#include "progress/linkedprogresswindows.h"
 #include "progress/progresshub.h"
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
@@ -220,6 +221,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home + "/settings");
   platform::ZorbanApplication application(argc, argv);
+  progress::LinkedProgressWindows progressWindows;
+  progress::UseLinkedProgressWindows(&progressWindows);
   platform::ScopedTestPlatform platform;
   ProgramDir = platform->contentRoot = QString::fromLocal8Bit(argv[1]);
   ClassroomPc pc(*platform);

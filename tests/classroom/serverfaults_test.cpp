@@ -5,8 +5,12 @@
 
 #include "classroom/outbox.h"
 #include "classroom/serverconnection.h"
+#include "learning/learningstore.h"
 #include "tests/classroom/droppingproxy.h"
 #include "tests/progress/storefixture.h"
+#include "tests/support/contentfixture.h"
+#include "users/recordfileio.h"
+#include "users/registration.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -262,6 +266,165 @@ TEST(ClassroomServerFaults, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
       Row(store.database(),
           QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT answered_at) FROM answers"));
   EXPECT_EQ(kept, (QVariantList{kKept + 60, kKept + 60}));
+}
+
+// A PC that starts while the server swallows the traffic: the window gets
+// on with what this PC holds (its registrations, its outbox) and the
+// answers wait in the outbox, until the server answers again.
+TEST(ClassroomServerFaults, APCStartingWhileTheServerIsSilentWorksFromWhatItHolds) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  classroom::ServerSettings throughProxy = database.settings();
+  throughProxy.port = proxy.port();
+  QTemporaryDir dir;
+  int learner = 0;
+  {
+    ProgressStore earlier(ServerLocation(throughProxy, dir));
+    earlier.open();
+    learner = *earlier.addRegistration(5, QStringLiteral("Ученик"), kMorning);
+    ASSERT_TRUE(earlier.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
+    ASSERT_TRUE(earlier.flush());
+  }
+  proxy.setDropping(true);
+  StoreLocation location = ServerLocation(throughProxy, dir);
+  location.retryIntervalMs = 600000;  // only sendPending() tries again
+  ProgressStore store(location);
+  store.open();
+  ASSERT_TRUE(store.canWrite()) << store.fault().toStdString();
+  const std::optional<Registration> known = store.latestRegistration(5);
+  ASSERT_TRUE(known);
+  EXPECT_EQ(known->id, learner);
+  EXPECT_EQ(known->name, QStringLiteral("Ученик"));
+  ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q2"), false, 2)));
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(store.pendingCount(), 1);
+  EXPECT_TRUE(store.offline());
+  const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
+                             {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
+  const LearnerStatistics away = StatisticsOf(store, learner, bank);
+  ASSERT_EQ(away.topics.size(), 1u);
+  EXPECT_EQ(away.topics[0].answered, 1);  // what waits here
+
+  proxy.setDropping(false);
+  ASSERT_TRUE(store.sendPending()) << store.offlineReason().toStdString();
+  EXPECT_FALSE(store.offline());
+  const LearnerStatistics back = StatisticsOf(store, learner, bank);
+  ASSERT_EQ(back.topics.size(), 1u);
+  EXPECT_EQ(back.topics[0].answered, 2);
+}
+
+// A server that goes silent during a session: a read gives up on it after
+// a moment and shows what this PC holds, and the writer, asked to look,
+// finds the server away.
+TEST(ClassroomServerFaults, AReadFromAServerGoneSilentShowsWhatThisPCHolds) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  classroom::ServerSettings throughProxy = database.settings();
+  throughProxy.port = proxy.port();
+  QTemporaryDir dir;
+  StoreLocation location = ServerLocation(throughProxy, dir);
+  location.retryIntervalMs = 600000;
+  location.readLimitMs = 200;
+  location.stallLimitMs = 200;
+  ProgressStore store(location);
+  store.open();
+  const int learner = *store.addRegistration(6, QStringLiteral("Ученик"), kMorning);
+  ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
+  ASSERT_TRUE(store.flush());
+  const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}}};
+  ASSERT_EQ(LearnersReport(store, bank).size(), 1u);
+
+  proxy.setDropping(true);
+  EXPECT_TRUE(LearnersReport(store, bank).empty());  // nothing of its own waits here
+  store.sendPending();  // nothing of its own waits: only the try is waited for
+  EXPECT_TRUE(store.offline());
+  ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), false, 2)));
+  ASSERT_TRUE(store.flush());
+  const LearnerStatistics away = StatisticsOf(store, learner, bank);
+  ASSERT_EQ(away.topics.size(), 1u);
+  EXPECT_EQ(away.topics[0].answered, 1);
+  // The registrations this PC has seen stay at hand for a log-in.
+  ASSERT_TRUE(store.latestRegistration(6));
+  EXPECT_EQ(store.latestRegistration(6)->id, learner);
+}
+
+// The learning aids' writes (stars, the marathon) wait in the outbox like
+// the answers, through a restart of the program, and reach the server in
+// the order they were made.
+TEST(ClassroomServerFaults, StarsAndTheMarathonMadeAwayFromTheServerReachItInOrder) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  classroom::ServerSettings throughProxy = database.settings();
+  throughProxy.port = proxy.port();
+  QTemporaryDir dir;
+  int learner = 0;
+  {
+    ProgressStore online(ServerLocation(throughProxy, dir));
+    online.open();
+    learner = *online.addRegistration(7, QStringLiteral("Ученик"), kMorning);
+  }
+  const learning::MarathonState run{{"q3", "q1", "q2"}, 0, 0};
+  {
+    proxy.setRefusing(true);
+    ProgressStore away(ServerLocation(throughProxy, dir));
+    away.open();
+    ASSERT_TRUE(away.recordStar(learner, QStringLiteral("q1"), true, kMorning));
+    ASSERT_TRUE(away.recordMarathon(learner, run));
+    ASSERT_TRUE(away.recordAnswer(learner, Answer(QStringLiteral("q3"), false, 1)));
+    ASSERT_TRUE(away.recordMarathonPlace(learner, 1, 1));
+    ASSERT_TRUE(away.recordStar(learner, QStringLiteral("q1"), false, kMorning.addSecs(60)));
+    ASSERT_TRUE(away.recordStar(learner, QStringLiteral("q2"), true, kMorning.addSecs(120)));
+    ASSERT_TRUE(away.recordMarathonPlace(learner, 2, 1));
+    ASSERT_TRUE(away.flush());
+    EXPECT_EQ(away.pendingCount(), 7);
+    EXPECT_TRUE(away.offline());
+  }
+  proxy.setRefusing(false);
+  ProgressStore store(ServerLocation(throughProxy, dir));
+  store.open();
+  ASSERT_TRUE(store.sendPending()) << store.offlineReason().toStdString();
+  EXPECT_EQ(store.pendingCount(), 0);
+  const DirectLook server(database.settings());
+  EXPECT_EQ(learning::StarredOf(server.db(), learner), QStringList{"q2"});
+  const std::optional<learning::MarathonState> kept = learning::MarathonOf(server.db(), learner);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->order, run.order);
+  EXPECT_EQ(kept->position, 2);
+  EXPECT_EQ(kept->mistakes, 1);
+  EXPECT_EQ(QuestionsOnServer(server.db()), QStringList{"q3"});
+}
+
+// Registration needs the server's turn: with a server that swallows the
+// traffic it is refused, in a while and with the reason, and no number is
+// used up; with the server back it goes on.
+TEST(ClassroomRegistrationTurn, ASilentServerRefusesTheRegistrationAndUsesUpNoNumber) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  testing_support::ContentTree tree;
+  tree.writeUserFiles();
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  {QStringLiteral("[Classroom]"), QStringLiteral("Host=127.0.0.1"),
+                   QStringLiteral("Port=%1").arg(proxy.port()),
+                   QStringLiteral("Database=") + database.settings().database,
+                   QStringLiteral("User=") + database.settings().user});
+  users::RecordFileIO records;
+  proxy.setDropping(true);
+  EXPECT_EQ(users::RegisterUnderLock(records, QStringLiteral("Иванов")).number, 0);
+  ASSERT_EQ(tree.platform().boxTexts().size(), 1);
+  EXPECT_TRUE(
+      tree.platform().boxTexts()[0].startsWith(QStringLiteral("Нет связи с сервером класса")))
+      << tree.platform().boxTexts()[0].toStdString();
+  EXPECT_EQ(tree.readInts(QStringLiteral("Base/nomer.000")).value(1), 0);
+  EXPECT_EQ(tree.readLines(QStringLiteral("Base/spisok.000")).size(), 1);
+
+  proxy.setDropping(false);
+  tree.platform().clearBoxes();
+  EXPECT_EQ(users::RegisterUnderLock(records, QStringLiteral("Иванов")).number, 1);
+  EXPECT_EQ(tree.readLines(QStringLiteral("Base/spisok.000")).size(), 2);
 }
 
 TEST(ClassroomServerFaults, AServerThatRefusesTheRoleIsNamedAndTheAnswersWait) {

@@ -121,14 +121,15 @@ TEST(ContentTextTest, StaleNewFilesOfCutSavesAreRemoved) {
     ASSERT_TRUE(file.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime));
   };
   make("spisok.000", 3600);
-  make("spisok.000.aB3xQz", 120);  // a save cut short: removed
-  make("spisok.000.Qw12Er", 10);   // a save perhaps still running: kept
-  make("notes.txt.backup", 3600);  // no "notes.txt" beside it: not ours
-  make("result1.cds.kept", 3600);  // not our pattern
+  make("spisok.000.aB3xQz", 120);   // a save cut short: removed
+  make("spisok.000.Qw12Er", 10);    // a save perhaps still running: kept
+  make("notes.txt.backup", 3600);   // no "notes.txt" beside it: not ours
+  make("result1.cds.kept", 3600);   // not our pattern
+  make("spisok.000.aB3-Qz", 3600);  // not six letters or digits
   platform::RemoveStaleTemporaryFiles(dir.path(), now);
-  EXPECT_EQ(
-      QDir(dir.path()).entryList(QDir::Files),
-      (QStringList{"notes.txt.backup", "result1.cds.kept", "spisok.000", "spisok.000.Qw12Er"}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+            (QStringList{"notes.txt.backup", "result1.cds.kept", "spisok.000", "spisok.000.aB3-Qz",
+                         "spisok.000.Qw12Er"}));
 }
 
 }  // namespace

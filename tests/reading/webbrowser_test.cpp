@@ -2,6 +2,7 @@
 // and links resolved inside the content tree only.
 
 #include "reading/CppWebBrowser.h"
+#include "reading/pagecache.h"
 #include "tests/reading/browserfixture.h"
 #include "tests/support/contentfixture.h"
 
@@ -22,6 +23,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -183,6 +186,24 @@ TEST_F(WebBrowserTest, ARewrittenPictureIsReadAgain) {
   ASSERT_TRUE(platform::WriteGif(tree.path("FILE/p.gif"), Filled(8, 6)));
   view.Navigate(Full("FILE\\t1.html"));
   EXPECT_EQ(LoadedPictures(view), QList<QSize>({QSize(8, 6)}));
+}
+
+// The decoded pictures are shared by every page view and kept while one is
+// open; with the last one gone nothing can show them and they are let go.
+TEST(PageViewsTest, TheSharedPicturesGoWithTheLastPageView) {
+  ContentTree tree;
+  tree.writeLines("FILE/t1.html", {"<html><body><img src=\"p.gif\"></body></html>"});
+  ASSERT_TRUE(platform::WriteGif(tree.path("FILE/p.gif"), Filled(4, 4)));
+  auto first = std::make_unique<TCppWebBrowser>();
+  auto second = std::make_unique<TCppWebBrowser>();
+  first->KeepShownPages();
+  first->Navigate(ProgramDir + "\\FILE\\t1.html");
+  ASSERT_EQ(LoadedPictures(*first), QList<QSize>({QSize(4, 4)}));
+  ASSERT_EQ(reading::ReaderPictures().count(), 1);
+  first.reset();
+  EXPECT_EQ(reading::ReaderPictures().count(), 1);  // the second may show it again
+  second.reset();
+  EXPECT_EQ(reading::ReaderPictures().count(), 0);
 }
 
 TEST_F(WebBrowserTest, LocalLinksAreFollowedAsHistoryStepsExternalOnesAreNot) {

@@ -3,11 +3,14 @@
 #include "tests/support/contentfixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +69,25 @@ TEST_F(SettingsTest, StoredValuesAreAppliedAndSavedBack) {
   EXPECT_TRUE(second->NoKey1->isChecked());
   EXPECT_EQ(second->StatusBarColor(), 0x00FF00u);
   EXPECT_EQ(second->size(), QSize(900, 700));
+}
+
+// A close that changes nothing leaves the file as it was: QSettings would
+// have replaced it (a new file under the same name) had it written.
+TEST_F(SettingsTest, ACloseWithNothingChangedDoesNotWriteTheKeyAgain) {
+  start()->close();
+  const QString file = storedSettings().fileName();
+  struct stat before {};
+  ASSERT_EQ(stat(QFile::encodeName(file).constData(), &before), 0);
+  auto window = start();
+  window->close();
+  struct stat after {};
+  ASSERT_EQ(stat(QFile::encodeName(file).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+
+  window = start();
+  window->FontSize = 12;
+  window->close();
+  EXPECT_EQ(storedSettings().value("fontsize").toInt(), 12);
 }
 
 TEST_F(SettingsTest, MissingOrMistypedValueGivesTheDefaultsButKeepsMarksRead) {

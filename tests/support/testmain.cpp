@@ -1,5 +1,7 @@
 // Test entry: widgets on the offscreen platform, settings in a scratch
-// directory, never a real user's.
+// directory, never a real user's; the progress windows linked in.
+
+#include "progress/linkedprogresswindows.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
   QApplication application(argc, argv);
+  progress::LinkedProgressWindows progressWindows;
+  progress::UseLinkedProgressWindows(&progressWindows);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

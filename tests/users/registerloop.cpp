@@ -4,10 +4,10 @@
 //   zorban-register-loop DIR [COUNT PREFIX]
 // With COUNT it stops after COUNT names "PREFIX i" (the shared-tree and
 // classroom tests run two at once). Each registration goes as the
-// registration dialog's does: under the lock of the user files. When the
-// lock stays taken past its wait (a loaded machine), it tries again as a
-// learner would after the box; any other failure ends the loop, its boxes on
-// standard error.
+// registration dialog's does: under the lock of the user files. When a
+// lock (or the classroom server's turn) stays taken past its wait (a loaded machine), it tries
+// again as a learner would after the box; any other failure ends the loop, its boxes on standard
+// error.
 
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
       continue;
     }
     const QString boxes = platform->boxTexts().join(QLatin1Char('\n'));
-    if (!boxes.contains(QStringLiteral("заняты другой программой")) || ++tries == kTries) {
+    const bool taken = boxes.contains(QStringLiteral("заняты другой программой")) ||
+                       boxes.contains(QStringLiteral("ведет другой компьютер класса"));
+    if (!taken || ++tries == kTries) {
       std::fprintf(stderr, "registration %d failed: %s\n", i, qPrintable(boxes));
       return 1;
     }

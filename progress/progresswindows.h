@@ -1,0 +1,52 @@
+#pragma once
+// The windows over the progress store ("Моя статистика", "Отчет по
+// ученикам") draw a chart and print, so they need Qt Charts and Qt
+// PrintSupport, which most sessions never use. They live in a module of
+// their own that the program loads the first time one of them opens; a
+// program that links them in (the tests, the benchmarks) says so instead.
+
+#include "progress/statistics.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtPlugin>
+
+#include <functional>
+#include <vector>
+
+class TReportWindow;
+class TStatisticsWindow;
+
+namespace progress {
+
+class ProgressWindows {
+ public:
+  using OpenLearner = std::function<void(const ReportRow& row)>;
+
+  virtual ~ProgressWindows() = default;
+  virtual TStatisticsWindow* statistics(const QString& learnerName,
+                                        const LearnerStatistics& statistics) = 0;
+  virtual TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner) = 0;
+};
+
+// The module's file, and where it is looked for: beside the program (the
+// build tree), then in the package's folder for it.
+inline const QString kProgressWindowsModule = QStringLiteral("libzorban-progresswindows.so");
+QStringList ProgressWindowsFolders();
+
+// Loads the module from the first of `folders` that holds it; nullptr with
+// `problem` set (Russian, for the box) when none does or it cannot load.
+ProgressWindows* LoadProgressWindows(const QStringList& folders, QString& problem);
+
+// The windows of this run: those linked in, else the module's, loaded once.
+// When the module cannot be had a box says why and the result is nullptr;
+// it is tried again the next time.
+ProgressWindows* AvailableProgressWindows();
+// A program that links the windows in: no module is ever loaded. nullptr
+// goes back to the module, looked for in `folders`.
+void UseLinkedProgressWindows(ProgressWindows* windows);
+void LookForProgressWindowsIn(QStringList folders);
+
+}  // namespace progress
+
+Q_DECLARE_INTERFACE(progress::ProgressWindows, "ru.kelmo.zorban.ProgressWindows/1")
