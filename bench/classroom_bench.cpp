@@ -8,6 +8,7 @@
 // database is kept for the next run.
 
 #include "bench/support/latencies.h"
+#include "classroom/registrationlock.h"
 #include "progress/progressstore.h"
 #include "progress/reportwindow.h"
 #include "progress/statistics.h"
@@ -187,5 +188,62 @@ void BM_ServerAnswerUntilSent(benchmark::State& state) {
   CountLatencies(state, millis);
 }
 BENCHMARK(BM_ServerAnswerUntilSent)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// What the window waits with a server gone silent (a proxy swallows the
+// traffic), each step on a fresh store: argument 0 the store's opening
+// with the server silent from the start, 1 the first read (a log-in's
+// look-up, then the statistics) after it went silent during the session,
+// 2 the registration's turn. Each is bounded; the figures say by how much.
+void BM_SilentServerWindowWaits(benchmark::State& state) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) return state.SkipWithError("no server: set ZORBAN_TEST_PG");
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  classroom::ServerSettings throughProxy = database.settings();
+  throughProxy.port = proxy.port();
+  std::vector<double> millis;
+  std::vector<double> after;  // the read after the cut one
+  for (auto _ : state) {
+    proxy.setDropping(false);
+    QTemporaryDir dir;
+    StoreLocation location;
+    location.server = throughProxy;
+    location.outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
+    location.retryIntervalMs = 600000;
+    auto store = std::make_unique<ProgressStore>(location);
+    QElapsedTimer timer;
+    if (state.range(0) == 0) {
+      proxy.setDropping(true);
+      timer.start();
+      store->open();
+    } else if (state.range(0) == 1) {
+      store->open();
+      const int learner = store->addRegistration(1, QStringLiteral("Ученик"), {}).value_or(0);
+      proxy.setDropping(true);
+      timer.start();
+      benchmark::DoNotOptimize(store->latestRegistration(1));
+      millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      timer.start();
+      benchmark::DoNotOptimize(StatisticsOf(*store, learner, Bank()).topics.size());
+      after.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      store.reset();
+      continue;
+    } else {
+      proxy.setDropping(true);
+      timer.start();
+      const classroom::RegistrationLock turn(throughProxy);
+      if (!turn.refused()) state.SkipWithError("the turn was had");
+    }
+    millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    store.reset();
+  }
+  CountLatencies(state, millis);
+  if (!after.empty()) state.counters["next_read_ms"] = after[after.size() / 2];
+}
+BENCHMARK(BM_SilentServerWindowWaits)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

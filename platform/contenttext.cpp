@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <optional>
 
@@ -16,23 +14,76 @@
 
 namespace platform {
 
-QString DecodeCp1251(const QByteArray& bytes) {
-  QStringDecoder decoder("windows-1251");
-  return decoder.decode(bytes);
+namespace {
+
+// The characters of bytes 0x80..0xFF; below 0x80 a byte is its character.
+// 0x98, unassigned, stands for U+0098, as the system's converter reads it.
+constexpr char16_t kCp1251High[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
+};
+
+// The byte of a character past U+007F; 0 when Windows-1251 has none.
+char ByteOfHigh(char16_t c) {
+  // А..я, 0xC0..0xFF, are in order.
+  if (c >= 0x0410 && c <= 0x044F) return static_cast<char>(0xC0 + (c - 0x0410));
+  for (int i = 0; i < 64; ++i)
+    if (kCp1251High[i] == c) return static_cast<char>(0x80 + i);
+  return 0;
 }
 
-QByteArray EncodeCp1251(const QString& text, bool* ok) {
-  QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
-  QByteArray bytes = encoder.encode(text);
-  if (ok) *ok = !encoder.hasError();
-  if (encoder.hasError()) bytes.replace('\x1a', '?');
+}  // namespace
+
+QString DecodeCp1251(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
+    *out++ = b < 0x80    ? QChar(b)
+             : b >= 0xC0 ? QChar(0x0410 + (b - 0xC0))
+                         : QChar(kCp1251High[b - 0x80]);
+  }
+  return text;
+}
+
+QByteArray EncodeCp1251(QStringView text, bool* ok) {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  bool all = true;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+      continue;
+    }
+    const char byte = ByteOfHigh(c);
+    if (!byte) {
+      all = false;
+      // A pair of surrogates is one character, and one "?".
+      if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    }
+    bytes += byte ? byte : '?';
+  }
+  if (ok) *ok = all;
   return bytes;
 }
 
-bool IsCp1251Representable(const QString& text) {
+bool IsCp1251Representable(QStringView text) {
   bool ok = false;
   EncodeCp1251(text, &ok);
   return ok;
+}
+
+bool IsCp1251Name(QByteArrayView name) {
+  for (const char* known : {"windows-1251", "cp1251", "x-cp1251"})
+    if (name.compare(QByteArrayView(known), Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 QString TrimControls(const QString& text) {

@@ -9,11 +9,16 @@
 
 namespace platform {
 
-QString DecodeCp1251(const QByteArray& bytes);
+// Windows-1251 by its own table, the same as the system's converter: the
+// converter would load ICU's conversion code and tables (about 1 MiB) for
+// the users list, every content file and every page.
+QString DecodeCp1251(QByteArrayView bytes);
 // Encodes text as Windows-1251; `ok` is false when a character has no
 // Windows-1251 form (it is then written as "?").
-QByteArray EncodeCp1251(const QString& text, bool* ok = nullptr);
-bool IsCp1251Representable(const QString& text);
+QByteArray EncodeCp1251(QStringView text, bool* ok = nullptr);
+bool IsCp1251Representable(QStringView text);
+// Whether an encoding's name (as pages declare it) is Windows-1251.
+bool IsCp1251Name(QByteArrayView name);
 
 // The text without leading and trailing characters of code 32 or below.
 QString TrimControls(const QString& text);

@@ -343,7 +343,7 @@ void ServerWriter::run() {
       changed_.notify_all();
     }
   }
-  statements_.reset();
+  dropStatements();
   outbox_.reset();
   QSqlDatabase::database(connectionName_, false).close();
   QSqlDatabase::removeDatabase(connectionName_);
@@ -389,9 +389,18 @@ void ServerWriter::connect() {
     return;
   }
   statements_ = std::make_unique<StoreStatements>(db);
-  if (const QSqlError prepared = statements_->prepare(); prepared.isValid()) {
-    statements_.reset();
-    fail(classroom::ServerFaultReason(prepared));
+  const QSqlError prepared = [&] {
+    classroom::StallGuard guard(db, std::chrono::milliseconds(options_.stallLimitMs));
+    watch(&guard);
+    const QSqlError found = statements_->prepare();
+    watch(nullptr);
+    return found;
+  }();
+  if (prepared.isValid()) {
+    if (classroom::ConnectionLost(db, prepared))
+      goOffline(prepared);
+    else
+      fail(classroom::ServerFaultReason(prepared));
     return;
   }
   connected_ = true;
@@ -419,6 +428,16 @@ void ServerWriter::check() {
   }
 }
 
+void ServerWriter::dropStatements() {
+  if (!statements_) return;
+  // Each prepared statement is freed on the server, which a server gone
+  // silent would never answer: little time is given, the session's end
+  // frees them anyway.
+  const classroom::StallGuard guard(QSqlDatabase::database(connectionName_, false),
+                                    kClosingStallLimit);
+  statements_.reset();
+}
+
 void ServerWriter::watch(classroom::StallGuard* guard) {
   std::lock_guard lock(mutex_);
   activeGuard_ = guard;
@@ -426,7 +445,7 @@ void ServerWriter::watch(classroom::StallGuard* guard) {
 }
 
 void ServerWriter::goOffline(const QSqlError& error) {
-  statements_.reset();
+  dropStatements();
   QSqlDatabase::database(connectionName_, false).close();
   connected_ = false;
   nextTry_ = Clock::now() + std::chrono::milliseconds(options_.retryIntervalMs);
@@ -481,7 +500,8 @@ ServerWriter::Sent ServerWriter::send(const WritePtr& write, std::chrono::millis
   }();
   watch(nullptr);
   if (sent) return Sent::Yes;
-  db.rollback();
+  // A connection that is gone has no transaction left to roll back.
+  if (!classroom::ConnectionBroken(db)) db.rollback();
   return classroom::ConnectionLost(db, *error) ? Sent::Lost : Sent::Refused;
 }
 
@@ -585,7 +605,7 @@ bool ServerWriter::keepInOutbox(const WritePtr& write) {
 
 void ServerWriter::fail(const QString& reason) {
   connected_ = false;
-  statements_.reset();
+  dropStatements();
   QSqlDatabase::database(connectionName_, false).close();
   {
     std::lock_guard lock(mutex_);

@@ -136,6 +136,7 @@ class ServerWriter {
   void check();
   // The guard of the transaction under way, so a closing store can cut it.
   void watch(classroom::StallGuard* guard);
+  void dropStatements();
   void goOffline(const QSqlError& error);
   void setOnline(bool online, const QString& reason);
   // Under the lock: tells the store when waiting() has changed.

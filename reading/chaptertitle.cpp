@@ -65,7 +65,9 @@ std::optional<QString> PageTitleReader::operator()(const QByteArray& page) {
   const QByteArray encoding = PageEncoding(page);
   if (encoding.startsWith("UTF-16"))
     return FindTitle(platform::SplitContentLines(DecodePage(page)));
-  if (encoding != FEncoding || !FDecoder.isValid()) {
+  // Windows-1251, most pages' encoding, by its own table.
+  const bool cp1251 = platform::IsCp1251Name(encoding);
+  if (!cp1251 && (encoding != FEncoding || !FDecoder.isValid())) {
     FEncoding = encoding;
     FDecoder = QStringDecoder(encoding.constData());
   }
@@ -80,7 +82,8 @@ std::optional<QString> PageTitleReader::operator()(const QByteArray& page) {
     qsizetype end = start;
     while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
     if (std::memchr(data + start, '<', static_cast<size_t>(end - start))) {
-      const QString line = FDecoder.decode(QByteArrayView(data + start, end - start));
+      const QByteArrayView bytes(data + start, end - start);
+      const QString line = cp1251 ? platform::DecodeCp1251(bytes) : QString(FDecoder.decode(bytes));
       if (auto entry = TitleInLine(line)) return entry;
     }
     if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;

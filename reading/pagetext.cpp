@@ -1,5 +1,7 @@
 #include "reading/pagetext.h"
 
+#include "platform/contenttext.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -58,6 +60,7 @@ QByteArray DeclaredCharset(const QByteArray& bytes) {
 bool CanDecode(const QByteArray& name) {
   static QHash<QByteArray, bool> known;
   const QByteArray key = name.toLower();
+  if (platform::IsCp1251Name(name)) return true;
   auto it = known.constFind(key);
   if (it == known.constEnd()) it = known.insert(key, QStringDecoder(name.constData()).isValid());
   return it.value();
@@ -166,8 +169,11 @@ QString RepairStyleBlocks(const QString& html) {
 
 QString DecodePage(const QByteArray& bytes) {
   // The mark is dropped also when the page is not what it says.
-  QStringDecoder decoder(PageEncoding(bytes).constData(), QStringConverter::Flag::Stateless);
-  return decoder.decode(QByteArrayView(bytes).sliced(PageMarkSize(bytes)));
+  const QByteArrayView text = QByteArrayView(bytes).sliced(PageMarkSize(bytes));
+  const QByteArray encoding = PageEncoding(bytes);
+  if (platform::IsCp1251Name(encoding)) return platform::DecodeCp1251(text);
+  QStringDecoder decoder(encoding.constData(), QStringConverter::Flag::Stateless);
+  return decoder.decode(text);
 }
 
 }  // namespace reading

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,36 @@ TEST(ContentTextTest, Windows1251RoundTripAndUnrepresentableText) {
 
   EXPECT_FALSE(platform::IsCp1251Representable(QStringLiteral("漢字")));
   EXPECT_TRUE(platform::IsCp1251Representable(QStringLiteral("Иванов Иван")));
+}
+
+// The table agrees with the system's converter on every byte and every
+// character of the Basic Multilingual Plane.
+TEST(ContentTextTest, Windows1251TableAgreesWithTheSystemConverter) {
+  QStringDecoder decoder("windows-1251");
+  ASSERT_TRUE(decoder.isValid());
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    EXPECT_EQ(platform::DecodeCp1251(QByteArrayView(&byte, 1)),
+              QString(decoder.decode(QByteArrayView(&byte, 1))))
+        << b;
+  }
+  for (char16_t c = 0; c < 0xFFFF; ++c) {
+    if (QChar::isSurrogate(c)) continue;
+    const QChar character(c);
+    QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
+    const QByteArray expected = encoder.encode(QStringView(&character, 1));
+    bool ok = false;
+    const QByteArray got = platform::EncodeCp1251(QStringView(&character, 1), &ok);
+    ASSERT_EQ(ok, !encoder.hasError()) << int(c);
+    if (ok) ASSERT_EQ(got, expected) << int(c);
+  }
+  // Past the plane, and a half of a pair alone: one "?" a character.
+  bool ok = true;
+  EXPECT_EQ(platform::EncodeCp1251(QStringLiteral("а😀б"), &ok), QByteArray("\xE0?\xE1"));
+  EXPECT_FALSE(ok);
+  const QChar lone[] = {QChar(0xD83D), QChar('x')};
+  EXPECT_EQ(platform::EncodeCp1251(QStringView(lone, 2), &ok), QByteArray("?x"));
+  EXPECT_FALSE(ok);
 }
 
 TEST(ContentTextTest, WritesCrLfAfterEveryLineAndReadsBack) {
