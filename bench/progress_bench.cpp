@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 
 #include "bench/support/benchstores.h"
@@ -160,6 +161,69 @@ void BM_StatisticsFirstPaint(benchmark::State& state) {
     painted.wait();
   }
 }
+// The last event the program handled, on any object: with a screen reader
+// on the accessibility bus, its questions arrive as events.
+class LastEvent : public QObject {
+ public:
+  LastEvent() {
+    timer_.start();
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  qint64 now() const { return timer_.elapsed(); }
+  // Handles events until none has come for `quiet` ms; the time of the last.
+  qint64 waitQuiet(qint64 quiet) {
+    QTimer wake;  // so that the wait for an event ends in time
+    wake.start(static_cast<int>(quiet / 4));
+    while (timer_.elapsed() - last_ < quiet)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return last_;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Timer) last_ = timer_.elapsed();
+    return false;
+  }
+
+ private:
+  QElapsedTimer timer_;
+  qint64 last_ = 0;
+};
+
+// "Моя статистика" from the click until the program is idle again after the
+// first paint: with a screen reader running (bench/measure-statistics-a11y.sh)
+// the reader's questions about the new window are answered by then.
+void BM_StatisticsSettled(benchmark::State& state) {
+  static std::map<int, std::unique_ptr<KeptStore>> fixtures;
+  auto& fixture = fixtures[static_cast<int>(state.range(0))];
+  if (!fixture) fixture = std::make_unique<KeptStore>(ExamsStore(static_cast<int>(state.range(0))));
+  std::vector<double> paints;  // ms from the click to the first paint
+  for (auto _ : state) {
+    LastEvent events;
+    const LearnerStatistics statistics =
+        StatisticsOf(*fixture->store, fixture->learners[0], Bank());
+    auto window = std::make_unique<TStatisticsWindow>(QStringLiteral("Ученик"), statistics);
+    FirstPaint painted(window.get());
+    window->show();
+    // As the main window's area makes a new window the active one.
+    window->activateWindow();
+    painted.wait();
+    paints.push_back(static_cast<double>(events.now()));
+    state.SetIterationTime(static_cast<double>(events.waitQuiet(500)) / 1000.0);
+    // Closed and gone before the next: the reader hears of that too.
+    window.reset();
+    events.waitQuiet(500);
+  }
+  std::sort(paints.begin(), paints.end());
+  state.counters["first_paint_ms"] = paints[paints.size() / 2];
+}
+BENCHMARK(BM_StatisticsSettled)
+    ->Arg(250)
+    ->Arg(2500)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 // The same, the read alone.
 void BM_StatisticsRead(benchmark::State& state) {
   const KeptStore fixture = ExamsStore(static_cast<int>(state.range(0)));

@@ -1,5 +1,7 @@
 #include "progress/examhistorymodel.h"
 
+#include <algorithm>
+
 namespace {
 
 enum Column { kDate, kVerdict, kReason, kMistakes, kTime, kColumnCount };
@@ -26,10 +28,24 @@ QString Header(int column) {
 }  // namespace
 
 ExamHistoryModel::ExamHistoryModel(std::vector<progress::ExamRecord> exams, QObject* parent)
-    : QAbstractTableModel(parent), exams_(std::move(exams)) {}
+    : QAbstractTableModel(parent),
+      exams_(std::move(exams)),
+      rows_(std::min(examCount(), kRowsPerBatch)) {}
 
 int ExamHistoryModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(exams_.size());
+  return parent.isValid() ? 0 : rows_;
+}
+
+bool ExamHistoryModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && rows_ < examCount();
+}
+
+void ExamHistoryModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  const int more = std::min(examCount() - rows_, kRowsPerBatch);
+  beginInsertRows({}, rows_, rows_ + more - 1);
+  rows_ += more;
+  endInsertRows();
 }
 
 int ExamHistoryModel::columnCount(const QModelIndex& parent) const {

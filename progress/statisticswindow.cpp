@@ -202,6 +202,9 @@ QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
 
   examTable_ = new QTableView(box);
   examTable_->setAccessibleName(QStringLiteral("История экзаменов"));
+  // The table hands out its rows a batch at a time; the whole count is here.
+  examTable_->setAccessibleDescription(
+      QStringLiteral("Всего экзаменов: %1, последние сверху").arg(exams.size()));
   examTable_->setModel(new ExamHistoryModel(exams, examTable_));
   examTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   examTable_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,4 +1,5 @@
 #include "platform/testplatform.h"
+#include "progress/examhistorymodel.h"
 #include "progress/reportexport.h"
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QXYSeries>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,36 @@ TEST(StatisticsWindow, NoExamsYetSaysSoInsteadOfAnEmptyChart) {
     said =
         said || (label->text() == QStringLiteral("Экзаменов еще не было.") && label->isVisible());
   EXPECT_TRUE(said);
+}
+
+// A long history reaches the table a batch at a time, so that a screen
+// reader reading the window reads the latest exams only; the keyboard and
+// the scroll bar still reach the oldest.
+TEST(StatisticsWindow, ALongHistoryComesABatchAtATimeToTheEnd) {
+  constexpr int kExams = 3 * ExamHistoryModel::kRowsPerBatch + 7;
+  LearnerStatistics s;
+  s.readiness.bankSize = 800;
+  for (int i = 0; i < kExams; ++i)
+    s.exams.push_back({kMorning.addDays(i), kMorning.addDays(i).addSecs(600), true,
+                       tickets::ExamReason::None, i % 3, 0});
+  TStatisticsWindow window(QStringLiteral("Петров"), s);
+  window.show();
+  QApplication::processEvents();
+  QTableView* table = window.examTable();
+  const QAbstractItemModel* model = table->model();
+  EXPECT_LT(model->rowCount(), kExams);
+  EXPECT_TRUE(table->accessibleDescription().contains(QString::number(kExams)));
+  const QString newest = kMorning.addDays(kExams - 1).addSecs(600).toString("dd.MM.yyyy HH:mm");
+  EXPECT_EQ(model->index(0, 0).data().toString(), newest);
+
+  table->setFocus();
+  for (int step = 0; step < kExams && model->rowCount() < kExams; ++step) {
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(model->rowCount(), kExams);
+  const QString oldest = kMorning.addSecs(600).toString("dd.MM.yyyy HH:mm");
+  EXPECT_EQ(model->index(kExams - 1, 0).data().toString(), oldest);
 }
 
 std::vector<ReportRow> SampleRows() {

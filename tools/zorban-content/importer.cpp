@@ -163,8 +163,13 @@ class Importer {
     writeRecords();
     writeBanks();
     writePages();
-    writeTickets();
     copyFromSample();
+    copyAll();
+    writeTickets();
+    if (sampleFiles_)
+      imported(QStringLiteral("files taken from the sample tree"
+                              " (rules, faults, help, splash, number pictures)"),
+               *sampleFiles_);
     markImported();
     finishReport();
     return report_;
@@ -357,9 +362,8 @@ class Importer {
       const QString picture = SignPicture(code);
       if (!QFileInfo::exists(samplePath(picture))) continue;
       if (!sampleIsTarget_) {
-        QFile::remove(targetPath(picture));
         QDir().mkpath(QFileInfo(targetPath(picture)).path());
-        QFile::copy(samplePath(picture), targetPath(picture));
+        copies_.push_back({samplePath(picture), targetPath(picture), true});
       }
       item.pictured = true;
       signs_.push_back(item);
@@ -816,15 +820,31 @@ class Importer {
 
   // ---- Parts from the sample tree ------------------------------------------
 
+  // Whether the file is copied from the sample tree: it is missing from
+  // the target and no copy of it waits yet.
   bool copyIfMissing(const QString& relative) {
     if (inTarget(relative)) return false;
     const QString source = samplePath(relative);
     if (!QFileInfo(source).isFile()) return false;
     const QString destination = targetPath(relative);
+    for (const Copy& copy : copies_)
+      if (copy.destination == destination) return false;
     QDir().mkpath(QFileInfo(destination).path());
-    if (!QFile::copy(source, destination))
-      throw platform::ContentError(QStringLiteral("cannot copy %1 to %2").arg(source, destination));
+    copies_.push_back({source, destination, false});
     return true;
+  }
+
+  // The copies waiting in copies_, made together on several threads: on a
+  // busy disk each new file takes milliseconds, and the waits overlap.
+  void copyAll() {
+    tickets::RunOnThreads(static_cast<int>(copies_.size()), options_.threads, [this](int i) {
+      const Copy& copy = copies_[static_cast<size_t>(i)];
+      if (copy.replace) QFile::remove(copy.destination);
+      if (!QFile::copy(copy.source, copy.destination) && !copy.replace)
+        throw platform::ContentError(
+            QStringLiteral("cannot copy %1 to %2").arg(copy.source, copy.destination));
+    });
+    copies_.clear();
   }
 
   void copyFromSample() {
@@ -849,9 +869,7 @@ class Importer {
     }
     for (const char* picture : kNumberPictures)
       if (copyIfMissing(QString::fromLatin1(picture))) ++copied;
-    imported(QStringLiteral(
-                 "files taken from the sample tree (rules, faults, help, splash, number pictures)"),
-             copied);
+    sampleFiles_ = copied;
     // The installation's own settings and the learners' files are kept.
     for (const char* file : {"Base/settings.ini", "Base/spisok.000", "Base/nomer.000",
                              "Base/base.000", "Base/result1.cds"}) {
@@ -886,6 +904,11 @@ class Importer {
   std::optional<tickets::DatasetPictures> pictures_;    // once the data set is known
   tickets::ShowablePictures showable_;                  // shared with the ticket import
   std::vector<std::pair<QString, QStringList>> pages_;  // full path, lines; see writePages
+  struct Copy {
+    QString source, destination;  // full paths
+    bool replace = false;         // a file there goes first; a failure is not fatal
+  };
+  std::vector<Copy> copies_;  // see copyAll
   std::vector<Item> signs_;
   std::vector<Item> markings_;
   std::vector<Question> questionList_;
@@ -897,6 +920,7 @@ class Importer {
   int signRules_ = 0;
   int markingRules_ = 0;
   int replaced_ = 0;
+  std::optional<int> sampleFiles_;  // copied by copyFromSample, when it ran
   // Last, so that an import given up midway waits for the ticket import
   // before anything it reads goes.
   std::future<tickets::TicketImport> tickets_;
