@@ -216,4 +216,20 @@ void ProgressStore::readServer(const Reader& reader) {
   reader(emptyDatabase(), all());
 }
 
+void ProgressStore::readServerTables(const std::function<void(const QSqlDatabase&)>& reader) {
+  if (serverWriter_) serverWriter_->flushWithin(readLimit());
+  if (connectServer()) {
+    QSqlDatabase db = database();
+    try {
+      const classroom::StallGuard guard(db, readLimit());
+      reader(db);
+      return;
+    } catch (const platform::ContentError&) {
+      if (!classroom::ConnectionBroken(db)) throw;
+    }
+    dropServerConnection(db.lastError());
+  }
+  reader(emptyDatabase());
+}
+
 }  // namespace progress

@@ -423,6 +423,15 @@ void ProgressStore::read(const Reader& reader) const {
   reader(db, pending);
 }
 
+void ProgressStore::readTables(const std::function<void(const QSqlDatabase&)>& reader) {
+  if (onServer()) {
+    readServerTables(reader);
+    return;
+  }
+  flush();
+  reader(database());
+}
+
 namespace {
 
 QueuedWrite AidQueued(int registration, AidWrite aid) {

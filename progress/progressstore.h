@@ -183,6 +183,12 @@ class ProgressStore {
   // what has been written plus what is queued, never a write twice.
   using Reader = std::function<void(const QSqlDatabase&, const PendingWrites&)>;
   void read(const Reader& reader) const;
+  // Runs `reader` over the tables once what is queued is written (the
+  // learning aids' tables, which the queued writes do not show). On the
+  // server neither the writes nor the read keep the window long: past a
+  // moment it reads what is there, or, without the server, the schema with
+  // no rows. A table that cannot be read throws platform::ContentError.
+  void readTables(const std::function<void(const QSqlDatabase&)>& reader);
 
  private:
   bool openConnection(const QString& file, bool readOnly);
@@ -212,6 +218,7 @@ class ProgressStore {
   // The schema with no rows, for reads while the server is away.
   QSqlDatabase emptyDatabase() const;
   void readServer(const Reader& reader);
+  void readServerTables(const std::function<void(const QSqlDatabase&)>& reader);
   std::chrono::milliseconds readLimit() const;
 
   StoreLocation location_;

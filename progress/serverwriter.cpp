@@ -192,6 +192,11 @@ bool ServerWriter::flush() {
   return failure_.isEmpty();
 }
 
+bool ServerWriter::flushWithin(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [this] { return queue_.empty(); }) && failure_.isEmpty();
+}
+
 bool ServerWriter::sendPending() {
   std::unique_lock lock(mutex_);
   const quint64 ask = ++triesAsked_;

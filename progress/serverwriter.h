@@ -88,6 +88,8 @@ class ServerWriter {
   // Waits until everything queued is on the server or in the outbox; false
   // when writing has failed.
   bool flush();
+  // As flush(), waiting no longer than `limit`; true when all was written.
+  bool flushWithin(std::chrono::milliseconds limit);
   // Tries the server now and waits for the try (tools and tests; the
   // thread tries by itself); true when nothing is left waiting.
   bool sendPending();

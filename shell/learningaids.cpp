@@ -39,14 +39,15 @@ Result LearningAids::read(Query query, Result fallback) {
   if (!follow()) return fallback;
   progress::ProgressStore* store = progress_.store();
   if (!store || !store->canRead() || progress_.learner()->id == 0) return fallback;
-  // These tables are read from the file: what is still queued is written
-  // first (a matter of a few answers at most).
-  store->flush();
+  // These tables are read from the store itself: what is still queued is
+  // written first (a matter of a few answers at most).
+  Result result = fallback;
   try {
-    return query(store->database(), progress_.learner()->id);
+    store->readTables([&](const QSqlDatabase& db) { result = query(db, progress_.learner()->id); });
   } catch (const platform::ContentError&) {
     return fallback;
   }
+  return result;
 }
 
 QStringList LearningAids::dueToday() {
@@ -81,9 +82,8 @@ QStringList LearningAids::hardestOwn() { return read(learning::HardestOf, QStrin
 std::optional<double> LearningAids::passChance(progress::ProgressStore& store, int learner) {
   try {
     const std::shared_ptr<const tickets::TicketBank> bank = tickets::SharedTicketBank(ProgramDir);
-    store.flush();
-    const std::vector<learning::QuestionMemory> memories =
-        learning::MemoriesOf(store.database(), learner);
+    std::vector<learning::QuestionMemory> memories;
+    store.readTables([&](const QSqlDatabase& db) { memories = learning::MemoriesOf(db, learner); });
     return learning::ExamPassChance(*bank, learning::RecallByEndOf(*bank, memories, Today()));
   } catch (const platform::ContentError&) {
     return std::nullopt;

@@ -333,10 +333,19 @@ TEST(ClassroomServerFaults, AReadFromAServerGoneSilentShowsWhatThisPCHolds) {
   const int learner = *store.addRegistration(6, QStringLiteral("Ученик"), kMorning);
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
   ASSERT_TRUE(store.flush());
+  ASSERT_TRUE(store.recordStar(learner, QStringLiteral("q1"), true, kMorning));
+  const auto starred = [&store, learner] {
+    QStringList ids;
+    store.readTables([&](const QSqlDatabase& db) { ids = learning::StarredOf(db, learner); });
+    return ids;
+  };
+  EXPECT_EQ(starred(), QStringList{"q1"});
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}}};
   ASSERT_EQ(LearnersReport(store, bank).size(), 1u);
 
   proxy.setDropping(true);
+  // The learning aids' tables are not kept here.
+  EXPECT_TRUE(starred().isEmpty());
   EXPECT_TRUE(LearnersReport(store, bank).empty());  // nothing of its own waits here
   store.sendPending();  // nothing of its own waits: only the try is waited for
   EXPECT_TRUE(store.offline());
