@@ -81,9 +81,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The progress store's SQL drivers (SQLite on one PC, PostgreSQL for a
 # classroom server) and Qt's Russian translations are files Qt loads, and
-# the search opens libstemmer itself: shlibdeps cannot see them.
+# the search and the instructor's password open libstemmer and libsodium
+# themselves: shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, libstemmer0d")
+    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, libstemmer0d, libsodium23")
 # The open exam data set's pictures are WebP; the import needs this reader.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-image-formats-plugins)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_MD5SUMS ON)

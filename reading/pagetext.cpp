@@ -3,7 +3,6 @@
 #include "platform/contenttext.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace reading {
@@ -137,32 +136,49 @@ QString repairDeclarations(const QString& declarations) {
   return kept.join("; ");
 }
 
+// Each "{...}" holding no other brace has its declarations repaired; a
+// "{" met before the "}" starts the rule over from there.
 QString repairBlock(const QString& block) {
-  static const QRegularExpression rule(QStringLiteral("\\{([^{}]*)\\}"));
   QString result;
   qsizetype done = 0;
-  for (auto rules = rule.globalMatch(block); rules.hasNext();) {
-    const auto match = rules.next();
-    result += block.mid(done, match.capturedStart() - done);
-    result += '{' + repairDeclarations(match.captured(1)) + '}';
-    done = match.capturedEnd();
+  qsizetype open = block.indexOf('{');
+  while (open >= 0) {
+    qsizetype end = open + 1;
+    while (end < block.size() && block[end] != '{' && block[end] != '}') ++end;
+    if (end == block.size()) break;
+    if (block[end] == '{') {
+      open = end;
+      continue;
+    }
+    result += block.mid(done, open - done);
+    result += '{' + repairDeclarations(block.mid(open + 1, end - open - 1)) + '}';
+    done = end + 1;
+    open = block.indexOf('{', done);
   }
   return result + block.mid(done);
 }
 
 }  // namespace
 
+// Plain searches, not a regular expression: every page shown passes here,
+// and PCRE2's compiler would be loaded for it.
 QString RepairStyleBlocks(const QString& html) {
-  static const QRegularExpression styleBlock(
-      QStringLiteral("<style[^>]*>.*?</style>"),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  const QLatin1StringView openTag("<style");
+  const QLatin1StringView closeTag("</style>");
   QString result;
   qsizetype done = 0;
-  for (auto blocks = styleBlock.globalMatch(html); blocks.hasNext();) {
-    const auto block = blocks.next();
-    result += html.mid(done, block.capturedStart() - done);
-    result += repairBlock(block.captured());
-    done = block.capturedEnd();
+  qsizetype open = html.indexOf(openTag, 0, Qt::CaseInsensitive);
+  while (open >= 0) {
+    const qsizetype tagEnd = html.indexOf('>', open + openTag.size());
+    const qsizetype close =
+        tagEnd < 0 ? -1 : html.indexOf(closeTag, tagEnd + 1, Qt::CaseInsensitive);
+    // No later block can close either.
+    if (close < 0) break;
+    const qsizetype end = close + closeTag.size();
+    result += html.mid(done, open - done);
+    result += repairBlock(html.mid(open, end - open));
+    done = end;
+    open = html.indexOf(openTag, done, Qt::CaseInsensitive);
   }
   return result + html.mid(done);
 }

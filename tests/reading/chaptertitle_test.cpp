@@ -7,13 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <optional>
+#include <random>
 
 using reading::FindPageTitle;
 using reading::FindTitle;
@@ -115,6 +118,70 @@ TEST(PageTextTest, StyleBlocksAreRepairedDeclarationByDeclaration) {
        R"(<p>color: "red"; a:b:c stays in the text</p>)"},
   };
   for (const auto& [page, expected] : cases) EXPECT_EQ(reading::RepairStyleBlocks(page), expected);
+}
+
+// The repair as the regular expressions it replaced did it: "<style...>" to
+// the first "</style>" in any letter case, and in it each "{...}" holding
+// no other brace. The declarations in one rule are repaired by the code
+// under test itself, a single block of a single rule.
+QString RepairedByExpressions(const QString& html) {
+  static const QRegularExpression styleBlock(
+      QStringLiteral("<style[^>]*>.*?</style>"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression rule(QStringLiteral("\\{([^{}]*)\\}"));
+  const auto declarations = [](const QString& text) {
+    return reading::RepairStyleBlocks("<style>{" + text + "}</style>").mid(8).chopped(9);
+  };
+  QString result;
+  qsizetype done = 0;
+  for (auto blocks = styleBlock.globalMatch(html); blocks.hasNext();) {
+    const auto block = blocks.next();
+    result += html.mid(done, block.capturedStart() - done);
+    const QString text = block.captured();
+    qsizetype inner = 0;
+    for (auto rules = rule.globalMatch(text); rules.hasNext();) {
+      const auto match = rules.next();
+      result += text.mid(inner, match.capturedStart() - inner);
+      result += '{' + declarations(match.captured(1)) + '}';
+      inner = match.capturedEnd();
+    }
+    result += text.mid(inner);
+    done = block.capturedEnd();
+  }
+  return result + html.mid(done);
+}
+
+TEST(PageTextTest, StyleBlocksAreRepairedWhereTheRegularExpressionsRepairedThem) {
+  // Short texts over the characters that matter, with whole tags now and
+  // then so that blocks occur at all.
+  const QString pieces[] = {"<STYLE type=x>",
+                            "</style>",
+                            "</STYLE>",
+                            "<style>",
+                            "a: \"b\"; c:d:e",
+                            "<",
+                            ">",
+                            "/",
+                            "{",
+                            "}",
+                            ":",
+                            ";",
+                            "\"",
+                            "s",
+                            "S",
+                            "t",
+                            "y",
+                            "l",
+                            "e",
+                            " ",
+                            "style"};
+  std::mt19937 random(23);
+  for (int round = 0; round < 20000; ++round) {
+    QString html;
+    const int length = static_cast<int>(random() % 30);
+    for (int i = 0; i < length; ++i) html += pieces[random() % std::size(pieces)];
+    ASSERT_EQ(reading::RepairStyleBlocks(html), RepairedByExpressions(html)) << html.toStdString();
+  }
 }
 
 TEST(PageTextTest, ByteOrderMarksAndUnknownCharsets) {
