@@ -113,7 +113,9 @@ TEST(ClassroomServerFaults, AServerKilledAndRestartedUnderAWriterLosesAndDoubles
     server.kill();
     std::this_thread::sleep_for(std::chrono::milliseconds(downMs(random)));
     ASSERT_TRUE(server.start()) << "restart " << restart;
-    output += writer.readAllStandardOutput();
+    // Read as it comes: a full pipe would hold the writer's reports back
+    // while its thread commits the answers queued ahead.
+    while (writer.waitForReadyRead(0)) output += writer.readAllStandardOutput();
     ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardError().toStdString();
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(runningMs(random)));
