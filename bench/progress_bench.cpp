@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -190,19 +191,16 @@ class LastEvent : public QObject {
   qint64 last_ = 0;
 };
 
-// "Моя статистика" from the click until the program is idle again after the
-// first paint: with a screen reader running (bench/measure-statistics-a11y.sh)
-// the reader's questions about the new window are answered by then.
-void BM_StatisticsSettled(benchmark::State& state) {
-  static std::map<int, std::unique_ptr<KeptStore>> fixtures;
-  auto& fixture = fixtures[static_cast<int>(state.range(0))];
-  if (!fixture) fixture = std::make_unique<KeptStore>(ExamsStore(static_cast<int>(state.range(0))));
+// From the click until the program is idle again after the window's first
+// paint: with a screen reader running (bench/measure-statistics-a11y.sh)
+// the reader's questions about the new window are answered by then. The
+// median first paint is a counter.
+void MeasureSettled(benchmark::State& state,
+                    const std::function<std::unique_ptr<QWidget>()>& open) {
   std::vector<double> paints;  // ms from the click to the first paint
   for (auto _ : state) {
     LastEvent events;
-    const LearnerStatistics statistics =
-        StatisticsOf(*fixture->store, fixture->learners[0], Bank());
-    auto window = std::make_unique<TStatisticsWindow>(QStringLiteral("Ученик"), statistics);
+    std::unique_ptr<QWidget> window = open();
     FirstPaint painted(window.get());
     window->show();
     // As the main window's area makes a new window the active one.
@@ -216,6 +214,17 @@ void BM_StatisticsSettled(benchmark::State& state) {
   }
   std::sort(paints.begin(), paints.end());
   state.counters["first_paint_ms"] = paints[paints.size() / 2];
+}
+
+// "Моя статистика" of a learner with that many exams.
+void BM_StatisticsSettled(benchmark::State& state) {
+  static std::map<int, std::unique_ptr<KeptStore>> fixtures;
+  auto& fixture = fixtures[static_cast<int>(state.range(0))];
+  if (!fixture) fixture = std::make_unique<KeptStore>(ExamsStore(static_cast<int>(state.range(0))));
+  MeasureSettled(state, [&fixture]() -> std::unique_ptr<QWidget> {
+    return std::make_unique<TStatisticsWindow>(
+        QStringLiteral("Ученик"), StatisticsOf(*fixture->store, fixture->learners[0], Bank()));
+  });
 }
 BENCHMARK(BM_StatisticsSettled)
     ->Arg(250)
@@ -247,6 +256,16 @@ void BM_ReportFirstPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReportFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The same report until the program is idle again (see MeasureSettled).
+void BM_ReportSettled(benchmark::State& state) {
+  static const KeptStore fixture = LearnersStore(kLearners);
+  MeasureSettled(state, []() -> std::unique_ptr<QWidget> {
+    return std::make_unique<TReportWindow>(LearnersReport(*fixture.store, Bank()),
+                                           [](const ReportRow&) {});
+  });
+}
+BENCHMARK(BM_ReportSettled)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The n-th answer of the write benchmarks, given now.
 TicketAnswerEvent NthAnswer(int n) {

@@ -332,6 +332,9 @@ void ServerWriter::run() {
       probe = std::exchange(probeAsked_, false);
     }
     rememberLearners();
+    // Away from the server, what is queued is kept in the outbox before the
+    // next try, which may take the whole connection timeout.
+    if (!connected_) writeQueue();
     const bool asked = tryAsked > triesDone_;
     const bool free = !stopping_ && failure().isEmpty();
     if (!connected_ && free && (asked || Clock::now() >= nextTry_))
