@@ -40,10 +40,13 @@ constexpr int kTicketsPerRow = 8;
 
 QString Percent(double share) { return QStringLiteral("%1 %").arg(qRound(share * 100.0)); }
 
-QLabel* PlainLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+// A label's accessible name is its text unless `name` says otherwise. It
+// is named before the text is set: a screen reader hears of it once.
+QLabel* PlainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
+  auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
-  label->setAccessibleName(text);
+  if (!name.isEmpty()) label->setAccessibleName(name);
+  label->setText(text);
   return label;
 }
 
@@ -131,9 +134,9 @@ QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness,
   if (passChance) {
     passChance_ = PlainLabel(
         QStringLiteral("Вероятность сдать экзамен сегодня: %1").arg(Percent(*passChance)), box);
-    auto* how = PlainLabel(learning::PassChanceExplanation(), box);
+    auto* how = PlainLabel(learning::PassChanceExplanation(), box,
+                           QStringLiteral("Как вычислена вероятность"));
     how->setWordWrap(true);
-    how->setAccessibleName(QStringLiteral("Как вычислена вероятность"));
     rows->addWidget(passChance_);
     rows->addWidget(how);
   }
@@ -145,7 +148,8 @@ QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states)
   auto* grid = new QGridLayout(box);
   for (size_t i = 0; i < states.size(); ++i) {
     const int ticket = static_cast<int>(i) + 1;
-    auto* cell = new QLabel(QString::number(ticket), box);
+    const QString text = QStringLiteral("Билет %1: %2").arg(ticket).arg(TicketStateText(states[i]));
+    QLabel* cell = PlainLabel(QString::number(ticket), box, text);
     cell->setAlignment(Qt::AlignCenter);
     cell->setMinimumSize(44, 30);
     const QColor color = TicketColor(states[i]);
@@ -154,8 +158,6 @@ QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states)
                               .arg(color.name())
                         : QStringLiteral("background: white; color: black;"
                                          " border: 1px solid #606060;"));
-    const QString text = QStringLiteral("Билет %1: %2").arg(ticket).arg(TicketStateText(states[i]));
-    cell->setAccessibleName(text);
     cell->setToolTip(text);
     grid->addWidget(cell, static_cast<int>(i) / kTicketsPerRow,
                     static_cast<int>(i) % kTicketsPerRow);

@@ -3,6 +3,7 @@
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -207,8 +208,11 @@ TicketQuestion readQuestion(const QJsonValue& value, QString* fault) {
     question.id = value.toObject().value(QLatin1String("id")).toString();
     return question;
   }
-  question.sameness = question.text.simplified() + '\n' + question.answers.join('\n').simplified() +
-                      '\n' + question.picture.toLower();
+  const QString asked = question.text.simplified() + '\n' +
+                        question.answers.join('\n').simplified() + '\n' +
+                        question.picture.toLower();
+  question.sameness = QString::fromLatin1(
+      QCryptographicHash::hash(asked.toUtf8(), QCryptographicHash::Sha256).toBase64());
   return question;
 }
 

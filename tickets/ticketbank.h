@@ -38,7 +38,8 @@ struct TicketQuestion {
   QString explanation;
   // The same question may stand in several tickets under different ids:
   // text, answers and picture decide whether two entries ask the same (one
-  // text with another picture is another question).
+  // text with another picture is another question). Kept as a digest of
+  // them, not a second copy of every text.
   QString sameness;
 };
 
