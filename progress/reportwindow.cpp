@@ -5,22 +5,19 @@
 #include "progress/reportexport.h"
 #include "widgets/glyphs.h"
 
+#include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
+#include <numeric>
 
-// Each column sorts by the value behind its text.
-constexpr int kSortRole = Qt::UserRole + 1;
-// Which of rows_ a table row shows.
-constexpr int kIndexRole = Qt::UserRole + 2;
+namespace {
 
 QVariant SortValue(const progress::ReportRow& row, int column) {
   switch (column) {
@@ -41,7 +38,109 @@ QVariant SortValue(const progress::ReportRow& row, int column) {
   }
 }
 
+// Negative, zero or positive as `a` sorts before, with or after `b`; text
+// as the desktop's language sorts it.
+int Compare(const QVariant& a, const QVariant& b) {
+  if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+    return QString::localeAwareCompare(a.toString(), b.toString());
+  const QPartialOrdering order = QVariant::compare(a, b);
+  return order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
+}
+
 }  // namespace
+
+// The rows in the order of the column sorted by (equal values in the order
+// the report gave them), handed to the view a batch at a time as the exam
+// history is: a screen reader that reads the whole window reads the first
+// learners, not every cell of a big class.
+class ReportTableModel : public QAbstractTableModel {
+ public:
+  static constexpr int kRowsPerBatch = 25;
+
+  explicit ReportTableModel(const std::vector<progress::ReportRow>& rows, QObject* parent)
+      : QAbstractTableModel(parent),
+        rows_(rows),
+        header_(progress::ReportHeader()),
+        order_(rows.size()),
+        shown_(std::min(static_cast<int>(rows.size()), kRowsPerBatch)) {
+    std::iota(order_.begin(), order_.end(), 0);
+    for (const progress::ReportRow& row : rows_) cells_.push_back(progress::ReportCells(row));
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : shown_;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(header_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+    return cells_[order_[static_cast<size_t>(index.row())]].value(index.column());
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return header_.value(section);
+  }
+
+  bool canFetchMore(const QModelIndex& parent) const override {
+    return !parent.isValid() && shown_ < count();
+  }
+  void fetchMore(const QModelIndex& parent) override {
+    if (canFetchMore(parent)) showUpTo(std::min(count(), shown_ + kRowsPerBatch));
+  }
+
+  // Sorts every row, handed out or not; a selected row stays selected,
+  // handed out if sorting moved it further down.
+  void sort(int column, Qt::SortOrder order) override {
+    std::vector<int> sorted(rows_.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+      const int c = Compare(SortValue(rows_[static_cast<size_t>(a)], column),
+                            SortValue(rows_[static_cast<size_t>(b)], column));
+      return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    std::vector<int> position(rows_.size());
+    for (size_t i = 0; i < sorted.size(); ++i) position[static_cast<size_t>(sorted[i])] = int(i);
+    const auto newRow = [&](const QModelIndex& index) {
+      return position[static_cast<size_t>(order_[static_cast<size_t>(index.row())])];
+    };
+    int needed = shown_;
+    for (const QModelIndex& index : persistentIndexList())
+      needed = std::max(needed, newRow(index) + 1);
+    showUpTo(needed);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& index : before) after << this->index(newRow(index), index.column());
+    order_ = std::move(sorted);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+
+  int count() const { return static_cast<int>(rows_.size()); }
+  // The report row a table row shows, handed out or not.
+  const progress::ReportRow& rowAt(int row) const {
+    return rows_[static_cast<size_t>(order_[static_cast<size_t>(row)])];
+  }
+  const QStringList& cellsAt(int row) const {
+    return cells_[static_cast<size_t>(order_[static_cast<size_t>(row)])];
+  }
+
+ private:
+  void showUpTo(int rows) {
+    if (rows <= shown_) return;
+    beginInsertRows({}, shown_, rows - 1);
+    shown_ = rows;
+    endInsertRows();
+  }
+
+  const std::vector<progress::ReportRow>& rows_;  // the window's
+  const QStringList header_;
+  std::vector<QStringList> cells_;  // the text of each of rows_
+  std::vector<int> order_;          // index into rows_ of each table row
+  int shown_ = 0;                   // table rows handed out so far
+};
 
 TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner openLearner,
                              QWidget* parent)
@@ -52,14 +151,12 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   auto* page = new QWidget(this);
   auto* column = new QVBoxLayout(page);
 
-  model_ = new QStandardItemModel(this);
-  sorted_ = new QSortFilterProxyModel(this);
-  sorted_->setSourceModel(model_);
-  sorted_->setSortRole(kSortRole);
-  sorted_->setSortLocaleAware(true);
+  model_ = new ReportTableModel(rows_, this);
   table_ = new QTableView(page);
   table_->setAccessibleName(QStringLiteral("Ученики"));
-  table_->setModel(sorted_);
+  // The table hands out its rows a batch at a time; the whole count is here.
+  table_->setAccessibleDescription(QStringLiteral("Всего учеников: %1").arg(rows_.size()));
+  table_->setModel(model_);
   table_->setSortingEnabled(true);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -70,7 +167,6 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   // window: no row is measured.
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->setWordWrap(false);
-  fillModel();
   table_->sortByColumn(0, Qt::AscendingOrder);
   // Enter and a double click open the learner.
   connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
@@ -112,38 +208,32 @@ void TReportWindow::resizeEvent(QResizeEvent* event) {
 
 void TReportWindow::sizeTable() {
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
-  table_->resizeColumnsToContents();
-}
-
-void TReportWindow::fillModel() {
-  model_->setHorizontalHeaderLabels(progress::ReportHeader());
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const QStringList cells = progress::ReportCells(rows_[i]);
-    QList<QStandardItem*> items;
-    for (int c = 0; c < cells.size(); ++c) {
-      // Item text is plain text: a name is never read as markup.
-      auto* item = new QStandardItem(cells.at(c));
-      item->setData(SortValue(rows_[i], c), kSortRole);
-      item->setData(static_cast<int>(i), kIndexRole);
-      items << item;
-    }
-    model_->appendRow(items);
+  // Wide enough for every row's text, handed out yet or not, measured by
+  // the font alone; the header leaves room for the sort mark.
+  const QFontMetrics metrics = table_->fontMetrics();
+  QHeaderView* columns = table_->horizontalHeader();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    int widest = columns->fontMetrics().horizontalAdvance(
+                     model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                 16;
+    for (int r = 0; r < model_->count(); ++r)
+      widest = std::max(widest, metrics.horizontalAdvance(model_->cellsAt(r).value(c)));
+    columns->resizeSection(c, widest + 16);
   }
 }
 
 const progress::ReportRow& TReportWindow::rowAt(int shownRow) const {
-  const int index = sorted_->index(shownRow, 0).data(kIndexRole).toInt();
-  return rows_.at(static_cast<size_t>(index));
+  return model_->rowAt(shownRow);
 }
 
 std::vector<progress::ReportRow> TReportWindow::shownRows() const {
   std::vector<progress::ReportRow> shown;
-  for (int r = 0; r < sorted_->rowCount(); ++r) shown.push_back(rowAt(r));
+  for (int r = 0; r < model_->count(); ++r) shown.push_back(rowAt(r));
   return shown;
 }
 
 void TReportWindow::openRow(int row) {
-  if (row < 0 || row >= sorted_->rowCount() || !openLearner_) return;
+  if (row < 0 || row >= model_->count() || !openLearner_) return;
   openLearner_(rowAt(row));
 }
 

@@ -12,9 +12,8 @@
 #include <vector>
 
 class QPushButton;
-class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
+class ReportTableModel;
 
 inline const QString kReportTitle = QStringLiteral("Отчет по ученикам");
 
@@ -42,7 +41,6 @@ class TReportWindow : public QMdiSubWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void fillModel();
   void sizeTable();
   // The rows in the order the table shows them now.
   std::vector<progress::ReportRow> shownRows() const;
@@ -51,8 +49,7 @@ class TReportWindow : public QMdiSubWindow {
   TextScale textScale_;
   std::vector<progress::ReportRow> rows_;
   OpenLearner openLearner_;
-  QStandardItemModel* model_ = nullptr;
-  QSortFilterProxyModel* sorted_ = nullptr;
+  ReportTableModel* model_ = nullptr;
   QTableView* table_ = nullptr;
   QPushButton* open_ = nullptr;
   QPushButton* csv_ = nullptr;

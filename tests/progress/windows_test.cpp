@@ -175,6 +175,47 @@ TEST_F(ReportWindowTest, SortsByValueAndOpensTheLearnerOfTheRowShown) {
   EXPECT_EQ(opened, (std::vector<int>{12, 11}));
 }
 
+// A big class reaches the table a batch at a time, as the exam history
+// does; sorting orders every learner, and the selected one stays selected.
+TEST(ReportWindow, ABigClassComesABatchAtATimeAndSortsWhole) {
+  platform::ScopedTestPlatform platform;
+  constexpr int kLearners = 90;
+  std::vector<ReportRow> rows;
+  for (int i = 1; i <= kLearners; ++i) {
+    ReportRow row;
+    row.learner = 100 + i;
+    row.number = i;
+    row.name = QStringLiteral("Ученик %1").arg(i);
+    rows.push_back(row);
+  }
+  std::vector<int> opened;
+  TReportWindow window(rows, [&opened](const ReportRow& row) { opened.push_back(row.learner); });
+  window.show();
+  QApplication::processEvents();
+  QTableView* table = window.table();
+  const QAbstractItemModel* model = table->model();
+  EXPECT_LT(model->rowCount(), kLearners);
+  EXPECT_TRUE(table->accessibleDescription().contains(QString::number(kLearners)));
+  EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("1"));
+
+  table->setCurrentIndex(model->index(1, 0));  // learner 2
+  table->sortByColumn(0, Qt::DescendingOrder);
+  EXPECT_EQ(model->index(0, 0).data().toString(), QString::number(kLearners));
+  ASSERT_GE(model->rowCount(), kLearners - 1);  // learner 2's row, now near the end
+  window.openCurrent();
+  EXPECT_EQ(opened, std::vector<int>{102});
+
+  QTemporaryDir dir;
+  const QString csv = dir.filePath(QStringLiteral("отчет.csv"));
+  platform->saveFiles = {csv};
+  window.csvButton()->click();
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), kLearners + 2);  // header, every learner, the empty rest
+  EXPECT_TRUE(lines[1].startsWith(QString::number(kLearners) + ';'));
+}
+
 TEST_F(ReportWindowTest, SavesCsvAndPdfWhereTheChooserSays) {
   const QString csv = dir.filePath(QStringLiteral("отчет.csv"));
   const QString pdf = dir.filePath(QStringLiteral("отчет.pdf"));
