@@ -10,19 +10,9 @@
 namespace platform {
 namespace {
 
-// glibc's own starting threshold, kept fixed instead of rising with each
-// large block freed.
-constexpr int kMapApartBytes = 128 * 1024;
-
 bool trimPending = false;
 
 }  // namespace
-
-void KeepLargeBuffersApart() {
-#if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, kMapApartBytes);
-#endif
-}
 
 void ReturnFreedMemorySoon() {
   if (trimPending || !QCoreApplication::instance()) return;

@@ -1,5 +1,4 @@
 #include "platform/errorhandler.h"
-#include "platform/freedmemory.h"
 #include "shell/Ralv1.h"
 #include "shell/qttranslations.h"
 #include "shell/startrun.h"
@@ -7,7 +6,6 @@
 
 int main(int argc, char* argv[]) {
   if (const auto answered = shell::AnswerWithoutWindow(argc, argv)) return *answered;
-  platform::KeepLargeBuffersApart();
   platform::ZorbanApplication application(argc, argv);
   shell::InstallQtTranslations(application);
   const shell::Start start = shell::PrepareStart();

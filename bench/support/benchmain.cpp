@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
   const QByteArray platform = qgetenv("ZORBAN_BENCH_PLATFORM");
   qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
@@ -25,5 +28,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  // The benchmarks keep their stores in statics; destroyed after the
+  // application object, their writer threads would reach a Qt SQL that is
+  // gone. SQLite keeps the kept files whole, so leave without them.
+  settingsDir.remove();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
