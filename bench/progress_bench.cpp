@@ -20,6 +20,7 @@
 #include "bench/support/benchstores.h"
 #include "bench/support/diskload.h"
 #include "bench/support/latencies.h"
+#include "bench/support/paintwatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,35 +130,21 @@ KeptStore ExamsStore(int exams) {
                    [exams](ProgressStore& store) { AddExams(store, exams); });
 }
 
-// Waits until the window has painted once: its children visible on screen
-// are painted in the same pass.
-class FirstPaint : public QObject {
- public:
-  explicit FirstPaint(QWidget* widget) { widget->installEventFilter(this); }
-  void wait() {
-    while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_ = true;
-    return false;
-  }
-
- private:
-  bool painted_ = false;
-};
+// The store of ExamsStore(exams), made once a run.
+const KeptStore& KeptExamsStore(int exams) {
+  static std::map<int, std::unique_ptr<KeptStore>> stores;
+  std::unique_ptr<KeptStore>& store = stores[exams];
+  if (!store) store = std::make_unique<KeptStore>(ExamsStore(exams));
+  return *store;
+}
 
 // "Моя статистика" from the click to the first paint of the exam table.
 void BM_StatisticsFirstPaint(benchmark::State& state) {
-  static std::map<int, std::unique_ptr<KeptStore>> fixtures;
-  auto& fixture = fixtures[static_cast<int>(state.range(0))];
-  if (!fixture) fixture = std::make_unique<KeptStore>(ExamsStore(static_cast<int>(state.range(0))));
+  const KeptStore& fixture = KeptExamsStore(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const LearnerStatistics statistics =
-        StatisticsOf(*fixture->store, fixture->learners[0], Bank());
+    const LearnerStatistics statistics = StatisticsOf(*fixture.store, fixture.learners[0], Bank());
     TStatisticsWindow window(QStringLiteral("Ученик"), statistics);
-    FirstPaint painted(&window);
+    PaintWatch painted({&window});
     window.show();
     painted.wait();
   }
@@ -201,7 +188,7 @@ void MeasureSettled(benchmark::State& state,
   for (auto _ : state) {
     LastEvent events;
     std::unique_ptr<QWidget> window = open();
-    FirstPaint painted(window.get());
+    PaintWatch painted({window.get()});
     window->show();
     // As the main window's area makes a new window the active one.
     window->activateWindow();
@@ -218,12 +205,10 @@ void MeasureSettled(benchmark::State& state,
 
 // "Моя статистика" of a learner with that many exams.
 void BM_StatisticsSettled(benchmark::State& state) {
-  static std::map<int, std::unique_ptr<KeptStore>> fixtures;
-  auto& fixture = fixtures[static_cast<int>(state.range(0))];
-  if (!fixture) fixture = std::make_unique<KeptStore>(ExamsStore(static_cast<int>(state.range(0))));
+  const KeptStore& fixture = KeptExamsStore(static_cast<int>(state.range(0)));
   MeasureSettled(state, [&fixture]() -> std::unique_ptr<QWidget> {
     return std::make_unique<TStatisticsWindow>(
-        QStringLiteral("Ученик"), StatisticsOf(*fixture->store, fixture->learners[0], Bank()));
+        QStringLiteral("Ученик"), StatisticsOf(*fixture.store, fixture.learners[0], Bank()));
   });
 }
 BENCHMARK(BM_StatisticsSettled)
@@ -250,7 +235,7 @@ void BM_ReportFirstPaint(benchmark::State& state) {
   static const KeptStore fixture = LearnersStore(kLearners);
   for (auto _ : state) {
     TReportWindow window(LearnersReport(*fixture.store, Bank()), {});
-    FirstPaint painted(&window);
+    PaintWatch painted({&window});
     window.show();
     painted.wait();
   }

@@ -9,6 +9,7 @@
 
 #include "bench/support/diskload.h"
 #include "bench/support/latencies.h"
+#include "bench/support/paintwatch.h"
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/testplatform.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include "bench/support/latencies.h"
+#include "bench/support/paintwatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -242,27 +244,6 @@ void BM_ExamStartInWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExamStartInWindow)->Unit(benchmark::kMillisecond);
-
-// Notes the first paint of any of its widgets after arm().
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(std::initializer_list<QWidget*> widgets) {
-    for (QWidget* widget : widgets) widget->installEventFilter(this);
-  }
-  void arm() { painted_ = false; }
-  void wait() {
-    while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_ = true;
-    return false;
-  }
-
- private:
-  bool painted_ = false;
-};
 
 // The learner presses `key` where the focus is; the time until `shown` has
 // painted again, in milliseconds.

@@ -47,6 +47,7 @@ void TRxGIFAnimator::LoadFromFile(const QString& path) {
   if (animated) {
     FFrames = std::move(reader);
     FFrame = std::move(picture);
+    FFrameNumber = 0;
     if (FAnimate) scheduleNextFrame();
     update();
   } else {
@@ -59,6 +60,7 @@ void TRxGIFAnimator::Clear() {
   FFrameTimer.stop();
   FFrames.reset();
   FFrame = QImage();
+  FPausedUnseen = false;
   QLabel::clear();
   FFileName.clear();
   FPictureSize = QSize();
@@ -92,9 +94,13 @@ void TRxGIFAnimator::scheduleNextFrame() {
 void TRxGIFAnimator::FrameDue() {
   // Nobody sees a frame of a picture hidden or covered by other windows:
   // the animation waits on the frame it shows until it is painted again.
+  // Its decoded frame and the reader's canvas (a megabyte each for the
+  // splash) go too: the frame is decoded again when it is next painted.
   if (!isVisible() || visibleRegion().isEmpty()) {
     FFrameTimer.stop();
     FPausedUnseen = true;
+    FFrames.reset();
+    FFrame = QImage();
     return;
   }
   ShowNextFrame();
@@ -107,13 +113,30 @@ void TRxGIFAnimator::ShowNextFrame() {
   if (!FFrames->canRead()) {
     if (FFrames->loopCount() == 0 || !QFileInfo(FFileName).isFile()) return;
     FFrames = std::make_unique<QImageReader>(FFileName);
+    FFrameNumber = -1;
   }
   QImage frame = FFrames->read();
   // A frame that fails to decode ends the animation on the last good one.
   if (frame.isNull()) return;
   FFrame = std::move(frame);
+  ++FFrameNumber;
   update();
   scheduleNextFrame();
+}
+
+void TRxGIFAnimator::decodeFrameAgain() {
+  // A GIF frame is drawn over the ones before it, so the frame on show is
+  // rebuilt from the first.
+  if (!QFileInfo(FFileName).isFile()) return;
+  auto frames = std::make_unique<QImageReader>(FFileName);
+  QImage frame;
+  for (int number = 0; number <= FFrameNumber; ++number) {
+    QImage next = frames->read();
+    if (next.isNull()) break;
+    frame = std::move(next);
+  }
+  FFrames = std::move(frames);
+  FFrame = std::move(frame);
 }
 
 void TRxGIFAnimator::applySize() {
@@ -125,9 +148,10 @@ void TRxGIFAnimator::applySize() {
 }
 
 void TRxGIFAnimator::paintEvent(QPaintEvent* event) {
-  if (FPausedUnseen && FAnimate && FFrames) {
+  if (FPausedUnseen) {
     FPausedUnseen = false;
-    scheduleNextFrame();
+    decodeFrameAgain();
+    if (FAnimate && FFrames) scheduleNextFrame();
   }
   if (FFrame.isNull()) {
     QLabel::paintEvent(event);

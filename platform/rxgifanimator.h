@@ -38,10 +38,12 @@ class TRxGIFAnimator : public QLabel {
   void SetAnimate(bool on);
   bool Animate() const { return FAnimate; }
   // True while an animation is running; an animation nobody can see (the
-  // control hidden or covered by other windows) pauses on its frame and
-  // goes on when the control is painted again.
+  // control hidden or covered by other windows) pauses on its frame, lets
+  // the decoded frame go, and shows the same frame again and goes on when
+  // the control is painted again.
   bool IsAnimating() const { return FFrameTimer.isActive(); }
-  // The frame of the animation on show; null for a still picture.
+  // The frame of the animation on show; null for a still picture and while
+  // a paused animation holds no decoded frame.
   QImage CurrentFrame() const { return FFrame; }
   // Decodes and shows the next frame now, from the first again after the
   // last.
@@ -62,12 +64,15 @@ class TRxGIFAnimator : public QLabel {
  private:
   void applySize();
   void scheduleNextFrame();
+  void decodeFrameAgain();
 
   QString FFileName;
   QSize FPictureSize;
   // The animation: its reader, positioned after the frame on show.
   std::unique_ptr<QImageReader> FFrames;
   QImage FFrame;
+  // The frame on show, counted from the first of the reader's pass.
+  int FFrameNumber = 0;
   QTimer FFrameTimer;
   bool FAutoSize = true;
   bool FStretch = false;

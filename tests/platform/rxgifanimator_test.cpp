@@ -111,12 +111,15 @@ TEST(PictureControl, AnAnimationCoveredByAnotherWindowPausesUntilItIsSeenAgain) 
   QCoreApplication::processEvents();
   picture->FrameDue();
   EXPECT_FALSE(picture->IsAnimating());
-  EXPECT_EQ(picture->CurrentFrame().pixelColor(0, 0), QColor(Qt::green));  // unchanged
+  EXPECT_TRUE(picture->CurrentFrame().isNull());  // nothing decoded held meanwhile
 
   delete cover;
   QCoreApplication::processEvents();
   picture->repaint();  // what uncovering it brings
+  EXPECT_EQ(picture->CurrentFrame().pixelColor(0, 0), QColor(Qt::green));  // the same frame
   EXPECT_TRUE(picture->IsAnimating());
+  picture->FrameDue();
+  EXPECT_EQ(picture->CurrentFrame().pixelColor(0, 0), QColor(Qt::blue));  // and on from it
 }
 
 }  // namespace
