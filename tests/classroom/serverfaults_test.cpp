@@ -379,14 +379,17 @@ TEST(ClassroomServerFaults, AReadFromAServerGoneSilentShowsWhatThisPCHolds) {
   QTemporaryDir dir;
   StoreLocation location = ServerLocation(throughProxy, dir);
   location.retryIntervalMs = 600000;
-  location.readLimitMs = 200;
-  location.stallLimitMs = 200;
+  // Short, yet long past a loaded machine's answer from a server that
+  // answers.
+  location.readLimitMs = 1000;
+  location.stallLimitMs = 1000;
   ProgressStore store(location);
   store.open();
   const int learner = *store.addRegistration(6, QStringLiteral("Ученик"), kMorning);
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
   ASSERT_TRUE(store.flush());
   ASSERT_TRUE(store.recordStar(learner, QStringLiteral("q1"), true, kMorning));
+  ASSERT_TRUE(store.flush());
   const auto starred = [&store, learner] {
     QStringList ids;
     store.readTables([&](const QSqlDatabase& db) { ids = learning::StarredOf(db, learner); });
