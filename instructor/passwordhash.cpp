@@ -15,57 +15,66 @@ namespace {
 constexpr unsigned long long kOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 constexpr size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
-// libsodium is opened the first time a password is hashed or checked, not
-// with every start of the program; without it no password is accepted.
-struct Sodium {
-  decltype(&sodium_init) init = nullptr;
+// libsodium is opened for each hash or check and closed after it, not
+// loaded with every start of the program nor kept resident once the
+// instructor's password has been checked; without it no password is
+// accepted.
+class Sodium {
+ public:
+  Sodium() : FLibrary(dlopen("libsodium.so.23", RTLD_NOW | RTLD_LOCAL)) {
+    if (!FLibrary) return;
+    Resolve("sodium_init", FInit);
+    Resolve("crypto_pwhash_str", hash);
+    Resolve("crypto_pwhash_str_verify", verify);
+    FUsable = FInit && hash && verify && FInit() >= 0;
+  }
+  ~Sodium() {
+    if (FLibrary) dlclose(FLibrary);
+  }
+  Sodium(const Sodium&) = delete;
+  Sodium& operator=(const Sodium&) = delete;
+
+  // False when the library cannot be had or does not start.
+  bool usable() const { return FUsable; }
+
   decltype(&crypto_pwhash_str) hash = nullptr;
   decltype(&crypto_pwhash_str_verify) verify = nullptr;
+
+ private:
+  template <typename Function>
+  void Resolve(const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(FLibrary, name));
+  }
+
+  void* FLibrary;
+  decltype(&sodium_init) FInit = nullptr;
+  bool FUsable = false;
 };
-
-template <typename Function>
-void Resolve(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-}
-
-// Null when the library cannot be had or does not start.
-const Sodium* OpenSodium() {
-  static const Sodium* const sodium = []() -> const Sodium* {
-    void* library = dlopen("libsodium.so.23", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return nullptr;
-    static Sodium found;
-    Resolve(library, "sodium_init", found.init);
-    Resolve(library, "crypto_pwhash_str", found.hash);
-    Resolve(library, "crypto_pwhash_str_verify", found.verify);
-    if (!found.init || !found.hash || !found.verify || found.init() < 0) return nullptr;
-    return &found;
-  }();
-  return sodium;
-}
 
 }  // namespace
 
 int PasswordLength(const QString& password) { return static_cast<int>(password.toUcs4().size()); }
 
 QString HashPassword(const QString& password) {
-  const Sodium* sodium = OpenSodium();
-  if (!sodium) return {};
+  const Sodium sodium;
+  if (!sodium.usable()) return {};
   const QByteArray bytes = password.toUtf8();
   char hashed[crypto_pwhash_STRBYTES];
-  if (sodium->hash(hashed, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                   kOpsLimit, kMemLimit) != 0)
+  if (sodium.hash(hashed, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
+                  kOpsLimit, kMemLimit) != 0)
     return {};
   return QString::fromLatin1(hashed);
 }
 
 bool PasswordMatches(const QString& password, const QString& hash) {
-  const Sodium* sodium = hash.isEmpty() ? nullptr : OpenSodium();
-  if (!sodium) return false;
+  if (hash.isEmpty()) return false;
+  const Sodium sodium;
+  if (!sodium.usable()) return false;
   const QByteArray stored = hash.toLatin1();
   if (stored.size() >= crypto_pwhash_STRBYTES) return false;
   const QByteArray bytes = password.toUtf8();
-  return sodium->verify(stored.constData(), bytes.constData(),
-                        static_cast<unsigned long long>(bytes.size())) == 0;
+  return sodium.verify(stored.constData(), bytes.constData(),
+                       static_cast<unsigned long long>(bytes.size())) == 0;
 }
 
 }  // namespace instructor
