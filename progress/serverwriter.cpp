@@ -176,6 +176,7 @@ ServerWriter::~ServerWriter() {
     if (activeGuard_) activeGuard_->expireWithin(kClosingStallLimit);
   }
   changed_.notify_all();
+  keeperWake_.notify_one();
   thread_.join();
   keeper_.join();
 }
@@ -188,6 +189,7 @@ bool ServerWriter::enqueue(QueuedWrite write, QString receipt) {
         ServerWrite{std::move(write), std::move(receipt), 0, false, Clock::now()}));
   }
   changed_.notify_all();
+  keeperWake_.notify_one();
   return true;
 }
 
@@ -386,9 +388,9 @@ void ServerWriter::keep() {
         if (stopping_) return;
         const auto first = firstUnkept();
         if (first == queue_.end()) {
-          changed_.wait(lock);
+          keeperWake_.wait(lock);
         } else if ((*first)->queuedAt + keepAfter > Clock::now()) {
-          changed_.wait_until(lock, (*first)->queuedAt + keepAfter);
+          keeperWake_.wait_until(lock, (*first)->queuedAt + keepAfter);
         } else {
           break;
         }

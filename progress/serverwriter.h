@@ -202,6 +202,8 @@ class ServerWriter {
   // Held while the outbox file is written or its entries removed, so an
   // entry is kept once and in the queue's order.
   std::mutex fileMutex_;
+  // Wakes the keeper only for a new write or the end, not for every commit.
+  std::condition_variable keeperWake_;
   std::thread keeper_;
 };
 
