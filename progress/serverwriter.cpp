@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 
 namespace progress {
@@ -161,8 +162,11 @@ ServerWriter::ServerWriter(Options options, Handlers handlers)
   nextTry_ = Clock::now() + (online_ ? Clock::duration::zero()
                                      : std::chrono::milliseconds(options_.retryIntervalMs));
   thread_ = std::thread([this] { run(); });
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return loaded_; });
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return loaded_; });
+  }
+  keeper_ = std::thread([this] { keep(); });
 }
 
 ServerWriter::~ServerWriter() {
@@ -173,14 +177,15 @@ ServerWriter::~ServerWriter() {
   }
   changed_.notify_all();
   thread_.join();
+  keeper_.join();
 }
 
 bool ServerWriter::enqueue(QueuedWrite write, QString receipt) {
   {
     std::lock_guard lock(mutex_);
     if (!failure_.isEmpty()) return false;
-    queue_.push_back(
-        std::make_shared<ServerWrite>(ServerWrite{std::move(write), std::move(receipt), 0, false}));
+    queue_.push_back(std::make_shared<ServerWrite>(
+        ServerWrite{std::move(write), std::move(receipt), 0, false, Clock::now()}));
   }
   changed_.notify_all();
   return true;
@@ -208,6 +213,14 @@ bool ServerWriter::sendPending() {
 QString ServerWriter::failure() const {
   std::lock_guard lock(mutex_);
   return failure_;
+}
+
+bool ServerWriter::awaitKept(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [this] {
+    return std::all_of(queue_.begin(), queue_.end(),
+                       [](const WritePtr& write) { return write->sequence != 0; });
+  });
 }
 
 bool ServerWriter::awaitFirstTry(std::chrono::milliseconds limit) {
@@ -357,12 +370,58 @@ void ServerWriter::run() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
+void ServerWriter::keep() {
+  classroom::Outbox outbox(options_.outboxPath, options_.server.describe());
+  const auto keepAfter = std::chrono::milliseconds(options_.keepAfterMs);
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      // The writes not yet kept are the queue's last ones: the first of them
+      // tells when the next are due.
+      const auto firstUnkept = [this] {
+        return std::find_if(queue_.begin(), queue_.end(),
+                            [](const WritePtr& write) { return write->sequence == 0; });
+      };
+      for (;;) {
+        if (stopping_) return;
+        const auto first = firstUnkept();
+        if (first == queue_.end()) {
+          changed_.wait(lock);
+        } else if ((*first)->queuedAt + keepAfter > Clock::now()) {
+          changed_.wait_until(lock, (*first)->queuedAt + keepAfter);
+        } else {
+          break;
+        }
+      }
+    }
+    std::lock_guard file(fileMutex_);
+    std::vector<WritePtr> due;
+    {
+      std::lock_guard lock(mutex_);
+      for (const WritePtr& write : queue_)
+        if (write->sequence == 0 && write->queuedAt + keepAfter <= Clock::now())
+          due.push_back(write);
+    }
+    for (const WritePtr& write : due) {
+      const std::optional<qint64> sequence =
+          outbox.add(write->write.registration, kWriteKind, Payload(write->write), write->receipt);
+      // The writer thread keeps the write itself, or says why it cannot.
+      if (!sequence) return;
+      std::lock_guard lock(mutex_);
+      write->sequence = *sequence;
+    }
+    changed_.notify_all();
+  }
+}
+
 void ServerWriter::rememberLearners() {
   std::vector<std::pair<int, classroom::KnownLearner>> learners;
   {
     std::lock_guard lock(mutex_);
     learners.swap(toRemember_);
   }
+  if (learners.empty()) return;
+  std::lock_guard file(fileMutex_);
   for (const auto& [number, learner] : learners) outbox_->rememberLearner(number, learner);
 }
 
@@ -526,7 +585,7 @@ void ServerWriter::drainOutbox() {
       case Sent::Yes:
         // Sent but still listed, it would be sent again: its receipt keeps
         // it from being counted twice.
-        outbox_->remove(write->sequence);
+        forget(write);
         {
           std::lock_guard lock(mutex_);
           outboxed_.pop_front();
@@ -576,6 +635,7 @@ void ServerWriter::writeQueue() {
       }
     }
     if (sent) {
+      forget(write);  // kept in the outbox meanwhile, perhaps
       {
         std::lock_guard lock(mutex_);
         queue_.pop_front();
@@ -596,12 +656,25 @@ void ServerWriter::writeQueue() {
 }
 
 bool ServerWriter::keepInOutbox(const WritePtr& write) {
-  const std::optional<qint64> sequence =
-      outbox_->add(write->write.registration, kWriteKind, Payload(write->write), write->receipt);
+  {
+    // The entry is made and noted under the file's lock: the keeper then
+    // never makes it a second time.
+    std::lock_guard file(fileMutex_);
+    qint64 sequence = 0;
+    {
+      std::lock_guard lock(mutex_);
+      sequence = write->sequence;  // the keeper's, already
+    }
+    if (sequence == 0) {
+      const std::optional<qint64> added = outbox_->add(write->write.registration, kWriteKind,
+                                                       Payload(write->write), write->receipt);
+      if (!added) return false;
+      std::lock_guard lock(mutex_);
+      write->sequence = *added;
+    }
+  }
   {
     std::lock_guard lock(mutex_);
-    if (!sequence) return false;
-    write->sequence = *sequence;
     queue_.pop_front();
     outboxed_.push_back(write);
     ++committed_;
@@ -609,6 +682,16 @@ bool ServerWriter::keepInOutbox(const WritePtr& write) {
   }
   changed_.notify_all();
   return true;
+}
+
+void ServerWriter::forget(const WritePtr& write) {
+  std::lock_guard file(fileMutex_);
+  qint64 sequence = 0;
+  {
+    std::lock_guard lock(mutex_);
+    sequence = write->sequence;
+  }
+  if (sequence != 0) outbox_->remove(sequence);
 }
 
 void ServerWriter::fail(const QString& reason) {

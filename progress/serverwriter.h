@@ -9,6 +9,11 @@
 // is sent first once the server answers again, tried every retry interval
 // whether or not the learner goes on answering.
 //
+// A write that waits in the queue behind a send the server does not answer
+// is kept in the outbox file meanwhile by a second thread (the keeper), so
+// a power cut during a stall loses nothing; its receipt keeps it from
+// counting twice when the hanging send did reach the server.
+//
 // A write counts as saved once it is on the server or in the outbox. Only
 // one thread queues (the store's); it learns of a lost or regained server
 // and of a failed write through queued calls, and reads what is not yet on
@@ -50,6 +55,7 @@ struct ServerWrite {
   // A send has begun (or may have, in an earlier run): the server may hold
   // it, which only its receipt tells.
   bool sendBegun = false;
+  std::chrono::steady_clock::time_point queuedAt{};
 };
 using ServerWritePtr = std::shared_ptr<const ServerWrite>;
 
@@ -69,6 +75,9 @@ class ServerWriter {
     // Empty when the store's own connection reached the server at opening;
     // otherwise why not, and the first try waits a retry interval.
     QString offlineReason;
+    // A write still queued this long (the thread waits for the server) is
+    // kept in the outbox file meanwhile, by a thread of its own.
+    int keepAfterMs = 200;
   };
   struct Handlers {
     std::function<void()> serverChanged;                // waiting() changed
@@ -95,6 +104,10 @@ class ServerWriter {
   bool sendPending();
   // Why writing failed; empty before.
   QString failure() const;
+  // Waits up to `limit` until every write queued is on the server or kept
+  // in the outbox file, which a send the server does not answer does not
+  // hold up; true when so.
+  bool awaitKept(std::chrono::milliseconds limit);
   // Waits up to `limit` for the thread's first try of the server (the
   // store's opening); true once it was tried.
   bool awaitFirstTry(std::chrono::milliseconds limit);
@@ -131,6 +144,8 @@ class ServerWriter {
   enum class Sent { Yes, Lost, Refused };
 
   void run();
+  // The keeper's thread: writes that wait behind a send to the outbox file.
+  void keep();
   void load();
   void rememberLearners();
   void connect();
@@ -147,6 +162,8 @@ class ServerWriter {
   void writeQueue();
   Sent send(const WritePtr& write, std::chrono::milliseconds limit, QSqlError* error);
   bool keepInOutbox(const WritePtr& write);
+  // Removes a sent write's entry from the outbox file, if it has one.
+  void forget(const WritePtr& write);
   void fail(const QString& reason);
   bool outboxEmpty() const;
 
@@ -182,6 +199,10 @@ class ServerWriter {
   QString failure_;
   classroom::StallGuard* activeGuard_ = nullptr;  // of the send under way
   std::thread thread_;
+  // Held while the outbox file is written or its entries removed, so an
+  // entry is kept once and in the queue's order.
+  std::mutex fileMutex_;
+  std::thread keeper_;
 };
 
 }  // namespace progress

@@ -6,6 +6,7 @@
 #include "classroom/outbox.h"
 #include "classroom/serverconnection.h"
 #include "learning/learningstore.h"
+#include "progress/serverwriter.h"
 #include "tests/classroom/droppingproxy.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
@@ -13,11 +14,14 @@
 #include "users/registration.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -270,6 +274,53 @@ TEST(ClassroomServerFaults, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
   EXPECT_EQ(kept, (QVariantList{kKept + 60, kKept + 60}));
 }
 
+// Writes queued behind a send the server never answers are in the outbox
+// file while the send still hangs (a power cut then loses none of them),
+// each once and in order; the server takes them once it answers again.
+TEST(ClassroomServerFaults, WritesBehindAHangingSendAreKeptInTheOutboxFileMeanwhile) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  classroom::ServerSettings throughProxy = database.settings();
+  throughProxy.port = proxy.port();
+  QTemporaryDir dir;
+  int learner = 0;
+  {
+    ProgressStore online(ServerLocation(throughProxy, dir));
+    online.open();
+    learner = *online.addRegistration(8, QStringLiteral("Ученик"), kMorning);
+  }
+  const QString outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
+  ServerWriter::Options options{throughProxy, outboxPath, 600000, 600000, QString()};
+  options.keepAfterMs = 0;
+  ServerWriter writer(options, {});
+  ASSERT_TRUE(writer.sendPending());
+  proxy.setDropping(true);
+  for (const char* question : {"q1", "q2", "q3"})
+    ASSERT_TRUE(writer.enqueue({learner, {Answer(QString::fromLatin1(question), true)}, {}, 0, {}},
+                               QUuid::createUuid().toString(QUuid::WithoutBraces)));
+  ASSERT_TRUE(writer.awaitKept(std::chrono::minutes(1)));
+  const auto questionsKept = [&] {
+    classroom::Outbox file(outboxPath, throughProxy.describe());
+    QStringList questions;
+    for (const classroom::OutboxEntry& entry : file.pending())
+      questions
+          << entry.payload.value("answers").toArray().at(0).toObject().value("question").toString();
+    return questions;
+  };
+  EXPECT_EQ(questionsKept(), (QStringList{"q1", "q2", "q3"}));
+  EXPECT_EQ(writer.pendingCount(), 3);
+
+  proxy.cutConnections();  // the hanging send fails: nothing is kept twice
+  ASSERT_TRUE(writer.flush());
+  EXPECT_EQ(questionsKept(), (QStringList{"q1", "q2", "q3"}));
+  proxy.setDropping(false);
+  ASSERT_TRUE(writer.sendPending());
+  EXPECT_TRUE(questionsKept().isEmpty());
+  const DirectLook server(database.settings());
+  EXPECT_EQ(QuestionsOnServer(server.db()), (QStringList{"q1", "q2", "q3"}));
+}
+
 // A PC that starts while the server swallows the traffic: the window gets
 // on with what this PC holds (its registrations, its outbox) and the
 // answers wait in the outbox, until the server answers again.
@@ -328,14 +379,17 @@ TEST(ClassroomServerFaults, AReadFromAServerGoneSilentShowsWhatThisPCHolds) {
   QTemporaryDir dir;
   StoreLocation location = ServerLocation(throughProxy, dir);
   location.retryIntervalMs = 600000;
-  location.readLimitMs = 200;
-  location.stallLimitMs = 200;
+  // Short, yet long past a loaded machine's answer from a server that
+  // answers.
+  location.readLimitMs = 1000;
+  location.stallLimitMs = 1000;
   ProgressStore store(location);
   store.open();
   const int learner = *store.addRegistration(6, QStringLiteral("Ученик"), kMorning);
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
   ASSERT_TRUE(store.flush());
   ASSERT_TRUE(store.recordStar(learner, QStringLiteral("q1"), true, kMorning));
+  ASSERT_TRUE(store.flush());
   const auto starred = [&store, learner] {
     QStringList ids;
     store.readTables([&](const QSqlDatabase& db) { ids = learning::StarredOf(db, learner); });
