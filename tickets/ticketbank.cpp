@@ -272,16 +272,9 @@ QString tooLarge() {
   return QStringLiteral("файл больше %1 МБ").arg(kMaxBankBytes / (1024 * 1024));
 }
 
-}  // namespace
-
-ParsedBank ParseTicketBank(const QByteArray& json) {
+// The bank of a parsed file; `error` says why a null document is none.
+ParsedBank BankOfDocument(const QJsonDocument& document, const QJsonParseError& error) {
   ParsedBank parsed;
-  if (json.size() > kMaxBankBytes) {
-    parsed.problems << tooLarge();
-    return parsed;
-  }
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(json, &error);
   if (document.isNull()) {
     parsed.problems
         << QStringLiteral("не JSON: %1 (байт %2)").arg(JsonFault(error.error)).arg(error.offset);
@@ -333,6 +326,14 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
   return parsed;
 }
 
+}  // namespace
+
+ParsedBank ParseTicketBank(const QByteArray& json) {
+  if (json.size() > kMaxBankBytes) return {{}, {tooLarge()}};
+  QJsonParseError error;
+  return BankOfDocument(QJsonDocument::fromJson(json, &error), error);
+}
+
 ParsedBank ReadTicketBankFile(const QString& path) {
   // A FIFO or a device would block open() or never end.
   if (!QFileInfo(path).isFile()) return {{}, {QStringLiteral("не обычный файл")}};
@@ -340,7 +341,14 @@ ParsedBank ReadTicketBankFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     return {{}, {QStringLiteral("не читается: %1").arg(file.errorString())}};
   if (file.size() > kMaxBankBytes) return {{}, {tooLarge()}};
-  return ParseTicketBank(file.readAll());  // which refuses a file grown since
+  QJsonParseError error;
+  QJsonDocument document;
+  {
+    const QByteArray json = file.readAll();
+    if (json.size() > kMaxBankBytes) return {{}, {tooLarge()}};  // grown since
+    document = QJsonDocument::fromJson(json, &error);
+  }  // the file's text goes before the questions are built: a lower peak
+  return BankOfDocument(document, error);
 }
 
 TicketBank LoadTicketBank(const QString& root) {
