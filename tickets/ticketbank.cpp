@@ -76,6 +76,14 @@ bool IsInsideTree(const QString& picture) {
 
 namespace {
 
+// A text of the file as the bank keeps it. The JSON reader converts from
+// UTF-8 into room for one character per byte, which is twice the text for
+// Cyrillic; the bank holds its texts for as long as the program runs.
+QString Kept(QString text) {
+  text.squeeze();
+  return text;
+}
+
 // One entry read field by field; the first fault stops it.
 class EntryReader {
  public:
@@ -87,7 +95,7 @@ class EntryReader {
     const QJsonValue value = field(name);
     if (!fault.isEmpty()) return {};
     if (!value.isString()) fail(QStringLiteral("поле \"%1\" не строка").arg(QLatin1String(name)));
-    return value.toString();
+    return Kept(value.toString());
   }
 
   int integer(const char* name) {
@@ -120,7 +128,7 @@ class EntryReader {
     if (value.isArray()) {
       for (const QJsonValue item : value.toArray()) {
         if (!item.isString()) break;
-        list << item.toString();
+        list << Kept(item.toString());
       }
       if (list.size() == value.toArray().size()) return list;
     }
@@ -141,6 +149,18 @@ class EntryReader {
 
   const QJsonObject object_;
 };
+
+// A few dozen topics name hundreds of questions: each question's names
+// become the one copy of that name.
+void ShareTopicNames(QStringList& topics, QSet<QString>& names) {
+  for (QString& topic : topics) {
+    const auto known = names.constFind(topic);
+    if (known == names.constEnd())
+      names.insert(topic);
+    else
+      topic = *known;
+  }
+}
 
 QString entryName(int index, const QString& id) {
   return id.isEmpty() ? QStringLiteral("вопрос %1").arg(index + 1)
@@ -252,16 +272,9 @@ QString tooLarge() {
   return QStringLiteral("файл больше %1 МБ").arg(kMaxBankBytes / (1024 * 1024));
 }
 
-}  // namespace
-
-ParsedBank ParseTicketBank(const QByteArray& json) {
+// The bank of a parsed file; `error` says why a null document is none.
+ParsedBank BankOfDocument(const QJsonDocument& document, const QJsonParseError& error) {
   ParsedBank parsed;
-  if (json.size() > kMaxBankBytes) {
-    parsed.problems << tooLarge();
-    return parsed;
-  }
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(json, &error);
   if (document.isNull()) {
     parsed.problems
         << QStringLiteral("не JSON: %1 (байт %2)").arg(JsonFault(error.error)).arg(error.offset);
@@ -291,6 +304,7 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
   }
   QSet<QString> ids;
   QSet<int> places;
+  QSet<QString> topicNames;
   for (int i = 0; i < entries.size(); ++i) {
     QString fault;
     TicketQuestion question = readQuestion(entries[i], &fault);
@@ -305,10 +319,19 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
     }
     ids.insert(question.id);
     places.insert(question.ticket * 100 + question.number);
+    ShareTopicNames(question.topics, topicNames);
     parsed.bank.questions.push_back(std::move(question));
   }
   parsed.bank.index();
   return parsed;
+}
+
+}  // namespace
+
+ParsedBank ParseTicketBank(const QByteArray& json) {
+  if (json.size() > kMaxBankBytes) return {{}, {tooLarge()}};
+  QJsonParseError error;
+  return BankOfDocument(QJsonDocument::fromJson(json, &error), error);
 }
 
 ParsedBank ReadTicketBankFile(const QString& path) {
@@ -318,7 +341,14 @@ ParsedBank ReadTicketBankFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     return {{}, {QStringLiteral("не читается: %1").arg(file.errorString())}};
   if (file.size() > kMaxBankBytes) return {{}, {tooLarge()}};
-  return ParseTicketBank(file.readAll());  // which refuses a file grown since
+  QJsonParseError error;
+  QJsonDocument document;
+  {
+    const QByteArray json = file.readAll();
+    if (json.size() > kMaxBankBytes) return {{}, {tooLarge()}};  // grown since
+    document = QJsonDocument::fromJson(json, &error);
+  }  // the file's text goes before the questions are built: a lower peak
+  return BankOfDocument(document, error);
 }
 
 TicketBank LoadTicketBank(const QString& root) {
