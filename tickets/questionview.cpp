@@ -5,7 +5,9 @@
 #include "platform/platform.h"
 #include "widgets/textscale.h"
 
+#include <QBuffer>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -25,6 +27,18 @@ namespace {
 // share of the window, so the answers stay in view.
 constexpr double kMaxEnlarge = 2.0;
 constexpr double kMaxPictureHeight = 0.4;
+
+// The view keeps a picture's file bytes, a few dozen kilobytes, rather than
+// the decoded picture beside the scaled one it shows, and decodes them again
+// when the size shown changes.
+QImage DecodedPicture(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return {};
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  return reader.read();
+}
 
 }  // namespace
 
@@ -210,7 +224,8 @@ void QuestionView::showFeedback(const tickets::TicketQuestion& question, int cho
 }
 
 void QuestionView::showPicture(const tickets::TicketQuestion& question) {
-  image_ = QImage();
+  pictureBytes_.clear();
+  QImage image;
   pictureNote_->clear();
   if (!question.picture.isEmpty()) {
     QString path;
@@ -219,34 +234,40 @@ void QuestionView::showPicture(const tickets::TicketQuestion& question) {
     } catch (const platform::ContentError&) {
     }
     // A FIFO or a device would block the read.
-    if (QFileInfo(path).isFile()) {
-      QImageReader reader(path);
-      reader.setAutoTransform(true);
-      image_ = reader.read();
+    QFile file(path);
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+      pictureBytes_ = file.readAll();
+      image = DecodedPicture(pictureBytes_);
     }
-    if (image_.isNull())
+    if (image.isNull()) {
+      pictureBytes_.clear();
       pictureNote_->setText(QStringLiteral("Рисунок не прочитан: %1").arg(question.picture));
+    }
   }
   pictureNote_->setVisible(!pictureNote_->text().isEmpty());
   pictureNote_->setAccessibleName(pictureNote_->text());
-  scalePicture(windowHeight_);
+  showScaled(image);
 }
 
 void QuestionView::scalePicture(int windowHeight) {
   windowHeight_ = windowHeight;
-  picture_->setVisible(!image_.isNull());
-  if (image_.isNull()) {
+  showScaled(DecodedPicture(pictureBytes_));
+}
+
+void QuestionView::showScaled(const QImage& image) {
+  picture_->setVisible(!image.isNull());
+  if (image.isNull()) {
     picture_->clear();
     return;
   }
   const int width = std::max(100, scroll_->viewport()->width() - 24);
-  const int height = std::max(100, static_cast<int>(windowHeight * kMaxPictureHeight));
-  const double scale = std::min({kMaxEnlarge, static_cast<double>(width) / image_.width(),
-                                 static_cast<double>(height) / image_.height()});
-  const QSize size(std::max(1, static_cast<int>(image_.width() * scale)),
-                   std::max(1, static_cast<int>(image_.height() * scale)));
+  const int height = std::max(100, static_cast<int>(windowHeight_ * kMaxPictureHeight));
+  const double scale = std::min({kMaxEnlarge, static_cast<double>(width) / image.width(),
+                                 static_cast<double>(height) / image.height()});
+  const QSize size(std::max(1, static_cast<int>(image.width() * scale)),
+                   std::max(1, static_cast<int>(image.height() * scale)));
   picture_->setPixmap(
-      QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+      QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void QuestionView::resizeEvent(QResizeEvent* event) {

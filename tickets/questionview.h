@@ -68,12 +68,13 @@ class QuestionView : public QWidget {
 
  private:
   void showPicture(const tickets::TicketQuestion& question);
+  void showScaled(const QImage& image);
   void showFeedback(const tickets::TicketQuestion& question, int chosen, bool reveal);
 
   QScrollArea* scroll_ = nullptr;
   QLabel* picture_ = nullptr;
   QLabel* pictureNote_ = nullptr;
-  QImage image_;
+  QByteArray pictureBytes_;
   QLabel* text_ = nullptr;
   std::vector<AnswerButton*> answers_;
   QLabel* feedback_ = nullptr;
