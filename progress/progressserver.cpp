@@ -216,20 +216,21 @@ void ProgressStore::readServer(const Reader& reader) {
   reader(emptyDatabase(), all());
 }
 
-void ProgressStore::readServerTables(const std::function<void(const QSqlDatabase&)>& reader) {
+bool ProgressStore::readServerTables(const std::function<void(const QSqlDatabase&)>& reader) {
   if (serverWriter_) serverWriter_->flushWithin(readLimit());
   if (connectServer()) {
     QSqlDatabase db = database();
     try {
       const classroom::StallGuard guard(db, readLimit());
       reader(db);
-      return;
+      return true;
     } catch (const platform::ContentError&) {
       if (!classroom::ConnectionBroken(db)) throw;
     }
     dropServerConnection(db.lastError());
   }
   reader(emptyDatabase());
+  return false;
 }
 
 }  // namespace progress

@@ -423,13 +423,11 @@ void ProgressStore::read(const Reader& reader) const {
   reader(db, pending);
 }
 
-void ProgressStore::readTables(const std::function<void(const QSqlDatabase&)>& reader) {
-  if (onServer()) {
-    readServerTables(reader);
-    return;
-  }
+bool ProgressStore::readTables(const std::function<void(const QSqlDatabase&)>& reader) {
+  if (onServer()) return readServerTables(reader);
   flush();
   reader(database());
+  return true;
 }
 
 namespace {

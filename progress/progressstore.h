@@ -187,8 +187,9 @@ class ProgressStore {
   // learning aids' tables, which the queued writes do not show). On the
   // server neither the writes nor the read keep the window long: past a
   // moment it reads what is there, or, without the server, the schema with
-  // no rows. A table that cannot be read throws platform::ContentError.
-  void readTables(const std::function<void(const QSqlDatabase&)>& reader);
+  // no rows, and says so by returning false. A table that cannot be read
+  // throws platform::ContentError.
+  bool readTables(const std::function<void(const QSqlDatabase&)>& reader);
 
  private:
   bool openConnection(const QString& file, bool readOnly);
@@ -218,7 +219,7 @@ class ProgressStore {
   // The schema with no rows, for reads while the server is away.
   QSqlDatabase emptyDatabase() const;
   void readServer(const Reader& reader);
-  void readServerTables(const std::function<void(const QSqlDatabase&)>& reader);
+  bool readServerTables(const std::function<void(const QSqlDatabase&)>& reader);
   std::chrono::milliseconds readLimit() const;
 
   StoreLocation location_;

@@ -23,6 +23,7 @@ bool LearningAids::follow() {
     following_.clear();
     stars_.reset();
     run_.reset();
+    runOfSessionOnly_ = false;
     return false;
   }
   const QString key = QStringLiteral("%1/%2").arg(learner->id).arg(learner->number);
@@ -30,12 +31,13 @@ bool LearningAids::follow() {
     following_ = key;
     stars_.reset();
     run_.reset();
+    runOfSessionOnly_ = false;
   }
   return true;
 }
 
 template <typename Query, typename Result>
-Result LearningAids::read(Query query, Result fallback) {
+Result LearningAids::read(Query query, Result fallback, bool* away) {
   if (!follow()) return fallback;
   progress::ProgressStore* store = progress_.store();
   if (!store || !store->canRead() || progress_.learner()->id == 0) return fallback;
@@ -43,7 +45,9 @@ Result LearningAids::read(Query query, Result fallback) {
   // written first (a matter of a few answers at most).
   Result result = fallback;
   try {
-    store->readTables([&](const QSqlDatabase& db) { result = query(db, progress_.learner()->id); });
+    const bool fromStore = store->readTables(
+        [&](const QSqlDatabase& db) { result = query(db, progress_.learner()->id); });
+    if (away) *away = !fromStore;
   } catch (const platform::ContentError&) {
     return fallback;
   }
@@ -118,28 +122,39 @@ MarathonRun LearningAids::runOf(const tickets::TicketBank& bank) const {
 
 MarathonRun LearningAids::resumeMarathon(const tickets::TicketBank& bank) {
   if (!follow()) return {};
+  bool away = false;
   if (!run_)
     run_ =
         read([](const QSqlDatabase& db, int learner) { return learning::MarathonOf(db, learner); },
-             std::optional<learning::MarathonState>());
+             std::optional<learning::MarathonState>(), &away);
   if (run_ && learning::FitsBank(*run_, bank)) return runOf(bank);
-  return restartMarathon(bank);
+  // With the classroom server out of reach its run is unknown: a new one
+  // stays with the session rather than overwrite it.
+  return beginRun(bank, away);
 }
 
 MarathonRun LearningAids::restartMarathon(const tickets::TicketBank& bank) {
   if (!follow()) return {};
+  return beginRun(bank, false);
+}
+
+MarathonRun LearningAids::beginRun(const tickets::TicketBank& bank, bool sessionOnly) {
   const auto seed = static_cast<std::uint64_t>(platform::current().localTime().toMSecsSinceEpoch());
   run_ = learning::MarathonState{learning::ShuffledOrder(bank, seed), 0, 0};
-  if (progress_.recording() && progress_.learner()->id != 0)
-    progress_.store()->recordMarathon(progress_.learner()->id, *run_);
+  runOfSessionOnly_ = sessionOnly;
+  if (keepsRun()) progress_.store()->recordMarathon(progress_.learner()->id, *run_);
   return runOf(bank);
+}
+
+bool LearningAids::keepsRun() const {
+  return progress_.recording() && progress_.learner()->id != 0 && !runOfSessionOnly_;
 }
 
 void LearningAids::marathonProgressed(int position, int mistakes) {
   if (!follow() || !run_) return;
   run_->position = position;
   run_->mistakes = mistakes;
-  if (progress_.recording() && progress_.learner()->id != 0)
+  if (keepsRun())
     progress_.store()->recordMarathonPlace(progress_.learner()->id, position, mistakes);
 }
 

@@ -47,14 +47,22 @@ class LearningAids : public StudyHooks {
  private:
   // The learner logged in; drops what was kept for an earlier one.
   bool follow();
-  // A store query for the learner logged in; `fallback` when it cannot be read.
+  // A store query for the learner logged in; `fallback` when it cannot be
+  // read. `away` is set when the classroom server was away, so the result
+  // holds none of the learner's rows there.
   template <typename Query, typename Result>
-  Result read(Query query, Result fallback);
+  Result read(Query query, Result fallback, bool* away = nullptr);
   MarathonRun runOf(const tickets::TicketBank& bank) const;
+  MarathonRun beginRun(const tickets::TicketBank& bank, bool sessionOnly);
+  // Whether the run's places go to the store.
+  bool keepsRun() const;
 
   ProgressHub& progress_;
   std::function<void()> openSearch_;
   QString following_;  // registration and number of the learner kept
   std::optional<QSet<QString>> stars_;
   std::optional<learning::MarathonState> run_;
+  // A run begun because the server's was out of reach: it stays with the
+  // session, so it never overwrites the run the server holds.
+  bool runOfSessionOnly_ = false;
 };

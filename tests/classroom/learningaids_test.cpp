@@ -1,0 +1,80 @@
+// The marathon of a PC that cannot reach its classroom server: the run the
+// server holds is unknown there, so a run begun meanwhile stays with the
+// session and never overwrites it.
+
+#include "shell/learningaids.h"
+#include "learning/learningstore.h"
+#include "learning/marathon.h"
+#include "progress/progresshub.h"
+#include "tests/classroom/droppingproxy.h"
+#include "tests/support/contentfixture.h"
+#include "tests/support/testserver.h"
+#include "tests/tickets/ticketfixture.h"
+
+#include <QSqlDatabase>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteClassroomSettings(testing_support::ContentTree& tree,
+                            const testing_support::ScratchDatabase& database, int port) {
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  {QStringLiteral("[Classroom]"), QStringLiteral("Host=127.0.0.1"),
+                   QStringLiteral("Port=%1").arg(port),
+                   QStringLiteral("Database=") + database.settings().database,
+                   QStringLiteral("User=") + database.settings().user});
+}
+
+std::optional<learning::MarathonState> RunOnServer(ProgressHub& hub) {
+  std::optional<learning::MarathonState> run;
+  EXPECT_TRUE(hub.store()->readTables(
+      [&](const QSqlDatabase& db) { run = learning::MarathonOf(db, hub.learner()->id); }));
+  return run;
+}
+
+TEST(ClassroomLearningAids, AMarathonBegunAwayFromTheServerLeavesTheServersRunAlone) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  testing_support::ContentTree tree;
+  tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  WriteClassroomSettings(tree, database, proxy.port());
+  const tickets::TicketBank bank = tickets_test::MakeBank(2);
+  QStatusBar bar;
+  ProgressHub hub(&bar, {});
+  hub.learnerLoggedIn(1, QStringLiteral("Иванов"));
+  learning::MarathonState kept;
+  {
+    LearningAids aids(hub);
+    aids.resumeMarathon(bank);
+    aids.marathonProgressed(5, 2);
+    ASSERT_TRUE(hub.store()->flush());
+    kept = *RunOnServer(hub);
+    EXPECT_EQ(kept.position, 5);
+  }
+
+  proxy.setRefusing(true);
+  proxy.cutConnections();
+  {
+    LearningAids away(hub);
+    const MarathonRun run = away.resumeMarathon(bank);
+    EXPECT_EQ(run.position, 0);  // the server's run is out of reach
+    away.marathonProgressed(1, 1);
+    ASSERT_TRUE(hub.store()->flush());
+    EXPECT_EQ(hub.store()->pendingCount(), 0) << "nothing of the session's run waits to be sent";
+  }
+
+  proxy.setRefusing(false);
+  ASSERT_TRUE(hub.store()->sendPending());
+  const std::optional<learning::MarathonState> after = RunOnServer(hub);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->order, kept.order);
+  EXPECT_EQ(after->position, 5);
+  EXPECT_EQ(after->mistakes, 2);
+  LearningAids back(hub);
+  EXPECT_EQ(back.resumeMarathon(bank).position, 5);
+}
+
+}  // namespace
