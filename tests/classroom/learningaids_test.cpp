@@ -18,15 +18,6 @@
 
 namespace {
 
-void WriteClassroomSettings(testing_support::ContentTree& tree,
-                            const testing_support::ScratchDatabase& database, int port) {
-  tree.writeLines(QStringLiteral("Base/settings.ini"),
-                  {QStringLiteral("[Classroom]"), QStringLiteral("Host=127.0.0.1"),
-                   QStringLiteral("Port=%1").arg(port),
-                   QStringLiteral("Database=") + database.settings().database,
-                   QStringLiteral("User=") + database.settings().user});
-}
-
 std::optional<learning::MarathonState> RunOnServer(ProgressHub& hub) {
   std::optional<learning::MarathonState> run;
   EXPECT_TRUE(hub.store()->readTables(
@@ -40,7 +31,8 @@ TEST(ClassroomLearningAids, AMarathonBegunAwayFromTheServerLeavesTheServersRunAl
   testing_support::ContentTree tree;
   tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
   classroom_testing::DroppingProxy proxy(database.settings().port);
-  WriteClassroomSettings(tree, database, proxy.port());
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  testing_support::ClassroomSection(database.settings(), proxy.port()));
   const tickets::TicketBank bank = tickets_test::MakeBank(2);
   QStatusBar bar;
   ProgressHub hub(&bar, {});

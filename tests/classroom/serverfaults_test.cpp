@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -88,6 +89,22 @@ int LastReported(const QByteArray& output) {
   const qsizetype start = output.lastIndexOf('\n', end - 1) + 1;
   return output.mid(start, end - start).toInt();
 }
+
+// A scratch database reached through a proxy that the test makes drop or
+// refuse the traffic.
+class ClassroomServerFaultsThroughProxy : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+    proxy = std::make_unique<classroom_testing::DroppingProxy>(database.settings().port);
+    throughProxy = database.settings();
+    throughProxy.port = proxy->port();
+  }
+
+  ScratchDatabase database;
+  std::unique_ptr<classroom_testing::DroppingProxy> proxy;
+  classroom::ServerSettings throughProxy;
+};
 
 TEST(ClassroomServerFaults, AServerKilledAndRestartedUnderAWriterLosesAndDoublesNothing) {
   if (!testing_support::TestServer()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
@@ -172,12 +189,8 @@ struct DirectLook {
   const QString name = QStringLiteral("direct-look");
 };
 
-TEST(ClassroomServerFaults, AServerGoneSilentNeverHoldsUpAnAnswerAndGetsItsOutboxInOrder) {
-  ScratchDatabase database;
-  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
-  classroom_testing::DroppingProxy proxy(database.settings().port);
-  classroom::ServerSettings throughProxy = database.settings();
-  throughProxy.port = proxy.port();
+TEST_F(ClassroomServerFaultsThroughProxy,
+       AServerGoneSilentNeverHoldsUpAnAnswerAndGetsItsOutboxInOrder) {
   QTemporaryDir dir;
   StoreLocation location = ServerLocation(throughProxy, dir);
   // Only the proxy's cut frees the writer, and only sendPending() tries
@@ -191,7 +204,7 @@ TEST(ClassroomServerFaults, AServerGoneSilentNeverHoldsUpAnAnswerAndGetsItsOutbo
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
   ASSERT_TRUE(store.flush());
 
-  proxy.setDropping(true);
+  proxy->setDropping(true);
   // Queued while the writer waits for a server that says nothing.
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q2"), false, 2)));
   ASSERT_TRUE(store.recordSet(learner, Ticket(3, 1, 3)));
@@ -205,7 +218,7 @@ TEST(ClassroomServerFaults, AServerGoneSilentNeverHoldsUpAnAnswerAndGetsItsOutbo
   EXPECT_EQ(QuestionsOnServer(server.db()), QStringList{"q1"});
 
   // The connection dies: the writes are kept in the outbox.
-  proxy.cutConnections();
+  proxy->cutConnections();
   ASSERT_TRUE(store.flush());
   EXPECT_TRUE(store.offline());
   EXPECT_EQ(store.pendingCount(), 2);
@@ -217,7 +230,7 @@ TEST(ClassroomServerFaults, AServerGoneSilentNeverHoldsUpAnAnswerAndGetsItsOutbo
   EXPECT_EQ(away.topics[0].answered, 1);
   EXPECT_EQ(away.tickets[2], TicketState::Good);
 
-  proxy.setDropping(false);
+  proxy->setDropping(false);
   ASSERT_TRUE(store.sendPending()) << store.offlineReason().toStdString();
   EXPECT_FALSE(store.offline());
   EXPECT_EQ(store.pendingCount(), 0);
@@ -232,12 +245,7 @@ TEST(ClassroomServerFaults, AServerGoneSilentNeverHoldsUpAnAnswerAndGetsItsOutbo
 // While the writer sends an outbox left from an earlier run and then new
 // answers, every read counts each answer once: on the server, in the
 // outbox, or queued.
-TEST(ClassroomServerFaults, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
-  ScratchDatabase database;
-  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
-  classroom_testing::DroppingProxy proxy(database.settings().port);
-  classroom::ServerSettings throughProxy = database.settings();
-  throughProxy.port = proxy.port();
+TEST_F(ClassroomServerFaultsThroughProxy, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
   QTemporaryDir dir;
   int learner = 0;
   {
@@ -247,7 +255,7 @@ TEST(ClassroomServerFaults, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
   }
   constexpr int kKept = 40;
   {
-    proxy.setRefusing(true);
+    proxy->setRefusing(true);
     ProgressStore away(ServerLocation(throughProxy, dir));
     away.open();
     ASSERT_TRUE(away.offline());
@@ -256,7 +264,7 @@ TEST(ClassroomServerFaults, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
     ASSERT_TRUE(away.flush());
     EXPECT_EQ(away.pendingCount(), kKept);
   }
-  proxy.setRefusing(false);
+  proxy->setRefusing(false);
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}}};
   ProgressStore store(ServerLocation(throughProxy, dir));
   store.open();
@@ -277,12 +285,7 @@ TEST(ClassroomServerFaults, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
 // Writes queued behind a send the server never answers are in the outbox
 // file while the send still hangs (a power cut then loses none of them),
 // each once and in order; the server takes them once it answers again.
-TEST(ClassroomServerFaults, WritesBehindAHangingSendAreKeptInTheOutboxFileMeanwhile) {
-  ScratchDatabase database;
-  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
-  classroom_testing::DroppingProxy proxy(database.settings().port);
-  classroom::ServerSettings throughProxy = database.settings();
-  throughProxy.port = proxy.port();
+TEST_F(ClassroomServerFaultsThroughProxy, WritesBehindAHangingSendAreKeptInTheOutboxFileMeanwhile) {
   QTemporaryDir dir;
   int learner = 0;
   {
@@ -295,7 +298,7 @@ TEST(ClassroomServerFaults, WritesBehindAHangingSendAreKeptInTheOutboxFileMeanwh
   options.keepAfterMs = 0;
   ServerWriter writer(options, {});
   ASSERT_TRUE(writer.sendPending());
-  proxy.setDropping(true);
+  proxy->setDropping(true);
   for (const char* question : {"q1", "q2", "q3"})
     ASSERT_TRUE(writer.enqueue({learner, {Answer(QString::fromLatin1(question), true)}, {}, 0, {}},
                                QUuid::createUuid().toString(QUuid::WithoutBraces)));
@@ -311,10 +314,10 @@ TEST(ClassroomServerFaults, WritesBehindAHangingSendAreKeptInTheOutboxFileMeanwh
   EXPECT_EQ(questionsKept(), (QStringList{"q1", "q2", "q3"}));
   EXPECT_EQ(writer.pendingCount(), 3);
 
-  proxy.cutConnections();  // the hanging send fails: nothing is kept twice
+  proxy->cutConnections();  // the hanging send fails: nothing is kept twice
   ASSERT_TRUE(writer.flush());
   EXPECT_EQ(questionsKept(), (QStringList{"q1", "q2", "q3"}));
-  proxy.setDropping(false);
+  proxy->setDropping(false);
   ASSERT_TRUE(writer.sendPending());
   EXPECT_TRUE(questionsKept().isEmpty());
   const DirectLook server(database.settings());
@@ -324,12 +327,7 @@ TEST(ClassroomServerFaults, WritesBehindAHangingSendAreKeptInTheOutboxFileMeanwh
 // A PC that starts while the server swallows the traffic: the window gets
 // on with what this PC holds (its registrations, its outbox) and the
 // answers wait in the outbox, until the server answers again.
-TEST(ClassroomServerFaults, APCStartingWhileTheServerIsSilentWorksFromWhatItHolds) {
-  ScratchDatabase database;
-  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
-  classroom_testing::DroppingProxy proxy(database.settings().port);
-  classroom::ServerSettings throughProxy = database.settings();
-  throughProxy.port = proxy.port();
+TEST_F(ClassroomServerFaultsThroughProxy, APCStartingWhileTheServerIsSilentWorksFromWhatItHolds) {
   QTemporaryDir dir;
   int learner = 0;
   {
@@ -339,7 +337,7 @@ TEST(ClassroomServerFaults, APCStartingWhileTheServerIsSilentWorksFromWhatItHold
     ASSERT_TRUE(earlier.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
     ASSERT_TRUE(earlier.flush());
   }
-  proxy.setDropping(true);
+  proxy->setDropping(true);
   StoreLocation location = ServerLocation(throughProxy, dir);
   location.retryIntervalMs = 600000;  // only sendPending() tries again
   ProgressStore store(location);
@@ -359,7 +357,7 @@ TEST(ClassroomServerFaults, APCStartingWhileTheServerIsSilentWorksFromWhatItHold
   ASSERT_EQ(away.topics.size(), 1u);
   EXPECT_EQ(away.topics[0].answered, 1);  // what waits here
 
-  proxy.setDropping(false);
+  proxy->setDropping(false);
   ASSERT_TRUE(store.sendPending()) << store.offlineReason().toStdString();
   EXPECT_FALSE(store.offline());
   const LearnerStatistics back = StatisticsOf(store, learner, bank);
@@ -370,12 +368,7 @@ TEST(ClassroomServerFaults, APCStartingWhileTheServerIsSilentWorksFromWhatItHold
 // A server that goes silent during a session: a read gives up on it after
 // a moment and shows what this PC holds, and the writer, asked to look,
 // finds the server away.
-TEST(ClassroomServerFaults, AReadFromAServerGoneSilentShowsWhatThisPCHolds) {
-  ScratchDatabase database;
-  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
-  classroom_testing::DroppingProxy proxy(database.settings().port);
-  classroom::ServerSettings throughProxy = database.settings();
-  throughProxy.port = proxy.port();
+TEST_F(ClassroomServerFaultsThroughProxy, AReadFromAServerGoneSilentShowsWhatThisPCHolds) {
   QTemporaryDir dir;
   StoreLocation location = ServerLocation(throughProxy, dir);
   location.retryIntervalMs = 600000;
@@ -399,7 +392,7 @@ TEST(ClassroomServerFaults, AReadFromAServerGoneSilentShowsWhatThisPCHolds) {
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}}};
   ASSERT_EQ(LearnersReport(store, bank).size(), 1u);
 
-  proxy.setDropping(true);
+  proxy->setDropping(true);
   // The learning aids' tables are not kept here.
   EXPECT_TRUE(starred().isEmpty());
   EXPECT_TRUE(LearnersReport(store, bank).empty());  // nothing of its own waits here
@@ -418,12 +411,7 @@ TEST(ClassroomServerFaults, AReadFromAServerGoneSilentShowsWhatThisPCHolds) {
 // The learning aids' writes (stars, the marathon) wait in the outbox like
 // the answers, through a restart of the program, and reach the server in
 // the order they were made.
-TEST(ClassroomServerFaults, StarsAndTheMarathonMadeAwayFromTheServerReachItInOrder) {
-  ScratchDatabase database;
-  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
-  classroom_testing::DroppingProxy proxy(database.settings().port);
-  classroom::ServerSettings throughProxy = database.settings();
-  throughProxy.port = proxy.port();
+TEST_F(ClassroomServerFaultsThroughProxy, StarsAndTheMarathonMadeAwayFromTheServerReachItInOrder) {
   QTemporaryDir dir;
   int learner = 0;
   {
@@ -433,7 +421,7 @@ TEST(ClassroomServerFaults, StarsAndTheMarathonMadeAwayFromTheServerReachItInOrd
   }
   const learning::MarathonState run{{"q3", "q1", "q2"}, 0, 0};
   {
-    proxy.setRefusing(true);
+    proxy->setRefusing(true);
     ProgressStore away(ServerLocation(throughProxy, dir));
     away.open();
     ASSERT_TRUE(away.recordStar(learner, QStringLiteral("q1"), true, kMorning));
@@ -447,7 +435,7 @@ TEST(ClassroomServerFaults, StarsAndTheMarathonMadeAwayFromTheServerReachItInOrd
     EXPECT_EQ(away.pendingCount(), 7);
     EXPECT_TRUE(away.offline());
   }
-  proxy.setRefusing(false);
+  proxy->setRefusing(false);
   ProgressStore store(ServerLocation(throughProxy, dir));
   store.open();
   ASSERT_TRUE(store.sendPending()) << store.offlineReason().toStdString();
@@ -472,10 +460,7 @@ TEST(ClassroomRegistrationTurn, ASilentServerRefusesTheRegistrationAndUsesUpNoNu
   tree.writeUserFiles();
   classroom_testing::DroppingProxy proxy(database.settings().port);
   tree.writeLines(QStringLiteral("Base/settings.ini"),
-                  {QStringLiteral("[Classroom]"), QStringLiteral("Host=127.0.0.1"),
-                   QStringLiteral("Port=%1").arg(proxy.port()),
-                   QStringLiteral("Database=") + database.settings().database,
-                   QStringLiteral("User=") + database.settings().user});
+                  testing_support::ClassroomSection(database.settings(), proxy.port()));
   users::RecordFileIO records;
   proxy.setDropping(true);
   EXPECT_EQ(users::RegisterUnderLock(records, QStringLiteral("Иванов")).number, 0);

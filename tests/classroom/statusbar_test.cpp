@@ -20,12 +20,9 @@ using namespace progress_testing;
 
 void WriteClassroomSettings(testing_support::ContentTree& tree,
                             const testing_support::ScratchDatabase& database, int port) {
-  tree.writeLines(
-      QStringLiteral("Base/settings.ini"),
-      {QStringLiteral("[Classroom]"), QStringLiteral("Host=127.0.0.1"),
-       QStringLiteral("Port=%1").arg(port),
-       QStringLiteral("Database=") + database.settings().database,
-       QStringLiteral("User=") + database.settings().user, QStringLiteral("RetrySeconds=1")});
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  testing_support::ClassroomSection(database.settings(), port)
+                      << QStringLiteral("RetrySeconds=1"));
 }
 
 // Turns the event loop until `done`, waiting for events rather than the

@@ -68,4 +68,10 @@ QString TestServerScript() {
   return QStringLiteral(ZORBAN_SOURCE_DIR "/scripts/pg-test-server.sh");
 }
 
+QStringList ClassroomSection(const classroom::ServerSettings& server, int port) {
+  return {QStringLiteral("[Classroom]"), QStringLiteral("Host=") + server.host,
+          QStringLiteral("Port=%1").arg(port != 0 ? port : server.port),
+          QStringLiteral("Database=") + server.database, QStringLiteral("User=") + server.user};
+}
+
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 #include "classroom/serversettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,6 +34,10 @@ class ScratchDatabase {
 // Runs one statement on `settings`' database through a connection of its
 // own; the error text, empty on success.
 QString RunOnServer(const classroom::ServerSettings& settings, const QString& sql);
+
+// The lines of a "[Classroom]" section of Base/settings.ini that name the
+// server's database and user; at `port` (a proxy's) when one is given.
+QStringList ClassroomSection(const classroom::ServerSettings& server, int port = 0);
 
 // The pg-test-server.sh of the source tree, to start servers of a test's own.
 QString TestServerScript();

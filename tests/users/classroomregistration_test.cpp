@@ -19,12 +19,8 @@ TEST(ClassroomRegistration, TwoPCsRegisteringAtOnceNeverHandOutOneNumber) {
   if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
   testing_support::ContentTree tree;
   tree.writeUserFiles();
-  const classroom::ServerSettings& server = database.settings();
-  tree.writeLines(
-      QStringLiteral("Base/settings.ini"),
-      {QStringLiteral("[Classroom]"), QStringLiteral("Host=") + server.host,
-       QStringLiteral("Port=%1").arg(server.port), QStringLiteral("Database=") + server.database,
-       QStringLiteral("User=") + server.user});
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  testing_support::ClassroomSection(database.settings()));
   // 2 x 49 names: every number up to 98 once, before the numbers wrap.
   constexpr int kEach = 49;
   const QStringList prefixes{QStringLiteral("ПК1"), QStringLiteral("ПК2")};
