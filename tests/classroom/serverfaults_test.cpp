@@ -101,6 +101,14 @@ class ClassroomServerFaultsThroughProxy : public testing::Test {
     throughProxy.port = proxy->port();
   }
 
+  // A learner registered on the server through the proxy by a store whose
+  // outbox is in `dir`, closed again.
+  int RegisteredOnline(const QTemporaryDir& dir, int number) {
+    ProgressStore online(ServerLocation(throughProxy, dir));
+    online.open();
+    return *online.addRegistration(number, QStringLiteral("Ученик"), kMorning);
+  }
+
   ScratchDatabase database;
   std::unique_ptr<classroom_testing::DroppingProxy> proxy;
   classroom::ServerSettings throughProxy;
@@ -247,12 +255,7 @@ TEST_F(ClassroomServerFaultsThroughProxy,
 // outbox, or queued.
 TEST_F(ClassroomServerFaultsThroughProxy, ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce) {
   QTemporaryDir dir;
-  int learner = 0;
-  {
-    ProgressStore online(ServerLocation(throughProxy, dir));
-    online.open();
-    learner = *online.addRegistration(4, QStringLiteral("Ученик"), kMorning);
-  }
+  const int learner = RegisteredOnline(dir, 4);
   constexpr int kKept = 40;
   {
     proxy->setRefusing(true);
@@ -287,12 +290,7 @@ TEST_F(ClassroomServerFaultsThroughProxy, ReadsWhileTheOutboxIsSentSeeEveryAnswe
 // each once and in order; the server takes them once it answers again.
 TEST_F(ClassroomServerFaultsThroughProxy, WritesBehindAHangingSendAreKeptInTheOutboxFileMeanwhile) {
   QTemporaryDir dir;
-  int learner = 0;
-  {
-    ProgressStore online(ServerLocation(throughProxy, dir));
-    online.open();
-    learner = *online.addRegistration(8, QStringLiteral("Ученик"), kMorning);
-  }
+  const int learner = RegisteredOnline(dir, 8);
   const QString outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
   ServerWriter::Options options{throughProxy, outboxPath, 600000, 600000, QString()};
   options.keepAfterMs = 0;
@@ -413,12 +411,7 @@ TEST_F(ClassroomServerFaultsThroughProxy, AReadFromAServerGoneSilentShowsWhatThi
 // the order they were made.
 TEST_F(ClassroomServerFaultsThroughProxy, StarsAndTheMarathonMadeAwayFromTheServerReachItInOrder) {
   QTemporaryDir dir;
-  int learner = 0;
-  {
-    ProgressStore online(ServerLocation(throughProxy, dir));
-    online.open();
-    learner = *online.addRegistration(7, QStringLiteral("Ученик"), kMorning);
-  }
+  const int learner = RegisteredOnline(dir, 7);
   const learning::MarathonState run{{"q3", "q1", "q2"}, 0, 0};
   {
     proxy->setRefusing(true);
