@@ -352,10 +352,14 @@ void ServerWriter::run() {
     if (!connected_) writeQueue();
     const bool asked = tryAsked > triesDone_;
     const bool free = !stopping_ && failure().isEmpty();
+    const bool wasConnected = connected_;
     if (!connected_ && free && (asked || Clock::now() >= nextTry_))
       connect();
     else if (connected_ && free && (probe || asked))
       check();
+    // A try asked for that finds the connection broken opens a new one at
+    // once: the caller wants the server now, not after the retry interval.
+    if (free && asked && wasConnected && !connected_) connect();
     if (connected_ && !stopping_) drainOutbox();
     writeQueue();
     if (asked) {

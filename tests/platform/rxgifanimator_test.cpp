@@ -91,8 +91,10 @@ TEST_F(PictureControlTest, ARefusedFileLeavesThePictureShownBefore) {
 TEST(PictureControl, AnAnimationCoveredByAnotherWindowPausesUntilItIsSeenAgain) {
   QTemporaryDir dir;
   const QString file = dir.filePath("frames.gif");
-  ASSERT_TRUE(
-      platform::WriteAnimatedGif(file, {Filled(Qt::red), Filled(Qt::green), Filled(Qt::blue)}, 10));
+  // Frames a minute apart: the test calls for each frame itself, so the
+  // control's own timer must not move on meanwhile, however slow the machine.
+  ASSERT_TRUE(platform::WriteAnimatedGif(
+      file, {Filled(Qt::red), Filled(Qt::green), Filled(Qt::blue)}, 6000));
   QMdiArea area;
   area.resize(400, 300);
   auto* picture = new TRxGIFAnimator();
