@@ -162,7 +162,7 @@ class Learner {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("setpriv"), arguments);
@@ -280,10 +280,14 @@ TEST(ShareTree, TwoAccountsOfTheGroupStudyInTurnAndAnAccountOutsideItWritesNothi
     platform::SetModeOf(it.next(), 0644);
   QTemporaryDir homes;
   platform::SetModeOf(homes.path(), 0755);
+  // Its home and runtime folder, the account's own.
   const auto homeOf = [&homes](const Account& account) {
     const QString home = homes.filePath(QString::number(account.uid));
-    QDir().mkpath(home);
-    ::chown(QFile::encodeName(home).constData(), account.uid, account.gid);
+    for (const QString& folder : {home, home + QStringLiteral("/runtime")}) {
+      QDir().mkpath(folder);
+      platform::SetModeOf(folder, 0700);
+      ::chown(QFile::encodeName(folder).constData(), account.uid, account.gid);
+    }
     return home;
   };
 
