@@ -36,6 +36,7 @@ void SetNewFileMode(const QString& path);
 
 // POSIX mode bits, as the share tool reads and sets them.
 inline constexpr unsigned kModeSetGroupId = 02000;
+inline constexpr unsigned kModeSticky = 01000;
 inline constexpr unsigned kModeGroupRead = 0040;
 inline constexpr unsigned kModeGroupWrite = 0020;
 inline constexpr unsigned kModeGroupExecute = 0010;

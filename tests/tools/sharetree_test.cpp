@@ -38,14 +38,15 @@ QString GroupOfTree(const testing_support::ContentTree& tree) {
 }
 
 // A tree as a copy or an unpacked archive leaves it: folders 0755, files
-// 0644, one file marked read-only, one left writable for all, and a link
-// to a file outside.
+// 0644, one file marked read-only, one folder and one file made writable
+// for all (the folder sticky, as /tmp), and a link to a file outside.
 void WriteUnsharedTree(testing_support::ContentTree& tree, const QString& outside) {
   tree.writeUserFiles();
   tree.writeBytes("FILE/PDD/page.html", "<html></html>");
   tree.writeBytes("lists/open.txt", "x");
   tree.writeBytes("Base/kept.txt", "x");
   platform::SetModeOf(tree.path("lists/open.txt"), 0666);
+  platform::SetModeOf(tree.path("lists"), 01777);
   platform::SetModeOf(tree.path("Base/kept.txt"), 0444);
   QFile::link(outside, tree.path("FILE/outside"));
 }
@@ -72,8 +73,11 @@ TEST(ShareTree, GivesEveryFolderAndFileToTheGroupAndChecksTheResult) {
       << Joined(shared.lines).toStdString();
   const QMap<QString, unsigned> modes = {
       {".", 02700 | 0070},  // the scratch root was 0700
-      {"Base", 02775},           {"FILE/PDD", 02775},
-      {"Base/spisok.000", 0664}, {"FILE/PDD/page.html", 0664},
+      {"Base", 02775},
+      {"FILE/PDD", 02775},
+      {"lists", 02775},
+      {"Base/spisok.000", 0664},
+      {"FILE/PDD/page.html", 0664},
       {"lists/open.txt", 0664},  // no longer writable for all
       {"Base/kept.txt", 0444},   // still read-only
   };
@@ -308,6 +312,7 @@ TEST(ShareTree, TwoAccountsOfTheGroupStudyInTurnAndAnAccountOutsideItWritesNothi
   }
   const QStringList names = tree.readLines("Base/spisok.000");
   EXPECT_TRUE(names.contains(ivanov) && names.contains(petrov)) << Joined(names).toStdString();
+  EXPECT_EQ(tree.readInts("Base/nomer.000").value(1), 2) << "the last number handed out";
   const QMap<QString, int> answers = AnswersByName(tree.path("Base/progress.sqlite"));
   EXPECT_EQ(answers.value(ivanov), 20);
   EXPECT_EQ(answers.value(petrov), 20);

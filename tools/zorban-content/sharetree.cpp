@@ -20,8 +20,10 @@ using platform::EntryStatus;
 // The bits an entry needs in a shared tree, from those it has.
 unsigned WantedMode(const EntryStatus& entry) {
   unsigned mode = entry.mode & ~platform::kModeOthersWrite;
+  // In a sticky folder only a file's owner may replace it: the next account
+  // could not save the names list another one wrote.
   if (entry.kind == EntryKind::Folder)
-    return mode | platform::kModeGroupRead | platform::kModeGroupWrite |
+    return (mode & ~platform::kModeSticky) | platform::kModeGroupRead | platform::kModeGroupWrite |
            platform::kModeGroupExecute | platform::kModeSetGroupId;
   // A file marked read-only stays so: the program refuses to write it.
   if ((entry.mode & platform::kModeAnyWrite) == 0) return mode | platform::kModeGroupRead;

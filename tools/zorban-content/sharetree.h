@@ -4,7 +4,8 @@
 // what an account makes there takes the group, and the program gives it
 // group write (platform/filemodes.h). Nothing is left writable for others,
 // and a file that carries no write bit at all (marked read-only, as the
-// program honours) stays read-only. Links are left alone, never followed.
+// program honours) stays read-only. Folders lose the sticky bit, which lets
+// only a file's owner replace it. Links are left alone, never followed.
 
 #include <QString>
 #include <QStringList>
