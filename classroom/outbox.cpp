@@ -1,6 +1,7 @@
 #include "classroom/outbox.h"
 
 #include "platform/connectionname.h"
+#include "platform/filemodes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,8 +55,11 @@ bool Outbox::ensureOpen() {
   db.setDatabaseName(path_);
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
   QSqlQuery query(db);
+  const bool made = !QFileInfo::exists(path_);
+  const bool opened = db.open();
+  if (opened && made) platform::SetNewFileMode(path_);
   // A rollback journal: the file may sit in a home folder on the network.
-  bool ok = db.open() && query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) &&
+  bool ok = opened && query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) &&
             query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
   for (const char* statement : kSchema) ok = ok && query.exec(QString::fromLatin1(statement));
   if (!ok) {

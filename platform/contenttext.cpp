@@ -1,6 +1,7 @@
 #include "platform/contenttext.h"
 
 #include "platform/contenterror.h"
+#include "platform/filemodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,8 +177,11 @@ void WriteContentBytes(const QString& path, const QByteArray& bytes) {
   }
   if (!file.commit())
     throw ContentError(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, file.errorString()));
-  // The replaced file's mode is kept.
-  if (mode) QFile::setPermissions(path, *mode);
+  // The replaced file's mode is kept; a new one is shared as its folder is.
+  if (mode)
+    QFile::setPermissions(path, *mode);
+  else
+    SetNewFileMode(path);
 }
 
 namespace {

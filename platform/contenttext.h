@@ -35,8 +35,8 @@ QByteArray ReadContentBytes(const QString& path);
 // Writes every line followed by CR LF. The new text goes to a temporary file
 // that then replaces the old one, so a crash or a full disk never leaves a
 // half-written file. Throws ContentError naming the file on failure.
-// The mode of a replaced file is kept. A write cut short by the file-size
-// limit says so.
+// The mode of a replaced file is kept; a new file takes SetNewFileMode's
+// (platform/filemodes.h). A write cut short by the file-size limit says so.
 void WriteContentLines(const QString& path, const QStringList& lines);
 void WriteContentBytes(const QString& path, const QByteArray& bytes);
 

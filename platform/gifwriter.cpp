@@ -1,6 +1,9 @@
 #include "platform/gifwriter.h"
 
+#include "platform/filemodes.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <gif_lib.h>
 
@@ -120,8 +123,9 @@ bool writeFrames(const QString& path, const QList<QImage>& images, int delay, QS
   }
   QFile::remove(path);
   if (!QFile::rename(temporary, path)) return fail(error, "cannot replace " + path);
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  QFile::setPermissions(path, NewFileMode(QFileInfo(path).absolutePath(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
 #include "platform/connectionname.h"
+#include "platform/filemodes.h"
 #include "progress/progresswriter.h"
 #include "progress/serverwriter.h"
 #include "progress/storestatements.h"
@@ -150,7 +151,10 @@ bool ProgressStore::openConnection(const QString& file, bool readOnly) {
   QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
   if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
   db.setConnectOptions(options);
+  const bool made = !QFileInfo::exists(file);
   if (!db.open()) return fail(db.lastError());
+  // The log and the shared-memory file take the store's mode from SQLite.
+  if (made) platform::SetNewFileMode(file);
   return true;
 }
 

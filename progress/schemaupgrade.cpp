@@ -1,6 +1,7 @@
 #include "progress/schemaupgrade.h"
 
 #include "learning/learningstore.h"
+#include "platform/filemodes.h"
 #include "progress/storedialect.h"
 #include "tickets/studycodes.h"
 
@@ -212,6 +213,7 @@ bool BackUpDatabase(const QSqlDatabase& db, const QString& target, QSqlError* er
     QFile::remove(partial);
     return false;
   }
+  platform::SetNewFileMode(target);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/contenterror.h"
 #include "platform/contenttext.h"
+#include "platform/filemodes.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -44,8 +45,11 @@ void WriteQuestionPage(const QString& path, const QByteArray& bytes) {
   temporary.close();
   std::error_code error;
   if (written) {
-    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // Readable by all, as the pages it replaces; writable for the group of
+    // a tree several accounts share.
+    temporary.setPermissions(platform::NewFileMode(
+        QFileInfo(path).absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther));
     std::filesystem::rename(std::filesystem::path(temporary.fileName().toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), error);
   }

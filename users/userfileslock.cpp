@@ -2,6 +2,7 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
+#include "platform/filemodes.h"
 #include "platform/platform.h"
 
 #include <QFile>
@@ -28,7 +29,13 @@ int openLockFile() {
   }
   const QByteArray name = QFile::encodeName(path);
   const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  int fd = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
+  int fd = ::open(name.constData(), O_RDWR | flags);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+    // Made here: the other accounts of a shared tree take it too.
+    if (fd >= 0) platform::SetNewFileMode(path);
+  }
+  if (fd < 0) fd = ::open(name.constData(), O_RDWR | flags);  // made meanwhile by another
   if (fd < 0) fd = ::open(name.constData(), O_RDONLY | flags);
   return fd;
 }

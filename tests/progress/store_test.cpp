@@ -1,6 +1,10 @@
 #include "tests/progress/storefixture.h"
+#include "tests/support/contentfixture.h"
+
+#include "platform/filemodes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -30,6 +34,30 @@ TEST(ProgressStore, AFreshFileGetsTheSchemaAndDurableSettings) {
   EXPECT_EQ(ScalarOf(store->database(), "PRAGMA user_version").toInt(), kSchemaVersion);
   EXPECT_EQ(ScalarOf(store->database(), "PRAGMA journal_mode").toString(), "wal");
   EXPECT_EQ(ScalarOf(store->database(), "PRAGMA synchronous").toInt(), 2);  // FULL
+}
+
+// In a folder several accounts share, the next account must write the store,
+// its log and its shared memory; in a learner's own folder they stay as the
+// umask makes them.
+TEST(ProgressStore, AFileMadeInAGroupWritableFolderIsGroupWritableWithItsLog) {
+  struct Case {
+    unsigned folder;
+    unsigned files;
+  };
+  const testing_support::Umask mask(022);
+  for (const Case c : {Case{0755, 0644}, Case{02775, 0664}}) {
+    StoreFile file;
+    ASSERT_EQ(platform::SetModeOf(QFileInfo(file.path()).absolutePath(), c.folder), QString());
+    auto store = file.open();
+    ASSERT_TRUE(store->canWrite()) << store->fault().toStdString();
+    const auto registration = store->registrationForLogIn(1, QStringLiteral("Ученик"), kMorning);
+    ASSERT_TRUE(registration);
+    ASSERT_TRUE(store->recordAnswer(registration->id, Answer(QStringLiteral("q1"), true)));
+    ASSERT_TRUE(store->flush());
+    for (const char* suffix : {"", "-wal", "-shm"})
+      EXPECT_EQ(platform::StatusOf(file.path() + suffix).mode, c.files)
+          << "progress.sqlite" << suffix << " in a folder " << std::oct << c.folder;
+  }
 }
 
 TEST_P(StoreOnBothDrivers, AnswersAndSetsSurviveARestart) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace testing_support {
 
@@ -122,5 +123,9 @@ void ClearSettings() {
   settings.sync();
   QFile::remove(settings.fileName());
 }
+
+Umask::Umask(unsigned mask) : saved_(::umask(static_cast<mode_t>(mask))) {}
+
+Umask::~Umask() { ::umask(static_cast<mode_t>(saved_)); }
 
 }  // namespace testing_support

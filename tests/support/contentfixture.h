@@ -69,4 +69,17 @@ class FileSizeLimit {
   void (*savedHandler_)(int) = nullptr;
 };
 
+// The process's umask while the guard lives, so that the modes of new files
+// do not depend on the shell the tests run from.
+class Umask {
+ public:
+  explicit Umask(unsigned mask);
+  ~Umask();
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  unsigned saved_ = 0;
+};
+
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 // the user files keeps their registrations apart, and a log-in keeps the
 // number it accepted whatever the other one stores meanwhile.
 
+#include "platform/filemodes.h"
 #include "progress/progresshub.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
@@ -69,6 +70,20 @@ TEST(SharedTree, TheLockIsTheTreesAndWaitsOnlyAsLongAsAsked) {
   tree.remove("Base/users.lock");
   EXPECT_TRUE(users::UserFilesLock::Take(0ms));
   QFile::setPermissions(tree.path("Base"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The lock file one account makes, every account of a shared tree takes.
+TEST(SharedTree, TheLockFileMadeInASharedBaseIsGroupWritable) {
+  const testing_support::Umask mask(022);
+  testing_support::ContentTree tree;
+  tree.writeUserFiles();
+  for (const unsigned base : {0755u, 02775u}) {
+    ASSERT_EQ(platform::SetModeOf(tree.path("Base"), base), QString());
+    tree.remove("Base/users.lock");
+    ASSERT_TRUE(users::UserFilesLock::Take(0ms));
+    EXPECT_EQ(platform::StatusOf(tree.path("Base/users.lock")).mode, base == 0755u ? 0644u : 0664u)
+        << std::oct << base;
+  }
 }
 
 // Learner A types his number; while he types his password another program

@@ -6,12 +6,14 @@
 //   zorban-content classroom init|check [--host H] [--port P] [--database D] [--user U]
 //                                       [--sslmode M] [DIR]
 //   zorban-content reset-instructor-password DIR
+//   zorban-content share DIR GROUP | share --check DIR
 
 #include "instructor/instructorsettings.h"
 #include "platform/contenterror.h"
 #include "tools/zorban-content/checker.h"
 #include "tools/zorban-content/classroomsetup.h"
 #include "tools/zorban-content/importer.h"
+#include "tools/zorban-content/sharetree.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,6 +42,7 @@ int usage() {
          "       zorban-content classroom init|check [--host H] [--port P] [--database D]\n"
          "                                           [--user U] [--sslmode M] [DIR]\n"
          "       zorban-content reset-instructor-password DIR\n"
+         "       zorban-content share DIR GROUP | share --check DIR\n"
          "\n"
          "check   prints every problem of the content tree DIR as path:line: message;\n"
          "        exit status 0 when the tree is sound, 1 otherwise.\n"
@@ -54,7 +57,10 @@ int usage() {
          "                 The server is the [Classroom] section of DIR/Base/settings.ini,\n"
          "                 the options override it; the password comes from ~/.pgpass.\n"
          "reset-instructor-password  forgets the instructor's password of the tree DIR\n"
-         "        (it needs write access to DIR); the next report asks for a new one.\n";
+         "        (it needs write access to DIR); the next report asks for a new one.\n"
+         "share   lets every account of GROUP study on the tree DIR: the group owns it,\n"
+         "        may write every file and folder, folders are setgid; --check only says\n"
+         "        what is not so. Exit status 0 when all is so, 1 otherwise.\n";
   err().flush();
   return 2;
 }
@@ -145,6 +151,16 @@ int runResetInstructorPassword(const QStringList& args) {
   }
 }
 
+int runShare(const QStringList& args) {
+  const bool check = args.size() == 2 && args.first() == QLatin1String("--check");
+  if (args.size() != 2 || (!check && args.first().startsWith(QLatin1String("--")))) return usage();
+  const content_tool::ShareReport report =
+      check ? content_tool::CheckSharedTree(args[1]) : content_tool::ShareTree(args[0], args[1]);
+  for (const QString& line : report.lines) out() << line << '\n';
+  out().flush();
+  return report.ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +181,6 @@ int main(int argc, char** argv) {
   if (command == QLatin1String("classroom")) return runClassroom(args);
   if (command == QLatin1String("reset-instructor-password"))
     return runResetInstructorPassword(args);
+  if (command == QLatin1String("share")) return runShare(args);
   return usage();
 }

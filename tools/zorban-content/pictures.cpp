@@ -1,5 +1,6 @@
 #include "tools/zorban-content/pictures.h"
 
+#include "platform/filemodes.h"
 #include "platform/gifwriter.h"
 #include "tickets/datasetpictures.h"
 
@@ -214,8 +215,10 @@ bool keepShowable(PictureJob& job, tickets::ShowablePictures& showable) {
 void makeReadableByAll(const QString& file) {
   // Readable by every learner of the installation, as the other files of
   // the tree.
-  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  QFile::setPermissions(file,
+                        platform::NewFileMode(QFileInfo(file).absolutePath(),
+                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
 }
 
 }  // namespace
