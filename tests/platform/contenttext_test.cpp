@@ -62,7 +62,9 @@ TEST(ContentTextTest, Windows1251TableAgreesWithTheSystemConverter) {
     bool ok = false;
     const QByteArray got = platform::EncodeCp1251(QStringView(&character, 1), &ok);
     ASSERT_EQ(ok, !encoder.hasError()) << int(c);
-    if (ok) ASSERT_EQ(got, expected) << int(c);
+    if (ok) {
+      ASSERT_EQ(got, expected) << int(c);
+    }
   }
   // Past the plane, and a half of a pair alone: one "?" a character.
   bool ok = true;
