@@ -6,12 +6,14 @@
 //   zorban-content classroom init|check [--host H] [--port P] [--database D] [--user U]
 //                                       [--sslmode M] [DIR]
 //   zorban-content reset-instructor-password DIR
+//   zorban-content set-instructor-password
 
 #include "instructor/instructorsettings.h"
 #include "platform/contenterror.h"
 #include "tools/zorban-content/checker.h"
 #include "tools/zorban-content/classroomsetup.h"
 #include "tools/zorban-content/importer.h"
+#include "tools/zorban-content/instructorsecret.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,6 +42,7 @@ int usage() {
          "       zorban-content classroom init|check [--host H] [--port P] [--database D]\n"
          "                                           [--user U] [--sslmode M] [DIR]\n"
          "       zorban-content reset-instructor-password DIR\n"
+         "       zorban-content set-instructor-password\n"
          "\n"
          "check   prints every problem of the content tree DIR as path:line: message;\n"
          "        exit status 0 when the tree is sound, 1 otherwise.\n"
@@ -54,7 +57,12 @@ int usage() {
          "                 The server is the [Classroom] section of DIR/Base/settings.ini,\n"
          "                 the options override it; the password comes from ~/.pgpass.\n"
          "reset-instructor-password  forgets the instructor's password of the tree DIR\n"
-         "        (it needs write access to DIR); the next report asks for a new one.\n";
+         "        (it needs write access to DIR); the next report asks for a new one.\n"
+         "        Refused once the system keeps the password (set-instructor-password).\n"
+         "set-instructor-password  sets or resets the instructor's password outside\n"
+         "        every tree, where only an administrator may change it (run as root:\n"
+         "        /etc/zorban/instructor); it is asked twice, never given as an argument.\n"
+         "        From then on the trees' passwords are not used.\n";
   err().flush();
   return 2;
 }
@@ -165,5 +173,7 @@ int main(int argc, char** argv) {
   if (command == QLatin1String("classroom")) return runClassroom(args);
   if (command == QLatin1String("reset-instructor-password"))
     return runResetInstructorPassword(args);
+  if (command == QLatin1String("set-instructor-password"))
+    return content_tool::SetInstructorPassword(args, out(), err());
   return usage();
 }
