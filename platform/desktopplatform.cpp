@@ -23,6 +23,8 @@
 #else
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace platform {
@@ -153,6 +155,19 @@ bool DesktopPlatform::runsAsAdministrator() {
 
 namespace {
 
+#ifndef Q_OS_WIN
+// The terminal as it was, for a Ctrl+C that ends the program mid-line: the
+// shell must not be left without its echo.
+termios gTerminalMode{};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RestoreTerminalAndEnd(int signal) {
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gTerminalMode);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+#endif
+
 // The terminal's echo off for as long as the guard lives; nothing on a
 // standard input that is no terminal.
 class EchoOff {
@@ -165,6 +180,12 @@ class EchoOff {
 #else
     terminal_ = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &mode_) == 0;
     if (terminal_) {
+      gTerminalMode = mode_;
+      struct sigaction restore {};
+      restore.sa_handler = RestoreTerminalAndEnd;
+      sigemptyset(&restore.sa_mask);
+      for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &restore, &previous_[i]);
       termios quiet = mode_;
       quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       quiet.c_lflag |= ECHONL;  // the Enter still ends the line on screen
@@ -179,6 +200,8 @@ class EchoOff {
     std::fputs("\n", stderr);
 #else
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &mode_);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+      ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
 #endif
   }
   EchoOff(const EchoOff&) = delete;
@@ -193,6 +216,7 @@ class EchoOff {
   DWORD mode_ = 0;
 #else
   termios mode_{};
+  struct sigaction previous_[std::size(kEndingSignals)]{};
 #endif
 };
 
