@@ -65,7 +65,22 @@ void WriteSystemFile(const QString& path, const QByteArray& bytes) {
 
 namespace {
 
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// In Russian for the usual causes; the system's own words for the rest.
+QString Reason(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("нет прав");
+    case ENOTDIR:
+      return QStringLiteral("на пути к нему файл, а не папка");
+    case EROFS:
+      return QStringLiteral("диск только для чтения");
+    case ENOSPC:
+      return QStringLiteral("диск заполнен");
+    default:
+      return QString::fromLocal8Bit(std::strerror(error));
+  }
+}
 
 class Descriptor {
  public:
