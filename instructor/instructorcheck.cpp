@@ -2,8 +2,10 @@
 
 #include "instructor/instructorsettings.h"
 #include "instructor/passwordhash.h"
+#include "instructor/systemsecret.h"
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
+#include "platform/platform.h"
 
 #include <QDir>
 
@@ -11,15 +13,34 @@ namespace instructor {
 
 InstructorCheck::InstructorCheck() = default;
 
-InstructorCheck::InstructorCheck(QString settingsPath) : settingsPath_(std::move(settingsPath)) {}
+InstructorCheck::InstructorCheck(QString settingsPath, QString systemFile)
+    : settingsPath_(std::move(settingsPath)), systemFile_(std::move(systemFile)) {}
 
 QString InstructorCheck::settingsPath() const {
   return settingsPath_.isEmpty() ? platform::ContentPath("\\" + kSettingsFile) : settingsPath_;
 }
 
-bool InstructorCheck::passwordSet() const { return !ReadPasswordHash(settingsPath()).isEmpty(); }
+QString InstructorCheck::systemFile() const {
+  return systemFile_ ? *systemFile_ : platform::current().instructorSecretFile();
+}
+
+InstructorCheck::Keeper InstructorCheck::keeper() const {
+  return ReadSystemSecret(systemFile()) ? Keeper::System : Keeper::Tree;
+}
+
+QString InstructorCheck::storedHash() const {
+  if (const std::optional<QString> system = ReadSystemSecret(systemFile())) return *system;
+  return ReadPasswordHash(settingsPath());
+}
+
+bool InstructorCheck::passwordSet() const { return !storedHash().isEmpty(); }
 
 InstructorCheck::Outcome InstructorCheck::setPassword(const QString& first, const QString& second) {
+  if (keeper() == Keeper::System)
+    throw platform::ContentError(
+        QStringLiteral("%1: пароль преподавателя задан администратором компьютера, в дереве он "
+                       "не задается")
+            .arg(QDir::toNativeSeparators(systemFile())));
   if (PasswordLength(first) < kMinimumPasswordLength) return Outcome::TooShort;
   if (first != second) return Outcome::Mismatch;
   const QString hash = HashPassword(first);
@@ -34,10 +55,11 @@ InstructorCheck::Outcome InstructorCheck::setPassword(const QString& first, cons
 }
 
 InstructorCheck::Outcome InstructorCheck::tryPassword(const QString& typed, const QDateTime& now) {
+  const QString hash = storedHash();
   const QString path = settingsPath();
   loadThrottle(path);
   if (throttle_.secondsToWait(now) > 0) return Outcome::MustWait;
-  if (!PasswordMatches(typed, ReadPasswordHash(path))) {
+  if (!PasswordMatches(typed, hash)) {
     throttle_.wrong(now);
     keepThrottle(path);
     return Outcome::Wrong;
@@ -50,7 +72,13 @@ InstructorCheck::Outcome InstructorCheck::tryPassword(const QString& typed, cons
 }
 
 void InstructorCheck::loadThrottle(const QString& path) {
-  if (!throttleOnlyHere_) throttle_ = ReadThrottle(path);
+  if (throttleOnlyHere_) return;
+  try {
+    throttle_ = ReadThrottle(path);
+  } catch (const platform::ContentError&) {
+    // A tree's settings spoilt under the system's password: counted here.
+    throttleOnlyHere_ = true;
+  }
 }
 
 void InstructorCheck::keepThrottle(const QString& path) {

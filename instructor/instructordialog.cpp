@@ -2,9 +2,12 @@
 
 #include "accessibility/fieldnames.h"
 #include "instructor/passwordhash.h"
+#include "instructor/systemsecret.h"
+#include "platform/contenterror.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,7 +107,48 @@ void TInstructorPasswordDlg::refuse(const QString& text) {
 
 bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {
   if (check.admitted()) return true;
+  try {
+    check.keeper();
+  } catch (const platform::ContentError& error) {
+    // Never the tree's password nor a new one in its place: that is the
+    // door the system file closes.
+    platform::current().messageBox(
+        owner, kAskInstructorTitle,
+        error.message() + QStringLiteral("\n\nОтчет по ученикам не откроется, пока администратор "
+                                         "компьютера не задаст пароль преподавателя заново "
+                                         "командой\n%1")
+                              .arg(instructor::kSetSecretCommand),
+        platform::Buttons::Ok);
+    return false;
+  }
   TInstructorPasswordDlg dialog(check, owner);
   platform::current().showModal(dialog);
   return check.admitted();
+}
+
+QString TreeKeepsPasswordText(const instructor::InstructorCheck& check) {
+  QString text =
+      QStringLiteral(
+          "Пароль преподавателя хранится в дереве содержимого, в файле %1. Любой, "
+          "кто может изменять файлы этого дерева, может сбросить пароль и открыть "
+          "отчет.\n\nЧтобы пароль нельзя было сбросить через дерево, администратор "
+          "компьютера задает его командой\n%2")
+          .arg(QDir::toNativeSeparators(check.settingsPath()), instructor::kSetSecretCommand);
+  const QString system = check.systemFile();
+  if (!system.isEmpty())
+    text += QStringLiteral("\nТогда пароль хранится в %1, а пароль в дереве не используется.")
+                .arg(QDir::toNativeSeparators(system));
+  return text;
+}
+
+bool TellWhereThePasswordIsKept(const instructor::InstructorCheck& check, QWidget* owner,
+                                const QString& caption) {
+  try {
+    if (check.keeper() != instructor::InstructorCheck::Keeper::Tree) return false;
+  } catch (const platform::ContentError&) {
+    return false;  // the system's file is there; the next opening says what is wrong
+  }
+  platform::current().messageBox(owner, caption, TreeKeepsPasswordText(check),
+                                 platform::Buttons::Ok);
+  return true;
 }

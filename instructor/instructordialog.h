@@ -1,9 +1,9 @@
 #pragma once
 // The instructor's password, asked before the report: "Задайте пароль
-// преподавателя" the first time (the password typed twice), "Пароль
-// преподавателя" afterwards. The dialog only shows what InstructorCheck
-// decides; it stays open after a refused entry, so the wait after wrong
-// entries is met inside it.
+// преподавателя" the first time (the password typed twice) while the tree
+// keeps it, "Пароль преподавателя" afterwards and always when the system
+// does. The dialog only shows what InstructorCheck decides; it stays open
+// after a refused entry, so the wait after wrong entries is met inside it.
 
 #include "instructor/instructorcheck.h"
 
@@ -38,6 +38,15 @@ class TInstructorPasswordDlg : public QDialog {
 };
 
 // Lets the instructor in for the rest of the session: at once when he was
-// let in already, else through the dialog (via the platform). True when he
-// is in.
+// let in already, else through the dialog (via the platform). A system file
+// that cannot be used is said in a box and lets nobody in. True when he is
+// in.
 bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner = nullptr);
+
+// The box that says where a password kept by the tree is, that whoever may
+// write the tree can reset it, and the command that puts it out of reach.
+QString TreeKeepsPasswordText(const instructor::InstructorCheck& check);
+// Shows that box over `owner` while the tree keeps the password; nothing
+// when the system keeps it. True when it was shown.
+bool TellWhereThePasswordIsKept(const instructor::InstructorCheck& check, QWidget* owner,
+                                const QString& caption);

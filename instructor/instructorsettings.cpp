@@ -1,9 +1,11 @@
 #include "instructor/instructorsettings.h"
 
+#include "instructor/systemsecret.h"
 #include "platform/contenterror.h"
 #include "platform/contentlocation.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
+#include "platform/platform.h"
 
 #include <QDir>
 
@@ -129,6 +131,18 @@ void WriteThrottle(const QString& path, const AttemptThrottle& throttle) {
 }
 
 QString ResetInstructorPassword(const QString& root) {
+  const QString system = platform::current().instructorSecretFile();
+  bool keptBySystem = false;
+  try {
+    keptBySystem = ReadSystemSecret(system).has_value();
+  } catch (const platform::ContentError&) {
+    keptBySystem = true;  // spoilt, but there: the tree's is still not used
+  }
+  if (keptBySystem)
+    throw platform::ContentError(
+        QStringLiteral("пароль преподавателя хранится в %1, пароль дерева не используется, "
+                       "сброс ничего не изменит. Новый пароль задается командой %2")
+            .arg(QDir::toNativeSeparators(system), kSetSecretCommand));
   if (!platform::IsContentTree(root))
     throw platform::ContentError(
         QStringLiteral("%1: не дерево содержимого (нет папок Base и FILE)").arg(root));

@@ -39,9 +39,9 @@ void WriteThrottle(const QString& path, const AttemptThrottle& throttle);
 
 // Forgets the instructor's password of the content tree `root` (a folder
 // with Base and FILE), and the wrong entries, so the next report asks for
-// a new one. Returns the
-// settings file changed; throws ContentError naming what is wrong (no
-// content tree, a file that cannot be written).
+// a new one. Returns the settings file changed; throws ContentError naming
+// what is wrong (no content tree, a file that cannot be written), and,
+// changing nothing, when the platform's system file keeps the password.
 QString ResetInstructorPassword(const QString& root);
 
 }  // namespace instructor

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRegularExpression>
 
 namespace instructor {
 
@@ -64,6 +65,12 @@ QString HashPassword(const QString& password) {
                   kOpsLimit, kMemLimit) != 0)
     return {};
   return QString::fromLatin1(hashed);
+}
+
+bool IsPasswordHash(const QString& hash) {
+  static const QRegularExpression form(QStringLiteral(
+      R"(^\$argon2id\$v=19\$m=[0-9]{1,10},t=[0-9]{1,10},p=[0-9]{1,3}\$[A-Za-z0-9+/]{16,}\$[A-Za-z0-9+/]{16,}\z)"));
+  return hash.size() < crypto_pwhash_STRBYTES && form.match(hash).hasMatch();
 }
 
 bool PasswordMatches(const QString& password, const QString& hash) {

@@ -18,6 +18,9 @@ int PasswordLength(const QString& password);
 // derivation needs is not available.
 QString HashPassword(const QString& password);
 
+// True when `hash` has the form HashPassword gives: one line, nothing more.
+bool IsPasswordHash(const QString& hash);
+
 // True when `password` gives `hash`; false for an empty or damaged hash.
 bool PasswordMatches(const QString& password, const QString& hash);
 

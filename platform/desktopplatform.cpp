@@ -4,13 +4,28 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace platform {
 
@@ -105,6 +120,119 @@ QPoint DesktopPlatform::cursorPos() { return QCursor::pos(); }
 
 QWidget* DesktopPlatform::widgetAt(const QPoint& globalPos) {
   return QApplication::widgetAt(globalPos);
+}
+
+QString DesktopPlatform::instructorSecretFile() {
+#ifdef Q_OS_WIN
+  // %ProgramData% as Windows knows it, not as the environment says: an
+  // account may set its own variables.
+  const QStringList shared =
+      QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+  QString programData = shared.size() > 1 ? shared[1] : QString();
+  if (programData.isEmpty()) programData = qEnvironmentVariable("ProgramData");
+  if (programData.isEmpty()) return {};
+  return QDir::fromNativeSeparators(programData) + QStringLiteral("/Zorban/instructor");
+#else
+  return QStringLiteral("/etc/zorban/instructor");
+#endif
+}
+
+bool DesktopPlatform::runsAsAdministrator() {
+#ifdef Q_OS_WIN
+  SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+  PSID administrators = nullptr;
+  if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS,
+                                0, 0, 0, 0, 0, 0, &administrators))
+    return false;
+  BOOL member = FALSE;
+  if (!CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
+  FreeSid(administrators);
+  return member != FALSE;
+#else
+  return ::geteuid() == 0;
+#endif
+}
+
+namespace {
+
+#ifndef Q_OS_WIN
+// The terminal as it was, for a Ctrl+C that ends the program mid-line: the
+// shell must not be left without its echo.
+termios gTerminalMode{};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RestoreTerminalAndEnd(int signal) {
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gTerminalMode);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+#endif
+
+// The terminal's echo off for as long as the guard lives; nothing on a
+// standard input that is no terminal.
+class EchoOff {
+ public:
+  EchoOff() {
+#ifdef Q_OS_WIN
+    input_ = GetStdHandle(STD_INPUT_HANDLE);
+    terminal_ = GetConsoleMode(input_, &mode_) != 0;
+    if (terminal_) SetConsoleMode(input_, mode_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+#else
+    terminal_ = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &mode_) == 0;
+    if (terminal_) {
+      gTerminalMode = mode_;
+      struct sigaction restore {};
+      restore.sa_handler = RestoreTerminalAndEnd;
+      sigemptyset(&restore.sa_mask);
+      for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &restore, &previous_[i]);
+      termios quiet = mode_;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      quiet.c_lflag |= ECHONL;  // the Enter still ends the line on screen
+      ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+#endif
+  }
+  ~EchoOff() {
+    if (!terminal_) return;
+#ifdef Q_OS_WIN
+    SetConsoleMode(input_, mode_);
+    std::fputs("\n", stderr);
+#else
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &mode_);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+      ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+#endif
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+
+  bool terminal() const { return terminal_; }
+
+ private:
+  bool terminal_ = false;
+#ifdef Q_OS_WIN
+  HANDLE input_ = nullptr;
+  DWORD mode_ = 0;
+#else
+  termios mode_{};
+  struct sigaction previous_[std::size(kEndingSignals)]{};
+#endif
+};
+
+}  // namespace
+
+std::optional<QString> DesktopPlatform::readHiddenLine(const QString& prompt) {
+  const EchoOff quiet;
+  // A prompt only for a person at the terminal; fed lines need none.
+  if (quiet.terminal()) {
+    std::fputs(prompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+  }
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 }  // namespace platform

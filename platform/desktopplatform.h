@@ -26,6 +26,9 @@ class DesktopPlatform : public Platform {
   QString programDir() override;
   QPoint cursorPos() override;
   QWidget* widgetAt(const QPoint& globalPos) override;
+  QString instructorSecretFile() override;
+  bool runsAsAdministrator() override;
+  std::optional<QString> readHiddenLine(const QString& prompt) override;
 
  private:
   QString contentRoot_;

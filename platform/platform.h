@@ -1,7 +1,8 @@
 #pragma once
 // Our layer in place of the operating-system services the program needs:
-// message boxes, modal dialogs, screen, sound, display modes, clock, pointer
-// and the colour chooser. The desktop build talks to Qt; tests install a
+// message boxes, modal dialogs, screen, sound, display modes, clock, pointer,
+// the colour chooser, and the administrator's side of the system (the
+// instructor's secret, the terminal of a command). The desktop build talks to Qt; tests install a
 // scripted implementation, so no test ever blocks on a box or the clock.
 
 #include <QColor>
@@ -64,6 +65,16 @@ class Platform {
 
   virtual QPoint cursorPos() = 0;
   virtual QWidget* widgetAt(const QPoint& globalPos) = 0;
+
+  // The file of the instructor's secret, outside any content tree, which
+  // only the computer's administrator may write; empty when there is none.
+  virtual QString instructorSecretFile() = 0;
+  // True when running as root (an administrator on Windows).
+  virtual bool runsAsAdministrator() = 0;
+  // One line typed on the terminal with the echo off, after `prompt`; the
+  // next line of the standard input, unprompted, when that is no terminal.
+  // nullopt at the end of the input.
+  virtual std::optional<QString> readHiddenLine(const QString& prompt) = 0;
 };
 
 // The platform in use; the desktop one unless another was installed.

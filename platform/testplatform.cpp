@@ -59,6 +59,14 @@ bool TestPlatform::applyDisplayModeTemporarily(const DisplayMode& mode) {
 
 QWidget* TestPlatform::widgetAt(const QPoint&) { return widgetUnderCursor; }
 
+std::optional<QString> TestPlatform::readHiddenLine(const QString& prompt) {
+  prompts << prompt;
+  if (typedLines.empty()) return std::nullopt;
+  QString line = std::move(typedLines.front());
+  typedLines.pop_front();
+  return line;
+}
+
 QStringList TestPlatform::boxTexts() const {
   QStringList texts;
   for (const auto& box : boxes) texts << box.text;

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -41,6 +42,9 @@ class TestPlatform : public Platform {
   QString programDir() override { return contentRoot; }
   QPoint cursorPos() override { return cursor; }
   QWidget* widgetAt(const QPoint& globalPos) override;
+  QString instructorSecretFile() override { return instructorSecret; }
+  bool runsAsAdministrator() override { return administrator; }
+  std::optional<QString> readHiddenLine(const QString& prompt) override;
 
   // Boxes shown so far, oldest first.
   std::vector<RecordedBox> boxes;
@@ -66,6 +70,13 @@ class TestPlatform : public Platform {
   QPoint cursor;
   QString contentRoot;
   QWidget* widgetUnderCursor = nullptr;
+  // Empty: this system keeps no instructor's secret (never the real one).
+  QString instructorSecret;
+  bool administrator = false;
+  // The lines a command reads from the terminal, in order; the prompts it
+  // showed.
+  std::deque<QString> typedLines;
+  QStringList prompts;
 
   // The texts of the recorded boxes, for compact assertions.
   QStringList boxTexts() const;

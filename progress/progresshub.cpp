@@ -293,5 +293,9 @@ TReportWindow* ProgressHub::openReport() {
     openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
   });
   show(report_);
+  // Once a run: the instructor learns the password's weakness without being
+  // told again at every session.
+  if (!toldWhereThePasswordIs_)
+    toldWhereThePasswordIs_ = TellWhereThePasswordIsKept(instructor_, report_, kReportTitle);
   return report_;
 }

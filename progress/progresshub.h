@@ -126,6 +126,8 @@ class ProgressHub : public TicketEventSink {
   // The report and other learners' statistics wait for it; it outlives
   // sessions, so the wait after wrong entries does too.
   instructor::InstructorCheck instructor_;
+  // The report said where a password kept by the tree is.
+  bool toldWhereThePasswordIs_ = false;
   std::optional<std::vector<progress::TicketState>> ticketStates_;
   // The windows of the session, each view once.
   QPointer<TStatisticsWindow> myStatistics_;

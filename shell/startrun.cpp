@@ -98,6 +98,8 @@ class UnattendedPlatform : public platform::DesktopPlatform {
     dialog.reject();
     return dialog.result();
   }
+  // The run sets the tree's password itself, whatever this computer keeps.
+  QString instructorSecretFile() override { return {}; }
 
  private:
   bool FNumberTyped = false;

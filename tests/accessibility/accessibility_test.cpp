@@ -233,9 +233,11 @@ TEST_P(AccessibilityTreeTest, EveryButtonPictureButtonAndEntryFieldHasAName) {
   windows.tree.platform().clearBoxes();
   const QStringList unnamed = GetParam().walk(windows);
   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
-  // The window really opened: no box stood in its way.
-  EXPECT_TRUE(windows.tree.platform().boxes.empty())
-      << windows.tree.platform().boxTexts().join('\n').toStdString();
+  // The window really opened: no box stood in its way. The report's word
+  // that the tree keeps the instructor's password comes once it is open.
+  QStringList boxes = windows.tree.platform().boxTexts();
+  boxes.removeAll(TreeKeepsPasswordText(windows.hub->Progress->instructorCheck()));
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AccessibilityTreeTest, ::testing::ValuesIn(kWindows),

@@ -7,12 +7,14 @@
 //                                       [--sslmode M] [DIR]
 //   zorban-content reset-instructor-password DIR
 //   zorban-content share DIR GROUP | share --check DIR
+//   zorban-content set-instructor-password
 
 #include "instructor/instructorsettings.h"
 #include "platform/contenterror.h"
 #include "tools/zorban-content/checker.h"
 #include "tools/zorban-content/classroomsetup.h"
 #include "tools/zorban-content/importer.h"
+#include "tools/zorban-content/instructorsecret.h"
 #include "tools/zorban-content/sharetree.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,7 @@ int usage() {
          "                                           [--user U] [--sslmode M] [DIR]\n"
          "       zorban-content reset-instructor-password DIR\n"
          "       zorban-content share DIR GROUP | share --check DIR\n"
+         "       zorban-content set-instructor-password\n"
          "\n"
          "check   prints every problem of the content tree DIR as path:line: message;\n"
          "        exit status 0 when the tree is sound, 1 otherwise.\n"
@@ -58,6 +61,11 @@ int usage() {
          "                 the options override it; the password comes from ~/.pgpass.\n"
          "reset-instructor-password  forgets the instructor's password of the tree DIR\n"
          "        (it needs write access to DIR); the next report asks for a new one.\n"
+         "        Refused once the system keeps the password (set-instructor-password).\n"
+         "set-instructor-password  sets or resets the instructor's password outside\n"
+         "        every tree, where only an administrator may change it (run as root:\n"
+         "        /etc/zorban/instructor); it is asked twice, never given as an argument.\n"
+         "        From then on the trees' passwords are not used.\n"
          "share   lets every account of GROUP study on the tree DIR: the group owns it,\n"
          "        may write every file and folder, folders are setgid; --check only says\n"
          "        what is not so. Exit status 0 when all is so, 1 otherwise.\n";
@@ -182,5 +190,7 @@ int main(int argc, char** argv) {
   if (command == QLatin1String("reset-instructor-password"))
     return runResetInstructorPassword(args);
   if (command == QLatin1String("share")) return runShare(args);
+  if (command == QLatin1String("set-instructor-password"))
+    return content_tool::SetInstructorPassword(args, out(), err());
   return usage();
 }
