@@ -20,12 +20,14 @@ namespace classroom {
 inline constexpr int kConnectTimeoutSeconds = 3;
 
 // Adds the QPSQL connection `name` for the server and opens it; false, with
-// the reason in `error`, when the server cannot be reached or refuses.
+// the reason in `error`, when the server cannot be reached or refuses, or
+// when the settings are refused (nothing is sent then).
 bool OpenServerConnection(const ServerSettings& settings, const QString& name,
                           QSqlError* error = nullptr);
 
 // The keywords and values libpq is given for the server, as the Qt
-// connection gives them (for a connection of libpq's own).
+// connection gives them (for a connection of libpq's own); check the
+// settings' refusal first.
 std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(const ServerSettings& settings);
 
 // True when `error` (from `db`) means the connection itself is lost.

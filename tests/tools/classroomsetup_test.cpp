@@ -27,6 +27,9 @@ TEST(ClassroomSetup, TheServerComesFromTheTreeWithTheOptionsOverIt) {
       {{}, ""},
       {{QStringLiteral("--host")}, ""},
       {{QStringLiteral("--colour"), QStringLiteral("red"), tree.root()}, ""},
+      {{QStringLiteral("--sslmode"), QStringLiteral("disable hostaddr=127.0.0.2"), tree.root()},
+       ""},
+      {{QStringLiteral("--user"), QStringLiteral("u'"), tree.root()}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

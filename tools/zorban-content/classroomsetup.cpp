@@ -109,9 +109,12 @@ classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString
     *error = QStringLiteral("one content tree at most");
     return {};
   }
-  if (!positional.isEmpty())
-    server = classroom::ReadServerSettings(
-        QDir(positional.first()).filePath(QStringLiteral("Base/settings.ini")));
+  QString source = QStringLiteral("options");
+  if (!positional.isEmpty()) {
+    source = QDir(positional.first()).filePath(QStringLiteral("Base/settings.ini"));
+    server = classroom::ReadServerSettings(source);
+    if (!overrides.empty()) source += QStringLiteral(" + options");
+  }
   for (const Override& o : overrides) {
     const QLatin1String option(o.option);
     if (option == QLatin1String("host")) server.host = o.value;
@@ -120,7 +123,10 @@ classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString
     if (option == QLatin1String("user")) server.user = o.value;
     if (option == QLatin1String("sslmode")) server.sslMode = o.value;
   }
-  if (!server.configured())
+  server.refusal = classroom::SettingsRefusal(server, source);
+  if (!server.refusal.isEmpty())
+    *error = server.refusal;
+  else if (!server.configured())
     *error = QStringLiteral(
         "no server: give --host or a content tree "
         "whose Base/settings.ini has [Classroom]");
