@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
+
+#include <optional>
 
 namespace content_tool {
 
@@ -19,8 +22,26 @@ struct ClassroomReport {
 // An empty host when the arguments are not understood.
 classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString* error);
 
-// Creates the store's schema on the server, or upgrades it.
-ClassroomReport InitClassroom(const classroom::ServerSettings& server);
+// The roles "classroom init" gives the PCs and the instructor.
+inline const char* const kLearnerRole = "zorban_learner";
+inline const char* const kInstructorRole = "zorban_instructor";
+
+// Creates the store's schema on the server, or upgrades it, as the schema's
+// owner; then the two roles (each made once in the cluster) and their
+// rights in this database: zorban_learner reads the store and adds rows
+// through the owner's functions only; zorban_instructor reads. The
+// instructor's role gets `instructorPassword` (as a SCRAM verifier, so the
+// text never reaches the server) unless it is nullopt (the one it has is
+// kept).
+ClassroomReport InitClassroom(const classroom::ServerSettings& server,
+                              const std::optional<QString>& instructorPassword = std::nullopt);
+
+// The instructor's new password, read twice from `in` (a line each) after
+// `prompt`s; nullopt with `error` set when it is empty or the two differ.
+std::optional<QString> ReadNewPassword(QTextStream& in, QTextStream& prompt, QString* error);
+
+// The SCRAM-SHA-256 verifier PostgreSQL keeps for `password` with `salt`.
+QString ScramVerifier(const QString& password, const QByteArray& salt, int iterations = 4096);
 // Connects as a PC would and reports the connection, the encryption, the
 // schema and what the store holds; changes nothing.
 ClassroomReport CheckClassroom(const classroom::ServerSettings& server);
