@@ -92,7 +92,8 @@ std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(
   return parameters;
 }
 
-bool OpenServerConnection(const ServerSettings& settings, const QString& name, QSqlError* error) {
+bool OpenServerConnection(const ServerSettings& settings, const QString& name, QSqlError* error,
+                          const QString& password) {
   QSqlDatabase db = QSqlDatabase::contains(name)
                         ? QSqlDatabase::database(name, false)
                         : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -112,6 +113,7 @@ bool OpenServerConnection(const ServerSettings& settings, const QString& name, Q
   db.setPort(settings.port);
   db.setDatabaseName(settings.database);
   db.setUserName(settings.user);
+  db.setPassword(password);
   db.setConnectOptions(ConnectOptions(settings));
   if (db.open()) return true;
   if (error) *error = db.lastError();

@@ -2,6 +2,7 @@
 
 #include "accessibility/fieldnames.h"
 #include "instructor/passwordhash.h"
+#include "instructor/serverinstructor.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 
@@ -29,7 +30,15 @@ QString WaitText(int seconds) {
 }  // namespace
 
 TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& check, QWidget* parent)
-    : QDialog(parent), check_(check), setting_(!check.passwordSet()) {
+    : TInstructorPasswordDlg(check, classroom::ContentTreeServerSettings(), parent) {}
+
+TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& check,
+                                               const classroom::ServerSettings& server,
+                                               QWidget* parent)
+    : QDialog(parent),
+      check_(check),
+      setting_(!server.configured() && !check.passwordSet()),
+      server_(server) {
   setWindowTitle(setting_ ? kSetInstructorTitle : kAskInstructorTitle);
   auto* column = new QVBoxLayout(this);
   auto* note = new QLabel(
@@ -65,10 +74,21 @@ TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& chec
   connect(OKBtn, &QPushButton::clicked, this,
           platform::Guard(this, &TInstructorPasswordDlg::OKBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  if (server_.configured()) {
+    note->setText(
+        QStringLiteral("Отчет по ученикам открывается по паролю преподавателя; его "
+                       "проверяет сервер класса."));
+    serverCheck_ = new instructor::ServerInstructorCheck(this);
+    connect(serverCheck_, &instructor::ServerInstructorCheck::answered, this,
+            [this](instructor::ServerVerdict verdict, const QString& reason) {
+              platform::RunGuarded([&] { serverAnswered(verdict, reason); });
+            });
+  }
   Password->setFocus();
 }
 
 void TInstructorPasswordDlg::OKBtnClick() {
+  if (serverCheck_) return askServer();
   if (setting_) {
     switch (check_.setPassword(Password->text(), Repeat->text())) {
       case Outcome::TooShort:
@@ -100,6 +120,33 @@ void TInstructorPasswordDlg::refuse(const QString& text) {
   Password->clear();
   if (Repeat) Repeat->clear();
   Password->setFocus();
+}
+
+void TInstructorPasswordDlg::askServer() {
+  if (serverCheck_->running()) return;
+  const QDateTime now = platform::current().localTime();
+  if (const int wait = check_.secondsToWait(now); wait > 0) return refuse(WaitText(wait));
+  OKBtn->setEnabled(false);
+  serverCheck_->start(server_, Password->text());
+}
+
+void TInstructorPasswordDlg::serverAnswered(instructor::ServerVerdict verdict,
+                                            const QString& reason) {
+  OKBtn->setEnabled(true);
+  if (verdict == instructor::ServerVerdict::Unreachable)
+    return refuse(QStringLiteral("Пароль преподавателя не проверен: %1.").arg(reason));
+  const QDateTime now = platform::current().localTime();
+  switch (check_.recordVerdict(verdict == instructor::ServerVerdict::Admitted, now)) {
+    case Outcome::MustWait:
+      return refuse(WaitText(check_.secondsToWait(now)));
+    case Outcome::Wrong: {
+      const int wait = check_.secondsToWait(now);
+      return refuse(wait > 0 ? WaitText(wait) : QStringLiteral("Неверный пароль преподавателя."));
+    }
+    default:
+      break;
+  }
+  if (check_.admitted()) accept();
 }
 
 bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {

@@ -5,10 +5,15 @@
 
 #include "classroom/serverconnection.h"
 #include "classroom/storewrites.h"
+#include "instructor/instructordialog.h"
 #include "learning/learningstore.h"
 #include "tests/progress/storefixture.h"
+#include "tests/support/contentfixture.h"
 #include "tools/zorban-content/classroomsetup.h"
 
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -216,6 +221,62 @@ TEST(ClassroomLearnerRole, TheInstructorsRoleOpensWithItsPasswordOnlyAndOnlyRead
   EXPECT_EQ(opens(kInstructorPassword, QStringLiteral("DELETE FROM answers")), "42501");
   EXPECT_EQ(opens(kInstructorPassword, QStringLiteral("SELECT zorban_add_learner(5, 'x', 0)")),
             "42501");
+}
+
+// Waits for the server's answer to the dialog: an event, never a time.
+void AwaitAnswer(TInstructorPasswordDlg& dialog) {
+  while (!dialog.OKBtn->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+TEST(ClassroomLearnerRole, TheReportsDialogLetsTheInstructorInOnTheServersWordOnly) {
+  PreparedServer server;
+  if (!server.database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  ASSERT_TRUE(server.ready);
+  testing_support::ContentTree tree;
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  testing_support::ClassroomSection(server.as(classroom::kLearnerRole)));
+  instructor::InstructorCheck check(tree.path(QStringLiteral("Base/settings.ini")));
+  TInstructorPasswordDlg dialog(check);
+  EXPECT_FALSE(dialog.settingPassword()) << "the password is the server's, set by classroom init";
+  EXPECT_EQ(dialog.Repeat, nullptr);
+
+  dialog.Password->setText(QStringLiteral("неверный"));
+  dialog.OKBtnClick();
+  EXPECT_FALSE(dialog.OKBtn->isEnabled()) << "one question to the server at a time";
+  AwaitAnswer(dialog);
+  EXPECT_FALSE(check.admitted());
+  ASSERT_EQ(tree.platform().boxTexts().size(), 1);
+  EXPECT_EQ(tree.platform().boxTexts()[0], QStringLiteral("Неверный пароль преподавателя."));
+
+  dialog.Password->setText(kInstructorPassword);
+  dialog.OKBtnClick();
+  AwaitAnswer(dialog);
+  EXPECT_TRUE(check.admitted());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(tree.platform().boxTexts().size(), 1);
+  // Nothing of it is kept in the tree.
+  EXPECT_FALSE(tree.readBytes(QStringLiteral("Base/settings.ini")).contains("PasswordHash"));
+}
+
+TEST(ClassroomLearnerRole, AnInstructorsPasswordTheServerCannotCheckIsNeitherTakenNorCounted) {
+  testing_support::ContentTree tree;
+  classroom::ServerSettings away;
+  away.host = QStringLiteral("127.0.0.1");
+  away.port = 1;  // nothing listens there
+  away.database = QStringLiteral("zorban");
+  instructor::InstructorCheck check(tree.path(QStringLiteral("Base/settings.ini")));
+  TInstructorPasswordDlg dialog(check, away);
+  for (int i = 0; i < 3; ++i) {
+    dialog.Password->setText(kInstructorPassword);
+    dialog.OKBtnClick();
+    AwaitAnswer(dialog);
+  }
+  EXPECT_FALSE(check.admitted());
+  EXPECT_EQ(check.secondsToWait(tree.platform().localTime()), 0);
+  ASSERT_EQ(tree.platform().boxTexts().size(), 3);
+  EXPECT_TRUE(tree.platform().boxTexts()[0].startsWith(
+      QStringLiteral("Пароль преподавателя не проверен: сервер класса")))
+      << tree.platform().boxTexts()[0].toStdString();
 }
 
 // A server whose schema nobody with the right prepared: the PC says why in

@@ -2,7 +2,7 @@
 // zorban-content classroom init|check: prepares a classroom server for the
 // PCs and says what a PC would see there.
 
-#include "classroom/serversettings.h"
+#include "classroom/serverconnection.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,9 +22,8 @@ struct ClassroomReport {
 // An empty host when the arguments are not understood.
 classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString* error);
 
-// The roles "classroom init" gives the PCs and the instructor.
-inline const char* const kLearnerRole = "zorban_learner";
-inline const char* const kInstructorRole = "zorban_instructor";
+using classroom::kInstructorRole;
+using classroom::kLearnerRole;
 
 // Creates the store's schema on the server, or upgrades it, as the schema's
 // owner; then the two roles (each made once in the cluster) and their
