@@ -232,11 +232,11 @@ classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString
     *error = QStringLiteral("one content tree at most");
     return {};
   }
-  QString source = QStringLiteral("options");
+  QString source = QStringLiteral("параметрах команды");
   if (!positional.isEmpty()) {
     source = QDir(positional.first()).filePath(QStringLiteral("Base/settings.ini"));
     server = classroom::ReadServerSettings(source);
-    if (!overrides.empty()) source += QStringLiteral(" + options");
+    if (!overrides.empty()) source += QStringLiteral("» и «параметрах команды");
   }
   for (const Override& o : overrides) {
     const QLatin1String option(o.option);
