@@ -27,7 +27,9 @@ using namespace progress;
 using namespace progress_testing;
 using testing_support::ScratchDatabase;
 
-const QString kInstructorPassword = QStringLiteral("Пароль преподавателя 42");
+// The role is the cluster's, and the test programs share one server at the
+// same moment: every test that sets its password sets this one.
+const QString kInstructorPassword = QStringLiteral("пароль учителя");
 
 // A scratch database prepared as a school's: schema and roles by its owner.
 struct PreparedServer {

@@ -23,6 +23,8 @@ namespace {
 
 const QString kIvanov = QStringLiteral("Иванов Иван");
 const QString kPetrov = QStringLiteral("Петров Пётр");
+// Also the server's instructor's role's: the same as every test's that sets
+// it (the role is the cluster's).
 const QString kInstructor = QStringLiteral("пароль учителя");
 
 std::string Lines(const QStringList& lines) { return lines.join('\n').toStdString(); }
