@@ -54,7 +54,8 @@ void CheckOpenConnection(const QSqlDatabase& db, ClassroomReport& report) {
     return;
   }
   if (found < progress::kSchemaVersion) {
-    report.lines << QStringLiteral("schema: version %1; the first PC upgrades it to %2")
+    report.lines << QStringLiteral(
+                        "schema: version %1; \"zorban-content classroom init\" upgrades it to %2")
                         .arg(found)
                         .arg(progress::kSchemaVersion);
   } else {
