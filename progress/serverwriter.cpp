@@ -23,6 +23,8 @@ namespace {
 // Held while one PC creates or upgrades the server's schema.
 constexpr qint64 kSchemaLockKey = 0x5A4F5253;
 
+// A PC whose role may create nothing, on a server "classroom init" has not
+// prepared for this version: as when the server is away, the answers wait.
 const QString kNoSchemaReason = QStringLiteral(
     "нет таблиц этой версии программы, а роль этого компьютера не может их "
     "создать; преподавателю нужно выполнить «zorban-content classroom init». Ответы "
@@ -124,10 +126,7 @@ std::optional<bool> TakeReceipt(const QSqlDatabase& db, const QString& receipt, 
   return !query.value(0).isNull();
 }
 
-}  // namespace
-
-namespace {
-
+// The one value of `sql`'s first row.
 std::optional<bool> Single(QSqlQuery& query, const QString& sql, QSqlError* error) {
   if (!query.exec(sql) || !query.next()) {
     *error = query.lastError();
