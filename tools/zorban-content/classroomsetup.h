@@ -19,7 +19,8 @@ struct ClassroomReport {
 
 // The server from a content tree's Base/settings.ini (when `tree` is not
 // empty), with --host, --port, --database, --user and --sslmode over it.
-// An empty host when the arguments are not understood.
+// An empty host when the arguments are not understood; `error` also names a
+// value libpq must not see (the settings' refusal).
 classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString* error);
 
 using classroom::kInstructorRole;
