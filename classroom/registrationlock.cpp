@@ -189,6 +189,10 @@ Turn TakeTurn(const Libpq& pq, PGconn* connection, Clock::time_point deadline, Q
 
 RegistrationLock::RegistrationLock(const ServerSettings& settings) {
   if (!settings.configured()) return;
+  if (!settings.refusal.isEmpty()) {
+    fault_ = UnreachableFault(settings.refusal);
+    return;
+  }
 #ifdef ZORBAN_HAVE_LIBPQ
   if (const Libpq* pq = LoadLibpq()) {
     takeWithLibpq(*pq, settings);

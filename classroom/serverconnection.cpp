@@ -26,7 +26,14 @@ QStringList OptionList(const ServerSettings& settings) {
       QStringLiteral("application_name=zorban"),
       QStringLiteral("options=-cclient_min_messages=warning"),
   };
-  if (!settings.sslMode.isEmpty()) options << QStringLiteral("sslmode=%1").arg(settings.sslMode);
+  // Qt hands these on unquoted: only values SettingsRefusal let through
+  // get here.
+  const QString sslMode = EffectiveSslMode(settings);
+  if (!sslMode.isEmpty()) options << QStringLiteral("sslmode=%1").arg(sslMode);
+  // A server elsewhere proves it holds the certificate's key in the SCRAM
+  // exchange too, so a relay with a certificate of its own learns nothing.
+  if (sslMode == QLatin1String("verify-full") && !IsLoopbackHost(settings.host))
+    options << QStringLiteral("channel_binding=require");
   if (!settings.service.isEmpty()) options << QStringLiteral("service=%1").arg(settings.service);
   return options;
 }
@@ -85,7 +92,8 @@ std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(
   return parameters;
 }
 
-bool OpenServerConnection(const ServerSettings& settings, const QString& name, QSqlError* error) {
+bool OpenServerConnection(const ServerSettings& settings, const QString& name, QSqlError* error,
+                          const QString& password) {
   QSqlDatabase db = QSqlDatabase::contains(name)
                         ? QSqlDatabase::database(name, false)
                         : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -97,10 +105,15 @@ bool OpenServerConnection(const ServerSettings& settings, const QString& name, Q
     return false;
   }
   db.close();
+  if (!settings.refusal.isEmpty()) {
+    if (error) *error = QSqlError(QString(), settings.refusal, QSqlError::ConnectionError);
+    return false;
+  }
   db.setHostName(settings.host);
   db.setPort(settings.port);
   db.setDatabaseName(settings.database);
   db.setUserName(settings.user);
+  db.setPassword(password);
   db.setConnectOptions(ConnectOptions(settings));
   if (db.open()) return true;
   if (error) *error = db.lastError();

@@ -16,16 +16,25 @@ class QSqlError;
 
 namespace classroom {
 
+// The roles "zorban-content classroom init" makes: the PCs' and the
+// instructor's (whose password is the instructor's own).
+inline const char* const kLearnerRole = "zorban_learner";
+inline const char* const kInstructorRole = "zorban_instructor";
+
 // How long a PC waits for the server to answer a connection.
 inline constexpr int kConnectTimeoutSeconds = 3;
 
 // Adds the QPSQL connection `name` for the server and opens it; false, with
-// the reason in `error`, when the server cannot be reached or refuses.
+// the reason in `error`, when the server cannot be reached or refuses, or
+// when the settings are refused (nothing is sent then).
+// `password` is given to the server as typed (the instructor's); otherwise
+// libpq finds one in the password file.
 bool OpenServerConnection(const ServerSettings& settings, const QString& name,
-                          QSqlError* error = nullptr);
+                          QSqlError* error = nullptr, const QString& password = QString());
 
 // The keywords and values libpq is given for the server, as the Qt
-// connection gives them (for a connection of libpq's own).
+// connection gives them (for a connection of libpq's own); check the
+// settings' refusal first.
 std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(const ServerSettings& settings);
 
 // True when `error` (from `db`) means the connection itself is lost.

@@ -71,6 +71,22 @@ InstructorCheck::Outcome InstructorCheck::tryPassword(const QString& typed, cons
   return Outcome::Admitted;
 }
 
+InstructorCheck::Outcome InstructorCheck::recordVerdict(bool right, const QDateTime& now) {
+  const QString path = settingsPath();
+  loadThrottle(path);
+  if (throttle_.secondsToWait(now) > 0) return Outcome::MustWait;
+  if (!right) {
+    throttle_.wrong(now);
+    keepThrottle(path);
+    return Outcome::Wrong;
+  }
+  const bool hadWrong = throttle_.wrongInARow() > 0;
+  throttle_.right();
+  if (hadWrong) keepThrottle(path);
+  admitted_ = true;
+  return Outcome::Admitted;
+}
+
 void InstructorCheck::loadThrottle(const QString& path) {
   if (throttleOnlyHere_) return;
   try {

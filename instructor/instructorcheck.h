@@ -53,6 +53,9 @@ class InstructorCheck {
   // file when it cannot be kept, or when the system keeps the password.
   Outcome setPassword(const QString& first, const QString& second);
   Outcome tryPassword(const QString& typed, const QDateTime& now);
+  // The verdict of a check made elsewhere (the classroom server's), counted
+  // as tryPassword counts its own; MustWait when the wait is not over.
+  Outcome recordVerdict(bool right, const QDateTime& now);
   int secondsToWait(const QDateTime& now) const { return throttle_.secondsToWait(now); }
 
   // Let in for the rest of the session.

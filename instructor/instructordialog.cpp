@@ -2,6 +2,7 @@
 
 #include "accessibility/fieldnames.h"
 #include "instructor/passwordhash.h"
+#include "instructor/serverinstructor.h"
 #include "instructor/systemsecret.h"
 #include "platform/contenterror.h"
 #include "platform/errorhandler.h"
@@ -32,7 +33,15 @@ QString WaitText(int seconds) {
 }  // namespace
 
 TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& check, QWidget* parent)
-    : QDialog(parent), check_(check), setting_(!check.passwordSet()) {
+    : TInstructorPasswordDlg(check, classroom::ContentTreeServerSettings(), parent) {}
+
+TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& check,
+                                               const classroom::ServerSettings& server,
+                                               QWidget* parent)
+    : QDialog(parent),
+      check_(check),
+      setting_(!server.configured() && !check.passwordSet()),
+      server_(server) {
   setWindowTitle(setting_ ? kSetInstructorTitle : kAskInstructorTitle);
   auto* column = new QVBoxLayout(this);
   auto* note = new QLabel(
@@ -68,10 +77,21 @@ TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& chec
   connect(OKBtn, &QPushButton::clicked, this,
           platform::Guard(this, &TInstructorPasswordDlg::OKBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  if (server_.configured()) {
+    note->setText(
+        QStringLiteral("Отчет по ученикам открывается по паролю преподавателя; его "
+                       "проверяет сервер класса."));
+    serverCheck_ = new instructor::ServerInstructorCheck(this);
+    connect(serverCheck_, &instructor::ServerInstructorCheck::answered, this,
+            [this](instructor::ServerVerdict verdict, const QString& reason) {
+              platform::RunGuarded([&] { serverAnswered(verdict, reason); });
+            });
+  }
   Password->setFocus();
 }
 
 void TInstructorPasswordDlg::OKBtnClick() {
+  if (serverCheck_) return askServer();
   if (setting_) {
     switch (check_.setPassword(Password->text(), Repeat->text())) {
       case Outcome::TooShort:
@@ -105,10 +125,40 @@ void TInstructorPasswordDlg::refuse(const QString& text) {
   Password->setFocus();
 }
 
+void TInstructorPasswordDlg::askServer() {
+  if (serverCheck_->running()) return;
+  const QDateTime now = platform::current().localTime();
+  if (const int wait = check_.secondsToWait(now); wait > 0) return refuse(WaitText(wait));
+  OKBtn->setEnabled(false);
+  serverCheck_->start(server_, Password->text());
+}
+
+void TInstructorPasswordDlg::serverAnswered(instructor::ServerVerdict verdict,
+                                            const QString& reason) {
+  OKBtn->setEnabled(true);
+  if (verdict == instructor::ServerVerdict::Unreachable)
+    return refuse(QStringLiteral("Пароль преподавателя не проверен: %1.").arg(reason));
+  const QDateTime now = platform::current().localTime();
+  switch (check_.recordVerdict(verdict == instructor::ServerVerdict::Admitted, now)) {
+    case Outcome::MustWait:
+      return refuse(WaitText(check_.secondsToWait(now)));
+    case Outcome::Wrong: {
+      const int wait = check_.secondsToWait(now);
+      return refuse(wait > 0 ? WaitText(wait) : QStringLiteral("Неверный пароль преподавателя."));
+    }
+    default:
+      break;
+  }
+  if (check_.admitted()) accept();
+}
+
 bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {
   if (check.admitted()) return true;
+  // On a classroom installation the server keeps the password: this
+  // computer's file does not matter there.
+  const bool onServer = classroom::ContentTreeServerSettings().configured();
   try {
-    check.keeper();
+    if (!onServer) check.keeper();
   } catch (const platform::ContentError& error) {
     // Never the tree's password nor a new one in its place: that is the
     // door the system file closes.
@@ -143,6 +193,7 @@ QString TreeKeepsPasswordText(const instructor::InstructorCheck& check) {
 
 bool TellWhereThePasswordIsKept(const instructor::InstructorCheck& check, QWidget* owner,
                                 const QString& caption) {
+  if (classroom::ContentTreeServerSettings().configured()) return false;  // the server keeps it
   try {
     if (check.keeper() != instructor::InstructorCheck::Keeper::Tree) return false;
   } catch (const platform::ContentError&) {

@@ -5,6 +5,7 @@
 // does. The dialog only shows what InstructorCheck decides; it stays open
 // after a refused entry, so the wait after wrong entries is met inside it.
 
+#include "classroom/serversettings.h"
 #include "instructor/instructorcheck.h"
 
 #include <QDialog>
@@ -13,6 +14,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace instructor {
+class ServerInstructorCheck;
+enum class ServerVerdict;
+}  // namespace instructor
+
 inline const QString kSetInstructorTitle = QStringLiteral("Задайте пароль преподавателя");
 inline const QString kAskInstructorTitle = QStringLiteral("Пароль преподавателя");
 
@@ -20,6 +26,10 @@ class TInstructorPasswordDlg : public QDialog {
   Q_OBJECT
  public:
   explicit TInstructorPasswordDlg(instructor::InstructorCheck& check, QWidget* parent = nullptr);
+  // On a classroom installation (`server` configured) the server checks
+  // the password, and there is none to set here.
+  TInstructorPasswordDlg(instructor::InstructorCheck& check,
+                         const classroom::ServerSettings& server, QWidget* parent = nullptr);
 
   // OK: checks what is typed; accepts once the instructor is let in.
   void OKBtnClick();
@@ -32,9 +42,13 @@ class TInstructorPasswordDlg : public QDialog {
 
  private:
   void refuse(const QString& text);
+  void askServer();
+  void serverAnswered(instructor::ServerVerdict verdict, const QString& reason);
 
   instructor::InstructorCheck& check_;
   bool setting_ = false;
+  classroom::ServerSettings server_;
+  instructor::ServerInstructorCheck* serverCheck_ = nullptr;
 };
 
 // Lets the instructor in for the rest of the session: at once when he was

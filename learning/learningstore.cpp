@@ -1,5 +1,6 @@
 #include "learning/learningstore.h"
 
+#include "classroom/storewrites.h"
 #include "platform/contenterror.h"
 
 #include <QHash>
@@ -64,15 +65,9 @@ QuestionMemory MemoryFrom(const QSqlQuery& row, int first) {
 }
 
 bool WriteMemory(QSqlDatabase& db, int learner, const QuestionMemory& m, QSqlError* error) {
-  QSqlQuery write = Prepared(
-      db,
-      QStringLiteral("INSERT INTO question_memory"
-                     " (learner, question, stability, difficulty, last_day, due_day)"
-                     " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (learner, question) DO UPDATE SET"
-                     " stability = excluded.stability, difficulty = excluded.difficulty,"
-                     " last_day = excluded.last_day, due_day = excluded.due_day"),
-      {learner, m.question, m.state.stability, m.state.difficulty, m.lastReview.toJulianDay(),
-       DueDay(m).toJulianDay()});
+  QSqlQuery write = Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Memory, db),
+                             {learner, m.question, m.state.stability, m.state.difficulty,
+                              m.lastReview.toJulianDay(), DueDay(m).toJulianDay()});
   return Exec(write, error);
 }
 
@@ -141,35 +136,25 @@ bool RememberAnswer(QSqlDatabase& db, int learner, const TicketAnswerEvent& answ
 
 bool WriteStar(QSqlDatabase& db, int learner, const QString& question, bool starred,
                qint64 atMillis, QSqlError* error) {
-  QSqlQuery write =
-      starred
-          ? Prepared(db,
-                     QStringLiteral("INSERT INTO starred_questions (learner, question, starred_at)"
-                                    " VALUES (?, ?, ?) ON CONFLICT (learner, question) DO NOTHING"),
-                     {learner, question, atMillis})
-          : Prepared(db,
-                     QStringLiteral("DELETE FROM starred_questions"
-                                    " WHERE learner = ? AND question = ?"),
-                     {learner, question});
+  QSqlQuery write = starred
+                        ? Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Star, db),
+                                   {learner, question, atMillis})
+                        : Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Unstar, db),
+                                   {learner, question});
   return Exec(write, error);
 }
 
 bool WriteMarathon(QSqlDatabase& db, int learner, const MarathonState& state, QSqlError* error) {
-  QSqlQuery write = Prepared(
-      db,
-      QStringLiteral("INSERT INTO marathon_runs (learner, question_order, position, mistakes)"
-                     " VALUES (?, ?, ?, ?) ON CONFLICT (learner) DO UPDATE SET"
-                     " question_order = excluded.question_order, position = excluded.position,"
-                     " mistakes = excluded.mistakes"),
-      {learner, state.order.join(QLatin1Char('\n')), state.position, state.mistakes});
+  QSqlQuery write =
+      Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Marathon, db),
+               {learner, state.order.join(QLatin1Char('\n')), state.position, state.mistakes});
   return Exec(write, error);
 }
 
 bool WriteMarathonPlace(QSqlDatabase& db, int learner, int position, int mistakes,
                         QSqlError* error) {
-  QSqlQuery write = Prepared(
-      db, QStringLiteral("UPDATE marathon_runs SET position = ?, mistakes = ? WHERE learner = ?"),
-      {position, mistakes, learner});
+  QSqlQuery write = Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::MarathonPlace, db),
+                             {position, mistakes, learner});
   return Exec(write, error);
 }
 

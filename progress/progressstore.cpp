@@ -3,6 +3,7 @@
 #include "classroom/networkshare.h"
 #include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
+#include "classroom/storewrites.h"
 #include "platform/connectionname.h"
 #include "platform/filemodes.h"
 #include "progress/progresswriter.h"
@@ -266,12 +267,10 @@ std::optional<int> ProgressStore::addRegistration(int number, const QString& nam
   if (onServer() && (!canWrite() || !connectServer())) return std::nullopt;
   const classroom::StallGuard guard(database(), readLimit());
   QSqlQuery query(database());
-  query.prepare(
-      QStringLiteral("INSERT INTO learners (number, name, registered_at)"
-                     " VALUES (:number, :name, :at) RETURNING id"));
-  query.bindValue(QStringLiteral(":number"), number);
-  query.bindValue(QStringLiteral(":name"), Text(name));
-  query.bindValue(QStringLiteral(":at"), Millis(when));
+  query.prepare(classroom::StoreWriteSql(classroom::StoreWrite::Learner, database()));
+  query.addBindValue(number);
+  query.addBindValue(Text(name));
+  query.addBindValue(Millis(when));
   if (!query.exec() || !query.next()) {
     fail(query.lastError());
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
+#include "classroom/storewrites.h"
 #include "platform/connectionname.h"
 #include "progress/schemaupgrade.h"
 #include "progress/storedialect.h"
@@ -21,6 +22,13 @@ namespace {
 
 // Held while one PC creates or upgrades the server's schema.
 constexpr qint64 kSchemaLockKey = 0x5A4F5253;
+
+// A PC whose role may create nothing, on a server "classroom init" has not
+// prepared for this version: as when the server is away, the answers wait.
+const QString kNoSchemaReason = QStringLiteral(
+    "нет таблиц этой версии программы, а роль этого компьютера не может их "
+    "создать; преподавателю нужно выполнить «zorban-content classroom init». Ответы "
+    "сохраняются на этом компьютере");
 // A store closing gives a server that does not answer this long; what it
 // has not taken by then is kept in the outbox.
 constexpr std::chrono::milliseconds kClosingStallLimit{1000};
@@ -109,14 +117,63 @@ QueuedWrite WriteOf(int registration, const QJsonObject& payload) {
 // False when the receipt was taken before (the write is already there).
 std::optional<bool> TakeReceipt(const QSqlDatabase& db, const QString& receipt, QSqlError* error) {
   QSqlQuery query(db);
-  query.prepare(QStringLiteral(
-      "INSERT INTO answer_receipts (receipt) VALUES (?) ON CONFLICT (receipt) DO NOTHING"));
+  query.prepare(classroom::StoreWriteSql(classroom::StoreWrite::Receipt, db));
   query.addBindValue(receipt);
-  if (!query.exec()) {
+  if (!query.exec() || !query.next()) {
     *error = query.lastError();
     return std::nullopt;
   }
-  return query.numRowsAffected() == 1;
+  return !query.value(0).isNull();
+}
+
+// The one value of `sql`'s first row.
+std::optional<bool> Single(QSqlQuery& query, const QString& sql, QSqlError* error) {
+  if (!query.exec(sql) || !query.next()) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  const bool value = query.value(0).toBool();
+  query.finish();
+  return value;
+}
+
+// True when every function the PCs write through is there.
+std::optional<bool> WriteFunctionsThere(QSqlQuery& query, QSqlError* error) {
+  QStringList signatures;
+  for (const QString& signature : classroom::StoreWriteSignatures())
+    signatures << QStringLiteral("('%1')").arg(signature);
+  return Single(query,
+                QStringLiteral("SELECT COUNT(*) = 0 FROM (VALUES %1) AS f (signature)"
+                               " WHERE to_regprocedure(f.signature) IS NULL")
+                    .arg(signatures.join(u", ")),
+                error);
+}
+
+std::optional<int> PrepareLocked(QSqlDatabase& db, QSqlQuery& query, QSqlError* error) {
+  // A PC's role of a server that "classroom init" prepared may create
+  // nothing: only a missing or older schema is created here.
+  const auto there =
+      Single(query, QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), error);
+  if (!there) return std::nullopt;
+  if (!*there)
+    for (const char* statement : kServerTables)
+      if (!query.exec(QString::fromLatin1(statement))) {
+        *error = query.lastError();
+        return std::nullopt;
+      }
+  std::optional<int> version = ReadSchemaVersion(db, error);
+  if (!version) return std::nullopt;
+  if (*version < kSchemaVersion && !UpgradeSchema(db, *version, error)) return std::nullopt;
+  if (*version > kSchemaVersion) return version;
+  const auto functions = WriteFunctionsThere(query, error);
+  if (!functions) return std::nullopt;
+  if (!*functions)
+    for (const QString& statement : classroom::StoreWriteFunctions())
+      if (!query.exec(statement)) {
+        *error = query.lastError();
+        return std::nullopt;
+      }
+  return version;
 }
 
 }  // namespace
@@ -129,13 +186,9 @@ std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error) {
     *error = query.lastError();
     return std::nullopt;
   }
-  std::optional<int> version;
-  bool ready = true;
-  for (const char* statement : kServerTables)
-    if (ready && !query.exec(QString::fromLatin1(statement)))
-      *error = query.lastError(), ready = false;
-  if (ready) version = ReadSchemaVersion(db, error);
-  if (version && *version < kSchemaVersion && !UpgradeSchema(db, *version, error)) version.reset();
+  std::optional<int> version = PrepareLocked(db, query, error);
+  if (!version && error->nativeErrorCode() == QLatin1String("42501"))
+    *error = QSqlError(QString(), kNoSchemaReason, QSqlError::ConnectionError);
   QSqlQuery release(db);
   release.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
   release.addBindValue(kSchemaLockKey);

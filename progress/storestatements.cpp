@@ -1,5 +1,6 @@
 #include "progress/storestatements.h"
 
+#include "classroom/storewrites.h"
 #include "learning/learningstore.h"
 #include "tickets/studycodes.h"
 
@@ -24,25 +25,10 @@ QSqlError StoreStatements::prepare() {
   if (db.driverName() == QLatin1String("QSQLITE"))
     for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
       if (!pragmas.exec(QString::fromLatin1(pragma))) return pragmas.lastError();
-  const bool prepared =
-      answer.prepare(QStringLiteral(
-          "INSERT INTO answers (learner, question, answer, correct, mode, answered_at)"
-          " VALUES (?, ?, ?, ?, ?, ?)")) &&
-      // The summary row: counts, and the run of right answers at its end.
-      summary.prepare(QStringLiteral(
-          "INSERT INTO question_progress"
-          " (learner, question, answered, answered_right, right_streak, last_right, last_at)"
-          " VALUES (?, ?, 1, ?, ?, ?, ?)"
-          " ON CONFLICT (learner, question) DO UPDATE SET"
-          " answered = question_progress.answered + 1,"
-          " answered_right = question_progress.answered_right + excluded.answered_right,"
-          " right_streak = CASE WHEN excluded.last_right = 1"
-          "   THEN question_progress.right_streak + 1 ELSE 0 END,"
-          " last_right = excluded.last_right, last_at = excluded.last_at")) &&
-      set.prepare(QStringLiteral(
-          "INSERT INTO finished_sets"
-          " (learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added)"
-          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  using classroom::StoreWrite;
+  const bool prepared = answer.prepare(classroom::StoreWriteSql(StoreWrite::Answer, db)) &&
+                        summary.prepare(classroom::StoreWriteSql(StoreWrite::Progress, db)) &&
+                        set.prepare(classroom::StoreWriteSql(StoreWrite::FinishedSet, db));
   if (prepared) return {};
   for (const QSqlQuery* query : {&answer, &summary, &set})
     if (query->lastError().isValid()) return query->lastError();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A private PostgreSQL 15 for the tests: a cluster in DIR, listening on a free
-# port of 127.0.0.1 only, trusting loopback connections. Run as root (as CI
-# does), the server runs as the unprivileged user "nobody".
+# port of 127.0.0.1 only, trusting loopback connections but for the
+# instructor's role of "zorban-content classroom init", whose password the
+# server checks (SCRAM) as a school's would. Run as root (as CI does), the
+# server runs as the unprivileged user "nobody".
 #
 #   pg-test-server.sh start DIR   prints HOST:PORT:DATABASE:USER once it answers
 #   pg-test-server.sh stop DIR [immediate]
@@ -54,6 +56,13 @@ start() {
     as_server "$PG_BIN/initdb" -D "$dir/data" -U "$ROLE" --auth=trust -E UTF8 --locale=C.UTF-8 \
       >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
   fi
+  # The first matching line decides.
+  as_server sh -c "cat >'$dir/data/pg_hba.conf'" <<'EOF'
+local all all trust
+host all zorban_instructor 127.0.0.1/32 scram-sha-256
+host all all 127.0.0.1/32 trust
+host all all ::1/128 trust
+EOF
   [ -f "$dir/port" ] || free_port >"$dir/port"
   local port
   port=$(cat "$dir/port")

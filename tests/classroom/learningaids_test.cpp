@@ -7,6 +7,7 @@
 #include "learning/marathon.h"
 #include "progress/progresshub.h"
 #include "tests/classroom/droppingproxy.h"
+#include "tests/classroom/learnerpc.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/testserver.h"
 #include "tests/tickets/ticketfixture.h"
@@ -31,8 +32,9 @@ TEST(ClassroomLearningAids, AMarathonBegunAwayFromTheServerLeavesTheServersRunAl
   testing_support::ContentTree tree;
   tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
   classroom_testing::DroppingProxy proxy(database.settings().port);
-  tree.writeLines(QStringLiteral("Base/settings.ini"),
-                  testing_support::ClassroomSection(database.settings(), proxy.port()));
+  tree.writeLines(
+      QStringLiteral("Base/settings.ini"),
+      testing_support::ClassroomSection(classroom_testing::AsLearnerPC(database), proxy.port()));
   const tickets::TicketBank bank = tickets_test::MakeBank(2);
   QStatusBar bar;
   ProgressHub hub(&bar, {});

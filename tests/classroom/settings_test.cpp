@@ -2,15 +2,23 @@
 // schema on the server.
 
 #include "classroom/networkshare.h"
+#include "classroom/serverconnection.h"
 #include "classroom/serversettings.h"
 #include "tests/progress/storefixture.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +56,140 @@ TEST(ClassroomSettings, TheClassroomSectionNamesTheServer) {
     }
     EXPECT_EQ(settings.sslMode, QString::fromLatin1(c.sslMode));
   }
+}
+
+QString WriteIni(const QTemporaryDir& dir, const QByteArray& text) {
+  const QString path = dir.filePath(QStringLiteral("settings.ini"));
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(text);
+  return path;
+}
+
+TEST(ClassroomSettings, AValueThatCouldCarryAKeywordOfItsOwnIsRefusedWithItsKeyNamed) {
+  const struct {
+    const char* line;
+    const char* key;  // nullptr: accepted
+  } cases[] = {
+      {"SslMode=disable hostaddr=127.0.0.2", "SslMode"},
+      {"SslMode=VERIFY-FULL", "SslMode"},
+      {"SslMode=verify-full", nullptr},
+      {"SslMode=allow", nullptr},
+      {"Service=school hostaddr=127.0.0.2", "Service"},
+      {"Service=school'", "Service"},
+      {"Service=school_2-b", nullptr},
+      {"Host=server hostaddr=127.0.0.2", "Host"},
+      {"Host=server'", "Host"},
+      {"User=u\\\"v", "User"},
+      {"Database=zorban'", "Database"},
+      {"Database=a\\\\b", "Database"},
+      {"User=u=v", "User"},
+      {"User=u\tv", "User"},
+      {"User=\"u v\"", "User"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    QTemporaryDir dir;
+    const QString path = WriteIni(
+        dir, QByteArray("[Classroom]\nHost=server\nDatabase=zorban\nUser=u\n") + c.line + "\n");
+    const classroom::ServerSettings settings = classroom::ReadServerSettings(path);
+    if (!c.key) {
+      EXPECT_TRUE(settings.refusal.isEmpty()) << settings.refusal.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(settings.refusal.contains(QLatin1String(c.key))) << settings.refusal.toStdString();
+    EXPECT_TRUE(settings.refusal.contains(path)) << settings.refusal.toStdString();
+    QSqlError error;
+    EXPECT_FALSE(classroom::OpenServerConnection(settings, QStringLiteral("refused"), &error));
+    EXPECT_EQ(error.text(), settings.refusal);
+    QSqlDatabase::removeDatabase(QStringLiteral("refused"));
+  }
+}
+
+TEST(ClassroomSettings, AServerElsewhereIsVerifiedByItsCertificateAndThisMachinesIsNot) {
+  const struct {
+    const char* host;
+    const char* sslMode;
+    const char* effective;
+    bool channelBinding;
+  } cases[] = {
+      {"school-server", "", "verify-full", true},
+      {"192.168.10.5", "", "verify-full", true},
+      {"school-server", "verify-full", "verify-full", true},
+      {"school-server", "require", "require", false},
+      {"localhost", "", "prefer", false},
+      {"127.0.0.1", "", "prefer", false},
+      {"127.4.0.9", "", "prefer", false},
+      {"::1", "", "prefer", false},
+      {"127.0.0.1.example.org", "", "verify-full", true},
+      {"/var/run/postgresql", "", "prefer", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    classroom::ServerSettings settings;
+    settings.host = QString::fromLatin1(c.host);
+    settings.sslMode = QString::fromLatin1(c.sslMode);
+    QByteArray sslMode;
+    bool channelBinding = false;
+    for (const auto& [key, value] : classroom::ConnectionParameters(settings)) {
+      if (key == "sslmode") sslMode = value;
+      if (key == "channel_binding") channelBinding = value == "require";
+    }
+    EXPECT_EQ(sslMode, QByteArray(c.effective));
+    EXPECT_EQ(channelBinding, c.channelBinding);
+  }
+  classroom::ServerSettings service;
+  service.service = QStringLiteral("school");
+  for (const auto& parameter : classroom::ConnectionParameters(service))
+    EXPECT_NE(parameter.first, QByteArray("sslmode")) << "the service file decides";
+}
+
+// The section that sent a PC's password file entry to another machine: a
+// listener there must see no connection at all.
+TEST(ClassroomSettings, AnSslModeThatNamesAnotherAddressReachesNoServer) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  ::inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener, 8) != 0) {
+    ::close(listener);
+    GTEST_SKIP() << "127.0.0.2 cannot be listened on here";
+  }
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const int port = ntohs(address.sin_port);
+
+  QTemporaryDir dir;
+  const QString path = WriteIni(dir, QStringLiteral("[Classroom]\nHost=127.0.0.1\nPort=%1\n"
+                                                    "Database=zorban\nUser=zorban\n"
+                                                    "SslMode=disable hostaddr=127.0.0.2\n")
+                                         .arg(port)
+                                         .toUtf8());
+  const classroom::ServerSettings settings = classroom::ReadServerSettings(path);
+  ASSERT_TRUE(settings.configured());
+  QSqlError error;
+  EXPECT_FALSE(classroom::OpenServerConnection(settings, QStringLiteral("injected"), &error));
+  QSqlDatabase::removeDatabase(QStringLiteral("injected"));
+
+  StoreLocation location;
+  location.path = dir.filePath(QStringLiteral("progress.sqlite"));
+  location.server = settings;
+  location.outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
+  {
+    ProgressStore store(location);
+    store.open();
+    EXPECT_TRUE(store.offline());
+    EXPECT_TRUE(store.offlineReason().contains(QStringLiteral("SslMode")))
+        << store.offlineReason().toStdString();
+    EXPECT_TRUE(store.recordAnswer(7, Answer(QStringLiteral("q1"), true)));
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.pendingCount(), 1);
+  }
+
+  pollfd watched{listener, POLLIN, 0};
+  EXPECT_EQ(::poll(&watched, 1, 0), 0) << "a connection reached 127.0.0.2";
+  ::close(listener);
 }
 
 TEST(ClassroomSettings, NetworkFileSystemsAreToldFromLocalOnes) {

@@ -2,6 +2,7 @@
 
 #include "progress/progresshub.h"
 #include "tests/classroom/droppingproxy.h"
+#include "tests/classroom/learnerpc.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
 
@@ -21,7 +22,7 @@ using namespace progress_testing;
 void WriteClassroomSettings(testing_support::ContentTree& tree,
                             const testing_support::ScratchDatabase& database, int port) {
   tree.writeLines(QStringLiteral("Base/settings.ini"),
-                  testing_support::ClassroomSection(database.settings(), port)
+                  testing_support::ClassroomSection(classroom_testing::AsLearnerPC(database), port)
                       << QStringLiteral("RetrySeconds=1"));
 }
 

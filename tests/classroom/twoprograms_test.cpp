@@ -8,6 +8,7 @@
 #include "tests/support/contentfixture.h"
 #include "tests/support/testserver.h"
 #include "tests/tickets/ticketfixture.h"
+#include "tools/zorban-content/classroomsetup.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -22,6 +23,8 @@ namespace {
 
 const QString kIvanov = QStringLiteral("Иванов Иван");
 const QString kPetrov = QStringLiteral("Петров Пётр");
+// Also the server's instructor's role's: the same as every test's that sets
+// it (the role is the cluster's).
 const QString kInstructor = QStringLiteral("пароль учителя");
 
 std::string Lines(const QStringList& lines) { return lines.join('\n').toStdString(); }
@@ -86,7 +89,13 @@ TEST(TwoPrograms, SeeEachOthersLearnersAndTheSameStatisticsOfOne) {
   tree.copySampleTree();
   tree.writeUserFiles();
   tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(2)));
-  const classroom::ServerSettings& server = database.settings();
+  // Prepared as a school's server: the PCs log in as the learners' role,
+  // and the instructor's password is the server's.
+  const content_tool::ClassroomReport init =
+      content_tool::InitClassroom(database.settings(), kInstructor);
+  ASSERT_TRUE(init.ok) << init.lines.join('\n').toStdString();
+  classroom::ServerSettings server = database.settings();
+  server.user = QLatin1String(classroom::kLearnerRole);
   QFile ini(tree.path("Base/settings.ini"));
   ASSERT_TRUE(ini.open(QIODevice::Append));
   ini.write(QStringLiteral("\r\n[Classroom]\r\nHost=%1\r\nPort=%2\r\nDatabase=%3\r\nUser=%4\r\n"
@@ -130,8 +139,7 @@ TEST(TwoPrograms, SeeEachOthersLearnersAndTheSameStatisticsOfOne) {
   second.shown("logout");
   first.shown("login 0");
   second.shown("login 0");
-  // The first PC sets the instructor's password in the shared tree; the
-  // second asks for it.
+  // Each PC has the server check the instructor's password.
   const QStringList reportHere = first.shown("report " + kInstructor);
   const QStringList reportThere = second.shown("report " + kInstructor);
   EXPECT_EQ(reportHere, reportThere) << "first PC:\n"

@@ -9,6 +9,7 @@
 #include "users/REGISTR.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -53,7 +54,8 @@ inline DialogScript RegisterAs(const QString& name) {
 
 // The instructor's password dialog: each entry typed (into both fields when
 // the password is being set) and OK pressed, until one lets him in or the
-// entries run out; then Cancel.
+// entries run out (each waits for the classroom server's answer, when the
+// server checks it); then Cancel.
 inline DialogScript EnterInstructorPassword(QStringList entries) {
   return [entries](QDialog& shown) {
     auto& dialog = dynamic_cast<TInstructorPasswordDlg&>(shown);
@@ -63,6 +65,9 @@ inline DialogScript EnterInstructorPassword(QStringList entries) {
       TypeText(dialog.Password, entry);
       if (dialog.Repeat) TypeText(dialog.Repeat, entry);
       QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+      // A classroom server's answer comes as an event.
+      while (!dialog.OKBtn->isEnabled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (dialog.isVisible()) QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
     return dialog.result();

@@ -27,6 +27,9 @@ TEST(ClassroomSetup, TheServerComesFromTheTreeWithTheOptionsOverIt) {
       {{}, ""},
       {{QStringLiteral("--host")}, ""},
       {{QStringLiteral("--colour"), QStringLiteral("red"), tree.root()}, ""},
+      {{QStringLiteral("--sslmode"), QStringLiteral("disable hostaddr=127.0.0.2"), tree.root()},
+       ""},
+      {{QStringLiteral("--user"), QStringLiteral("u'"), tree.root()}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -58,12 +61,56 @@ TEST(ClassroomSetup, InitCreatesTheSchemaAndCheckSaysWhatAPCWouldSee) {
   EXPECT_TRUE(after.lines.contains("store: 0 learners, 0 answers"));
   EXPECT_TRUE(after.lines.contains("connection: NOT encrypted"));
 
+  // The PCs' role sees the same and may write, through the functions.
+  classroom::ServerSettings learner = database.settings();
+  learner.user = QLatin1String(kLearnerRole);
+  const ClassroomReport asLearner = CheckClassroom(learner);
+  EXPECT_TRUE(asLearner.ok) << asLearner.lines.join('\n').toStdString();
+
   classroom::ServerSettings refused = database.settings();
   refused.user = QStringLiteral("no_such_role");
   const ClassroomReport denied = CheckClassroom(refused);
   EXPECT_FALSE(denied.ok);
   EXPECT_TRUE(denied.lines.join('\n').contains("no_such_role"));
   EXPECT_FALSE(InitClassroom(refused).ok);
+}
+
+TEST(ClassroomSetup, TheInstructorsPasswordIsTypedTwiceTheSame) {
+  const struct {
+    const char* input;
+    const char* password;  // nullptr: refused
+  } cases[] = {
+      {"пароль учителя\nпароль учителя\n", "пароль учителя"},
+      {"пароль учителя\nпароль\n", nullptr},
+      {"\n\n", nullptr},
+      {"только раз\n", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    QByteArray bytes(c.input);
+    QTextStream in(&bytes);
+    QString prompts;
+    QTextStream prompt(&prompts);
+    QString error;
+    const std::optional<QString> password = ReadNewPassword(in, prompt, &error);
+    if (c.password) {
+      EXPECT_EQ(password, QString::fromUtf8(c.password)) << error.toStdString();
+    } else {
+      EXPECT_FALSE(password);
+      EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(prompts.contains(QStringLiteral("учител"))) << "the password is never echoed";
+  }
+}
+
+// The verifier PostgreSQL keeps for RFC 7677's password and salt.
+TEST(ClassroomSetup, TheVerifierIsPostgresqlsScram) {
+  EXPECT_EQ(
+      ScramVerifier(QStringLiteral("pencil"), QByteArray::fromBase64("W22ZaJ0SNY7soEsUEjb6gQ==")),
+      QStringLiteral("SCRAM-SHA-256$4096:W22ZaJ0SNY7soEsUEjb6gQ==$"
+                     "WG5d8oPm3OtcPnkdi4Uo7BkeZkBFzpcXkuLmtbsT4qY=:"
+                     "wfPLwcE6nTWhTAmQ7tl2KeoiWGPlZqQxSrmfPwDl2dU="));
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include "classroom/serverconnection.h"
 #include "progress/progressstore.h"
 
+#include "classroom/storewrites.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -14,6 +19,7 @@ namespace content_tool {
 namespace {
 
 const QString kCheckConnection = QStringLiteral("zorban-content-check");
+const QString kInitConnection = QStringLiteral("zorban-content-init");
 
 // Runs a query of one value; nullopt with `error` set when it fails.
 std::optional<QVariant> Value(const QSqlDatabase& db, const QString& sql, QString* error) {
@@ -48,7 +54,8 @@ void CheckOpenConnection(const QSqlDatabase& db, ClassroomReport& report) {
     return;
   }
   if (found < progress::kSchemaVersion) {
-    report.lines << QStringLiteral("schema: version %1; the first PC upgrades it to %2")
+    report.lines << QStringLiteral(
+                        "schema: version %1; \"zorban-content classroom init\" upgrades it to %2")
                         .arg(found)
                         .arg(progress::kSchemaVersion);
   } else {
@@ -65,7 +72,12 @@ void CheckOpenConnection(const QSqlDatabase& db, ClassroomReport& report) {
                       .arg(learners->toLongLong())
                       .arg(answers->toLongLong());
   const auto writable =
-      Value(db, QStringLiteral("SELECT has_table_privilege('answers', 'INSERT')"), &error);
+      Value(db,
+            QStringLiteral("SELECT has_table_privilege('answers', 'INSERT') OR"
+                           " COALESCE(has_function_privilege(to_regprocedure('%1'), 'EXECUTE'),"
+                           " false)")
+                .arg(classroom::StoreWriteSignature(classroom::StoreWrite::Answer)),
+            &error);
   if (!writable || !writable->toBool()) {
     report.lines << QStringLiteral("store: the role may not write answers");
     return;
@@ -73,7 +85,119 @@ void CheckOpenConnection(const QSqlDatabase& db, ClassroomReport& report) {
   report.ok = true;
 }
 
+QByteArray Hmac(const QByteArray& key, const QByteArray& message) {
+  return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
+}
+
+// The tables a learner's windows read; answer_receipts is not among them.
+const char* const kLearnerReads =
+    "learners, answers, question_progress, finished_sets, question_memory, starred_questions,"
+    " marathon_runs, schema_version";
+
+// Roles are the cluster's, not the database's: another database's set-up
+// may be making them at the same moment.
+QString CreateRoleOnce(const char* role) {
+  return QStringLiteral(
+             "DO $$ BEGIN CREATE ROLE %1 LOGIN NOINHERIT;"
+             " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$")
+      .arg(QLatin1String(role));
+}
+
+QStringList RoleStatements() {
+  const QString learner = QLatin1String(kLearnerRole);
+  const QString instructor = QLatin1String(kInstructorRole);
+  QStringList statements{
+      CreateRoleOnce(kLearnerRole),
+      CreateRoleOnce(kInstructorRole),
+      // Nobody but the owner makes objects here, not even temporary ones.
+      QStringLiteral("REVOKE ALL ON SCHEMA public FROM PUBLIC"),
+      QStringLiteral("DO $$ BEGIN EXECUTE format("
+                     "'REVOKE CREATE, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());"
+                     " EXECUTE format('GRANT CONNECT ON DATABASE %I TO %s, %s',"
+                     " current_database(), '%1', '%2'); END $$")
+          .arg(learner, instructor),
+      QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(learner, instructor),
+      QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC, %1, %2")
+          .arg(learner, instructor),
+      QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC, %1, %2")
+          .arg(learner, instructor),
+      QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC, %1, %2")
+          .arg(learner, instructor),
+      QStringLiteral("GRANT SELECT ON %1 TO %2").arg(QLatin1String(kLearnerReads), learner),
+      // SELECT on a counter lets the driver read the id just added
+      // (lastval), never move it.
+      QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(learner),
+      QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2")
+          .arg(classroom::StoreWriteSignatures().join(u", "), learner),
+      QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(instructor),
+  };
+  return statements;
+}
+
+bool RunAll(const QSqlDatabase& db, const QStringList& statements, QString* error) {
+  QSqlQuery query(db);
+  for (const QString& statement : statements)
+    if (!query.exec(statement)) {
+      *error = query.lastError().text().simplified();
+      return false;
+    }
+  return true;
+}
+
+// ALTER ROLE updates the cluster's row of the role, which another
+// database's set-up may be updating at once ("tuple concurrently updated").
+bool SetRolePassword(const QSqlDatabase& db, const QString& verifier, QString* error) {
+  for (int attempt = 0; attempt < 5; ++attempt)
+    if (RunAll(db,
+               {QStringLiteral("ALTER ROLE %1 PASSWORD '%2'")
+                    .arg(QLatin1String(kInstructorRole), verifier)},
+               error))
+      return true;
+  return false;
+}
+
 }  // namespace
+
+std::optional<QString> ReadNewPassword(QTextStream& in, QTextStream& prompt, QString* error) {
+  QString first;
+  QString second;
+  prompt << "instructor's password for " << kInstructorRole << ": ";
+  prompt.flush();
+  in.readLineInto(&first);
+  prompt << "\nagain: ";
+  prompt.flush();
+  in.readLineInto(&second);
+  prompt << '\n';
+  prompt.flush();
+  if (first.isEmpty()) {
+    *error = QStringLiteral("the password is empty");
+    return std::nullopt;
+  }
+  if (first != second) {
+    *error = QStringLiteral("the two passwords differ");
+    return std::nullopt;
+  }
+  return first;
+}
+
+QString ScramVerifier(const QString& password, const QByteArray& salt, int iterations) {
+  // SASLprep, as far as it matters for a typed password: compatibility
+  // forms folded.
+  const QByteArray key = password.normalized(QString::NormalizationForm_KC).toUtf8();
+  QByteArray block = Hmac(key, salt + QByteArray::fromHex("00000001"));
+  QByteArray salted = block;
+  for (int i = 1; i < iterations; ++i) {
+    block = Hmac(key, block);
+    for (int j = 0; j < salted.size(); ++j) salted[j] = static_cast<char>(salted[j] ^ block[j]);
+  }
+  const QByteArray clientKey = Hmac(salted, "Client Key");
+  const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
+  const QByteArray serverKey = Hmac(salted, "Server Key");
+  return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
+      .arg(iterations)
+      .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),
+           QString::fromLatin1(serverKey.toBase64()));
+}
 
 classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString* error) {
   classroom::ServerSettings server;
@@ -109,9 +233,12 @@ classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString
     *error = QStringLiteral("one content tree at most");
     return {};
   }
-  if (!positional.isEmpty())
-    server = classroom::ReadServerSettings(
-        QDir(positional.first()).filePath(QStringLiteral("Base/settings.ini")));
+  QString source = QStringLiteral("параметрах команды");
+  if (!positional.isEmpty()) {
+    source = QDir(positional.first()).filePath(QStringLiteral("Base/settings.ini"));
+    server = classroom::ReadServerSettings(source);
+    if (!overrides.empty()) source += QStringLiteral("» и «параметрах команды");
+  }
   for (const Override& o : overrides) {
     const QLatin1String option(o.option);
     if (option == QLatin1String("host")) server.host = o.value;
@@ -120,33 +247,66 @@ classroom::ServerSettings ClassroomServerFromArguments(QStringList args, QString
     if (option == QLatin1String("user")) server.user = o.value;
     if (option == QLatin1String("sslmode")) server.sslMode = o.value;
   }
-  if (!server.configured())
+  server.refusal = classroom::SettingsRefusal(server, source);
+  if (!server.refusal.isEmpty())
+    *error = server.refusal;
+  else if (!server.configured())
     *error = QStringLiteral(
         "no server: give --host or a content tree "
         "whose Base/settings.ini has [Classroom]");
   return server;
 }
 
-ClassroomReport InitClassroom(const classroom::ServerSettings& server) {
+ClassroomReport InitClassroom(const classroom::ServerSettings& server,
+                              const std::optional<QString>& instructorPassword) {
   ClassroomReport report;
-  // The store prepares the server exactly as the first PC would.
-  QTemporaryDir scratch;
-  progress::StoreLocation location;
-  location.server = server;
-  location.outboxPath = scratch.filePath(QStringLiteral("outbox.sqlite"));
-  progress::ProgressStore store(location);
-  store.open();
-  if (store.offline()) {
-    report.lines << QStringLiteral("%1: %2").arg(server.describe(), store.offlineReason());
+  {
+    // The store prepares the server exactly as the first PC would.
+    QTemporaryDir scratch;
+    progress::StoreLocation location;
+    location.server = server;
+    location.outboxPath = scratch.filePath(QStringLiteral("outbox.sqlite"));
+    progress::ProgressStore store(location);
+    store.open();
+    if (store.offline()) {
+      report.lines << QStringLiteral("%1: %2").arg(server.describe(), store.offlineReason());
+      return report;
+    }
+    if (!store.canWrite()) {
+      report.lines << QStringLiteral("%1: %2").arg(server.describe(), store.fault());
+      return report;
+    }
+    report.lines << QStringLiteral("%1: schema version %2 ready")
+                        .arg(server.describe())
+                        .arg(store.fileVersion());
+  }
+  QString error;
+  bool ok = false;
+  {
+    QSqlError openError;
+    if (!classroom::OpenServerConnection(server, kInitConnection, &openError)) {
+      error = openError.text().simplified();
+    } else {
+      const QSqlDatabase db = QSqlDatabase::database(kInitConnection, false);
+      QByteArray salt(16, '\0');
+      QRandomGenerator::system()->generate(salt.begin(), salt.end());
+      ok = RunAll(db, RoleStatements(), &error) &&
+           (!instructorPassword ||
+            SetRolePassword(db, ScramVerifier(*instructorPassword, salt), &error));
+    }
+    QSqlDatabase::database(kInitConnection, false).close();
+  }
+  QSqlDatabase::removeDatabase(kInitConnection);
+  if (!ok) {
+    report.lines << QStringLiteral("roles: %1").arg(error);
     return report;
   }
-  if (!store.canWrite()) {
-    report.lines << QStringLiteral("%1: %2").arg(server.describe(), store.fault());
-    return report;
-  }
-  report.lines << QStringLiteral("%1: schema version %2 ready")
-                      .arg(server.describe())
-                      .arg(store.fileVersion());
+  report.lines << QStringLiteral(
+                      "roles: %1 (the PCs: adds rows through functions, reads the "
+                      "store), %2 (the report: reads)%3")
+                      .arg(QLatin1String(kLearnerRole), QLatin1String(kInstructorRole),
+                           instructorPassword ? QStringLiteral("; instructor's password set")
+                                              : QStringLiteral("; instructor's password kept"));
   report.ok = true;
   return report;
 }

@@ -4,7 +4,7 @@
 //   zorban-content check DIR
 //   zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR
 //   zorban-content classroom init|check [--host H] [--port P] [--database D] [--user U]
-//                                       [--sslmode M] [DIR]
+//                                       [--sslmode M] [--keep-instructor-password] [DIR]
 //   zorban-content reset-instructor-password DIR
 //   zorban-content share DIR GROUP | share --check DIR
 //   zorban-content set-instructor-password
@@ -24,6 +24,10 @@
 #include <QTextStream>
 
 #include <memory>
+#include <optional>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +46,8 @@ int usage() {
       << "usage: zorban-content check DIR\n"
          "       zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR\n"
          "       zorban-content classroom init|check [--host H] [--port P] [--database D]\n"
-         "                                           [--user U] [--sslmode M] [DIR]\n"
+         "                                           [--user U] [--sslmode M]\n"
+         "                                           [--keep-instructor-password] [DIR]\n"
          "       zorban-content reset-instructor-password DIR\n"
          "       zorban-content share DIR GROUP | share --check DIR\n"
          "       zorban-content set-instructor-password\n"
@@ -59,6 +64,10 @@ int usage() {
          "                 server; check connects as a PC would and says what it sees.\n"
          "                 The server is the [Classroom] section of DIR/Base/settings.ini,\n"
          "                 the options override it; the password comes from ~/.pgpass.\n"
+         "                 init also makes the roles zorban_learner (the PCs) and\n"
+         "                 zorban_instructor (the report), and asks twice for the\n"
+         "                 instructor's password (lines of standard input when it is\n"
+         "                 no terminal) unless --keep-instructor-password is given.\n"
          "reset-instructor-password  forgets the instructor's password of the tree DIR\n"
          "        (it needs write access to DIR); the next report asks for a new one.\n"
          "        Refused once the system keeps the password (set-instructor-password).\n"
@@ -125,19 +134,38 @@ int runImport(QStringList args) {
   }
 }
 
+// From the terminal without echo; from other input a line each.
+std::optional<QString> ReadPasswordTwice(QString* error) {
+  QTextStream in(stdin);
+  const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  termios saved{};
+  if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+    termios silent = saved;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+  }
+  std::optional<QString> password = content_tool::ReadNewPassword(in, err(), error);
+  if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  return password;
+}
+
 int runClassroom(QStringList args) {
   if (args.isEmpty()) return usage();
   const QString what = args.takeFirst();
   if (what != QLatin1String("init") && what != QLatin1String("check")) return usage();
+  const bool keepPassword = args.removeAll(QStringLiteral("--keep-instructor-password")) > 0;
   QString error;
   const classroom::ServerSettings server = content_tool::ClassroomServerFromArguments(args, &error);
+  std::optional<QString> password;
+  if (error.isEmpty() && what == QLatin1String("init") && !keepPassword)
+    password = ReadPasswordTwice(&error);
   if (!error.isEmpty()) {
     err() << "classroom " << what << ": " << error << '\n';
     err().flush();
     return 2;
   }
   const content_tool::ClassroomReport report = what == QLatin1String("init")
-                                                   ? content_tool::InitClassroom(server)
+                                                   ? content_tool::InitClassroom(server, password)
                                                    : content_tool::CheckClassroom(server);
   for (const QString& line : report.lines) out() << line << '\n';
   out().flush();

@@ -1,0 +1,40 @@
+#pragma once
+// Every row a PC adds to the progress store, as one statement each. On the
+// file the statement runs as written; on the classroom server the PCs' role
+// (zorban_learner) may change no table, so each statement is the body of a
+// function the schema's owner runs ("zorban_add_answer(...)"), and a PC
+// calls the function with the same values in the same order. One text for
+// both keeps the two stores the same.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace classroom {
+
+enum class StoreWrite {
+  Learner,        // number, name, registered_at -> id
+  Answer,         // learner, question, answer, correct, mode, answered_at
+  Progress,       // learner, question, answered_right, right_streak, last_right, last_at
+  FinishedSet,    // learner, mode, ticket, started_at, ended_at, passed, reason, mistakes, added
+  Memory,         // learner, question, stability, difficulty, last_day, due_day
+  Star,           // learner, question, starred_at
+  Unstar,         // learner, question
+  Marathon,       // learner, question_order, position, mistakes
+  MarathonPlace,  // position, mistakes, learner
+  Receipt,        // receipt -> 1, or NULL when it was taken before (server only)
+};
+
+// The statement to prepare on `db` for `write`: the statement itself on the
+// file, the call of its function on the server. Bind the values by position.
+QString StoreWriteSql(StoreWrite write, const QSqlDatabase& db);
+
+// The server's functions (CREATE OR REPLACE, SECURITY DEFINER with a fixed
+// search_path), to run as the schema's owner once its tables are there.
+QStringList StoreWriteFunctions();
+// "zorban_add_answer(INTEGER, TEXT, ...)": of one, and of each (for the
+// grants).
+QString StoreWriteSignature(StoreWrite write);
+QStringList StoreWriteSignatures();
+
+}  // namespace classroom
