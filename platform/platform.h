@@ -34,9 +34,10 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // A modal message box; owner may be null ("no owner window").
+  // A modal message box; owner may be null ("no owner window"). Enter takes
+  // `defaultButton`; without one, the box's first button.
   virtual Answer messageBox(QWidget* owner, const QString& caption, const QString& text,
-                            Buttons buttons) = 0;
+                            Buttons buttons, std::optional<Answer> defaultButton = {}) = 0;
   // Shows the dialog modally and returns its result code.
   virtual int showModal(QDialog& dialog) = 0;
   // The colour chooser; nullopt when cancelled.
@@ -64,6 +65,11 @@ class Platform {
 
   virtual QPoint cursorPos() = 0;
   virtual QWidget* widgetAt(const QPoint& globalPos) = 0;
+
+  // Empties the clipboard (and the X11 selection) where it still holds the
+  // text this program last put there: what a learner copied stays out of the
+  // next learner's reach, and another program's text is left alone.
+  virtual void clearOwnClipboardText() = 0;
 };
 
 // The platform in use; the desktop one unless another was installed.

@@ -5,9 +5,10 @@
 namespace platform {
 
 Answer TestPlatform::messageBox(QWidget* owner, const QString& caption, const QString& text,
-                                Buttons buttons) {
-  boxes.push_back({owner != nullptr, caption, text, buttons});
+                                Buttons buttons, std::optional<Answer> defaultButton) {
+  boxes.push_back({owner != nullptr, caption, text, buttons, defaultButton});
   if (buttons == Buttons::Ok) return Answer::Ok;
+  if (answerByEnter) return defaultButton.value_or(Answer::Yes);
   if (answers.empty()) return Answer::No;
   const Answer answer = answers.front();
   answers.pop_front();
@@ -58,6 +59,10 @@ bool TestPlatform::applyDisplayModeTemporarily(const DisplayMode& mode) {
 }
 
 QWidget* TestPlatform::widgetAt(const QPoint&) { return widgetUnderCursor; }
+
+void TestPlatform::clearOwnClipboardText() {
+  if (clipboard.own) clipboard = {};
+}
 
 QStringList TestPlatform::boxTexts() const {
   QStringList texts;

@@ -381,6 +381,13 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   EXPECT_EQ(title(), "Билеты ПДД — Экзамен");
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(sink.sets.empty());
+  // Enter takes "Нет", the box's default.
+  platform().answerByEnter = true;
+  window->showTopics();
+  EXPECT_EQ(platform().boxes.back().defaultButton, platform::Answer::No);
+  EXPECT_TRUE(window->hasRunningExam());
+  EXPECT_TRUE(sink.sets.empty());
+  platform().answerByEnter = false;
   // "Да": recorded as not passed, and the command goes on.
   platform().answers = {platform::Answer::Yes};
   window->startMarathon();
@@ -389,7 +396,7 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Exam);
   EXPECT_FALSE(sink.sets[0].passed);
   EXPECT_EQ(sink.sets[0].reason, tickets::ExamReason::Interrupted);
-  EXPECT_EQ(platform().boxes.size(), 3u);
+  EXPECT_EQ(platform().boxes.size(), 4u);
   // A drill is left without a word; closing the program records a
   // running exam without asking.
   window->startExam();
