@@ -138,11 +138,10 @@ class Importer {
   }
 
   void readTicket(const QString& path, int fileTicket) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-      throw platform::ContentError(QStringLiteral("cannot read %1").arg(path));
+    const platform::ContentFile file = platform::ReadContentFile(path);
+    if (!file.read()) throw platform::ContentError(QStringLiteral("cannot read %1").arg(path));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &error);
     if (!document.isArray())
       throw platform::ContentError(
           QStringLiteral("%1: %2 at byte %3").arg(path, error.errorString()).arg(error.offset));
