@@ -1,6 +1,7 @@
 #include "platform/contenttext.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/filemodes.h"
 
 #include <QDir>
@@ -111,17 +112,9 @@ QStringList SplitContentLines(const QString& text) {
 }
 
 QByteArray ReadContentBytes(const QString& path) {
-  QFile file(path);
-  // A FIFO or a device would block open() or never end.
-  if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
-    throw ContentError(QStringLiteral("Не удается открыть файл %1: не обычный файл").arg(path));
-  if (!file.open(QIODevice::ReadOnly))
-    throw ContentError(
-        QStringLiteral("Не удается открыть файл %1: %2").arg(path, file.errorString()));
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw ContentError(QStringLiteral("Ошибка чтения файла %1: %2").arg(path, file.errorString()));
-  return bytes;
+  ContentFile file = ReadContentFile(path);
+  if (!file.read()) throw ContentError(file.error);
+  return std::move(file.bytes);
 }
 
 QStringList ReadContentLines(const QString& path) {

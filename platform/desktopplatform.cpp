@@ -1,6 +1,7 @@
 #include "platform/desktopplatform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
@@ -29,19 +30,33 @@
 
 namespace platform {
 
-Answer DesktopPlatform::messageBox(QWidget* owner, const QString& caption, const QString& text,
-                                   Buttons buttons) {
-  QMessageBox box(owner);
+DesktopPlatform::DesktopPlatform(QString contentRoot) : contentRoot_(std::move(contentRoot)) {
+  watchClipboard();
+}
+
+DesktopPlatform::~DesktopPlatform() { QObject::disconnect(clipboardWatch_); }
+
+void SetUpMessageBox(QMessageBox& box, const QString& caption, const QString& text, Buttons buttons,
+                     std::optional<Answer> defaultButton) {
   box.setWindowTitle(caption);
   box.setText(text);
   box.setTextFormat(Qt::PlainText);
   if (buttons == Buttons::YesNo) {
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    box.setDefaultButton(defaultButton == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+    return;
   }
   box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  box.setDefaultButton(QMessageBox::Ok);
+}
+
+Answer DesktopPlatform::messageBox(QWidget* owner, const QString& caption, const QString& text,
+                                   Buttons buttons, std::optional<Answer> defaultButton) {
+  QMessageBox box(owner);
+  SetUpMessageBox(box, caption, text, buttons, defaultButton);
+  const int pressed = box.exec();
+  if (buttons == Buttons::YesNo) return pressed == QMessageBox::Yes ? Answer::Yes : Answer::No;
   return Answer::Ok;
 }
 
@@ -233,6 +248,51 @@ std::optional<QString> DesktopPlatform::readHiddenLine(const QString& prompt) {
   if (!std::getline(std::cin, line)) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
+}
+
+namespace {
+
+constexpr std::array<QClipboard::Mode, 2> kClipboardModes{QClipboard::Clipboard,
+                                                          QClipboard::Selection};
+
+// Qt's in-process clipboard (offscreen, minimal) holds only what this
+// program put there; a system clipboard says whether we own it.
+bool HeldByUs(const QClipboard& clipboard, QClipboard::Mode mode) {
+  static const QStringList kSystemClipboards{QStringLiteral("xcb"), QStringLiteral("windows"),
+                                             QStringLiteral("cocoa")};
+  const QString name = QGuiApplication::platformName();
+  const bool system =
+      kSystemClipboards.contains(name) || name.startsWith(QStringLiteral("wayland"));
+  if (!system) return true;
+  return mode == QClipboard::Selection ? clipboard.ownsSelection() : clipboard.ownsClipboard();
+}
+
+}  // namespace
+
+void DesktopPlatform::watchClipboard() {
+  if (clipboardWatch_ || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboardWatch_ =
+      QObject::connect(clipboard, &QClipboard::changed, [this, clipboard](QClipboard::Mode mode) {
+        for (size_t i = 0; i < kClipboardModes.size(); ++i) {
+          if (kClipboardModes[i] != mode) continue;
+          ownClipboardText_[i] = HeldByUs(*clipboard, mode) ? clipboard->text(mode) : QString();
+        }
+      });
+}
+
+void DesktopPlatform::clearOwnClipboardText() {
+  watchClipboard();
+  if (!clipboardWatch_) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (size_t i = 0; i < kClipboardModes.size(); ++i) {
+    const QClipboard::Mode mode = kClipboardModes[i];
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection()) continue;
+    const QString own = ownClipboardText_[i];
+    if (own.isEmpty() || !HeldByUs(*clipboard, mode) || clipboard->text(mode) != own) continue;
+    clipboard->clear(mode);
+    ownClipboardText_[i].clear();
+  }
 }
 
 }  // namespace platform

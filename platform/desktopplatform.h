@@ -2,7 +2,12 @@
 
 #include "platform/platform.h"
 
+#include <QMetaObject>
+
+#include <array>
 #include <utility>
+
+class QMessageBox;
 
 namespace platform {
 
@@ -10,9 +15,12 @@ namespace platform {
 class DesktopPlatform : public Platform {
  public:
   // The content tree the program works on; empty: the program's folder.
-  explicit DesktopPlatform(QString contentRoot = {}) : contentRoot_(std::move(contentRoot)) {}
-  Answer messageBox(QWidget* owner, const QString& caption, const QString& text,
-                    Buttons buttons) override;
+  explicit DesktopPlatform(QString contentRoot = {});
+  ~DesktopPlatform() override;
+  DesktopPlatform(const DesktopPlatform&) = delete;
+  DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+  Answer messageBox(QWidget* owner, const QString& caption, const QString& text, Buttons buttons,
+                    std::optional<Answer> defaultButton = {}) override;
   int showModal(QDialog& dialog) override;
   std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
   std::optional<QString> chooseSaveFile(QWidget* owner, const QString& caption,
@@ -29,9 +37,20 @@ class DesktopPlatform : public Platform {
   QString instructorSecretFile() override;
   bool runsAsAdministrator() override;
   std::optional<QString> readHiddenLine(const QString& prompt) override;
+  void clearOwnClipboardText() override;
 
  private:
+  void watchClipboard();
+
   QString contentRoot_;
+  // The text this program last put on the clipboard and on the selection;
+  // null when another program's text came after it.
+  std::array<QString, 2> ownClipboardText_;
+  QMetaObject::Connection clipboardWatch_;
 };
+
+// Sets up the box messageBox shows: texts, icon, buttons and the default.
+void SetUpMessageBox(QMessageBox& box, const QString& caption, const QString& text, Buttons buttons,
+                     std::optional<Answer> defaultButton);
 
 }  // namespace platform

@@ -35,9 +35,10 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // A modal message box; owner may be null ("no owner window").
+  // A modal message box; owner may be null ("no owner window"). Enter takes
+  // `defaultButton`; without one, the box's first button.
   virtual Answer messageBox(QWidget* owner, const QString& caption, const QString& text,
-                            Buttons buttons) = 0;
+                            Buttons buttons, std::optional<Answer> defaultButton = {}) = 0;
   // Shows the dialog modally and returns its result code.
   virtual int showModal(QDialog& dialog) = 0;
   // The colour chooser; nullopt when cancelled.
@@ -75,6 +76,10 @@ class Platform {
   // next line of the standard input, unprompted, when that is no terminal.
   // nullopt at the end of the input.
   virtual std::optional<QString> readHiddenLine(const QString& prompt) = 0;
+  // Empties the clipboard (and the X11 selection) where it still holds the
+  // text this program last put there: what a learner copied stays out of the
+  // next learner's reach, and another program's text is left alone.
+  virtual void clearOwnClipboardText() = 0;
 };
 
 // The platform in use; the desktop one unless another was installed.

@@ -1,8 +1,9 @@
 #include "platform/rxgifanimator.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,8 +34,10 @@ TRxGIFAnimator::TRxGIFAnimator(QWidget* parent) : QLabel(parent) {
 TRxGIFAnimator::~TRxGIFAnimator() = default;
 
 void TRxGIFAnimator::LoadFromFile(const QString& path) {
-  if (!QFileInfo(path).isFile()) Refuse(path);
-  auto reader = std::make_unique<QImageReader>(path);
+  // Only a regular file of bounded size: a FIFO would block the read.
+  std::unique_ptr<QFile> source = platform::OpenContentFile(path, nullptr);
+  if (!source) Refuse(path);
+  auto reader = std::make_unique<QImageReader>(source.get());
   if (!reader->canRead()) Refuse(path);
   const bool animated = reader->supportsAnimation() && reader->imageCount() != 1;
   // A file whose header is right but whose picture does not decode (cut
@@ -45,6 +48,7 @@ void TRxGIFAnimator::LoadFromFile(const QString& path) {
   FFileName = path;
   FPictureSize = picture.size();
   if (animated) {
+    FSource = std::move(source);
     FFrames = std::move(reader);
     FFrame = std::move(picture);
     FFrameNumber = 0;
@@ -59,6 +63,7 @@ void TRxGIFAnimator::LoadFromFile(const QString& path) {
 void TRxGIFAnimator::Clear() {
   FFrameTimer.stop();
   FFrames.reset();
+  FSource.reset();
   FFrame = QImage();
   FPausedUnseen = false;
   QLabel::clear();
@@ -100,6 +105,7 @@ void TRxGIFAnimator::FrameDue() {
     FFrameTimer.stop();
     FPausedUnseen = true;
     FFrames.reset();
+    FSource.reset();
     FFrame = QImage();
     return;
   }
@@ -111,8 +117,7 @@ void TRxGIFAnimator::ShowNextFrame() {
   // After the last frame the animation starts over from a fresh reader (a
   // GIF reader cannot jump back), unless the picture asks to play once.
   if (!FFrames->canRead()) {
-    if (FFrames->loopCount() == 0 || !QFileInfo(FFileName).isFile()) return;
-    FFrames = std::make_unique<QImageReader>(FFileName);
+    if (FFrames->loopCount() == 0 || !reopenFrames()) return;
     FFrameNumber = -1;
   }
   QImage frame = FFrames->read();
@@ -127,16 +132,22 @@ void TRxGIFAnimator::ShowNextFrame() {
 void TRxGIFAnimator::decodeFrameAgain() {
   // A GIF frame is drawn over the ones before it, so the frame on show is
   // rebuilt from the first.
-  if (!QFileInfo(FFileName).isFile()) return;
-  auto frames = std::make_unique<QImageReader>(FFileName);
+  if (!reopenFrames()) return;
   QImage frame;
   for (int number = 0; number <= FFrameNumber; ++number) {
-    QImage next = frames->read();
+    QImage next = FFrames->read();
     if (next.isNull()) break;
     frame = std::move(next);
   }
-  FFrames = std::move(frames);
   FFrame = std::move(frame);
+}
+
+bool TRxGIFAnimator::reopenFrames() {
+  FFrames.reset();
+  FSource = platform::OpenContentFile(FFileName, nullptr);
+  if (!FSource) return false;
+  FFrames = std::make_unique<QImageReader>(FSource.get());
+  return true;
 }
 
 void TRxGIFAnimator::applySize() {

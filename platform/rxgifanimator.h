@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QFile;
 class QImageReader;
 
 class TRxGIFAnimator : public QLabel {
@@ -65,10 +66,13 @@ class TRxGIFAnimator : public QLabel {
   void applySize();
   void scheduleNextFrame();
   void decodeFrameAgain();
+  bool reopenFrames();
 
   QString FFileName;
   QSize FPictureSize;
-  // The animation: its reader, positioned after the frame on show.
+  // The animation: its file, opened through the checked read, and its
+  // reader, positioned after the frame on show.
+  std::unique_ptr<QFile> FSource;
   std::unique_ptr<QImageReader> FFrames;
   QImage FFrame;
   // The frame on show, counted from the first of the reader's pass.

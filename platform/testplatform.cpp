@@ -5,9 +5,10 @@
 namespace platform {
 
 Answer TestPlatform::messageBox(QWidget* owner, const QString& caption, const QString& text,
-                                Buttons buttons) {
-  boxes.push_back({owner != nullptr, caption, text, buttons});
+                                Buttons buttons, std::optional<Answer> defaultButton) {
+  boxes.push_back({owner != nullptr, caption, text, buttons, defaultButton});
   if (buttons == Buttons::Ok) return Answer::Ok;
+  if (answerByEnter) return defaultButton.value_or(Answer::Yes);
   if (answers.empty()) return Answer::No;
   const Answer answer = answers.front();
   answers.pop_front();
@@ -65,6 +66,10 @@ std::optional<QString> TestPlatform::readHiddenLine(const QString& prompt) {
   QString line = std::move(typedLines.front());
   typedLines.pop_front();
   return line;
+}
+
+void TestPlatform::clearOwnClipboardText() {
+  if (clipboard.own) clipboard = {};
 }
 
 QStringList TestPlatform::boxTexts() const {

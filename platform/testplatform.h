@@ -20,6 +20,7 @@ struct RecordedBox {
   QString caption;
   QString text;
   Buttons buttons = Buttons::Ok;
+  std::optional<Answer> defaultButton;
 };
 
 class TestPlatform : public Platform {
@@ -27,8 +28,8 @@ class TestPlatform : public Platform {
   // What a scripted modal step does with the dialog; returns the result code.
   using DialogScript = std::function<int(QDialog&)>;
 
-  Answer messageBox(QWidget* owner, const QString& caption, const QString& text,
-                    Buttons buttons) override;
+  Answer messageBox(QWidget* owner, const QString& caption, const QString& text, Buttons buttons,
+                    std::optional<Answer> defaultButton = {}) override;
   int showModal(QDialog& dialog) override;
   std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
   std::optional<QString> chooseSaveFile(QWidget* owner, const QString& caption,
@@ -45,11 +46,17 @@ class TestPlatform : public Platform {
   QString instructorSecretFile() override { return instructorSecret; }
   bool runsAsAdministrator() override { return administrator; }
   std::optional<QString> readHiddenLine(const QString& prompt) override;
+  void clearOwnClipboardText() override;
+
+  // A copy made in the program: the text is on the clipboard and ours.
+  void copyOwnText(const QString& text) { clipboard = {text, true}; }
 
   // Boxes shown so far, oldest first.
   std::vector<RecordedBox> boxes;
   // Answers for Yes/No boxes, taken in order; No when the queue is empty.
   std::deque<Answer> answers;
+  // A Yes/No box is answered by Enter (its default button) instead.
+  bool answerByEnter = false;
   // Steps for modal dialogs, taken in order; an empty queue rejects the dialog.
   std::deque<DialogScript> dialogs;
   // Colours the chooser returns, in order; nullopt (cancel) when empty.
@@ -77,6 +84,11 @@ class TestPlatform : public Platform {
   // showed.
   std::deque<QString> typedLines;
   QStringList prompts;
+  // The clipboard: its text and whether this program put it there.
+  struct Clipboard {
+    QString text;
+    bool own = false;
+  } clipboard;
 
   // The texts of the recorded boxes, for compact assertions.
   QStringList boxTexts() const;

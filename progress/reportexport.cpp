@@ -25,10 +25,11 @@ QString Moment(const QDateTime& time) {
 }
 
 // A field quoted when it holds the separator, a quote or a line break. A
-// learner's name that starts like a formula is led by an apostrophe, so the
-// spreadsheet shows it as text and never evaluates it.
+// field that starts like a formula is led by an apostrophe, so the
+// spreadsheet shows it as text and never evaluates it; a leading Tab or CR
+// counts too, since spreadsheets skip it and read the formula behind it.
 QString CsvField(QString text) {
-  if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()))
+  if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
     text.prepend(QLatin1Char('\''));
   if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {

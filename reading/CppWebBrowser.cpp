@@ -1,6 +1,7 @@
 #include "reading/CppWebBrowser.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 #include "reading/pagecache.h"
 #include "reading/pagelimits.h"
@@ -126,17 +127,19 @@ void TCppWebBrowser::ShowStep() {
   FLoadedPath.clear();
   const QFileInfo info(path);
   if (path.isEmpty() || !info.exists()) return;
-  QFile file(path);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+  const platform::ContentFile file = platform::ReadContentFile(path, reading::kMaxPageBytes);
+  using Status = platform::ContentFile::Status;
+  if (file.status == Status::Missing) return;
+  if (file.status != Status::Read && file.status != Status::TooLarge) {
     setPlainText(
         QStringLiteral("Не удается открыть страницу %1").arg(QDir::toNativeSeparators(path)));
     return;
   }
   FLoadedPath = info.absoluteFilePath();
-  const QByteArray bytes = file.read(reading::kMaxPageBytes + 1);
+  const QByteArray& bytes = file.bytes;
   // A page Qt cannot lay out in reasonable time would freeze the window.
   const QString html = reading::DecodePage(bytes);
-  if (const auto breach = reading::MeasurePage(info.size(), html)) {
+  if (const auto breach = reading::MeasurePage(file.size, html)) {
     setPlainText(reading::RefusedPageText(QDir::toNativeSeparators(path), *breach));
     return;
   }
@@ -200,24 +203,25 @@ QString TCppWebBrowser::ResolveReference(const QUrl& reference) const {
 QVariant TCppWebBrowser::loadResource(int type, const QUrl& name) {
   // Pictures written into the page itself.
   if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) return {};
-  // Anything refused or missing answers with empty data, not with nothing:
-  // given nothing, the document would look for the file on its own,
-  // relative to the working directory.
-  const QVariant refused = QByteArray();
+  // Anything refused or missing answers with something, never with
+  // nothing: given nothing, the document would look for the file on its
+  // own. A picture answers with a picture that is not null, since Qt loads
+  // the file by name itself after a null one, from outside the tree too.
+  const bool picture = type == QTextDocument::ImageResource;
+  const QVariant refused = picture ? QVariant(reading::RefusedPicture()) : QVariant(QByteArray());
   const QString path = ResolveReference(name);
   if (path.isEmpty()) return refused;
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return refused;
-  if (FKeptPages && type == QTextDocument::ImageResource) {
-    file.close();
-    FKeptPages->notePicture(document(), path);
-    const QPixmap picture = reading::ReaderPictures().picture(path);
-    return picture.isNull() ? refused : QVariant(picture);
+  if (picture) {
+    if (FKeptPages) FKeptPages->notePicture(document(), path);
+    const QPixmap shown = FKeptPages ? reading::ReaderPictures().picture(path)
+                                     : QPixmap::fromImage(platform::ReadContentPicture(path));
+    return shown.isNull() ? refused : QVariant(shown);
   }
-  const QByteArray bytes = file.readAll();
+  const platform::ContentFile file = platform::ReadContentFile(path);
+  if (!file.read()) return refused;
   if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource)
-    return reading::DecodePage(bytes);
-  return bytes;
+    return reading::DecodePage(file.bytes);
+  return file.bytes;
 }
 
 void TCppWebBrowser::FollowLink(const QUrl& link) {

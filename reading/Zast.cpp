@@ -1,6 +1,7 @@
 #include "reading/Zast.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/rxgifanimator.h"
@@ -80,11 +81,10 @@ bool TZastavka::ShowAnimation(const QString& path) {
 bool TZastavka::ShowStill(const QString& path) {
   RxGIFAnimator1->hide();
   Image1->show();
-  QImageReader reader(path);
-  const QImage picture = reader.read();
+  QString error;
+  const QImage picture = platform::ReadContentPicture(path, &error);
   if (picture.isNull()) {
-    ReportOnce(path, QStringLiteral("Не удается загрузить рисунок %1: %2")
-                         .arg(QDir::toNativeSeparators(path), reader.errorString()));
+    ReportOnce(path, error);
     return false;
   }
   Image1->setPixmap(QPixmap::fromImage(picture));

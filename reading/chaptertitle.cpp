@@ -1,6 +1,7 @@
 #include "reading/chaptertitle.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contenttext.h"
 #include "reading/pagetext.h"
 
@@ -94,23 +95,12 @@ std::optional<QString> PageTitleReader::operator()(const QByteArray& page) {
 
 namespace {
 
-// The whole of one page file, in as few system calls as a file allows: a
-// collection is a thousand of them read one after another.
+// The whole of one page file. A FIFO or a device would block open() or
+// never end, a sparse file of gigabytes would be read whole: refused by name.
 QByteArray ReadPage(const QString& path) {
-  QFile file(path);
-  // A FIFO or a device would block open() or never end.
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-    throw platform::ContentError(QStringLiteral("Не удается открыть файл %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
-  // Read in blocks to the end, without a separate question for the size.
-  char block[16 * 1024];
-  QByteArray bytes;
-  qint64 got = 0;
-  while ((got = file.read(block, sizeof block)) > 0) bytes.append(block, got);
-  if (got < 0 || file.error() != QFileDevice::NoError)
-    throw platform::ContentError(QStringLiteral("Ошибка чтения файла %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
-  return bytes;
+  platform::ContentFile file = platform::ReadContentFile(path);
+  if (!file.read()) throw platform::ContentError(file.error);
+  return std::move(file.bytes);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "reading/pagecache.h"
 
+#include "platform/contentfile.h"
+
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -18,15 +20,26 @@ QPixmap PictureCache::picture(const QString& path) {
       entry && entry->modified == modified && entry->size == size)
     return entry->picture;
   FEntries.remove(path);
-  // A FIFO or a device would block the read.
-  if (!info.isFile()) return {};
-  QImageReader reader(path);
-  const QPixmap picture = QPixmap::fromImage(reader.read());
+  // Only a regular file of bounded size: a FIFO would block the read.
+  const QPixmap picture = QPixmap::fromImage(platform::ReadContentPicture(path));
   if (picture.isNull()) return {};
   const qsizetype cost =
       std::max<qsizetype>(1, qsizetype{picture.width()} * picture.height() * picture.depth() / 8);
   FEntries.insert(path, new Entry{modified, size, picture}, cost);
   return picture;
+}
+
+QPixmap RefusedPicture() {
+  // Kept as an image: a pixmap may not outlive the application.
+  static const QImage refused = [] {
+    QImage mark(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+    if (mark.isNull()) {
+      mark = QImage(1, 1, QImage::Format_ARGB32);
+      mark.fill(Qt::transparent);
+    }
+    return mark;
+  }();
+  return QPixmap::fromImage(refused);
 }
 
 PictureCache& ReaderPictures() {

@@ -50,6 +50,10 @@ class PictureCache {
 inline constexpr qsizetype kReaderPictureBytes = 8 * 1024 * 1024;
 PictureCache& ReaderPictures();
 
+// What a page shows for a picture it may not or cannot show: the mark Qt
+// draws for a missing picture. Never null, so Qt takes it as final.
+QPixmap RefusedPicture();
+
 class KeptPages {
  public:
   // The documents belong to `owner` (their resources load through it).

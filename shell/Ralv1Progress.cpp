@@ -66,6 +66,8 @@ void TRalver::EndSession() {
   SetGroupEnabled(commands::gSession, false);
   ShowProgressCommands();
   if (wasOpen) SetPanelText(kNamePanel, QString());
+  // What this learner copied is not left for the next one to paste.
+  platform::current().clearOwnClipboardText();
 }
 
 void TRalver::ShowSessionName() {

@@ -74,7 +74,8 @@ class UnattendedPlatform : public platform::DesktopPlatform {
   using DesktopPlatform::DesktopPlatform;
 
   platform::Answer messageBox(QWidget*, const QString& caption, const QString& text,
-                              platform::Buttons buttons) override {
+                              platform::Buttons buttons,
+                              std::optional<platform::Answer> = {}) override {
     Report(QStringLiteral("box \"%1\": %2").arg(caption, text));
     return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
   }

@@ -1,5 +1,7 @@
 #include "tickets/datasetpictures.h"
 
+#include "platform/contentfile.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -99,11 +101,10 @@ bool IsJpegCutShort(const QByteArray& bytes) {
 
 bool ReadShowablePicture(const QString& file, QByteArray* bytes, QSize* size) {
   static const QList<QByteArray> kShownAsIs = {"jpeg", "png", "webp"};
-  // A FIFO or a device would block the read.
-  if (!QFileInfo(file).isFile()) return false;
-  QFile input(file);
-  if (!input.open(QIODevice::ReadOnly)) return false;
-  QByteArray data = input.readAll();
+  // Only a regular file of bounded size: a FIFO would block the read.
+  platform::ContentFile input = platform::ReadContentFile(file);
+  if (!input.read()) return false;
+  QByteArray data = std::move(input.bytes);
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);

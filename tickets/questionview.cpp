@@ -1,6 +1,7 @@
 #include "tickets/questionview.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "widgets/textscale.h"
@@ -233,10 +234,10 @@ void QuestionView::showPicture(const tickets::TicketQuestion& question) {
       path = platform::ResolveContentPath(platform::current().programDir(), question.picture);
     } catch (const platform::ContentError&) {
     }
-    // A FIFO or a device would block the read.
-    QFile file(path);
-    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-      pictureBytes_ = file.readAll();
+    // Only a regular file of bounded size: a FIFO would block the read, a
+    // huge file would be read whole.
+    if (platform::ContentFile file = platform::ReadContentFile(path); file.read()) {
+      pictureBytes_ = std::move(file.bytes);
       image = DecodedPicture(pictureBytes_);
     }
     if (image.isNull()) {

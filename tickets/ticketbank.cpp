@@ -1,6 +1,7 @@
 #include "tickets/ticketbank.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 
 #include <QCryptographicHash>
@@ -335,18 +336,16 @@ ParsedBank ParseTicketBank(const QByteArray& json) {
 }
 
 ParsedBank ReadTicketBankFile(const QString& path) {
-  // A FIFO or a device would block open() or never end.
-  if (!QFileInfo(path).isFile()) return {{}, {QStringLiteral("не обычный файл")}};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {{}, {QStringLiteral("не читается: %1").arg(file.errorString())}};
-  if (file.size() > kMaxBankBytes) return {{}, {tooLarge()}};
   QJsonParseError error;
   QJsonDocument document;
   {
-    const QByteArray json = file.readAll();
-    if (json.size() > kMaxBankBytes) return {{}, {tooLarge()}};  // grown since
-    document = QJsonDocument::fromJson(json, &error);
+    // A FIFO or a device would block open() or never end.
+    const platform::ContentFile file = platform::ReadContentFile(path, kMaxBankBytes);
+    using Status = platform::ContentFile::Status;
+    if (file.status == Status::NotRegular) return {{}, {QStringLiteral("не обычный файл")}};
+    if (file.status == Status::TooLarge) return {{}, {tooLarge()}};
+    if (!file.read()) return {{}, {QStringLiteral("не читается: %1").arg(file.error)}};
+    document = QJsonDocument::fromJson(file.bytes, &error);
   }  // the file's text goes before the questions are built: a lower peak
   return BankOfDocument(document, error);
 }

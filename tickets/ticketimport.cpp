@@ -1,6 +1,7 @@
 #include "tickets/ticketimport.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 #include "tickets/datasetpictures.h"
 #include "tickets/ticketbank.h"
@@ -64,13 +65,15 @@ bool keep(PictureJob& job, ShowablePictures& showable) {
 // several threads, so it touches nothing but its job.
 void convert(PictureJob& job, ShowablePictures& showable) {
   if (keep(job, showable)) return;
-  // Only a regular file is opened: a FIFO or a device would block the read.
-  QFile input(job.source);
-  if (!QFileInfo(job.source).isFile() || !input.open(QIODevice::ReadOnly)) {
-    job.error = QStringLiteral("not a readable file");
+  // Only a regular file of bounded size: a FIFO would block the read.
+  platform::ContentFile input = platform::ReadContentFile(job.source);
+  if (!input.read()) {
+    job.error = input.status == platform::ContentFile::Status::TooLarge
+                    ? QStringLiteral("larger than %1 bytes").arg(platform::kMaxContentFileBytes)
+                    : QStringLiteral("not a readable file");
     return;
   }
-  QByteArray bytes = input.readAll();
+  QByteArray bytes = std::move(input.bytes);
   if (IsJpegCutShort(bytes)) {
     job.error = kCutShort;
     return;
@@ -135,11 +138,10 @@ class Importer {
   }
 
   void readTicket(const QString& path, int fileTicket) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-      throw platform::ContentError(QStringLiteral("cannot read %1").arg(path));
+    const platform::ContentFile file = platform::ReadContentFile(path);
+    if (!file.read()) throw platform::ContentError(QStringLiteral("cannot read %1").arg(path));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &error);
     if (!document.isArray())
       throw platform::ContentError(
           QStringLiteral("%1: %2 at byte %3").arg(path, error.errorString()).arg(error.offset));

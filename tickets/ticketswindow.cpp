@@ -360,8 +360,10 @@ void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffi
 
 bool TTicketsWindow::askToLeaveExam() {
   if (!hasRunningExam()) return true;
+  // "Нет" by default: a stray Enter never fails the exam.
   if (platform::current().messageBox(this, kTicketsTitle, kLeaveExamQuestion,
-                                     platform::Buttons::YesNo) != platform::Answer::Yes) {
+                                     platform::Buttons::YesNo,
+                                     platform::Answer::No) != platform::Answer::Yes) {
     examView_->questionView()->focusFirstAnswer();
     return false;
   }

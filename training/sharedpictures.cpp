@@ -1,5 +1,7 @@
 #include "training/sharedpictures.h"
 
+#include "platform/contentfile.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -15,10 +17,9 @@ std::vector<QStringList> SharedPictureGroups(
   for (const QString& code : codes) {
     if (seen.contains(code)) continue;
     seen.insert(code);
-    const QString path = pictureFile(code);
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    const platform::ContentFile file = platform::ReadContentFile(pictureFile(code));
+    if (!file.read()) continue;
+    const QByteArray digest = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha1);
     const auto known = groupOf.constFind(digest);
     if (known == groupOf.constEnd()) {
       groupOf.insert(digest, static_cast<int>(found.size()));

@@ -154,6 +154,31 @@ TEST(ReportExport, CsvOpensInARussianSpreadsheet) {
   EXPECT_TRUE(lines[3].isEmpty());
 }
 
+TEST(ReportExport, AFieldThatStartsLikeAFormulaIsText) {
+  struct Case {
+    QString name;
+    QString field;
+  };
+  const Case cases[] = {
+      {QStringLiteral("=1+1"), QStringLiteral("'=1+1")},
+      {QStringLiteral("+7 900"), QStringLiteral("'+7 900")},
+      {QStringLiteral("-2"), QStringLiteral("'-2")},
+      {QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)")},
+      {QStringLiteral("\t=1+1"), QStringLiteral("'\t=1+1")},
+      {QStringLiteral("\r=1+1"), QStringLiteral("\"'\r=1+1\"")},
+      {QStringLiteral("Иванов =1"), QStringLiteral("Иванов =1")},
+  };
+  for (const Case& c : cases) {
+    ReportRow row;
+    row.number = 1;
+    row.name = c.name;
+    const QStringList lines =
+        QString::fromUtf8(ReportCsv({row}).mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1].section(QLatin1Char(';'), 1, 1), c.field) << c.name.toStdString();
+  }
+}
+
 class ReportWindowTest : public ::testing::Test {
  protected:
   platform::ScopedTestPlatform platform;

@@ -4,6 +4,7 @@
 #include "reading/chaptertitle.h"
 #include "platform/contenttext.h"
 #include "reading/pagetext.h"
+#include "tests/support/fifoguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,11 +282,19 @@ TEST_F(ScanChaptersTest, AnUnreadablePageIsNamedAndTheRestIsRead) {
   WritePage("mrk001.html", "Один");
   ASSERT_TRUE(QDir(dir.path()).mkdir("mrk002.html"));  // exists, cannot be read as a file
   WritePage("mrk003.html", "Три");
+  // Never opened, never read whole.
+  testing_support::FifoGuard fifo(dir.filePath("mrk004.html"));
+  ASSERT_TRUE(fifo.made());
+  WritePage("mrk005.html", "Пять");
+  ASSERT_TRUE(QFile::resize(dir.filePath("mrk005.html"), qint64{6} * 1024 * 1024 * 1024));
+  WritePage("mrk006.html", "Шесть");
   const reading::ChapterList list = reading::ScanChapters(dir.path(), "mrk");
-  EXPECT_EQ(list.pageCount, 3);
-  EXPECT_EQ(list.entries, QStringList({"Один", "Три"}));
-  ASSERT_EQ(list.errors.size(), 1);
-  EXPECT_TRUE(list.errors[0].contains("mrk002.html")) << list.errors[0].toStdString();
+  EXPECT_EQ(list.pageCount, 6);
+  EXPECT_EQ(list.entries, QStringList({"Один", "Три", "Шесть"}));
+  ASSERT_EQ(list.errors.size(), 3);
+  for (const char* name : {"mrk002.html", "mrk004.html", "mrk005.html"})
+    EXPECT_TRUE(list.errors.filter(name).size() == 1) << list.errors.join('\n').toStdString();
+  EXPECT_FALSE(fifo.openedForReading());
 }
 
 TEST_F(ScanChaptersTest, NumbersPastThreeDigits) {

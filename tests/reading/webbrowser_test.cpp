@@ -5,6 +5,7 @@
 #include "reading/pagecache.h"
 #include "tests/reading/browserfixture.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/fifoguard.h"
 
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
@@ -12,6 +13,7 @@
 #include "training/questionpage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -166,16 +168,69 @@ TEST_F(WebBrowserTest, PicturesResolveRelativeToThePageInAnyLetterCase) {
   ASSERT_TRUE(QFileInfo::exists(tree.path("FILE/TrafficSigns/" + escape)));
   Page("FILE/TrafficSigns/ts001.html",
        QStringLiteral("<img src=\"images/TS010101.GIF\"><img src=\"images\\ts010101.gif\">"
-                      "<img src=\"../shared.gif\"><img src=\"%1\"><img src=\"%2\">")
-           .arg(escape, QUrl::fromLocalFile(secret).toString()));
-  view.Navigate(Full("FILE\\TrafficSigns\\ts001.html"));
-  const QList<QSize> sizes = LoadedPictures(view);
-  ASSERT_EQ(sizes.size(), 5);
-  EXPECT_EQ(sizes[0], QSize(12, 7));
-  EXPECT_EQ(sizes[1], QSize(12, 7));
-  EXPECT_EQ(sizes[2], QSize(5, 3));  // ".." that stays inside the tree
-  EXPECT_TRUE(sizes[3].isEmpty());   // ".." that leaves the tree
-  EXPECT_TRUE(sizes[4].isEmpty());   // an absolute path outside the tree
+                      "<img src=\"../shared.gif\"><img src=\"%1\"><img src=\"%2\">"
+                      "<img src=\"%3\">")
+           .arg(escape, QUrl::fromLocalFile(secret).toString(), secret));
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept pages" : "one page");
+    if (kept) view.KeepShownPages();
+    view.Navigate(Full("FILE\\TrafficSigns\\ts001.html"));
+    // Drawn, so that Qt has looked for every picture its own way too.
+    view.resize(400, 300);
+    view.grab();
+    const QList<QSize> sizes = LoadedPictures(view);
+    ASSERT_EQ(sizes.size(), 6);
+    EXPECT_EQ(sizes[0], QSize(12, 7));
+    EXPECT_EQ(sizes[1], QSize(12, 7));
+    EXPECT_EQ(sizes[2], QSize(5, 3));  // ".." that stays inside the tree
+    // ".." that leaves the tree, a file URL and a bare absolute path outside
+    // it: the mark of a missing picture, never the file.
+    const QSize refused = reading::RefusedPicture().size();
+    EXPECT_EQ(sizes.mid(3), QList<QSize>(3, refused));
+    EXPECT_NE(refused, QSize(9, 9));
+  }
+}
+
+// What a page may name but never gets: a FIFO (its open would wait for a
+// writer, freezing the window), a sparse picture of 6 GB (read whole, it
+// would take 6 GB) and a folder, in the tree and outside it.
+TEST_F(WebBrowserTest, APictureThatWouldBlockOrFillTheMemoryIsRefusedAtOnce) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(QDir().mkpath(tree.path("FILE")));
+  testing_support::FifoGuard inTree(tree.path("FILE/pipe.gif"));
+  testing_support::FifoGuard beside(outside.filePath("pipe.gif"));
+  ASSERT_TRUE(inTree.made() && beside.made());
+  tree.writeBytes("FILE/huge.gif", "GIF89a");
+  ASSERT_TRUE(QFile::resize(tree.path("FILE/huge.gif"), qint64{6} * 1024 * 1024 * 1024));
+  ASSERT_TRUE(QDir().mkpath(tree.path("FILE/folder.gif")));
+  Page("FILE/t1.html", QStringLiteral("<img src=\"pipe.gif\"><img src=\"%1\"><img src=\"huge.gif\">"
+                                      "<img src=\"folder.gif\"><img src=\"%2\">")
+                           .arg(outside.filePath("pipe.gif"),
+                                QUrl::fromLocalFile(outside.filePath("pipe.gif")).toString()));
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept pages" : "one page");
+    if (kept) view.KeepShownPages();
+    view.Navigate(Full("FILE\\t1.html"));
+    view.resize(400, 300);
+    view.grab();
+    EXPECT_EQ(LoadedPictures(view), QList<QSize>(5, reading::RefusedPicture().size()));
+  }
+  EXPECT_FALSE(inTree.openedForReading());
+  EXPECT_FALSE(beside.openedForReading());
+}
+
+// A page itself that is no regular file, or far too large, is named, not read.
+TEST_F(WebBrowserTest, APageThatWouldBlockOrFillTheMemoryIsNamedNotRead) {
+  ASSERT_TRUE(QDir().mkpath(tree.path("FILE")));
+  testing_support::FifoGuard fifo(tree.path("FILE/pipe.html"));
+  ASSERT_TRUE(fifo.made());
+  tree.writeBytes("FILE/huge.html", "<html>");
+  ASSERT_TRUE(QFile::resize(tree.path("FILE/huge.html"), qint64{6} * 1024 * 1024 * 1024));
+  view.Navigate(Full("FILE\\pipe.html"));
+  EXPECT_TRUE(Text().startsWith("Не удается открыть страницу")) << Text().toStdString();
+  view.Navigate(Full("FILE\\huge.html"));
+  EXPECT_TRUE(Text().contains("huge.html")) << Text().toStdString();
+  EXPECT_FALSE(fifo.openedForReading());
 }
 
 TEST_F(WebBrowserTest, ARewrittenPictureIsReadAgain) {

@@ -203,6 +203,46 @@ TEST_F(SessionTest, ATicketOpenAcrossTheEndOfASessionRecordsNothingForTheNextLea
   }
 }
 
+TEST_F(SessionTest, AStrayEnterOnTheLeaveExamBoxKeepsTheExamRunning) {
+  logInAs(1);
+  hub->TicketExam1->trigger();
+  QPointer<TTicketsWindow> tickets = hub->TicketsWindow;
+  tickets->answer(2);
+  tree.platform().answerByEnter = true;
+  tree.platform().clearBoxes();
+  changeOfUser();
+  ASSERT_EQ(tree.platform().boxes.size(), 1u) << tree.platform().boxTexts().join('|').toStdString();
+  EXPECT_EQ(tree.platform().boxes[0].text, "Прервать экзамен? Он будет засчитан как не сданный.");
+  EXPECT_EQ(tree.platform().boxes[0].defaultButton, platform::Answer::No);
+  ASSERT_FALSE(tickets.isNull());
+  EXPECT_TRUE(tickets->hasRunningExam());
+  EXPECT_TRUE(hub->SessionOpen());
+  EXPECT_FALSE(hub->close());
+  EXPECT_TRUE(tickets->hasRunningExam());
+  EXPECT_EQ(recorded(), QStringList{"Иванов Иван: 1"});
+}
+
+TEST_F(SessionTest, TheEndOfASessionClearsTheClipboardOnlyOfOurOwnText) {
+  const std::pair<const char*, std::function<void(SessionTest&)>> ends[] = {
+      {"a change of user", [](SessionTest& t) { t.changeOfUser(); }},
+      {"another learner's log-in", [](SessionTest& t) { t.logInAs(2); }},
+      {"exit", [](SessionTest& t) { t.hub->close(); }},
+  };
+  const platform::TestPlatform::Clipboard others{QStringLiteral("из другой программы"), false};
+  for (const auto& [how, end] : ends) {
+    for (const auto& held :
+         {platform::TestPlatform::Clipboard{"Вопрос 3: ответ 2", true}, others}) {
+      SCOPED_TRACE(std::string(how) + (held.own ? ", our text" : ", another program's"));
+      hub = std::make_unique<TRalver>();
+      hub->show();
+      logInAs(1);
+      tree.platform().clipboard = held;
+      end(*this);
+      EXPECT_EQ(tree.platform().clipboard.text, held.own ? QString() : others.text);
+    }
+  }
+}
+
 TEST_F(SessionTest, AViewChosenAgainComesToTheFrontInsteadOfASecondCopy) {
   logInAs(1);
   hub->MyStatistics1->trigger();

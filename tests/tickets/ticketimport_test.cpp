@@ -73,6 +73,9 @@ TEST(TicketImport, KeepsEveryQuestionOfTheCategoryWithItsTopicsExplanationAndCol
   QImage clear(16, 16, QImage::Format_ARGB32);
   clear.fill(Qt::transparent);
   clear.save(data.path() + "/images/C_D/t.png");
+  // Sparse, 6 GB: refused by its size, never read whole.
+  write(data.path() + "/images/C_D/huge.jpg", "\xFF\xD8\xFF");
+  ASSERT_TRUE(QFile::resize(data.path() + "/images/C_D/huge.jpg", qint64{6} * 1024 * 1024 * 1024));
   for (int ticket : {1, 2}) {
     QJsonArray entries;
     for (int n = 1; n <= 20; ++n)
@@ -80,6 +83,7 @@ TEST(TicketImport, KeepsEveryQuestionOfTheCategoryWithItsTopicsExplanationAndCol
                            n == 1   ? "./tmp/images/C_D/p.jpg"
                            : n == 3 ? "./images/C_D/t.png"
                            : n == 4 ? "./images/C_D/none.jpg"
+                           : n == 5 ? "./images/C_D/huge.jpg"
                                     : "./images/no_image.jpg"));
     if (ticket == 2) entries.append(QJsonObject{{"title", "Вопрос 21"}, {"answers", QJsonArray{}}});
     write(data.path() + QStringLiteral("/questions/C_D/tickets/Билет %1.json").arg(ticket),
@@ -116,6 +120,11 @@ TEST(TicketImport, KeepsEveryQuestionOfTheCategoryWithItsTopicsExplanationAndCol
   EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 4))].picture, "");
   EXPECT_TRUE(
       report.notes.contains("Билет 1.json, question 4: picture ./images/C_D/none.jpg not found"))
+      << report.notes.join('\n').toStdString();
+  EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 5))].picture, "");
+  EXPECT_TRUE(report.notes.contains(data.path() +
+                                    "/images/C_D/huge.jpg: larger than 16777216 bytes (the "
+                                    "question is shown without it)"))
       << report.notes.join('\n').toStdString();
   EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 3))].answers.size(), 5);
   EXPECT_EQ(bank.questions[static_cast<size_t>(bank.at(1, 4))].answers.size(), 2);

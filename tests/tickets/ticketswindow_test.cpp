@@ -3,6 +3,7 @@
 #include "accessibility/announcement.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/contrast.h"
+#include "tests/support/fifoguard.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketimport.h"
 
@@ -381,6 +382,13 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   EXPECT_EQ(title(), "Билеты ПДД — Экзамен");
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(sink.sets.empty());
+  // Enter takes "Нет", the box's default.
+  platform().answerByEnter = true;
+  window->showTopics();
+  EXPECT_EQ(platform().boxes.back().defaultButton, platform::Answer::No);
+  EXPECT_TRUE(window->hasRunningExam());
+  EXPECT_TRUE(sink.sets.empty());
+  platform().answerByEnter = false;
   // "Да": recorded as not passed, and the command goes on.
   platform().answers = {platform::Answer::Yes};
   window->startMarathon();
@@ -389,7 +397,7 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   EXPECT_EQ(sink.sets[0].mode, tickets::StudyMode::Exam);
   EXPECT_FALSE(sink.sets[0].passed);
   EXPECT_EQ(sink.sets[0].reason, tickets::ExamReason::Interrupted);
-  EXPECT_EQ(platform().boxes.size(), 3u);
+  EXPECT_EQ(platform().boxes.size(), 4u);
   // A drill is left without a word; closing the program records a
   // running exam without asking.
   window->startExam();
@@ -460,11 +468,16 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   small.save(tree.path("pic.png"));
   tree.writeBytes("FILE/tickets/bad.jpg", "not a picture");
   // Never opened: open() would wait for a writer for ever.
-  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("FILE/tickets/pipe.jpg")).constData(), 0600), 0);
+  testing_support::FifoGuard fifo(tree.path("FILE/tickets/pipe.jpg"));
+  ASSERT_TRUE(fifo.made());
+  // Sparse: refused by its size, never read whole.
+  tree.writeBytes("FILE/tickets/huge.jpg", "\xFF\xD8\xFF");
+  ASSERT_TRUE(QFile::resize(tree.path("FILE/tickets/huge.jpg"), qint64{6} * 1024 * 1024 * 1024));
   tickets::TicketBank bank = MakeBank(1);
   bank.questions[0].picture = "pic.png";
   bank.questions[1].picture = "FILE/tickets/bad.jpg";
   bank.questions[2].picture = "FILE/tickets/pipe.jpg";
+  bank.questions[3].picture = "FILE/tickets/huge.jpg";
   window->setBank(bank);
   window->resize(1280, 1000);
   window->startTicket(1);
@@ -477,6 +490,10 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   window->answer(1);
   window->goOn();
   EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/pipe.jpg");
+  window->answer(1);
+  window->goOn();
+  EXPECT_EQ(window->pictureNote()->text(), "Рисунок не прочитан: FILE/tickets/huge.jpg");
+  EXPECT_FALSE(fifo.openedForReading());
 }
 
 // Background and text colour of a widget as it is drawn: the commonest

@@ -167,6 +167,16 @@ void makeFifo(SoundTree& tree, const QString& relative) {
       << relative.toStdString();
 }
 
+// A sparse file of 6 GB: no disk, and no time unless it is read.
+void makeHuge(SoundTree& tree, const QString& relative, const QByteArray& head = "GIF89a") {
+  tree.writeBytes(relative, head);
+  ASSERT_TRUE(QFile::resize(tree.path(relative), qint64{6} * 1024 * 1024 * 1024))
+      << relative.toStdString();
+}
+
+const QString kHuge = QStringLiteral(
+    "6442450944 bytes: the program reads no content file larger than 16777216 bytes");
+
 void replaceLine(SoundTree& tree, const QString& file, int line, const QString& text) {
   QStringList lines = tree.readLines(file);
   lines[line - 1] = text;
@@ -289,6 +299,20 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
          t.writeLines("FILE/TrafficSigns/ts001.html", page("Группа 1", "<img src=\"pipe.gif\">"));
        },
        {"FILE/TrafficSigns/ts001.html:6: picture FILE/TrafficSigns/pipe.gif: не обычный файл"}},
+      // Nor is a file too large for the program read: that would take all of
+      // its size in memory.
+      {"item picture too large",
+       [](SoundTree& t) { makeHuge(t, "FILE/Marking/images/mark020100.gif"); },
+       {"lists/markingslist.html:4: picture FILE/Marking/images/mark020100.gif: " + kHuge}},
+      {"page too large",
+       [](SoundTree& t) { makeHuge(t, "FILE/Records/rec001.html", "<html>"); },
+       {"FILE/Records/rec001.html: " + kHuge}},
+      {"a file no page names, too large or a FIFO",
+       [](SoundTree& t) {
+         makeHuge(t, "FILE/TrafficSigns/images/unused.gif");
+         makeFifo(t, "Designe/pipe");
+       },
+       {"Designe/pipe: не обычный файл", "FILE/TrafficSigns/images/unused.gif: " + kHuge}},
       {"item picture not a GIF",
        [](SoundTree& t) { t.writeBytes("FILE/Marking/images/mark020100.gif", "BM"); },
        {"lists/markingslist.html:4: FILE/Marking/images/mark020100.gif is not a GIF picture"}},

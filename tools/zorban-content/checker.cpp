@@ -1,8 +1,10 @@
 #include "tools/zorban-content/checker.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
+#include "tickets/ticketbank.h"
 #include "tools/zorban-content/contentrules.h"
 #include "tools/zorban-content/linkchecks.h"
 #include "tools/zorban-content/pagechecks.h"
@@ -12,14 +14,18 @@
 #include "users/registration.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace content_tool {
@@ -90,6 +96,12 @@ const RequiredEntry kRequired[] = {
 // A FIFO, a device or a folder where a file belongs: never opened.
 const QString kNotRegular = QStringLiteral("не обычный файл");
 
+QString TooLarge(qint64 size) {
+  return QStringLiteral("%1 bytes: the program reads no content file larger than %2 bytes")
+      .arg(size)
+      .arg(platform::kMaxContentFileBytes);
+}
+
 const char* const kOptionalMedia[] = {"Designe/fon.gif", "Designe/fon.jpg", "Designe/start.wav"};
 
 qint32 intAt(const QByteArray& bytes, int index) {
@@ -120,6 +132,7 @@ class Checker {
     checkDesign();
     CheckTicketBankFile(root_, result_.findings);
     CheckSharedSignPictures(root_, result_.findings);
+    checkEveryFile();
     return result_;
   }
 
@@ -152,16 +165,21 @@ class Checker {
     if (full.isEmpty()) return std::nullopt;
     *shownPath = shown(full);
     // A FIFO or a device would block open() or never end.
-    if (!QFileInfo(full).isFile()) {
+    platform::ContentFile file = platform::ReadContentFile(full);
+    using Status = platform::ContentFile::Status;
+    if (file.status == Status::NotRegular) {
       problem(*shownPath, 0, kNotRegular);
       return std::nullopt;
     }
-    QFile file(full);
-    if (!file.open(QIODevice::ReadOnly)) {
-      problem(*shownPath, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
+    if (file.status == Status::TooLarge) {
+      problem(*shownPath, 0, TooLarge(file.size));
       return std::nullopt;
     }
-    return file.readAll();
+    if (!file.read()) {
+      problem(*shownPath, 0, QStringLiteral("cannot be read: %1").arg(file.error));
+      return std::nullopt;
+    }
+    return std::move(file.bytes);
   }
 
   // The lines of a text file, and a finding for every line that cannot be
@@ -187,7 +205,43 @@ class Checker {
     return CheckPageBytes(*bytes, *shownPath, result_.findings);
   }
 
-  // 0 a GIF, 1 missing, 2 not a GIF, 3 no regular file; each picture file
+  // Files the checks above never reached: a FIFO, a device or a socket
+  // anywhere in the tree, and any file too large for the program to read
+  // (its own store and backups aside, which it opens as databases). A
+  // file already named keeps its one finding.
+  void checkEveryFile() {
+    QSet<QString> named;
+    for (const Finding& finding : result_.findings) named.insert(finding.path);
+    const auto namedAnywhere = [&](const QString& relative) {
+      if (named.contains(relative)) return true;
+      return std::any_of(result_.findings.begin(), result_.findings.end(),
+                         [&](const Finding& f) { return f.message.contains(relative); });
+    };
+    // By path: one order, whatever the file system lists first.
+    std::map<QString, QString> found;
+    QDirIterator entries(root_,
+                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+      entries.next();
+      const QFileInfo info = entries.fileInfo();
+      if (info.isDir() || info.isSymLink()) continue;  // links: CheckLinksLeavingTree
+      const QString relative = shown(info.filePath());
+      const QString lower = info.fileName().toLower();
+      if (!info.isFile()) {
+        if (!namedAnywhere(relative)) found[relative] = kNotRegular;
+        continue;
+      }
+      const bool database =
+          lower.contains(QLatin1String(".sqlite")) || lower.endsWith(QLatin1String(".bak"));
+      const bool ownLimit = relative.compare(tickets::kTicketsFile, Qt::CaseInsensitive) == 0;
+      if (database || ownLimit || info.size() <= platform::kMaxContentFileBytes) continue;
+      if (!namedAnywhere(relative)) found[relative] = TooLarge(info.size());
+    }
+    for (const auto& [path, message] : found) problem(path, 0, message);
+  }
+
+  // 0 a GIF, 1 missing, 2 not a GIF, 3 no regular file, 4 too large; each picture file
   // is looked at once.
   int gifState(const QString& picture) {
     const QString key = picture.toLower();
@@ -198,9 +252,11 @@ class Checker {
     if (!full.isEmpty() && !QFileInfo(full).isFile()) {
       state = 3;
     } else if (!full.isEmpty()) {
-      QFile file(full);
-      const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(6) : QByteArray();
+      platform::ContentFile refusal;
+      const std::unique_ptr<QFile> file = platform::OpenContentFile(full, &refusal);
+      const QByteArray head = file ? file->read(6) : QByteArray();
       state = (head == "GIF87a" || head == "GIF89a") ? 0 : 2;
+      if (refusal.status == platform::ContentFile::Status::TooLarge) state = 4;
     }
     gifState_.insert(key, state);
     return state;
@@ -213,6 +269,10 @@ class Checker {
     if (state == 1) problem(from, line, QStringLiteral("missing picture %1").arg(picture));
     if (state == 2) problem(from, line, QStringLiteral("%1 is not a GIF picture").arg(picture));
     if (state == 3) problem(from, line, QStringLiteral("picture %1: %2").arg(picture, kNotRegular));
+    if (state == 4)
+      problem(from, line,
+              QStringLiteral("picture %1: %2")
+                  .arg(picture, TooLarge(QFileInfo(resolve(picture)).size())));
   }
 
   // Pictures an HTML text shows, relative to the folder of its page. The

@@ -1,6 +1,7 @@
 #include "tools/zorban-content/importer.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contentlocation.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
@@ -255,12 +256,10 @@ class Importer {
   }
 
   QJsonDocument readJson(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-      throw platform::ContentError(
-          QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const platform::ContentFile file = platform::ReadContentFile(path);
+    if (!file.read()) throw platform::ContentError(file.error);
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &error);
     if (document.isNull())
       throw platform::ContentError(
           QStringLiteral("%1: %2 at byte %3").arg(path, error.errorString()).arg(error.offset));
@@ -464,10 +463,10 @@ class Importer {
 
   void readPenalties() {
     const QString path = dataset_ + QStringLiteral("/penalties/penalties.json");
-    if (!QFileInfo(path).isFile()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return skip(kBadPenalty);
-    const QByteArray bytes = file.readAll();
+    if (!QFileInfo::exists(path)) return;
+    const platform::ContentFile file = platform::ReadContentFile(path);
+    if (!file.read()) return skip(kBadPenalty);
+    const QByteArray& bytes = file.bytes;
     std::vector<QJsonObject> entries;
     const QJsonDocument whole = QJsonDocument::fromJson(bytes);
     if (whole.isArray()) {

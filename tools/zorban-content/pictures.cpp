@@ -1,5 +1,6 @@
 #include "tools/zorban-content/pictures.h"
 
+#include "platform/contentfile.h"
 #include "platform/filemodes.h"
 #include "platform/gifwriter.h"
 #include "tickets/datasetpictures.h"
@@ -31,9 +32,16 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
     if (error) *error = message;
     return QImage();
   };
-  if (!QFileInfo(path).isFile()) return fail(QStringLiteral("no such file"));
+  platform::ContentFile input = platform::ReadContentFile(path);
+  using Status = platform::ContentFile::Status;
+  if (input.status == Status::Missing) return fail(QStringLiteral("no such file"));
+  if (input.status == Status::NotRegular) return fail(QStringLiteral("not a regular file"));
+  if (input.status == Status::TooLarge)
+    return fail(QStringLiteral("larger than %1 bytes").arg(platform::kMaxContentFileBytes));
+  if (!input.read()) return fail(input.error);
+  QByteArray bytes = std::move(input.bytes);
   if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-    QSvgRenderer renderer(path);
+    QSvgRenderer renderer(bytes);
     if (!renderer.isValid()) return fail(QStringLiteral("not a readable SVG picture"));
     QSizeF natural = renderer.viewBoxF().size();
     if (natural.isEmpty()) natural = renderer.defaultSize();
@@ -47,9 +55,6 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
     painter.end();
     return image;
   }
-  QFile input(path);
-  if (!input.open(QIODevice::ReadOnly)) return fail(input.errorString());
-  QByteArray bytes = input.readAll();
   if (tickets::IsJpegCutShort(bytes)) return fail(tickets::kCutShort);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);

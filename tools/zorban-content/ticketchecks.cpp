@@ -1,12 +1,14 @@
 #include "tools/zorban-content/ticketchecks.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "tickets/ticketbank.h"
 #include "training/listfile.h"
 #include "training/sharedpictures.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -42,8 +44,14 @@ QString present(const QString& root, const QString& relative) {
 QString pictureFault(const QString& root, const QString& relative) {
   const QString picture = present(root, relative);
   if (picture.isEmpty()) return QStringLiteral("missing");
-  if (!QFileInfo(picture).isFile()) return QStringLiteral("не обычный файл");
-  QImageReader reader(picture);
+  platform::ContentFile file = platform::ReadContentFile(picture);
+  using Status = platform::ContentFile::Status;
+  if (file.status == Status::NotRegular) return QStringLiteral("не обычный файл");
+  if (file.status == Status::TooLarge)
+    return QStringLiteral("larger than %1 bytes").arg(platform::kMaxContentFileBytes);
+  if (!file.read()) return QStringLiteral("cannot be read (%1)").arg(file.error);
+  QBuffer buffer(&file.bytes);
+  QImageReader reader(&buffer);
   if (reader.read().isNull())
     return QStringLiteral("cannot be read (%1)").arg(reader.errorString());
   return {};
