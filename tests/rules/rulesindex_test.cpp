@@ -1,8 +1,13 @@
 #include "rules/rulesindex.h"
 
+#include "reading/chaptertitle.h"
 #include "reading/pagelimits.h"
+#include "reading/pagetext.h"
+#include "rules/citations.h"
 #include "tests/support/contentfixture.h"
+#include "tickets/ticketbank.h"
 
+#include <QFile>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -71,6 +76,47 @@ TEST(RulesIndexTest, SharedIndexIsReadAgainWhenAPageChanged) {
   tree.writeBytes("FILE/PDD/pdd002.html", Page("Раздел 2", "<a name=\"p2.1\"></a>2.1.").toUtf8());
   const auto second = rules::SharedRulesIndex(tree.root());
   ASSERT_NE(second->find("p2.1"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleRulesTest, TheSampleTreeFollowsTheNumberingOfTheRules) {
+  const QString sample = QStringLiteral(ZORBAN_SOURCE_DIR "/content");
+  const rules::RulesIndex index = rules::RulesIndex::Scan(sample);
+  EXPECT_TRUE(index.errors().isEmpty());
+  ASSERT_EQ(index.titles().size(), 26);
+  EXPECT_EQ(index.titles()[0], "Раздел 1. Общие положения");
+  EXPECT_EQ(index.titles()[5], "Раздел 6. Сигналы светофора и регулировщика");
+  EXPECT_EQ(index.titles()[9], "Раздел 10. Скорость движения");
+  EXPECT_TRUE(index.titles()[24].startsWith("Основные положения"));
+  EXPECT_TRUE(index.titles()[25].startsWith("Перечень неисправностей"));
+  for (int section = 1; section <= 24; ++section) {
+    const rules::RulePoint* point = index.find(rules::SectionKey(section));
+    ASSERT_NE(point, nullptr) << section;
+    EXPECT_EQ(point->page, section);
+    EXPECT_TRUE(index.titles()[section - 1].startsWith(QStringLiteral("Раздел %1. ").arg(section)));
+  }
+  // The reader lists the same titles, one per page.
+  const reading::ChapterList chapters = reading::ScanChapters(sample + "/FILE/PDD", "pdd");
+  EXPECT_EQ(chapters.pageCount, 26);
+  EXPECT_EQ(chapters.entries, index.titles());
+  // Every page says it is a summary.
+  for (int page = 1; page <= 26; ++page) {
+    QFile file(QString::asprintf("%s/FILE/PDD/pdd%03d.html", qPrintable(sample), page));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(reading::DecodePage(file.readAll())
+                    .contains("<i>Краткое изложение; полный текст — после импорта</i>"))
+        << page;
+  }
+  // Every citation of the sample bank leads to a point.
+  const tickets::TicketBank bank = tickets::LoadTicketBank(sample);
+  QStringList explanations;
+  for (const tickets::TicketQuestion& q : bank.questions) explanations << q.explanation;
+  const rules::CitationTally tally = rules::TallyCitations(explanations, index);
+  EXPECT_GT(tally.resolved, 10);
+  EXPECT_EQ(tally.unresolved, 0) << tally.unknown.join(", ").toStdString();
 }
 
 }  // namespace
