@@ -210,6 +210,16 @@ const RulePoint* RulesIndex::find(const QString& key) const {
   return it == byKey_.constEnd() ? nullptr : &points_[static_cast<size_t>(*it)];
 }
 
+QString CaptionOf(const RulePoint& point) {
+  if (point.key.startsWith(QLatin1Char('s')))
+    return QStringLiteral("Раздел %1 ПДД").arg(point.number);
+  if (point.key.startsWith(QStringLiteral("op")))
+    return QStringLiteral("Пункт %1 Основных положений").arg(point.number);
+  if (point.key.startsWith(QLatin1Char('f')))
+    return QStringLiteral("Пункт %1 Перечня неисправностей").arg(point.number);
+  return QStringLiteral("Пункт %1 ПДД").arg(point.number);
+}
+
 CitationTally TallyCitations(const QStringList& texts, const RulesIndex& index) {
   CitationTally tally;
   for (const QString& text : texts)

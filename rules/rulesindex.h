@@ -23,6 +23,10 @@ struct RulePoint {
   QString text;    // plain text from its anchor to the next one
 };
 
+// "Пункт 8.1 ПДД", "Раздел 10 ПДД", "Пункт 11 Основных положений",
+// "Пункт 7.3 Перечня неисправностей".
+QString CaptionOf(const RulePoint& point);
+
 class RulesIndex {
  public:
   // The pages' HTML texts, page 1 first.

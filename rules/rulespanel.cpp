@@ -36,16 +36,6 @@ RulesPanel::RulesPanel(QWidget* parent) : QWidget(parent) {
   layout->addWidget(view_, 1);
 }
 
-QString RulesPanel::CaptionOf(const rules::RulePoint& point) {
-  if (point.key.startsWith(QLatin1Char('s')))
-    return QStringLiteral("Раздел %1 ПДД").arg(point.number);
-  if (point.key.startsWith(QStringLiteral("op")))
-    return QStringLiteral("Пункт %1 Основных положений").arg(point.number);
-  if (point.key.startsWith(QLatin1Char('f')))
-    return QStringLiteral("Пункт %1 Перечня неисправностей").arg(point.number);
-  return QStringLiteral("Пункт %1 ПДД").arg(point.number);
-}
-
 bool RulesPanel::showPoint(const QString& key) {
   const rules::RulePoint* point = index_ ? index_->find(key) : nullptr;
   if (!point) return false;
@@ -55,7 +45,7 @@ bool RulesPanel::showPoint(const QString& key) {
   } catch (const platform::ContentError&) {
     return false;  // the page went away since the index was made
   }
-  caption_->setText(CaptionOf(*point));
+  caption_->setText(rules::CaptionOf(*point));
   caption_->setAccessibleName(caption_->text());
   view_->Navigate(path);
   view_->scrollToAnchor(point->key);

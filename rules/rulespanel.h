@@ -28,10 +28,6 @@ class RulesPanel : public QWidget {
   TCppWebBrowser* pageView() const { return view_; }
   QPushButton* closeButton() const { return close_; }
 
-  // "Пункт 8.1 ПДД", "Раздел 10 ПДД", "Пункт 11 Основных положений",
-  // "Пункт 7.3 Перечня неисправностей".
-  static QString CaptionOf(const rules::RulePoint& point);
-
  private:
   std::shared_ptr<const rules::RulesIndex> index_;
   QLabel* caption_ = nullptr;

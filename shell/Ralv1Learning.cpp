@@ -5,6 +5,7 @@
 #include "shell/Ralv1.h"
 
 #include "learning/hardestwindow.h"
+#include "learning/rulessearchwindow.h"
 #include "learning/searchwindow.h"
 #include "platform/platform.h"
 #include "progress/progresshub.h"
@@ -119,6 +120,17 @@ void TRalver::TicketSearch1Click() {
       drill->startQuestions({id}, QStringLiteral("Поиск"), tickets::StudyMode::Search);
   });
   SearchWindow = window;
+  AddChild(window);
+  window->show();
+}
+
+void TRalver::RulesSearch1Click() {
+  if (RulesSearchWindow) {
+    MdiArea()->setActiveSubWindow(RulesSearchWindow);
+    return;
+  }
+  auto* window = new TRulesSearchWindow(rules::SharedRulesIndex(platform::current().programDir()));
+  RulesSearchWindow = window;
   AddChild(window);
   window->show();
 }
