@@ -1,6 +1,6 @@
-// The citations of the open data set's A/B bank against rules pages laid
-// out as the official rules are numbered: every point the pages hold is
-// reached from the explanations that cite it.
+// The citations of the open data set's A/B bank against rules pages
+// imported from a text in the official numbered shape: every point the
+// pages hold is reached from the explanations that cite it.
 
 #include "rules/citations.h"
 #include "rules/rulesindex.h"
@@ -8,6 +8,7 @@
 #include "tickets/ticketbank.h"
 #include "tickets/ticketimport.h"
 #include "tools/zorban-content/checker.h"
+#include "tools/zorban-content/officialrules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,36 +52,30 @@ const std::vector<SectionShape> kShape = {{1, 6, {}},   {2, 7, {{1, 2}, {3, 4}, 
                                           {21, 7, {}},  {22, 9, {}},
                                           {23, 5, {}},  {24, 11, {}}};
 
-QStringList FixturePages() {
-  QStringList pages;
+// The rules in the official numbered shape, with a line of our own for
+// every point.
+QStringList FixtureText() {
+  QStringList lines{QStringLiteral("Правила дорожного движения")};
   for (const SectionShape& s : kShape) {
-    QString body = QStringLiteral("<h2><a name=\"s%1\"></a>%1. Раздел</h2>\n").arg(s.section);
+    lines << (s.section == 1 ? QStringLiteral("1. Общие положения")
+                             : QStringLiteral("%1. Раздел %1").arg(s.section));
     for (int p = 1; p <= s.points; ++p) {
       const QString n = QStringLiteral("%1.%2").arg(s.section).arg(p);
-      body += QStringLiteral("<p><a name=\"p%1\"></a>%1. Текст.</p>\n").arg(n);
+      lines << n + QStringLiteral(". Текст.");
       for (const auto& [point, last] : s.subPoints)
         if (point == p)
-          for (int q = 1; q <= last; ++q)
-            body += QStringLiteral("<p><a name=\"p%1.%2\"></a>%1.%2.</p>\n").arg(n).arg(q);
+          for (int q = 1; q <= last; ++q) lines << QStringLiteral("%1.%2. Подпункт.").arg(n).arg(q);
     }
-    pages << QStringLiteral("<html><head><title>Раздел %1</title></head><body>%2</body></html>")
-                 .arg(s.section)
-                 .arg(body);
   }
-  QString basics;
-  for (int p = 1; p <= 22; ++p) basics += QStringLiteral("<a name=\"op%1\"></a>%1.\n").arg(p);
-  pages << QStringLiteral(
-               "<html><head><title>Основные положения</title></head><body>%1</body></html>")
-               .arg(basics);
-  QString faults;
+  lines << QStringLiteral("Основные положения по допуску транспортных средств к эксплуатации");
+  for (int p = 1; p <= 22; ++p) lines << QStringLiteral("%1. Положение.").arg(p);
   // The list of faults in ten groups, as the bank numbers it.
-  for (int g = 1; g <= 10; ++g)
-    for (int p = 1; p <= 10; ++p)
-      faults += QStringLiteral("<a name=\"f%1.%2\"></a>%1.%2.\n").arg(g).arg(p);
-  pages << QStringLiteral(
-               "<html><head><title>Перечень неисправностей</title></head><body>%1</body></html>")
-               .arg(faults);
-  return pages;
+  lines << QStringLiteral("Перечень неисправностей и условий");
+  for (int g = 1; g <= 10; ++g) {
+    lines << QStringLiteral("%1. Группа").arg(g);
+    for (int p = 1; p <= 10; ++p) lines << QStringLiteral("%1.%2. Неисправность.").arg(g).arg(p);
+  }
+  return lines;
 }
 
 TEST(OpenBankCitations, EveryCitationOfAPointThePagesHoldResolves) {
@@ -91,9 +86,12 @@ TEST(OpenBankCitations, EveryCitationOfAPointThePagesHoldResolves) {
   tickets::ImportTickets(kOpenDataSet, "A_B", tree.root());
   const tickets::TicketBank bank = tickets::LoadTicketBank(tree.root());
   ASSERT_EQ(bank.questions.size(), 800u);
-  const QStringList pages = FixturePages();
-  for (int i = 0; i < pages.size(); ++i)
-    tree.writeBytes(QString::asprintf("FILE/PDD/pdd%03d.html", i + 1), pages[i].toUtf8());
+  tree.writeUserFiles();
+  tree.writeBytes("rules.txt", FixtureText().join('\n').toUtf8());
+  const content_tool::RulesImportResult imported =
+      content_tool::ImportOfficialRules(tree.path("rules.txt"), tree.root());
+  ASSERT_TRUE(imported.written);
+  EXPECT_EQ(imported.lines.value(0), "разделов: 24, пунктов: 308, страниц: 26");
   const rules::RulesIndex index = rules::RulesIndex::Scan(tree.root());
   ASSERT_TRUE(index.errors().isEmpty());
 
