@@ -229,6 +229,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   void WindowTileItem2Click();
   void HelpAbout1Execute();
   void Help2Click();
+  // F1: the help at the section of the active window of the menu "Билеты".
+  void HelpForWindow();
   void Timer1Timer();
 
   // --- appearance and input preferences ---
