@@ -18,7 +18,8 @@ namespace {
 
 const QRegularExpression& AnchorTag() {
   static const QRegularExpression anchor(
-      QStringLiteral("<a\\s[^>]*?\\b(?:name|id)\\s*=\\s*[\"']?([^\"'\\s>]+)[^>]*>"),
+      QStringLiteral(
+          "<a\\s[^>]{0,200}?\\b(?:name|id)\\s*=\\s*[\"']?([^\"'\\s>]{1,40})[^>]{0,200}>"),
       QRegularExpression::CaseInsensitiveOption);
   return anchor;
 }
@@ -83,10 +84,11 @@ QString PlainText(QStringView html) {
       put(QStringLiteral(" "));
       i = end;
     } else if (c == QLatin1Char('&')) {
-      const qsizetype end = html.indexOf(QLatin1Char(';'), i);
-      const QString decoded = end > i && end - i < 10
-                                  ? DecodeEntity(html.mid(i + 1, end - i - 1).toString())
-                                  : QString();
+      // Entities are short: a "&" without ";" soon after is text.
+      const qsizetype semicolon = html.mid(i, 10).indexOf(QLatin1Char(';'));
+      const qsizetype end = semicolon < 0 ? -1 : i + semicolon;
+      const QString decoded =
+          end > i ? DecodeEntity(html.mid(i + 1, end - i - 1).toString()) : QString();
       if (decoded.isEmpty()) {
         put(QStringLiteral("&"));
       } else {

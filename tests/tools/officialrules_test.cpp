@@ -36,7 +36,7 @@ QStringList Fixture() {
       "Приложение 1 к Правилам",                                                        // 16
       "1.1. Знак не входит в правила.",                                                 // 17
       "1.2. И этот тоже.",                                                              // 18
-      "Основные положения по допуску транспортных средств к эксплуатации",              // 19
+      "ОСНОВНЫЕ ПОЛОЖЕНИЯ ПО ДОПУСКУ ТРАНСПОРТНЫХ СРЕДСТВ К ЭКСПЛУАТАЦИИ",              // 19
       "1. Первое положение.",                                                           // 20
       "2. Второе положение.",                                                           // 21
       "Перечень неисправностей и условий",                                              // 22
@@ -53,7 +53,7 @@ TEST(OfficialRulesTest, SplitsSectionsAndPointsAndReportsWhatItCouldNotPlace) {
   ASSERT_EQ(split.pages.size(), 5);
   EXPECT_EQ(split.pages[0].title, "Раздел 1. Общие положения");
   EXPECT_EQ(split.pages[2].title, "Раздел 3. Применение специальных сигналов");
-  EXPECT_TRUE(split.pages[3].title.startsWith("Основные положения"));
+  EXPECT_TRUE(split.pages[3].title.startsWith("ОСНОВНЫЕ ПОЛОЖЕНИЯ")) << "in any letter case";
   EXPECT_TRUE(split.pages[4].title.startsWith("Перечень неисправностей"));
   EXPECT_EQ(split.points, 2 + 3 + 2 + 2 + 2);
   EXPECT_EQ(split.unplaced,

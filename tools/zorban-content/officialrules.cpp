@@ -4,6 +4,7 @@
 #include "platform/contentlocation.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
+#include "reading/pagelimits.h"
 #include "reading/pagetext.h"
 #include "rules/citations.h"
 #include "rules/rulesindex.h"
@@ -18,7 +19,8 @@
 namespace content_tool {
 namespace {
 
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+// The official text is a few megabytes as HTML.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 bool LooksLikeHtml(const QByteArray& bytes) {
   const QByteArray head = bytes.left(4096).toLower();
@@ -42,17 +44,21 @@ QString Decode(const QByteArray& bytes, bool html) {
 // Block ends end a line of text; tags go and entities are read. Each line
 // keeps the number of the file's line where its text starts.
 void HtmlToText(QString html, QStringList& lines, QList<int>& numbers) {
-  static const QRegularExpression dropped(
-      QStringLiteral("<(script|style|head)\\b.*?</\\1\\s*>"),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   static const QRegularExpression breaks(
-      QStringLiteral("<(?:br|/p|/div|/h[1-6]|/li|/tr|/table|p|div|h[1-6]|li|tr)\\b[^>]*>"),
+      QStringLiteral("<(?:br|/p|/div|/h[1-6]|/li|/tr|/table|p|div|h[1-6]|li|tr)\\b[^<>]{0,2000}>"),
       QRegularExpression::CaseInsensitiveOption);
-  // What is dropped keeps its line breaks, so the lines after it keep their numbers.
-  for (auto it = dropped.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    for (qsizetype i = m.capturedStart(); i < m.capturedEnd(); ++i)
-      if (html[i] != QLatin1Char('\n')) html[i] = QLatin1Char(' ');
+  // Scripts, styles and the head go; they keep their line breaks, so the
+  // lines after them keep their numbers. An unclosed one runs to the end.
+  for (const QString& tag :
+       {QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("head")}) {
+    qsizetype from = 0;
+    while ((from = html.indexOf(QLatin1Char('<') + tag, from, Qt::CaseInsensitive)) >= 0) {
+      const qsizetype close = html.indexOf(QStringLiteral("</") + tag, from, Qt::CaseInsensitive);
+      const qsizetype end = close < 0 ? html.size() : close + tag.size() + 2;
+      for (qsizetype i = from; i < end; ++i)
+        if (html[i] != QLatin1Char('\n')) html[i] = QLatin1Char(' ');
+      from = end;
+    }
   }
   int line = 1;
   qsizetype at = 0;
@@ -362,6 +368,11 @@ RulesImportResult ImportOfficialRules(const QString& file, const QString& tree) 
                       .arg(split.points)
                       .arg(split.pages.size());
   if (removed > 0) result.lines << QStringLiteral("старых страниц удалено: %1").arg(removed);
+  // The reader refuses what its page limits do not allow: say so now.
+  for (int i = 0; i < split.pages.size(); ++i)
+    if (const auto breach = reading::MeasurePage(split.pages[i].html.size(), split.pages[i].html))
+      result.lines << QStringLiteral("страница %1 не будет показана: %2")
+                          .arg(rules::RulesIndex::PageFile(i + 1), breach->reason);
   if (split.unplaced.isEmpty()) {
     result.lines << QStringLiteral("не размещено: ничего");
   } else {

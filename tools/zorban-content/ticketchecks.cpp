@@ -59,8 +59,7 @@ static void CheckCitations(const QString& root, const tickets::TicketBank& bank,
   for (const tickets::TicketQuestion& question : bank.questions)
     explanations << question.explanation;
   const rules::RulesIndex index = rules::RulesIndex::Scan(root);
-  for (const QString& error : index.errors())
-    findings.push_back({QStringLiteral("FILE/PDD"), 0, error});
+  // A page the index cannot read is a finding of the page checks already.
   const rules::CitationTally tally = rules::TallyCitations(explanations, index);
   if (tally.unresolved == 0) return;
   QStringList shown = tally.unknown.mid(0, 10);
