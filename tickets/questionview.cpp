@@ -224,6 +224,8 @@ void QuestionView::showQuestion(const tickets::TicketQuestion& question, int cho
                                              : QString());
   }
   showFeedback(question, chosen, reveal);
+  // The rules stay out of sight while a question is open (the exam's too).
+  if (rulesPanel_ && !reveal) rulesPanel_->hide();
   scroll_->ensureVisible(0, 0);
 }
 

@@ -65,6 +65,13 @@ TEST_F(RulesPanelTest, ACitationOfAKnownPointOpensItBesideTheQuestion) {
 
   QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(panel->isVisible());
+
+  // The next question, still open, hides the rules again.
+  emit explanation->linkActivated("rule:p8.2");
+  ASSERT_TRUE(panel->isVisible());
+  view.showQuestion(question("Пункт 8.2 ПДД"), 0, false);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_TRUE(explanation->text().isEmpty());
 }
 
 TEST_F(RulesPanelTest, TheKeyboardReachesTheLinkAndFollowsIt) {
