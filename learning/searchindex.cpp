@@ -86,11 +86,18 @@ SearchIndex::SearchIndex(const tickets::TicketBank& bank) {
     const tickets::TicketQuestion& question = bank.questions[static_cast<size_t>(q)];
     QStringList texts = question.answers;
     texts << question.text << question.explanation;
-    for (const QString& text : texts)
-      for (const WordSpan& w : WordsOf(text)) {
-        std::vector<int>& list = questionsByStem_[stemmer_.stem(text.mid(w.start, w.length))];
-        if (list.empty() || list.back() != q) list.push_back(q);
-      }
+    for (const QString& text : texts) add(q, text);
+  }
+}
+
+SearchIndex::SearchIndex(const QStringList& texts) {
+  for (int i = 0; i < texts.size(); ++i) add(i, texts[i]);
+}
+
+void SearchIndex::add(int item, const QString& text) {
+  for (const WordSpan& w : WordsOf(text)) {
+    std::vector<int>& list = questionsByStem_[stemmer_.stem(text.mid(w.start, w.length))];
+    if (list.empty() || list.back() != item) list.push_back(item);
   }
 }
 

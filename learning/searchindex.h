@@ -49,6 +49,9 @@ std::vector<WordSpan> WordsOf(const QString& text);
 class SearchIndex {
  public:
   explicit SearchIndex(const tickets::TicketBank& bank);
+  // Any texts by the same rules (the points of the rules): find() then
+  // answers indices into `texts`.
+  explicit SearchIndex(const QStringList& texts);
 
   // Questions (indices into the bank, in its order) holding every word of
   // the query; none for a query without words.
@@ -57,6 +60,7 @@ class SearchIndex {
   std::vector<WordSpan> matches(const QString& text, const QString& query);
 
  private:
+  void add(int item, const QString& text);
   // Per word of the query: the stems it may stand for.
   std::vector<QStringList> queryStems(const QString& query);
   // The questions holding one of `stems`, ascending.

@@ -35,6 +35,7 @@ class TFormPdd;
 class TPasswordDlg;
 class TRegist;
 class TSearchWindow;
+class TRulesSearchWindow;
 class TTicketsWindow;
 class TZastavka;
 
@@ -102,6 +103,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   // Review, stars, marathon runs, hardest questions, search.
   std::unique_ptr<LearningAids> Learning;
   QPointer<TSearchWindow> SearchWindow;
+  QPointer<TRulesSearchWindow> RulesSearchWindow;
   QPointer<THardestWindow> HardestWindow;
 
   // --- menu ---
@@ -136,6 +138,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   QAction* TicketHardest1 = nullptr;
   QAction* TicketFavourites1 = nullptr;
   QAction* TicketSearch1 = nullptr;
+  QAction* RulesSearch1 = nullptr;
   QAction* MyStatistics1 = nullptr;
   QAction* LearnersReport1 = nullptr;
   QAction* HidePanel1 = nullptr;
@@ -200,6 +203,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   void TicketHardest1Click();
   void TicketFavourites1Click();
   void TicketSearch1Click();
+  void RulesSearch1Click();
   // The learner's progress (shell/Ralv1Progress.cpp).
   void MyStatistics1Click();
   void LearnersReport1Click();
@@ -225,6 +229,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   void WindowTileItem2Click();
   void HelpAbout1Execute();
   void Help2Click();
+  // F1: the help at the section of the active window of the menu "Билеты".
+  void HelpForWindow();
   void Timer1Timer();
 
   // --- appearance and input preferences ---

@@ -5,15 +5,22 @@
 #include "shell/Ralv1.h"
 
 #include "learning/hardestwindow.h"
+#include "learning/rulessearchwindow.h"
 #include "learning/searchwindow.h"
+#include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "progress/progresshub.h"
+#include "reading/CppWebBrowser.h"
+#include "reading/HELP.h"
+#include "shell/helpsections.h"
 #include "shell/learningaids.h"
 #include "tickets/ticketswindow.h"
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QShortcut>
 
 namespace {
 
@@ -41,6 +48,9 @@ THardestWindow::List ListOf(const QStringList& ids, const tickets::TicketBank& b
 void TRalver::SetupLearning() {
   Learning = std::make_unique<LearningAids>(*Progress);
   Learning->setSearchOpener([this] { TicketSearch1Click(); });
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  help->setContext(Qt::ApplicationShortcut);
+  connect(help, &QShortcut::activated, this, platform::Guard(this, &TRalver::HelpForWindow));
   Progress->setPassChanceProvider([this](progress::ProgressStore& store, int learner) {
     return Learning->passChance(store, learner);
   });
@@ -121,4 +131,25 @@ void TRalver::TicketSearch1Click() {
   SearchWindow = window;
   AddChild(window);
   window->show();
+}
+
+void TRalver::RulesSearch1Click() {
+  if (RulesSearchWindow) {
+    MdiArea()->setActiveSubWindow(RulesSearchWindow);
+    return;
+  }
+  auto* window = new TRulesSearchWindow(rules::SharedRulesIndex(platform::current().programDir()));
+  RulesSearchWindow = window;
+  AddChild(window);
+  window->show();
+}
+
+void TRalver::HelpForWindow() {
+  QMdiSubWindow* active = MdiArea()->activeSubWindow();
+  const QString section = active ? HelpSectionOf(active->metaObject()->className()) : QString();
+  if (section.isEmpty()) return;
+  TAboutBox1 help(this);
+  // Kept until the view is shown, then scrolled to.
+  help.CppWebBrowser1->scrollToAnchor(section);
+  platform::current().showModal(help);
 }

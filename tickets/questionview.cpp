@@ -4,6 +4,9 @@
 #include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
+#include "rules/citations.h"
+#include "rules/rulesindex.h"
+#include "rules/rulespanel.h"
 #include "widgets/textscale.h"
 
 #include <QBuffer>
@@ -39,6 +42,24 @@ QImage DecodedPicture(const QByteArray& bytes) {
   QImageReader reader(&buffer);
   reader.setAutoTransform(true);
   return reader.read();
+}
+
+// The explanation as rich text: every citation of a point the rules pages
+// hold is a link to it, everything else escaped, so the bank's text is
+// never read as markup.
+QString LinkedExplanation(const QString& text, const rules::RulesIndex& index) {
+  QString html;
+  int at = 0;
+  for (const rules::Citation& citation : rules::FindCitations(text)) {
+    if (!index.find(citation.keys.front())) continue;
+    html += text.mid(at, citation.start - at).toHtmlEscaped();
+    html += QStringLiteral("<a href=\"rule:%1\">%2</a>")
+                .arg(citation.keys.front().toHtmlEscaped(),
+                     text.mid(citation.start, citation.length).toHtmlEscaped());
+    at = citation.start + citation.length;
+  }
+  html += text.mid(at).toHtmlEscaped();
+  return html;
 }
 
 }  // namespace
@@ -133,13 +154,13 @@ class AnswerButton : public QPushButton {
 };
 
 QuestionView::QuestionView(TextScale& textScale, QWidget* parent) : QWidget(parent) {
-  auto* outer = new QVBoxLayout(this);
+  auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setFocusPolicy(Qt::NoFocus);
-  outer->addWidget(scroll_);
+  outer->addWidget(scroll_, 3);
   auto* content = new QWidget(scroll_);
   auto* layout = new QVBoxLayout(content);
   picture_ = new QLabel(content);
@@ -171,6 +192,9 @@ QuestionView::QuestionView(TextScale& textScale, QWidget* parent) : QWidget(pare
   explanation_ = new QLabel(content);
   explanation_->setWordWrap(true);
   explanation_->setTextFormat(Qt::PlainText);
+  connect(explanation_, &QLabel::linkActivated, this, [this](const QString& link) {
+    if (link.startsWith(QStringLiteral("rule:"))) showRule(link.mid(5));
+  });
   textScale.add(explanation_, 1.2);
   layout->addWidget(feedback_);
   layout->addWidget(explanation_);
@@ -201,6 +225,8 @@ void QuestionView::showQuestion(const tickets::TicketQuestion& question, int cho
                                              : QString());
   }
   showFeedback(question, chosen, reveal);
+  // The rules stay out of sight while a question is open (the exam's too).
+  if (rulesPanel_ && !reveal) rulesPanel_->hide();
   scroll_->ensureVisible(0, 0);
 }
 
@@ -211,7 +237,14 @@ void QuestionView::showFeedback(const tickets::TicketQuestion& question, int cho
         chosen == question.right ? QStringLiteral("Правильно!")
         : chosen == 0 ? QStringLiteral("Нет ответа. Правильный ответ: %1.").arg(question.right)
                       : QStringLiteral("Неправильно. Правильный ответ: %1.").arg(question.right));
-    explanation_->setText(question.explanation);
+    if (!rulesIndex_) rulesIndex_ = rules::SharedRulesIndex(platform::current().programDir());
+    const QString linked = LinkedExplanation(question.explanation, *rulesIndex_);
+    // Rich text only for links; Tab reaches the explanation only then.
+    const bool links = linked.contains(QStringLiteral("<a href"));
+    explanation_->setTextFormat(links ? Qt::RichText : Qt::PlainText);
+    explanation_->setText(links ? linked : question.explanation);
+    explanation_->setTextInteractionFlags(
+        links ? Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction);
     SetMark(feedback_, "verdict",
             chosen == question.right ? QStringLiteral("right") : QStringLiteral("wrong"));
   } else {
@@ -221,7 +254,7 @@ void QuestionView::showFeedback(const tickets::TicketQuestion& question, int cho
   feedback_->setVisible(reveal);
   explanation_->setVisible(reveal && !question.explanation.isEmpty());
   feedback_->setAccessibleName(feedback_->text());
-  explanation_->setAccessibleName(explanation_->text());
+  explanation_->setAccessibleName(reveal ? question.explanation : QString());
 }
 
 void QuestionView::showPicture(const tickets::TicketQuestion& question) {
@@ -280,4 +313,14 @@ void QuestionView::focusFirstAnswer() { answers_.front()->setFocus(); }
 
 std::vector<QPushButton*> QuestionView::answerButtons() const {
   return {answers_.begin(), answers_.end()};
+}
+
+void QuestionView::showRule(const QString& key) {
+  if (!rulesPanel_) {
+    rulesPanel_ = new RulesPanel(this);
+    static_cast<QBoxLayout*>(layout())->addWidget(rulesPanel_, 2);
+  }
+  if (!rulesIndex_) rulesIndex_ = rules::SharedRulesIndex(platform::current().programDir());
+  rulesPanel_->setIndex(rulesIndex_);
+  rulesPanel_->showPoint(key);
 }

@@ -2,7 +2,8 @@
 // One question of the "Билеты ПДД" window: its picture (scaled to the
 // width, at most twice its size and 40 % of the window's height), the
 // text, one full-width button per answer named "1. <answer>", and after
-// an answer the feedback and the explanation. The drills and the exam
+// an answer the feedback and the explanation, whose citations of the rules
+// open the cited point in a panel beside the question. The drills and the exam
 // each show their questions in one.
 
 #include "tickets/ticketbank.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -17,6 +19,11 @@ class QPushButton;
 class QScrollArea;
 class TextScale;
 class AnswerButton;
+class RulesPanel;
+
+namespace rules {
+class RulesIndex;
+}
 
 namespace tickets_view {
 
@@ -57,6 +64,10 @@ class QuestionView : public QWidget {
   QLabel* explanationLabel() const { return explanation_; }
   std::vector<QPushButton*> answerButtons() const;
   QScrollArea* scrollArea() const { return scroll_; }
+  // Beside the question once a cited point was opened; null before.
+  RulesPanel* rulesPanel() const { return rulesPanel_; }
+  // Opens the point or section a citation key names in the rules panel.
+  void showRule(const QString& key);
 
  signals:
   void answerChosen(int choice);
@@ -79,5 +90,8 @@ class QuestionView : public QWidget {
   std::vector<AnswerButton*> answers_;
   QLabel* feedback_ = nullptr;
   QLabel* explanation_ = nullptr;
+  RulesPanel* rulesPanel_ = nullptr;
+  // Read at the first explanation shown, then kept while the view lives.
+  std::shared_ptr<const rules::RulesIndex> rulesIndex_;
   int windowHeight_ = 760;
 };

@@ -182,10 +182,13 @@ TEST(TicketImport, TheOpenDataSetGivesFortyFullTickets) {
     for (const auto& item : exam->items())
       EXPECT_TRUE(Insert(asked, bank.questions[item.question].sameness)) << "seed " << seed;
   }
-  // The tree's check finds nothing wrong with the bank or its pictures.
+  // The tree's check finds nothing wrong with the bank or its pictures; the
+  // tree holds no rules pages for the explanations' citations to point at.
   const content_tool::CheckResult check = content_tool::CheckTree(tree.root());
-  for (const content_tool::Finding& f : check.findings)
+  for (const content_tool::Finding& f : check.findings) {
+    if (f.warning && f.message.contains("ссылок пояснений на пункты правил")) continue;
     EXPECT_NE(f.path, "lists/tickets.json") << content_tool::FormatFinding(f).toStdString();
+  }
 }
 
 }  // namespace

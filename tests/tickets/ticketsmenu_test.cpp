@@ -51,10 +51,11 @@ TEST_F(TicketsMenuTest, StandsAfterTheExamAndOpensWithTheStudyCommands) {
   ASSERT_NE(menu, nullptr);
   QStringList captions;
   for (QAction* a : menu->actions()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"Билет по номеру…", "Вопросы по теме…", "Экзамен как в ГИБДД",
-                                   "Все вопросы подряд", "", "Работа над ошибками",
-                                   "Повторение на сегодня", "Сложные вопросы", "Избранное",
-                                   "Поиск по вопросам…", "Моя статистика", "Отчет по ученикам"}));
+  EXPECT_EQ(captions,
+            (QStringList{"Билет по номеру…", "Вопросы по теме…", "Экзамен как в ГИБДД",
+                         "Все вопросы подряд", "", "Работа над ошибками", "Повторение на сегодня",
+                         "Сложные вопросы", "Избранное", "Поиск по вопросам…", "Поиск в правилах…",
+                         "Моя статистика", "Отчет по ученикам"}));
   for (QAction* item : items()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
   // The study commands without a learner logged in leave them off.
   window->EnableContentCommands();

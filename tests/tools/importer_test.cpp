@@ -347,6 +347,8 @@ TEST(ImporterTest, TheOpenDataSetGivesASoundTreeTheProgramReads) {
       sharing += static_cast<int>(finding.message.count(',')) + 1;
       continue;
     }
+    // The sample's rules pages summarise: not every point cited has an anchor.
+    if (finding.warning && finding.message.contains("ссылок пояснений на пункты правил")) continue;
     found << FormatFinding(finding);
   }
   EXPECT_TRUE(found.empty()) << found.join('\n').toStdString();

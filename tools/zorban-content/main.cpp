@@ -3,6 +3,7 @@
 //
 //   zorban-content check DIR
 //   zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR
+//   zorban-content import-rules FILE DIR
 //   zorban-content classroom init|check [--host H] [--port P] [--database D] [--user U]
 //                                       [--sslmode M] [--keep-instructor-password] [DIR]
 //   zorban-content reset-instructor-password DIR
@@ -15,6 +16,7 @@
 #include "tools/zorban-content/classroomsetup.h"
 #include "tools/zorban-content/importer.h"
 #include "tools/zorban-content/instructorsecret.h"
+#include "tools/zorban-content/officialrules.h"
 #include "tools/zorban-content/sharetree.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,7 @@ int usage() {
   err()
       << "usage: zorban-content check DIR\n"
          "       zorban-content import [--all-topics] [--sample DIR] [--category A_B] DATASET DIR\n"
+         "       zorban-content import-rules FILE DIR\n"
          "       zorban-content classroom init|check [--host H] [--port P] [--database D]\n"
          "                                           [--user U] [--sslmode M]\n"
          "                                           [--keep-instructor-password] [DIR]\n"
@@ -60,6 +63,10 @@ int usage() {
          "  --all-topics    put the questions of every other topic into the exam bank too\n"
          "  --sample DIR    the sample tree\n"
          "  --category C    the question category folder (default A_B)\n"
+         "import-rules  makes the rules pages of the tree DIR from the official text FILE\n"
+         "        (HTML or plain text, UTF-8 or Windows-1251): one page per section, one\n"
+         "        anchor per point; says what it could not place, with line numbers.\n"
+         "        Exit status 0 when pages were written, 1 otherwise.\n"
          "classroom init   creates (or upgrades) the progress schema on the classroom\n"
          "                 server; check connects as a PC would and says what it sees.\n"
          "                 The server is the [Classroom] section of DIR/Base/settings.ini,\n"
@@ -149,6 +156,19 @@ std::optional<QString> ReadPasswordTwice(QString* error) {
   return password;
 }
 
+int runImportRules(const QStringList& args) {
+  if (args.size() != 2) return usage();
+  try {
+    const content_tool::RulesImportResult result =
+        content_tool::ImportOfficialRules(args[0], args[1]);
+    for (const QString& line : result.lines) (result.written ? out() : err()) << line << '\n';
+    return result.written ? 0 : 1;
+  } catch (const platform::ContentError& error) {
+    err() << error.message() << '\n';
+    return 1;
+  }
+}
+
 int runClassroom(QStringList args) {
   if (args.isEmpty()) return usage();
   const QString what = args.takeFirst();
@@ -214,6 +234,7 @@ int main(int argc, char** argv) {
   args.removeFirst();
   if (command == QLatin1String("check")) return runCheck(args);
   if (command == QLatin1String("import")) return runImport(args);
+  if (command == QLatin1String("import-rules")) return runImportRules(args);
   if (command == QLatin1String("classroom")) return runClassroom(args);
   if (command == QLatin1String("reset-instructor-password"))
     return runResetInstructorPassword(args);

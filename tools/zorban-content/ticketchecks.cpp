@@ -4,6 +4,7 @@
 #include "platform/contentfile.h"
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
+#include "rules/rulesindex.h"
 #include "tickets/ticketbank.h"
 #include "training/listfile.h"
 #include "training/sharedpictures.h"
@@ -59,6 +60,28 @@ QString pictureFault(const QString& root, const QString& relative) {
 
 }  // namespace
 
+// A citation of a point the rules pages lack is shown as plain text.
+static void CheckCitations(const QString& root, const tickets::TicketBank& bank,
+                           std::vector<Finding>& findings) {
+  QStringList explanations;
+  for (const tickets::TicketQuestion& question : bank.questions)
+    explanations << question.explanation;
+  const rules::RulesIndex index = rules::RulesIndex::Scan(root);
+  // A page the index cannot read is a finding of the page checks already.
+  const rules::CitationTally tally = rules::TallyCitations(explanations, index);
+  if (tally.unresolved == 0) return;
+  QStringList shown = tally.unknown.mid(0, 10);
+  if (tally.unknown.size() > shown.size()) shown << QStringLiteral("…");
+  findings.push_back(
+      {tickets::kTicketsFile, 0,
+       QStringLiteral("ссылок пояснений на пункты правил, которых нет в FILE/PDD: %1 из %2 "
+                      "(%3); они показываются текстом")
+           .arg(tally.unresolved)
+           .arg(tally.resolved + tally.unresolved)
+           .arg(shown.join(QStringLiteral(", "))),
+       true});
+}
+
 void CheckTicketBankFile(const QString& root, std::vector<Finding>& findings) {
   const QString& shown = tickets::kTicketsFile;
   const QString path = present(root, shown);
@@ -82,6 +105,7 @@ void CheckTicketBankFile(const QString& root, std::vector<Finding>& findings) {
                               .arg(question.number)
                               .arg(question.id, question.picture, *fault)});
   }
+  CheckCitations(root, parsed.bank, findings);
   if (parsed.problems.isEmpty() && parsed.bank.fullTickets().size() < 2)
     findings.push_back({shown, 0,
                         QStringLiteral("fewer than two full tickets of 20 questions: the drills "
