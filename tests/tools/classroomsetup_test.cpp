@@ -1,4 +1,5 @@
 #include "tools/zorban-content/classroomsetup.h"
+#include "platform/testplatform.h"
 #include "progress/schemaupgrade.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/testserver.h"
@@ -88,12 +89,13 @@ TEST(ClassroomSetup, TheInstructorsPasswordIsTypedTwiceTheSame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    QByteArray bytes(c.input);
-    QTextStream in(&bytes);
-    QString prompts;
-    QTextStream prompt(&prompts);
+    platform::ScopedTestPlatform system;
+    for (const QString& line : QString::fromUtf8(c.input).split(QLatin1Char('\n')))
+      system->typedLines.push_back(line);
+    system->typedLines.pop_back();  // what follows the last line's end
     QString error;
-    const std::optional<QString> password = ReadNewPassword(in, prompt, &error);
+    const std::optional<QString> password = ReadNewPassword(&error);
+    const QString prompts = system->prompts.join(QLatin1Char(' '));
     if (c.password) {
       EXPECT_EQ(password, QString::fromUtf8(c.password)) << error.toStdString();
     } else {

@@ -1,6 +1,7 @@
 #include "tools/zorban-content/classroomsetup.h"
 
 #include "classroom/serverconnection.h"
+#include "platform/platform.h"
 #include "progress/progressstore.h"
 
 #include "classroom/storewrites.h"
@@ -158,22 +159,16 @@ bool SetRolePassword(const QSqlDatabase& db, const QString& verifier, QString* e
 
 }  // namespace
 
-std::optional<QString> ReadNewPassword(QTextStream& in, QTextStream& prompt, QString* error) {
-  QString first;
-  QString second;
-  prompt << "instructor's password for " << kInstructorRole << ": ";
-  prompt.flush();
-  in.readLineInto(&first);
-  prompt << "\nagain: ";
-  prompt.flush();
-  in.readLineInto(&second);
-  prompt << '\n';
-  prompt.flush();
-  if (first.isEmpty()) {
+std::optional<QString> ReadNewPassword(QString* error) {
+  platform::Platform& system = platform::current();
+  const std::optional<QString> first =
+      system.readHiddenLine(QStringLiteral("instructor's password for %1: ").arg(kInstructorRole));
+  const std::optional<QString> second = system.readHiddenLine(QStringLiteral("again: "));
+  if (!first || first->isEmpty()) {
     *error = QStringLiteral("the password is empty");
     return std::nullopt;
   }
-  if (first != second) {
+  if (!second || *first != *second) {
     *error = QStringLiteral("the two passwords differ");
     return std::nullopt;
   }

@@ -36,9 +36,10 @@ using classroom::kLearnerRole;
 ClassroomReport InitClassroom(const classroom::ServerSettings& server,
                               const std::optional<QString>& instructorPassword = std::nullopt);
 
-// The instructor's new password, read twice from `in` (a line each) after
-// `prompt`s; nullopt with `error` set when it is empty or the two differ.
-std::optional<QString> ReadNewPassword(QTextStream& in, QTextStream& prompt, QString* error);
+// The instructor's new password, read twice through the platform (the
+// terminal's echo off, or a line each of other input); nullopt with `error`
+// set when it is empty or the two differ.
+std::optional<QString> ReadNewPassword(QString* error);
 
 // The SCRAM-SHA-256 verifier PostgreSQL keeps for `password` with `salt`.
 QString ScramVerifier(const QString& password, const QByteArray& salt, int iterations = 4096);

@@ -28,9 +28,6 @@
 #include <memory>
 #include <optional>
 
-#include <termios.h>
-#include <unistd.h>
-
 namespace {
 
 QTextStream& out() {
@@ -141,21 +138,6 @@ int runImport(QStringList args) {
   }
 }
 
-// From the terminal without echo; from other input a line each.
-std::optional<QString> ReadPasswordTwice(QString* error) {
-  QTextStream in(stdin);
-  const bool terminal = ::isatty(STDIN_FILENO) == 1;
-  termios saved{};
-  if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-  }
-  std::optional<QString> password = content_tool::ReadNewPassword(in, err(), error);
-  if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-  return password;
-}
-
 int runImportRules(const QStringList& args) {
   if (args.size() != 2) return usage();
   try {
@@ -178,7 +160,7 @@ int runClassroom(QStringList args) {
   const classroom::ServerSettings server = content_tool::ClassroomServerFromArguments(args, &error);
   std::optional<QString> password;
   if (error.isEmpty() && what == QLatin1String("init") && !keepPassword)
-    password = ReadPasswordTwice(&error);
+    password = content_tool::ReadNewPassword(&error);
   if (!error.isEmpty()) {
     err() << "classroom " << what << ": " << error << '\n';
     err().flush();
