@@ -82,6 +82,10 @@ TRalver::TRalver(QWidget* parent, std::span<const commands::Command> rows)
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TRalver::Timer1Timer));
   connectCommands();
+  connect(&FSession, &shell::Session::loggedIn, this,
+          platform::Guard(this, &TRalver::SessionStarted));
+  connect(&FSession, &shell::Session::loggedOut, this,
+          platform::Guard(this, &TRalver::SessionEnded));
   SetupLearning();
   SetWindowColor(FWindowColor);
   SetNotebookColor(FNotebookColor);
@@ -106,7 +110,6 @@ void TRalver::FormCreate() {
   ResolutionOfferPending = narrow;
   DisableContentCommands();
   FirstResize = true;
-  SplashOpen = DocOpen = LoginFailed = TrainingOpen = false;
   NewPol1->setEnabled(false);
   ShowProgressCommands();
   // No dataset runtime library to install: the leaderboard is a table model

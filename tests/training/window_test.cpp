@@ -376,7 +376,7 @@ TEST_F(DigitKeyTest, PendingBoardShowsOnTheNextTick) {
 TEST_F(WindowTest, ClosingTellsTheMainWindow) {
   writeList("trafficslist.html", kSigns);
   ralver->TTS1Click();
-  ASSERT_TRUE(ralver->TrainingOpen);
+  ASSERT_TRUE(ralver->TrainingOpen());
   QPointer<TBil> window = ralver->TrainingWindow;
   ASSERT_TRUE(window);
   EXPECT_EQ(window->Mode(), tmSignNames);
@@ -385,7 +385,7 @@ TEST_F(WindowTest, ClosingTellsTheMainWindow) {
   EXPECT_FALSE(ralver->Examen1->isEnabled());
 
   window->Button3Click();
-  EXPECT_FALSE(ralver->TrainingOpen);
+  EXPECT_FALSE(ralver->TrainingOpen());
   EXPECT_TRUE(ralver->TTS1->isEnabled());
   EXPECT_TRUE(ralver->Examen1->isEnabled());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -393,9 +393,9 @@ TEST_F(WindowTest, ClosingTellsTheMainWindow) {
 
   // Closing through the window's own close box does the same.
   ralver->TTS2Click();
-  ASSERT_TRUE(ralver->TrainingOpen);
+  ASSERT_TRUE(ralver->TrainingOpen());
   ralver->TrainingWindow->close();
-  EXPECT_FALSE(ralver->TrainingOpen);
+  EXPECT_FALSE(ralver->TrainingOpen());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
