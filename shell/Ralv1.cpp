@@ -99,7 +99,6 @@ TRalver::~TRalver() {
 }
 
 void TRalver::FormCreate() {
-  ProgramDir = platform::current().programDir();
   // Saves cut short by a crash leave their new files behind.
   for (const char* folder : {"\\Base", "\\FILE"})
     platform::RemoveStaleTemporaryFiles(platform::ContentPath(QLatin1String(folder)),

@@ -3,7 +3,6 @@
 #include "platform/contenterror.h"
 #include "platform/contentfile.h"
 #include "platform/contentpaths.h"
-#include "platform/platform.h"
 #include "widgets/textscale.h"
 
 #include <QBuffer>
@@ -231,7 +230,7 @@ void QuestionView::showPicture(const tickets::TicketQuestion& question) {
   if (!question.picture.isEmpty()) {
     QString path;
     try {
-      path = platform::ResolveContentPath(platform::current().programDir(), question.picture);
+      path = platform::ResolveContentPath(ProgramDir(), question.picture);
     } catch (const platform::ContentError&) {
     }
     // Only a regular file of bounded size: a FIFO would block the read, a

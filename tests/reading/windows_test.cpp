@@ -99,7 +99,7 @@ TEST(HelpWindowTest, ShowsTheHelpPageOfTheTree) {
   TAboutBox1 help;
   EXPECT_EQ(help.windowTitle(), QStringLiteral("Помощь"));
   EXPECT_EQ(help.size(), QSize(792, 514));
-  EXPECT_EQ(help.CppWebBrowser1->CurrentPath(), ProgramDir + "\\Designe\\help.html");
+  EXPECT_EQ(help.CppWebBrowser1->CurrentPath(), ProgramDir() + "\\Designe\\help.html");
   EXPECT_EQ(help.CppWebBrowser1->toPlainText().trimmed(),
             QStringLiteral("Как работать с программой"));
   EXPECT_EQ(help.Panel2->palette().color(QPalette::Window), QColor(255, 128, 128));
