@@ -155,7 +155,7 @@ void BM_WindowShowLeaderboard(benchmark::State& state) {
   window.FPlayerNumber = 1;  // a learner, not the administrator: every result enters
   window.resize(1000, 760);
   window.SetupMode(tmCompetition, nullptr);
-  CurrentUserName = QStringLiteral("Иванов Иван Иванович");
+  window.CurrentUserName = QStringLiteral("Иванов Иван Иванович");
   for (auto _ : state) {
     // One more right answer: every result is a new best.
     state.PauseTiming();

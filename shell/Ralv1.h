@@ -295,6 +295,9 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   std::span<const commands::Command> FCommands;
   shell::Session FSession;
   users::RecordFileIO FRecords;
+  // Kept from one training window to the next, as the record routine keeps
+  // its buffers.
+  QString FLastPlayerName;
   QMdiArea* FMdiArea = nullptr;
   QLabel* FPanels[5] = {};
   platform::ColorNumber FWindowColor = 16720418;

@@ -103,6 +103,7 @@ void TRalver::OpenTraining(int mode) {
 TrainingLinks TRalver::LinksForTraining() {
   return {
       .records = &FRecords,
+      .lastPlayerName = &FLastPlayerName,
       .showLearnerName = [this](const QString& name) { SetPanelText(4, name); },
       .digitKeysAnswer = [this] { return NoKey1->isChecked(); },
       .panelColor = PanelColor(),

@@ -58,7 +58,7 @@ class WindowTest : public DrillTest {
 
 TEST_F(WindowTest, CreationReadsTheUserAndTheColour) {
   open(tmSignNames);
-  EXPECT_EQ(CurrentUserName, "Петров Пётр");
+  EXPECT_EQ(bil->CurrentUserName, "Петров Пётр");
   EXPECT_EQ(ralver->PanelText(4), "Петров Пётр");
   EXPECT_EQ(bil->Panel1->palette().color(QPalette::Window),
             platform::ColorFromNumber(
@@ -78,13 +78,13 @@ TEST_F(WindowTest, NarrowScreenLeavesTheStatusBarAndBadNumberFileIsReported) {
   tree.writeUserFiles({"Администратор", "Сидоров"}, 1, 1);
   tree.platform().screen = QSize(600, 480);
   open(tmSignNames);
-  EXPECT_EQ(CurrentUserName, "Сидоров");
+  EXPECT_EQ(bil->CurrentUserName, "Сидоров");
   EXPECT_EQ(ralver->PanelText(4), "");
 
   tree.writeLines("Base/spisok.000", {"Администратор", "Другой"});
   tree.remove("Base/nomer.000");
   open(tmSignNames);
-  EXPECT_EQ(CurrentUserName, "Сидоров");
+  EXPECT_EQ(bil->CurrentUserName, "Сидоров");
   ASSERT_EQ(boxTexts().size(), 1);
   EXPECT_TRUE(boxTexts()[0].contains("nomer.000"));
   EXPECT_TRUE(bil->isVisible());
