@@ -33,7 +33,7 @@ constexpr int kBankQuestions = 800;
 class BenchTree {
  public:
   explicit BenchTree(int questions = kBankQuestions) {
-    ProgramDir = dir_.path();
+    platform_->contentRoot = dir_.path();
     QDir(dir_.path()).mkpath("lists");
     QDir(dir_.path()).mkpath("Base");
     QDir(dir_.path()).mkpath("FILE");
@@ -72,6 +72,7 @@ class BenchTree {
 
  private:
   QTemporaryDir dir_;
+  platform::ScopedTestPlatform platform_;
 };
 
 void BM_LoadAndDrawExam(benchmark::State& state) {
@@ -129,6 +130,7 @@ void BM_WindowLoadExamBankAndDraw(benchmark::State& state) {
   const int questions = static_cast<int>(state.range(0));
   BenchTree tree(questions);
   platform::ScopedTestPlatform platform;
+  platform->contentRoot = tree.root();
   TBil window;
   for (auto _ : state) {
     // The exam's set-up: the bank loaded and checked, twenty drawn, the
@@ -149,12 +151,11 @@ void BM_WindowShowLeaderboard(benchmark::State& state) {
   BenchTree tree;
   platform::ScopedTestPlatform platform;
   platform->contentRoot = tree.root();
-  ProgramDir = tree.root();
   TBil window;
   window.FPlayerNumber = 1;  // a learner, not the administrator: every result enters
   window.resize(1000, 760);
   window.SetupMode(tmCompetition, nullptr);
-  CurrentUserName = QStringLiteral("Иванов Иван Иванович");
+  window.CurrentUserName = QStringLiteral("Иванов Иван Иванович");
   for (auto _ : state) {
     // One more right answer: every result is a new best.
     state.PauseTiming();

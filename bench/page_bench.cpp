@@ -8,6 +8,7 @@
 #include "platform/contentpaths.h"
 #include "platform/contenttext.h"
 #include "platform/gifwriter.h"
+#include "platform/testplatform.h"
 #include "reading/CppWebBrowser.h"
 #include "reading/pagecache.h"
 
@@ -68,7 +69,7 @@ class HeavyPageTree {
     WritePage("FILE/TrafficSigns/ts2.html",
               head.arg(QStringLiteral("Группа 2. Знаки приоритета")) +
                   QStringLiteral("<p>Знаки приоритета.</p>\r\n</body>\r\n</html>\r\n"));
-    ProgramDir = dir_.path();
+    platform_->contentRoot = dir_.path();
   }
 
   QString heavyPage() const { return dir_.filePath("FILE/TrafficSigns/ts1.html"); }
@@ -83,6 +84,7 @@ class HeavyPageTree {
   }
 
   QTemporaryDir dir_;
+  platform::ScopedTestPlatform platform_;
 };
 
 // The page view as the reader shows it, at the size it has in a maximised
@@ -157,7 +159,6 @@ QString ImportedTree(benchmark::State& state) {
     state.SkipWithError("ZORBAN_IMPORTED_TREE names no imported tree");
     return {};
   }
-  ProgramDir = root;
   return root;
 }
 
@@ -165,6 +166,8 @@ QString ImportedTree(benchmark::State& state) {
 void BM_SwitchToImportedSignsPage(benchmark::State& state) {
   const QString root = ImportedTree(state);
   if (root.isEmpty()) return;
+  platform::ScopedTestPlatform platform;
+  platform->contentRoot = root;
   const QString signs = root + "/FILE/TrafficSigns/ts001.html";
   const QString other = root + "/FILE/TrafficSigns/ts002.html";
   ShownBrowser shown;
@@ -183,6 +186,8 @@ BENCHMARK(BM_SwitchToImportedSignsPage)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_ImportedSignsPageFirstShow(benchmark::State& state) {
   const QString root = ImportedTree(state);
   if (root.isEmpty()) return;
+  platform::ScopedTestPlatform platform;
+  platform->contentRoot = root;
   for (auto _ : state) {
     state.PauseTiming();
     reading::ReaderPictures().clear();

@@ -42,7 +42,6 @@ class Collection {
               .arg(k)
               .arg(body)));
     }
-    ProgramDir = dir_.path();
   }
   QString folder() const { return dir_.filePath("FILE/PDD"); }
   QString root() const { return dir_.path(); }
@@ -51,19 +50,19 @@ class Collection {
   QTemporaryDir dir_;
 };
 
-// One collection per size, written once for the run; ProgramDir points at
-// the one asked for last.
+// One collection per size, written once for the run.
 const Collection& Pages(int pages) {
   static std::map<int, std::unique_ptr<Collection>> collections;
   auto& collection = collections[pages];
   if (!collection) collection = std::make_unique<Collection>(pages);
-  ProgramDir = collection->root();
   return *collection;
 }
 
 void BM_ScanChapters(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
   const QString folder = Pages(pages).folder();
+  platform::ScopedTestPlatform testPlatform;
+  testPlatform->contentRoot = Pages(pages).root();
   for (auto _ : state) {
     const reading::ChapterList list = reading::ScanChapters(folder, "pdd");
     if (list.pageCount != pages) state.SkipWithError("wrong page count");
@@ -81,9 +80,9 @@ BENCHMARK(BM_ScanChapters)
 // The reader's own BuildChapterList: the scan plus filling the chapter box.
 void BM_ReaderBuildChapterList(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
-  Pages(pages);
+  const QString root = Pages(pages).root();
   platform::ScopedTestPlatform testPlatform;
-  testPlatform->contentRoot = ProgramDir;
+  testPlatform->contentRoot = root;
   TFormPdd reader;
   reader.FKind = dkRules;
   for (auto _ : state) {

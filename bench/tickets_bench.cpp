@@ -51,7 +51,6 @@ const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/p
 class BenchTree {
  public:
   BenchTree() {
-    ProgramDir = dir_.path();
     if (QFileInfo(kOpenDataSet + "/questions/A_B/tickets").isDir()) {
       tickets::ImportTickets(kOpenDataSet, "A_B", dir_.path());
       source_ = "open data set";
@@ -291,7 +290,7 @@ class BareQuestionPage : public QWidget {
     const tickets::TicketQuestion& q = question(n);
     QImage image;
     if (pictures_ && !q.picture.isEmpty())
-      image = QImageReader(ProgramDir + '/' + q.picture).read();
+      image = QImageReader(Tree().root() + '/' + q.picture).read();
     picture_->setVisible(!image.isNull());
     if (!image.isNull()) {
       const double scale =

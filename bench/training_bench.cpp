@@ -49,8 +49,6 @@ void BM_SignNameTurn(benchmark::State& state) {
   WriteTree(dir.path());
   platform::ScopedTestPlatform testPlatform;
   testPlatform->contentRoot = dir.path();
-  const QString previous = ProgramDir;
-  ProgramDir = dir.path();
   {
     TBil window;
     window.SetupMode(tmSignNames, nullptr);
@@ -66,7 +64,6 @@ void BM_SignNameTurn(benchmark::State& state) {
       benchmark::DoNotOptimize(testing_support::PickOf(window, 2));
     }
   }
-  ProgramDir = previous;
 }
 BENCHMARK(BM_SignNameTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 

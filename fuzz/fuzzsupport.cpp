@@ -36,7 +36,7 @@ void Start(bool gui) {
   (void)testPlatform;
   for (const char* folder : {"Base", "FILE/PDD", "lists", "Designe"})
     QDir(Scratch().path()).mkpath(QLatin1String(folder));
-  ProgramDir = Scratch().path();
+  (*testPlatform)->contentRoot = Scratch().path();
 }
 
 QString Tree() { return Scratch().path(); }

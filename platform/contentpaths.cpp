@@ -1,6 +1,7 @@
 #include "platform/contentpaths.h"
 
 #include "platform/contenterror.h"
+#include "platform/platform.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +10,7 @@
 
 #include <mutex>
 
-QString ProgramDir;
+QString ProgramDir() { return platform::current().programDir(); }
 
 namespace platform {
 namespace {
@@ -116,7 +117,7 @@ QString ResolveContentPath(const QString& root, const QString& relative) {
   return QDir::toNativeSeparators(path);
 }
 
-QString ContentPath(const QString& relative) { return ResolveContentPath(ProgramDir, relative); }
+QString ContentPath(const QString& relative) { return ResolveContentPath(ProgramDir(), relative); }
 
 bool IsSafeFileName(const QString& name) {
   if (name.isEmpty() || name == "." || name == "..") return false;

@@ -6,8 +6,11 @@
 
 #include <QString>
 
-// The directory of the running program, without a trailing separator.
-extern QString ProgramDir;
+// The content tree's root, without a trailing separator: the one root every
+// reader and writer of the tree uses, the tree the installed platform was
+// started on (Platform::programDir). Read only: a test installs a platform
+// on its own tree.
+QString ProgramDir();
 
 namespace platform {
 

@@ -16,7 +16,7 @@ QuestionCatalog CatalogOf(const tickets::TicketBank& bank) {
 
 QuestionCatalog LoadBankCatalog() {
   try {
-    return CatalogOf(*tickets::SharedTicketBank(ProgramDir));
+    return CatalogOf(*tickets::SharedTicketBank(ProgramDir()));
   } catch (const platform::ContentError&) {
     return {};
   }

@@ -23,7 +23,7 @@ QString ForwardSlashes(QString path) {
 
 // The root of the content tree with "/" separators and no trailing one.
 QString TreeRoot() {
-  QString root = ForwardSlashes(ProgramDir);
+  QString root = ForwardSlashes(ProgramDir());
   while (root.size() > 1 && root.endsWith('/')) root.chop(1);
   return root;
 }

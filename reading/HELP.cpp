@@ -51,5 +51,5 @@ TAboutBox1::TAboutBox1(QWidget* parent) : QDialog(parent) {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
-  CppWebBrowser1->Navigate(ProgramDir + QStringLiteral("\\Designe\\help.html"));
+  CppWebBrowser1->Navigate(ProgramDir() + QStringLiteral("\\Designe\\help.html"));
 }

@@ -82,6 +82,10 @@ TRalver::TRalver(QWidget* parent, std::span<const commands::Command> rows)
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, platform::Guard(this, &TRalver::Timer1Timer));
   connectCommands();
+  connect(&FSession, &shell::Session::loggedIn, this,
+          platform::Guard(this, &TRalver::SessionStarted));
+  connect(&FSession, &shell::Session::loggedOut, this,
+          platform::Guard(this, &TRalver::SessionEnded));
   SetupLearning();
   SetWindowColor(FWindowColor);
   SetNotebookColor(FNotebookColor);
@@ -95,7 +99,6 @@ TRalver::~TRalver() {
 }
 
 void TRalver::FormCreate() {
-  ProgramDir = platform::current().programDir();
   // Saves cut short by a crash leave their new files behind.
   for (const char* folder : {"\\Base", "\\FILE"})
     platform::RemoveStaleTemporaryFiles(platform::ContentPath(QLatin1String(folder)),
@@ -106,7 +109,6 @@ void TRalver::FormCreate() {
   ResolutionOfferPending = narrow;
   DisableContentCommands();
   FirstResize = true;
-  SplashOpen = DocOpen = LoginFailed = TrainingOpen = false;
   NewPol1->setEnabled(false);
   ShowProgressCommands();
   // No dataset runtime library to install: the leaderboard is a table model

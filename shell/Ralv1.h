@@ -6,6 +6,7 @@
 #include "platform/colors.h"
 #include "platform/notices.h"
 #include "shell/commands.h"
+#include "shell/session.h"
 #include "training/traininglinks.h"
 #include "users/recordfileio.h"
 
@@ -49,6 +50,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
 
   // Notices from the child windows and dialogs, delivered synchronously.
   void receiveNotice(int message) override;
+  void receiveLearnerNotice(int message, const platform::NoticeLearner& learner) override;
 
   // Settings store.
   void LoadSettings();
@@ -90,14 +92,20 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   QPointer<TZastavka> SplashWindow;
   QPointer<TBil> TrainingWindow;
   QPointer<TTicketsWindow> TicketsWindow;  // "Билеты ПДД", one at a time
-  bool DocOpen = false;
-  bool SplashOpen = false;
-  bool TrainingOpen = false;
-  bool LoginFailed = false;
+  // A reader, a splash, a training window is open: its pointer is set once
+  // it is set up and cleared by its closing notice (or the command that
+  // closes it), before its deferred delete.
+  bool DocOpen() const { return !DocWindow.isNull(); }
+  bool SplashOpen() const { return !SplashWindow.isNull(); }
+  bool TrainingOpen() const { return !TrainingWindow.isNull(); }
+  // The log-in dialog reported failure or cancel: no number step stands.
+  bool LoginFailed() const { return FSession.state() == shell::Session::State::LoggedOut; }
   bool ResolutionOfferPending = false;
   bool FirstResize = false;
-  TPasswordDlg* PasswordDlg = nullptr;
-  TRegist* Regist = nullptr;
+  // The log-in or registration dialog being shown; its outcome arrives in
+  // the notice, never read from its fields.
+  QPointer<TPasswordDlg> PasswordDlg;
+  QPointer<TRegist> Regist;
   // The learners' progress: registrations, answers, statistics.
   std::unique_ptr<ProgressHub> Progress;
   // Review, stars, marathon runs, hardest questions, search.
@@ -211,10 +219,11 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   void ShowProgressCommands();
   // A session runs from a successful log-in to the next change of user,
   // log-in of another learner or exit; the windows beyond the drills and
-  // documents belong to it and close with it.
-  void StartSession(int number);
+  // documents belong to it and close with it (SessionEnded).
+  const shell::Session& session() const { return FSession; }
+  bool SessionOpen() const { return FSession.isLoggedIn(); }
+  // A change of user or the program's end.
   void EndSession();
-  bool SessionOpen() const;
   // The name panel shows the learner logged in, unless a training window
   // holds it.
   void ShowSessionName();
@@ -285,15 +294,24 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   void UMSplashClosed();
   void UMLoginFailed();
   void UMNumberAccepted();
-  void UMLoginOk();
+  // `learner` is what the dialog said of the learner; none for a bare notice.
+  void Notice(int message, const platform::NoticeLearner* learner);
+  void UMLoginOk(const platform::NoticeLearner* checked);
   void UMRegFailed();
-  void UMRegDone();
+  void UMRegDone(const platform::NoticeLearner* registered);
   void UMRegCancelled();
   void UMTrainingClosed();
+  // What the session's transitions bring beyond the Parts' commands.
+  void SessionStarted(int number, const QString& name);
+  void SessionEnded();
 
   // The rows the menu and the button bar were built from.
   std::span<const commands::Command> FCommands;
+  shell::Session FSession;
   users::RecordFileIO FRecords;
+  // Kept from one training window to the next, as the record routine keeps
+  // its buffers.
+  QString FLastPlayerName;
   QMdiArea* FMdiArea = nullptr;
   QLabel* FPanels[5] = {};
   platform::ColorNumber FWindowColor = 16720418;

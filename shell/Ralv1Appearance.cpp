@@ -31,7 +31,7 @@ std::optional<ColorNumber> chooseColor(TRalver* window, QColor& lastChosen) {
 void TRalver::BackgroundColor1Click() {
   if (const auto color = chooseColor(this, FLastChosenColor)) {
     SetWindowColor(*color);
-    if (TrainingOpen && TrainingWindow) TrainingWindow->SetBackgroundColor(*color);
+    if (TrainingWindow) TrainingWindow->SetBackgroundColor(*color);
   }
   // Widening by one pixel makes the frame repaint its background; done on
   // cancel as well.
@@ -48,20 +48,20 @@ void TRalver::StatusBarColor1Click() {
 
 void TRalver::TextPanel1Click() {
   const auto color = chooseColor(this, FLastChosenColor);
-  if (!color || !TrainingOpen || !TrainingWindow) return;
+  if (!color || !TrainingWindow) return;
   TrainingWindow->SetPanelColor(*color);
   WriteSetting(settingkeys::kPanelColor, static_cast<std::int32_t>(*color));
 }
 
 void TRalver::MakeBig1Click() {
   ++FontSize;
-  if (TrainingOpen && TrainingWindow) TrainingWindow->SetFontSize(FontSize);
+  if (TrainingWindow) TrainingWindow->SetFontSize(FontSize);
   if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
 }
 
 void TRalver::MakeLite1Click() {
   if (FontSize > 8) --FontSize;
-  if (TrainingOpen && TrainingWindow) TrainingWindow->SetFontSize(FontSize);
+  if (TrainingWindow) TrainingWindow->SetFontSize(FontSize);
   if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
 }
 
@@ -73,7 +73,7 @@ void TRalver::HidePanel1Click() {
 
 void TRalver::Animate1Click() {
   // The mark has been inverted by the checkable menu item itself.
-  if (SplashOpen && SplashWindow &&
+  if (SplashWindow &&
       QFileInfo::exists(platform::ContentPath(QStringLiteral("\\Designe\\fon.gif"))))
     SplashWindow->RxGIFAnimator1->SetAnimate(!Animate1->isChecked());
 }

@@ -1,5 +1,6 @@
 // Commands of the main window and the notices of its child windows. The
-// enabled state of the commands is the only form of the log-in state.
+// log-in notices are translated into the session's transitions here; the
+// enabled state of the commands follows them.
 
 #include "shell/Ralv1.h"
 
@@ -24,7 +25,6 @@
 #include <QAction>
 #include <QMdiArea>
 
-#include <memory>
 #include <optional>
 
 using namespace platform;
@@ -64,45 +64,46 @@ void TRalver::ShowLoginFailed() {
   showMessage(QStringLiteral("Ошибка"), QStringLiteral(" Вход в систему неудачен. Повторите.\n"));
 }
 
+namespace {
+// Forgotten before it closes, so its closing notice finds it gone.
+void CloseSplashOf(QPointer<TZastavka>& splash) {
+  if (TZastavka* open = splash.data()) {
+    splash.clear();
+    open->CloseSplash();
+  }
+}
+}  // namespace
+
 void TRalver::OpenDocReader() {
-  if (!DocOpen) {
+  if (!DocOpen()) {
     auto* reader = new TFormPdd();
     AddChild(reader);
     DocWindow = reader;
-    DocOpen = true;
     reader->showMaximized();
   }
   DocWindow->ShowKind(this, DocKind);
-  if (SplashOpen) {
-    SplashOpen = false;
-    if (SplashWindow) SplashWindow->CloseSplash();
-  }
+  CloseSplashOf(SplashWindow);
 }
 
 void TRalver::OpenTraining(int mode) {
   DisableContentCommands();
   auto* training = new TBil(LinksForTraining());
   AddChild(training);
-  TrainingWindow = training;
   // The size comes first: the set-up already writes question pages.
   training->SetFontSize(FontSize);
   training->SetupMode(static_cast<TrainingMode>(mode), this);
   training->Panel1Resize();
-  TrainingOpen = true;
+  TrainingWindow = training;
   training->showMaximized();
-  if (SplashOpen) {
-    SplashOpen = false;
-    if (SplashWindow) SplashWindow->CloseSplash();
-  }
-  if (DocOpen) {
-    if (DocWindow) DocWindow->CloseReader();
-    DocOpen = false;
-  }
+  CloseSplashOf(SplashWindow);
+  if (DocOpen()) DocWindow->CloseReader();
+  DocWindow.clear();
 }
 
 TrainingLinks TRalver::LinksForTraining() {
   return {
       .records = &FRecords,
+      .lastPlayerName = &FLastPlayerName,
       .showLearnerName = [this](const QString& name) { SetPanelText(4, name); },
       .digitKeysAnswer = [this] { return NoKey1->isChecked(); },
       .panelColor = PanelColor(),
@@ -138,31 +139,31 @@ void TRalver::Ver1Click() {
   // check step's reads: the check step reads the number this log-in stored.
   std::optional<users::UserFilesLock> lock;
   {
-    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(FRecords, this));
-    dialog->PrepareNumberStep(this);
-    current().showModal(*dialog);
-    lock = dialog->TakeUserFilesLock();
+    TPasswordDlg dialog(FRecords, this);
+    PasswordDlg = &dialog;
+    dialog.PrepareNumberStep(this);
+    current().showModal(dialog);
+    lock = dialog.TakeUserFilesLock();
   }
-  PasswordDlg = nullptr;
-  if (LoginFailed) return;
+  if (LoginFailed()) return;
   {
-    std::unique_ptr<TPasswordDlg> dialog(PasswordDlg = new TPasswordDlg(FRecords, this));
-    dialog->HoldUserFilesLock(std::move(lock));
-    dialog->PrepareCheckStep(this);
-    current().showModal(*dialog);
+    TPasswordDlg dialog(FRecords, this);
+    PasswordDlg = &dialog;
+    dialog.HoldUserFilesLock(std::move(lock));
+    dialog.PrepareCheckStep(this);
+    current().showModal(dialog);
   }
-  PasswordDlg = nullptr;
+  // A check step that ended without an outcome logs nobody in.
+  FSession.failLogIn();
 }
 
 void TRalver::Registr1Click() {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
-  {
-    std::unique_ptr<TRegist> dialog(Regist = new TRegist(FRecords, this));
-    dialog->SetOwnerWnd(this);
-    current().showModal(*dialog);
-  }
-  Regist = nullptr;
+  TRegist dialog(FRecords, this);
+  Regist = &dialog;
+  dialog.SetOwnerWnd(this);
+  current().showModal(dialog);
 }
 
 void TRalver::NewPol1Click() {
@@ -171,8 +172,8 @@ void TRalver::NewPol1Click() {
   EndSession();
   showMessage(QStringLiteral("Разрешение получено"),
               QStringLiteral("     Вы можете вновь войти \nв систему по обычным правилам"));
-  if (TrainingOpen && TrainingWindow) TrainingWindow->close();
-  if (DocOpen && DocWindow) DocWindow->CloseReader();
+  if (TrainingOpen()) TrainingWindow->close();
+  if (DocOpen()) DocWindow->CloseReader();
   SetGroupEnabled(commands::gDocuments | commands::gDrills, false);
   SetCommandEnabled(&TRalver::Registr1Click, true);
   SetCommandEnabled(&TRalver::Ver1Click, true);
@@ -183,7 +184,7 @@ void TRalver::NewPol1Click() {
 }
 
 void TRalver::SpeedButton15Click() {
-  if (DocOpen && DocWindow) DocWindow->CloseReader();
+  if (DocOpen()) DocWindow->CloseReader();
 }
 
 void TRalver::Exit1Click() { close(); }
@@ -232,8 +233,7 @@ void TRalver::Help2Click() {
 }
 
 void TRalver::Timer1Timer() {
-  if (!SplashOpen && !DocOpen && !TrainingOpen) {
-    SplashOpen = true;
+  if (!SplashOpen() && !DocOpen() && !TrainingOpen()) {
     auto* splash =
         new TZastavka(Animate1->isChecked() ? SplashMotion::Still : SplashMotion::Animated);
     AddChild(splash);
@@ -247,7 +247,13 @@ void TRalver::Timer1Timer() {
   }
 }
 
-void TRalver::receiveNotice(int message) {
+void TRalver::receiveNotice(int message) { Notice(message, nullptr); }
+
+void TRalver::receiveLearnerNotice(int message, const NoticeLearner& learner) {
+  Notice(message, &learner);
+}
+
+void TRalver::Notice(int message, const NoticeLearner* learner) {
   switch (message) {
     case UM_DOCCLOSED:
       UMDocClosed();
@@ -262,13 +268,13 @@ void TRalver::receiveNotice(int message) {
       UMNumberAccepted();
       break;
     case UM_LOGINOK:
-      UMLoginOk();
+      UMLoginOk(learner);
       break;
     case UM_REGFAILED:
       UMRegFailed();
       break;
     case UM_REGDONE:
-      UMRegDone();
+      UMRegDone(learner);
       break;
     case UM_REGCANCELLED:
       UMRegCancelled();
@@ -283,39 +289,43 @@ void TRalver::receiveNotice(int message) {
 
 void TRalver::UMDocClosed() {
   SetDocumentEnabled(DocKind, true);
-  DocOpen = false;
+  DocWindow.clear();
 }
 
-void TRalver::UMSplashClosed() { SplashOpen = false; }
+void TRalver::UMSplashClosed() { SplashWindow.clear(); }
 
 void TRalver::UMLoginFailed() {
   SetCommandEnabled(&TRalver::Ver1Click, true);
   ShowLoginFailed();
-  LoginFailed = true;
+  FSession.failLogIn();
 }
 
-void TRalver::UMNumberAccepted() { LoginFailed = false; }
+void TRalver::UMNumberAccepted() { FSession.acceptNumber(); }
 
-void TRalver::UMLoginOk() {
+void TRalver::UMLoginOk(const NoticeLearner* checked) {
   std::optional<int> read;
   if (const std::optional<users::UserFilesLock> lock = users::UserFilesLock::Take())
     read = FRecords.ReadInt(NomerFileName, kCurrentUserNumberOffset);
   if (!read) {
     ShowLoginFailed();
     SetCommandEnabled(&TRalver::Ver1Click, true);
+    FSession.failLogIn();
     return;
   }
-  // The number this log-in accepted: the file may hold by now the number
-  // another program on the tree stored for its own log-in.
-  const int number = PasswordDlg ? PasswordDlg->FUserNumber : *read;
+  // The number whose password the check step tested: the file may hold by
+  // now the number another program on the tree stored for its own log-in.
+  const int number = checked ? checked->number : *read;
   SetCommandEnabled(&TRalver::Registr1Click, false);
   showMessage(QStringLiteral("Hello."),
               QStringLiteral(" Программа Ралв готова к работе с Вами.\n"));
   // An open training window keeps the study commands off until it closes:
   // there is only ever one.
-  if (!TrainingOpen) EnableContentCommands();
+  if (!TrainingOpen()) EnableContentCommands();
   NewPol1->setEnabled(true);
-  RunGuarded([this, number] { StartSession(number); });
+  // The learner with his name as the list has it now; a list that cannot be
+  // read logs nobody in.
+  RunGuarded([this, number] { FSession.logIn(number, UserNameOf(ReadUserNames(), number)); });
+  FSession.failLogIn();
 }
 
 void TRalver::UMRegFailed() {
@@ -325,15 +335,15 @@ void TRalver::UMRegFailed() {
   NewPol1->setEnabled(false);
 }
 
-void TRalver::UMRegDone() {
+void TRalver::UMRegDone(const NoticeLearner* registered) {
   SetCommandEnabled(&TRalver::Registr1Click, false);
   NewPol1->setEnabled(true);
   // The number this registration handed out and the name it stored: the
-  // number file may hold by now another program's registration. (A notice
-  // without its dialog takes the number handed out last.)
-  RunGuarded([this] {
-    if (Regist) {
-      Progress->learnerRegistered(Regist->FUserNumber, Regist->FUserName);
+  // number file may hold by now another program's registration. (A bare
+  // notice takes the number handed out last.)
+  RunGuarded([this, registered] {
+    if (registered) {
+      Progress->learnerRegistered(registered->number, registered->name);
       return;
     }
     const std::optional<int> number = FRecords.ReadInt(NomerFileName, kLastUserNumberOffset);
@@ -350,6 +360,6 @@ void TRalver::UMRegCancelled() {
 void TRalver::UMTrainingClosed() {
   EnableContentCommands();
   ButtonOf(&TRalver::SpeedButton15Click)->setEnabled(true);
-  TrainingOpen = false;
+  TrainingWindow.clear();
   ShowSessionName();
 }

@@ -36,16 +36,8 @@ void TRalver::LearnersReport1Click() {
 
 void TRalver::ShowProgressCommands() { LearnersReport1->setVisible(Progress->isAdministrator()); }
 
-bool TRalver::SessionOpen() const { return Progress->learner().has_value(); }
-
-void TRalver::StartSession(int number) {
-  // The number the log-in accepted, with its name as the list has it now.
-  const QString name = UserNameOf(ReadUserNames(), number);
-  const auto& current = Progress->learner();
-  if (!current || current->number != number || current->name != name) {
-    EndSession();
-    Progress->learnerLoggedIn(number, name);
-  }
+void TRalver::SessionStarted(int number, const QString& name) {
+  Progress->learnerLoggedIn(number, name);
   // The commands of "Билеты" follow the drills, which the log-in has set.
   SetGroupEnabled(commands::gSession, TTS1->isEnabled());
   ShowProgressCommands();
@@ -53,6 +45,11 @@ void TRalver::StartSession(int number) {
 }
 
 void TRalver::EndSession() {
+  // With nobody logged in, what was copied meanwhile goes all the same.
+  if (!FSession.logOut()) platform::current().clearOwnClipboardText();
+}
+
+void TRalver::SessionEnded() {
   CloseLearningWindows();
   if (TTicketsWindow* tickets = TicketsWindow.data()) {
     // The exam under way counts as not passed; then nothing is left to ask.
@@ -61,17 +58,16 @@ void TRalver::EndSession() {
     TicketsWindow.clear();
     tickets->close();
   }
-  const bool wasOpen = SessionOpen();
   Progress->learnerLoggedOut();
   SetGroupEnabled(commands::gSession, false);
   ShowProgressCommands();
-  if (wasOpen) SetPanelText(kNamePanel, QString());
+  SetPanelText(kNamePanel, QString());
   // What this learner copied is not left for the next one to paste.
   platform::current().clearOwnClipboardText();
 }
 
 void TRalver::ShowSessionName() {
-  if (!SessionOpen() || TrainingOpen) return;
+  if (!SessionOpen() || TrainingOpen()) return;
   if (platform::current().screenSize().width() > kNarrowScreen)
     SetPanelText(kNamePanel, Progress->learner()->name);
 }

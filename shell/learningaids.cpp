@@ -85,7 +85,7 @@ QStringList LearningAids::hardestOwn() { return read(learning::HardestOf, QStrin
 
 std::optional<double> LearningAids::passChance(progress::ProgressStore& store, int learner) {
   try {
-    const std::shared_ptr<const tickets::TicketBank> bank = tickets::SharedTicketBank(ProgramDir);
+    const std::shared_ptr<const tickets::TicketBank> bank = tickets::SharedTicketBank(ProgramDir());
     std::vector<learning::QuestionMemory> memories;
     store.readTables([&](const QSqlDatabase& db) { memories = learning::MemoriesOf(db, learner); });
     return learning::ExamPassChance(*bank, learning::RecallByEndOf(*bank, memories, Today()));

@@ -264,7 +264,7 @@ void QuestionView::showPicture(const tickets::TicketQuestion& question) {
   if (!question.picture.isEmpty()) {
     QString path;
     try {
-      path = platform::ResolveContentPath(platform::current().programDir(), question.picture);
+      path = platform::ResolveContentPath(ProgramDir(), question.picture);
     } catch (const platform::ContentError&) {
     }
     // Only a regular file of bounded size: a FIFO would block the read, a

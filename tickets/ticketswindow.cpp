@@ -1,6 +1,7 @@
 #include "tickets/ticketswindow.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "tickets/sharedbank.h"
 #include "widgets/glyphs.h"
@@ -217,7 +218,7 @@ void TTicketsWindow::setupKeys() {
 bool TTicketsWindow::LoadBank() {
   try {
     // The progress windows read the same copy.
-    setBank(*tickets::SharedTicketBank(platform::current().programDir()));
+    setBank(*tickets::SharedTicketBank(ProgramDir()));
     return true;
   } catch (const platform::ContentError& error) {
     platform::showMessage(

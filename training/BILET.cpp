@@ -34,8 +34,6 @@
 #include <algorithm>
 #include <iterator>
 
-QString CurrentUserName;
-
 using platform::ContentError;
 
 namespace {
@@ -239,6 +237,7 @@ void TBil::FormCreate() {
   ComboBox1->show();
   Notebook1->setCurrentWidget(Page1);
 
+  if (FLinks.lastPlayerName) CurrentUserName = *FLinks.lastPlayerName;
   // Unreadable user files are reported and the window opens all the same.
   platform::RunGuarded([this] {
     const QStringList names = ReadUserNames();
@@ -249,6 +248,7 @@ void TBil::FormCreate() {
     FPlayerNumber = number.value_or(FLinks.records->IntBuf()[0]);
     if (!number) return;
     CurrentUserName = UserNameOf(names, FPlayerNumber);
+    if (FLinks.lastPlayerName) *FLinks.lastPlayerName = CurrentUserName;
     if (platform::current().screenSize().width() > 600 && FLinks.showLearnerName)
       FLinks.showLearnerName(CurrentUserName);
   });

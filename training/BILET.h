@@ -29,9 +29,6 @@ class TCppWebBrowser;
 class TClientDataSet;
 class TRxGIFAnimator;
 
-// The full name of the logged-in learner, read when a training window opens.
-extern QString CurrentUserName;
-
 class TBil : public QMdiSubWindow, public training::DrillScreen {
   Q_OBJECT
  public:
@@ -81,6 +78,9 @@ class TBil : public QMdiSubWindow, public training::DrillScreen {
   // administrator. A log-in or registration while the window is open moves
   // the shared record buffer, never the player.
   int FPlayerNumber = 0;
+  // The player's full name, read with the number; a failed read keeps the
+  // name the last window read (TrainingLinks::lastPlayerName).
+  QString CurrentUserName;
   TrainingLinks FLinks;
 
   // --- controls ---

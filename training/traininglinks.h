@@ -16,6 +16,9 @@ class RecordFileIO;
 struct TrainingLinks {
   // Reads the learner's number as the window opens; none: nobody is named.
   users::RecordFileIO* records = nullptr;
+  // The player's name the last training window read, which a window whose
+  // read fails keeps; it takes the name this one reads. None: it starts empty.
+  QString* lastPlayerName = nullptr;
   // The status bar's name panel.
   std::function<void(const QString&)> showLearnerName;
   // "Разрешить отвечать нажатием цифровых клавиш", asked at every tick.

@@ -191,7 +191,11 @@ void TPasswordDlg::FormActivate() {
 
 void TPasswordDlg::Finish(int message) {
   FFinished = true;
-  SendNotice(FOwnerWnd, message);
+  // A log-in names the number whose password was checked.
+  if (message == UM_LOGINOK)
+    SendNotice(FOwnerWnd, message, NoticeLearner{.number = FUserNumber, .name = {}});
+  else
+    SendNotice(FOwnerWnd, message);
 }
 
 void TPasswordDlg::OKBtnClick() {

@@ -165,5 +165,5 @@ void TRegist::RegisterTypedName() {
               QStringLiteral("Ваш номер в системе - %1.\nВаш номер - пароль  - %2.\n")
                   .arg(n)
                   .arg(UserPassword(n)));
-  SendNotice(FOwnerWnd, UM_REGDONE);
+  SendNotice(FOwnerWnd, UM_REGDONE, NoticeLearner{.number = n, .name = FUserName});
 }

@@ -88,7 +88,7 @@ bool RecordFileIO::FileRecordIO(const QString& directory, const QString& name,
 
 std::optional<std::vector<std::int32_t>> RecordFileIO::ReadInts(const QString& name, int offset,
                                                                 int count) {
-  if (!FileRecordIO(ProgramDir, name, RecordDirection::Read, offset, count, RecordMode::Integers))
+  if (!FileRecordIO(ProgramDir(), name, RecordDirection::Read, offset, count, RecordMode::Integers))
     return std::nullopt;
   return std::vector<std::int32_t>(intBuf_.begin(), intBuf_.begin() + count);
 }
@@ -103,7 +103,7 @@ bool RecordFileIO::WriteInts(const QString& name, int offset,
                              std::span<const std::int32_t> values) {
   const int count = static_cast<int>(values.size());
   if (count <= kIntCount) std::copy(values.begin(), values.end(), intBuf_.begin());
-  return FileRecordIO(ProgramDir, name, RecordDirection::Write, offset, count,
+  return FileRecordIO(ProgramDir(), name, RecordDirection::Write, offset, count,
                       RecordMode::Integers);
 }
 

@@ -23,7 +23,7 @@ namespace {
 int openLockFile() {
   QString path;
   try {
-    path = platform::ResolveContentPath(ProgramDir, QString::fromLatin1(kUserFilesLockName));
+    path = platform::ResolveContentPath(ProgramDir(), QString::fromLatin1(kUserFilesLockName));
   } catch (const platform::ContentError&) {
     return -1;
   }

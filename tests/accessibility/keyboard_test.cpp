@@ -84,7 +84,7 @@ class KeyboardOnlyTest : public ::testing::Test {
   // arrow key in the group chooser.
   TBil& openDrill(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     press(key, modifiers);
-    EXPECT_TRUE(hub->TrainingOpen);
+    EXPECT_TRUE(hub->TrainingOpen());
     TBil& window = *hub->TrainingWindow;
     if (window.ComboBox1->isVisible()) {
       EXPECT_TRUE(tabTo(window.ComboBox1));
@@ -97,7 +97,7 @@ class KeyboardOnlyTest : public ::testing::Test {
     ASSERT_TRUE(tabTo(window.Button3, true));
     press(Qt::Key_Space);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(hub->TrainingOpen);
+    EXPECT_FALSE(hub->TrainingOpen());
     activate();
   }
 
@@ -213,7 +213,7 @@ TEST_F(KeyboardOnlyTest, TabWalksTheBarButtonsInTheirOrder) {
   // Space on a focused button runs its command.
   hub->Button(3)->setFocus(Qt::TabFocusReason);
   press(Qt::Key_Space);
-  EXPECT_TRUE(hub->DocOpen);
+  EXPECT_TRUE(hub->DocOpen());
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
   progress::LinkedProgressWindows progressWindows;
   progress::UseLinkedProgressWindows(&progressWindows);
   platform::ScopedTestPlatform platform;
-  ProgramDir = platform->contentRoot = QString::fromLocal8Bit(argv[1]);
+  platform->contentRoot = QString::fromLocal8Bit(argv[1]);
   ClassroomPc pc(*platform);
   std::string line;
   while (std::getline(std::cin, line)) {

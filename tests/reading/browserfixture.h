@@ -14,7 +14,7 @@ class BrowserFixture : public ::testing::Test {
                                QStringLiteral("</body></html>")});
   }
   // ProgramDir followed by a "\"-separated relative path, as callers pass it.
-  QString Full(const QString& relative) { return ProgramDir + '\\' + relative; }
+  QString Full(const QString& relative) { return ProgramDir() + '\\' + relative; }
   QString Text() const { return view.toPlainText().trimmed(); }
 
   testing_support::ContentTree tree;

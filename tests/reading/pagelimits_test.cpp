@@ -94,14 +94,14 @@ TEST(PageLimitsTest, TheViewShowsTheRefusalNamingTheFileAndTheReason) {
     if (shape.bytes) continue;  // a file over 2 MB is shown below
     SCOPED_TRACE(shape.name);
     tree.writeBytes("FILE/hostile.html", shape.html.toLatin1());
-    view.Navigate(ProgramDir + "\\FILE\\hostile.html");
+    view.Navigate(ProgramDir() + "\\FILE\\hostile.html");
     const QString text = view.toPlainText();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(tree.path("FILE/hostile.html"))));
     EXPECT_TRUE(text.contains(QString::fromUtf8(shape.reason)));
     EXPECT_TRUE(text.contains(QStringLiteral("строка 2")));
   }
   tree.writeBytes("FILE/big.html", QByteArray(reading::kMaxPageBytes + 1, 'a').replace(0, 1, " "));
-  view.Navigate(ProgramDir + "\\FILE\\big.html");
+  view.Navigate(ProgramDir() + "\\FILE\\big.html");
   EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("больше 2 МБ")));
   EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("big.html")));
 }

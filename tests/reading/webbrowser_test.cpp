@@ -252,7 +252,7 @@ TEST(PageViewsTest, TheSharedPicturesGoWithTheLastPageView) {
   auto first = std::make_unique<TCppWebBrowser>();
   auto second = std::make_unique<TCppWebBrowser>();
   first->KeepShownPages();
-  first->Navigate(ProgramDir + "\\FILE\\t1.html");
+  first->Navigate(ProgramDir() + "\\FILE\\t1.html");
   ASSERT_EQ(LoadedPictures(*first), QList<QSize>({QSize(4, 4)}));
   ASSERT_EQ(reading::ReaderPictures().count(), 1);
   first.reset();

@@ -99,7 +99,7 @@ TEST(HelpWindowTest, ShowsTheHelpPageOfTheTree) {
   TAboutBox1 help;
   EXPECT_EQ(help.windowTitle(), QStringLiteral("Помощь"));
   EXPECT_EQ(help.size(), QSize(792, 514));
-  EXPECT_EQ(help.CppWebBrowser1->CurrentPath(), ProgramDir + "\\Designe\\help.html");
+  EXPECT_EQ(help.CppWebBrowser1->CurrentPath(), ProgramDir() + "\\Designe\\help.html");
   EXPECT_EQ(help.CppWebBrowser1->toPlainText().trimmed(),
             QStringLiteral("Как работать с программой"));
   EXPECT_EQ(help.Panel2->palette().color(QPalette::Window), QColor(255, 128, 128));
@@ -258,14 +258,14 @@ TEST_F(HubTest, ClosingTheReaderReenablesExactlyItsKindsCommand) {
   for (int kind = dkRules; kind <= dkRecords; ++kind) {
     SCOPED_TRACE(kind);
     OpenKind(kind);
-    ASSERT_TRUE(ralver->DocOpen);
+    ASSERT_TRUE(ralver->DocOpen());
     ASSERT_TRUE(ralver->DocWindow);
     EXPECT_EQ(ralver->DocWindow->FKind, kind);
     std::string expected = "+++++";
     expected[kind - 1] = '-';
     EXPECT_EQ(DocCommands(), expected);
     ralver->DocWindow->SpeedButton6->click();
-    EXPECT_FALSE(ralver->DocOpen);
+    EXPECT_FALSE(ralver->DocOpen());
     EXPECT_EQ(DocCommands(), "+++++");
     FlushDeletes();
     EXPECT_TRUE(ralver->DocWindow.isNull());
@@ -286,13 +286,13 @@ TEST_F(HubTest, ASecondDocumentCommandReusesTheReader) {
   EXPECT_EQ(DocCommands(), "+-+++");
   EXPECT_EQ(ralver->MdiArea()->subWindowList().size(), 1);
   ralver->SpeedButton15Click();
-  EXPECT_FALSE(ralver->DocOpen);
+  EXPECT_FALSE(ralver->DocOpen());
   EXPECT_EQ(DocCommands(), "+++++");
 }
 
 TEST_F(HubTest, SplashComesOnceAndReturnsAfterItOrTheReaderCloses) {
   ralver->Timer1Timer();
-  ASSERT_TRUE(ralver->SplashOpen);
+  ASSERT_TRUE(ralver->SplashOpen());
   QPointer<TZastavka> first = ralver->SplashWindow;
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->RxGIFAnimator1->IsAnimating());
@@ -307,22 +307,22 @@ TEST_F(HubTest, SplashComesOnceAndReturnsAfterItOrTheReaderCloses) {
   EXPECT_TRUE(first->RxGIFAnimator1->IsAnimating());
 
   first->close();  // through its frame
-  EXPECT_FALSE(ralver->SplashOpen);
+  EXPECT_FALSE(ralver->SplashOpen());
   FlushDeletes();
   ralver->Timer1Timer();
-  ASSERT_TRUE(ralver->SplashOpen);
+  ASSERT_TRUE(ralver->SplashOpen());
   QPointer<TZastavka> second = ralver->SplashWindow;
   EXPECT_NE(second, first);
 
   ralver->DR1Click();  // the reader closes the splash
-  EXPECT_FALSE(ralver->SplashOpen);
+  EXPECT_FALSE(ralver->SplashOpen());
   FlushDeletes();
   EXPECT_TRUE(second.isNull());
   ralver->Timer1Timer();
-  EXPECT_FALSE(ralver->SplashOpen);
+  EXPECT_FALSE(ralver->SplashOpen());
   ralver->DocWindow->CloseReader();
   ralver->Timer1Timer();
-  EXPECT_TRUE(ralver->SplashOpen);
+  EXPECT_TRUE(ralver->SplashOpen());
   EXPECT_TRUE(ralver->SplashWindow);
 }
 

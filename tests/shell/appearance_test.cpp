@@ -38,7 +38,7 @@ class AppearanceTest : public ::testing::Test {
   void openTraining() {
     window->receiveNotice(UM_LOGINOK);
     window->TTS1Click();
-    ASSERT_TRUE(window->TrainingOpen);
+    ASSERT_TRUE(window->TrainingOpen());
   }
   void writeSplashPictures() {
     QImage frame(64, 40, QImage::Format_ARGB32);
@@ -130,7 +130,7 @@ TEST_F(AppearanceTest, HidingTheButtonBarIsNotKept) {
 TEST_F(AppearanceTest, AnimationSwitchActsOnAMovingSplash) {
   writeSplashPictures();
   window->Timer1Timer();
-  ASSERT_TRUE(window->SplashOpen);
+  ASSERT_TRUE(window->SplashOpen());
   TRxGIFAnimator* picture = window->SplashWindow->RxGIFAnimator1;
   EXPECT_TRUE(picture->IsAnimating());
   window->Animate1->trigger();

@@ -129,7 +129,7 @@ TEST_F(HubTest, LogInWhoseNumberFileVanishedFails) {
 TEST_F(HubTest, DocumentCommandsShareOneReader) {
   logIn();
   window->Pdd1Click();
-  ASSERT_TRUE(window->DocOpen);
+  ASSERT_TRUE(window->DocOpen());
   TFormPdd* reader = window->DocWindow;
   EXPECT_FALSE(window->Pdd1->isEnabled());
   EXPECT_TRUE(window->TS1->isEnabled());
@@ -153,7 +153,7 @@ TEST_F(HubTest, ClosingTheReaderReenablesExactlyItsKind) {
     ((*window).*click)();
     EXPECT_FALSE(((*window).*item)->isEnabled());
     window->SpeedButton15Click();
-    EXPECT_FALSE(window->DocOpen);
+    EXPECT_FALSE(window->DocOpen());
     EXPECT_TRUE(((*window).*item)->isEnabled());
   }
 }
@@ -162,17 +162,17 @@ TEST_F(HubTest, OpeningADrillClosesTheReaderButLeavesItsKindUsable) {
   logIn();
   window->DR1Click();
   window->TTS1Click();
-  EXPECT_TRUE(window->TrainingOpen);
-  EXPECT_FALSE(window->DocOpen);
-  EXPECT_FALSE(window->SplashOpen);
+  EXPECT_TRUE(window->TrainingOpen());
+  EXPECT_FALSE(window->DocOpen());
+  EXPECT_FALSE(window->SplashOpen());
   EXPECT_EQ(enabledContent(), (std::vector<std::string>{"DR1", "SB8"}));
   // Laid out again once it has the font size, not with labels of 2 points.
   EXPECT_EQ(window->TrainingWindow->Label1->font().pointSize(), window->FontSize + 2);
   window->Timer1Timer();
-  EXPECT_FALSE(window->SplashOpen);
+  EXPECT_FALSE(window->SplashOpen());
 
   window->TrainingWindow->close();
-  EXPECT_FALSE(window->TrainingOpen);
+  EXPECT_FALSE(window->TrainingOpen());
   EXPECT_TRUE(window->TTS1->isEnabled() && window->Examen1->isEnabled() &&
               window->Pdd1->isEnabled());
 }
@@ -182,7 +182,7 @@ TEST_F(HubTest, ChangeOfUserClosesWindowsAndLeavesTheCompetitionButton) {
   window->Examen1->setEnabled(false);  // stays as it was
   window->TTS1Click();
   window->NewPol1Click();
-  EXPECT_FALSE(window->TrainingOpen);
+  EXPECT_FALSE(window->TrainingOpen());
   const auto s = state();
   EXPECT_FALSE(s.at("Pdd1") || s.at("TTS1") || s.at("TMP1") || s.at("SB17"));
   EXPECT_TRUE(s.at("SB16"));
@@ -195,22 +195,22 @@ TEST_F(HubTest, ChangeOfUserClosesWindowsAndLeavesTheCompetitionButton) {
 
 TEST_F(HubTest, TimerKeepsOneSplashOnScreen) {
   window->Timer1Timer();
-  ASSERT_TRUE(window->SplashOpen);
+  ASSERT_TRUE(window->SplashOpen());
   TZastavka* splash = window->SplashWindow;
   window->Timer1Timer();
   EXPECT_EQ(window->SplashWindow, splash);
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
 
   splash->close();  // through its frame
-  EXPECT_FALSE(window->SplashOpen);
+  EXPECT_FALSE(window->SplashOpen());
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   window->Timer1Timer();
-  EXPECT_TRUE(window->SplashOpen);
+  EXPECT_TRUE(window->SplashOpen());
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
 
   logIn();
   window->Pdd1Click();
-  EXPECT_FALSE(window->SplashOpen);
+  EXPECT_FALSE(window->SplashOpen());
 }
 
 TEST_F(HubTest, AltVReachesTheLogInCommandOnly) {

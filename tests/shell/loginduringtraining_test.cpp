@@ -59,7 +59,7 @@ class LoginDuringTrainingTest : public ::testing::Test {
   TBil& openCompetitionAfterChangeOfUser() {
     hub->NewPol1Click();
     QTest::mouseClick(button(16), Qt::LeftButton);
-    EXPECT_TRUE(hub->TrainingOpen);
+    EXPECT_TRUE(hub->TrainingOpen());
     return *hub->TrainingWindow;
   }
   int openTrainingWindows() const {

@@ -19,13 +19,7 @@
 
 namespace testing_support {
 
-ContentTree::ContentTree() {
-  previousProgramDir_ = ProgramDir;
-  ProgramDir = dir_.path();
-  platform_->contentRoot = dir_.path();
-}
-
-ContentTree::~ContentTree() { ProgramDir = previousProgramDir_; }
+ContentTree::ContentTree() { platform_->contentRoot = dir_.path(); }
 
 void ContentTree::writeBytes(const QString& relative, const QByteArray& bytes) {
   const QString full = path(relative);

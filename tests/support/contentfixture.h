@@ -1,6 +1,6 @@
 #pragma once
 // A small content tree in a scratch directory, made the program directory
-// of the test platform and of ProgramDir for the lifetime of the fixture.
+// of the test platform (so of ProgramDir()) for the lifetime of the fixture.
 
 #include "platform/testplatform.h"
 
@@ -18,7 +18,6 @@ namespace testing_support {
 class ContentTree {
  public:
   ContentTree();
-  ~ContentTree();
   ContentTree(const ContentTree&) = delete;
   ContentTree& operator=(const ContentTree&) = delete;
 
@@ -46,7 +45,6 @@ class ContentTree {
  private:
   QTemporaryDir dir_;
   platform::ScopedTestPlatform platform_;
-  QString previousProgramDir_;
 };
 
 // Removes every settings value, so each test starts with a first run.

@@ -209,7 +209,7 @@ TEST_F(ExamWindowTest, TheExamThroughTheMainWindowCommand) {
   press(bil->Button3);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(bil);
-  EXPECT_FALSE(ralver->TrainingOpen);
+  EXPECT_FALSE(ralver->TrainingOpen());
 }
 
 TEST_F(ExamWindowTest, ASmallBankIsAskedWholeAndJudgedOnItsCount) {

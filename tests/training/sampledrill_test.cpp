@@ -70,7 +70,7 @@ TEST_F(SampleDrillTest, EveryGroupOfEveryDrillRunsToItsEnd) {
   };
   for (const Drill& drill : drills) {
     (ralver.get()->*drill.open)();
-    ASSERT_TRUE(ralver->TrainingOpen);
+    ASSERT_TRUE(ralver->TrainingOpen());
     QPointer<TBil> window = ralver->TrainingWindow;
     ASSERT_FALSE(ralver->TTS1->isEnabled());
     for (int group = 0; group < drill.groups; ++group) {
@@ -94,7 +94,7 @@ TEST_F(SampleDrillTest, EveryGroupOfEveryDrillRunsToItsEnd) {
     EXPECT_TRUE(tree.platform().boxes.empty())
         << tree.platform().boxTexts().join('\n').toStdString();
     window->Button3Click();
-    EXPECT_FALSE(ralver->TrainingOpen);
+    EXPECT_FALSE(ralver->TrainingOpen());
     EXPECT_TRUE(ralver->TTS1->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);

@@ -58,7 +58,7 @@ class WindowTest : public DrillTest {
 
 TEST_F(WindowTest, CreationReadsTheUserAndTheColour) {
   open(tmSignNames);
-  EXPECT_EQ(CurrentUserName, "Петров Пётр");
+  EXPECT_EQ(bil->CurrentUserName, "Петров Пётр");
   EXPECT_EQ(ralver->PanelText(4), "Петров Пётр");
   EXPECT_EQ(bil->Panel1->palette().color(QPalette::Window),
             platform::ColorFromNumber(
@@ -78,13 +78,13 @@ TEST_F(WindowTest, NarrowScreenLeavesTheStatusBarAndBadNumberFileIsReported) {
   tree.writeUserFiles({"Администратор", "Сидоров"}, 1, 1);
   tree.platform().screen = QSize(600, 480);
   open(tmSignNames);
-  EXPECT_EQ(CurrentUserName, "Сидоров");
+  EXPECT_EQ(bil->CurrentUserName, "Сидоров");
   EXPECT_EQ(ralver->PanelText(4), "");
 
   tree.writeLines("Base/spisok.000", {"Администратор", "Другой"});
   tree.remove("Base/nomer.000");
   open(tmSignNames);
-  EXPECT_EQ(CurrentUserName, "Сидоров");
+  EXPECT_EQ(bil->CurrentUserName, "Сидоров");
   ASSERT_EQ(boxTexts().size(), 1);
   EXPECT_TRUE(boxTexts()[0].contains("nomer.000"));
   EXPECT_TRUE(bil->isVisible());
@@ -376,7 +376,7 @@ TEST_F(DigitKeyTest, PendingBoardShowsOnTheNextTick) {
 TEST_F(WindowTest, ClosingTellsTheMainWindow) {
   writeList("trafficslist.html", kSigns);
   ralver->TTS1Click();
-  ASSERT_TRUE(ralver->TrainingOpen);
+  ASSERT_TRUE(ralver->TrainingOpen());
   QPointer<TBil> window = ralver->TrainingWindow;
   ASSERT_TRUE(window);
   EXPECT_EQ(window->Mode(), tmSignNames);
@@ -385,7 +385,7 @@ TEST_F(WindowTest, ClosingTellsTheMainWindow) {
   EXPECT_FALSE(ralver->Examen1->isEnabled());
 
   window->Button3Click();
-  EXPECT_FALSE(ralver->TrainingOpen);
+  EXPECT_FALSE(ralver->TrainingOpen());
   EXPECT_TRUE(ralver->TTS1->isEnabled());
   EXPECT_TRUE(ralver->Examen1->isEnabled());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -393,9 +393,9 @@ TEST_F(WindowTest, ClosingTellsTheMainWindow) {
 
   // Closing through the window's own close box does the same.
   ralver->TTS2Click();
-  ASSERT_TRUE(ralver->TrainingOpen);
+  ASSERT_TRUE(ralver->TrainingOpen());
   ralver->TrainingWindow->close();
-  EXPECT_FALSE(ralver->TrainingOpen);
+  EXPECT_FALSE(ralver->TrainingOpen());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

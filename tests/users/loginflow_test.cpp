@@ -216,7 +216,7 @@ TEST_F(LoginFlowTest, LeavingTheNumberStepEndsTheLogIn) {
     EXPECT_EQ(boxTexts(), QStringList{kLoginFailed});
     EXPECT_EQ(platform().dialogs.size(), 1u);
     EXPECT_TRUE(account(hub->Ver1, 5));
-    EXPECT_TRUE(hub->LoginFailed);
+    EXPECT_FALSE(hub->SessionOpen());
     EXPECT_TRUE(studyCommandsOff());
   }
 }

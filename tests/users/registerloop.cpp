@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const int count = argc == 4 ? QByteArray(argv[2]).toInt() : -1;
   const QString prefix = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("Ученик");
   platform::ScopedTestPlatform platform;  // a failure box is recorded, never shown
-  ProgramDir = QString::fromLocal8Bit(argv[1]);
+  platform->contentRoot = QString::fromLocal8Bit(argv[1]);
   auto records = std::make_unique<users::RecordFileIO>();
   if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
   constexpr int kTries = 20;

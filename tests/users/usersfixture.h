@@ -26,7 +26,7 @@ namespace users_tests {
 // The box of a user file that would not open.
 inline QString OpenFailure(const QString& fileName) {
   return "Ошибка 0 обнаружена при открытии файла \n" +
-         platform::ResolveContentPath(ProgramDir, fileName);
+         platform::ResolveContentPath(ProgramDir(), fileName);
 }
 
 struct NoticeLog : platform::NoticeTarget {
