@@ -3,6 +3,7 @@
 // list of a learner with 10^5 answers, the chance of passing, and a search
 // over 1600 questions (the bank twice, under other ids).
 
+#include "learning/abilitymodel.h"
 #include "learning/learningstore.h"
 #include "learning/memoryplan.h"
 #include "learning/passchance.h"
@@ -12,6 +13,7 @@
 #include "tickets/ticketbank.h"
 #include "tickets/ticketimport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,14 +29,25 @@
 
 namespace {
 
-const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+// The data set lives beside the project; a worktree elsewhere finds it in
+// the nearest folder above that has it, or where ZORBAN_DATASET points.
+QString OpenDataSet() {
+  const QString named = qEnvironmentVariable("ZORBAN_DATASET");
+  if (!named.isEmpty()) return named;
+  QDir dir(QStringLiteral(ZORBAN_SOURCE_DIR));
+  do {
+    const QString candidate = dir.absoluteFilePath("shared/data/pdd_russia");
+    if (QFileInfo(candidate + "/questions/A_B/tickets").isDir()) return candidate;
+  } while (dir.cdUp());
+  return {};
+}
 
 const tickets::TicketBank& Bank() {
   static const tickets::TicketBank bank = [] {
-    if (!QFileInfo(kOpenDataSet + "/questions/A_B/tickets").isDir())
-      return tickets_test::MakeBank(40);
+    const QString dataSet = OpenDataSet();
+    if (dataSet.isEmpty()) return tickets_test::MakeBank(40);
     QTemporaryDir dir;
-    tickets::ImportTickets(kOpenDataSet, "A_B", dir.path());
+    tickets::ImportTickets(dataSet, "A_B", dir.path());
     return tickets::LoadTicketBank(dir.path());
   }();
   return bank;
@@ -81,6 +94,36 @@ void BM_PassChance(benchmark::State& state) {
                      .toStdString());
 }
 BENCHMARK(BM_PassChance)->Unit(benchmark::kMillisecond);
+
+// What "Моя статистика" computes for one learner of a class of 30 who have
+// each answered every question once: the fit of the class's first answers,
+// then the learner's chance over his ability with the hints. The learner
+// has seen 300 questions.
+void BM_PassEstimate(benchmark::State& state) {
+  const tickets::TicketBank& bank = Bank();
+  const int questions = static_cast<int>(bank.questions.size());
+  std::mt19937 random(3);
+  std::vector<learning::FirstAnswer> firsts;
+  for (int l = 0; l < 30; ++l)
+    for (int q = 0; q < questions; ++q) firsts.push_back({l, q, random() % 5 != 0});
+  const QDate today(2026, 7, 25);
+  std::vector<learning::QuestionMemory> memories;
+  for (int q = 0; q < 300; ++q)
+    memories.push_back(learning::Remember(std::nullopt, bank.questions[static_cast<size_t>(q)].id,
+                                          random() % 5 != 0, today.addDays(-(q % 20))));
+  const learning::ExamOdds odds(bank);
+  learning::PassEstimate estimate;
+  for (auto _ : state) {
+    const learning::AbilityModel model = learning::FitAbilityModel(firsts, 30, questions);
+    estimate = learning::EstimatePass(odds, bank, model, model.abilities[0], memories, today);
+  }
+  state.SetLabel(QStringLiteral("%1 first answers, chance %2, %3 hints")
+                     .arg(firsts.size())
+                     .arg(estimate.chance)
+                     .arg(estimate.hints.size())
+                     .toStdString());
+}
+BENCHMARK(BM_PassEstimate)->Unit(benchmark::kMillisecond);
 
 void BM_Search(benchmark::State& state) {
   tickets::TicketBank twice = Bank();

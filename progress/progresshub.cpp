@@ -258,7 +258,10 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
     statistics =
         readOr<LearnerStatistics>({}, [&] { return StatisticsOf(*store_, learner.id, bank); });
     if (passChanceProvider_ && readFault_.isEmpty())
-      statistics.passChance = passChanceProvider_(*store_, learner.id);
+      if (const auto estimate = passChanceProvider_(*store_, learner.id)) {
+        statistics.passChance = estimate->chance;
+        for (const learning::PassHint& hint : estimate->hints) statistics.passHints << hint.text();
+      }
   }
   if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());

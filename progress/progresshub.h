@@ -12,6 +12,7 @@
 // Nothing is recorded while nobody is logged in.
 
 #include "instructor/instructorcheck.h"
+#include "learning/passchance.h"
 #include "progress/progressstore.h"
 #include "progress/statistics.h"
 #include "tickets/ticketevents.h"
@@ -45,7 +46,7 @@ class ProgressHub : public TicketEventSink {
   // The chance of passing the exam today of a registration, for "Моя
   // статистика"; none when it cannot be computed.
   using PassChanceProvider =
-      std::function<std::optional<double>(progress::ProgressStore&, int learner)>;
+      std::function<std::optional<learning::PassEstimate>(progress::ProgressStore&, int learner)>;
 
   ProgressHub(QStatusBar* statusBar, AddChild addChild);
   ~ProgressHub() override;

@@ -31,12 +31,14 @@ class TStatisticsWindow : public QMdiSubWindow {
   QLabel* bankReadiness() const { return bankReadiness_; }
   QLabel* examReadiness() const { return examReadiness_; }
   QLabel* passChance() const { return passChance_; }
+  const std::vector<QLabel*>& passHints() const { return passHints_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QWidget* buildReadiness(const progress::Readiness& readiness, std::optional<double> passChance);
+  QWidget* buildReadiness(const progress::Readiness& readiness, std::optional<double> passChance,
+                          const QStringList& hints);
   QWidget* buildTickets(const std::vector<progress::TicketState>& states);
   QWidget* buildTopics(const std::vector<progress::TopicShare>& topics);
   QWidget* buildExams(const std::vector<progress::ExamRecord>& exams);
@@ -52,4 +54,5 @@ class TStatisticsWindow : public QMdiSubWindow {
   QLabel* bankReadiness_ = nullptr;
   QLabel* examReadiness_ = nullptr;
   QLabel* passChance_ = nullptr;
+  std::vector<QLabel*> passHints_;
 };

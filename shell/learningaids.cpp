@@ -1,5 +1,6 @@
 #include "shell/learningaids.h"
 
+#include "learning/firstanswers.h"
 #include "learning/learningstore.h"
 #include "learning/passchance.h"
 #include "learning/topicorder.h"
@@ -83,12 +84,26 @@ QStringList LearningAids::hardestForAll() {
 
 QStringList LearningAids::hardestOwn() { return read(learning::HardestOf, QStringList()); }
 
-std::optional<double> LearningAids::passChance(progress::ProgressStore& store, int learner) {
+std::optional<learning::PassEstimate> LearningAids::passChance(progress::ProgressStore& store,
+                                                               int learner) {
   try {
     const std::shared_ptr<const tickets::TicketBank> bank = tickets::SharedTicketBank(ProgramDir);
     std::vector<learning::QuestionMemory> memories;
-    store.readTables([&](const QSqlDatabase& db) { memories = learning::MemoriesOf(db, learner); });
-    return learning::ExamPassChance(*bank, learning::RecallByEndOf(*bank, memories, Today()));
+    learning::ClassAnswers answers;
+    store.readTables([&](const QSqlDatabase& db) {
+      memories = learning::MemoriesOf(db, learner);
+      answers = learning::FirstAnswersOf(db, *bank, learner);
+    });
+    const learning::AbilityModel model = learning::FitAbilityModel(
+        answers.answers, answers.learners, static_cast<int>(bank->questions.size()));
+    const learning::Estimate ability = answers.learner >= 0
+                                           ? model.abilities[static_cast<size_t>(answers.learner)]
+                                           : model.unknownAbility();
+    if (!odds_ || oddsBank_ != bank) {
+      odds_ = std::make_shared<const learning::ExamOdds>(*bank);
+      oddsBank_ = bank;
+    }
+    return learning::EstimatePass(*odds_, *bank, model, ability, memories, Today());
   } catch (const platform::ContentError&) {
     return std::nullopt;
   }

@@ -6,6 +6,7 @@
 // kept for anyone but the learner logged in.
 
 #include "learning/marathon.h"
+#include "learning/passchance.h"
 #include "tickets/studyhooks.h"
 
 #include <QSet>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ProgressHub;
@@ -32,9 +34,9 @@ class LearningAids : public StudyHooks {
   QStringList starred();
   QStringList hardestForAll();
   QStringList hardestOwn();
-  // The chance of passing today for `learner`, over the bank of the tree;
-  // none when the bank cannot be read.
-  std::optional<double> passChance(progress::ProgressStore& store, int learner);
+  // The chance of passing today for `learner` and what would raise it, over
+  // the bank of the tree; none when the bank or the store cannot be read.
+  std::optional<learning::PassEstimate> passChance(progress::ProgressStore& store, int learner);
 
   bool isStarred(const QString& question) override;
   void setStarred(const QString& question, bool starred) override;
@@ -65,4 +67,7 @@ class LearningAids : public StudyHooks {
   // A run begun because the server's was out of reach: it stays with the
   // session, so it never overwrites the run the server holds.
   bool runOfSessionOnly_ = false;
+  // The exam's draw over the bank last used, worked out once.
+  std::shared_ptr<const tickets::TicketBank> oddsBank_;
+  std::shared_ptr<const learning::ExamOdds> odds_;
 };

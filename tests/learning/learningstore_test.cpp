@@ -4,6 +4,9 @@
 
 #include "learning/learningstore.h"
 
+#include "learning/firstanswers.h"
+#include "tests/tickets/ticketfixture.h"
+
 #include "tests/progress/storefixture.h"
 
 #include <QSqlDatabase>
@@ -101,6 +104,43 @@ TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   EXPECT_EQ(due(first, 3), QStringList({"wrong", "right"}));
   EXPECT_EQ(due(first, 30), QStringList({"wrong", "right", "later"}));
   EXPECT_EQ(due(other, 30), QStringList({"theirs"}));
+}
+
+TEST(LearningStore, FirstAnswersOfTheClassLeaveOutTheAdministrator) {
+  StoreFile file;
+  auto store = file.open();
+  const int admin = *store->addRegistration(0, "Администратор", kMorning);
+  const int a = *store->addRegistration(1, "Первый", kMorning);
+  const int b = *store->addRegistration(2, "Второй", kMorning);
+  store->recordAnswer(a, Answer("t1n2", false, 5));
+  store->recordAnswer(a, Answer("t1n2", true, 1));  // the earlier one is the first
+  store->recordAnswer(a, Answer("t1n3", true));
+  store->recordAnswer(b, Answer("t1n2", true));
+  store->recordAnswer(b, Answer("no such question", true));
+  store->recordAnswer(admin, Answer("t1n3", false));
+  ASSERT_TRUE(store->flush());
+  const tickets::TicketBank bank = tickets_test::MakeBank(1);
+  struct Row {
+    int learner;
+    QString question;
+    bool right;
+    bool operator==(const Row&) const = default;
+  };
+  const auto rows = [&](int asking) {
+    const learning::ClassAnswers found = learning::FirstAnswersOf(store->database(), bank, asking);
+    std::vector<Row> result;
+    for (const learning::FirstAnswer& f : found.answers)
+      result.push_back({f.learner == found.learner ? asking : -1,
+                        bank.questions[static_cast<size_t>(f.question)].id, f.right});
+    std::sort(result.begin(), result.end(), [](const Row& x, const Row& y) {
+      return std::tie(x.learner, x.question) < std::tie(y.learner, y.question);
+    });
+    EXPECT_EQ(found.learners, asking == admin ? 3 : 2);
+    return result;
+  };
+  EXPECT_EQ(rows(a), (std::vector<Row>{{-1, "t1n2", true}, {a, "t1n2", true}, {a, "t1n3", true}}));
+  // The administrator's own tries count for his own figure only.
+  EXPECT_EQ(rows(admin).size(), 4u);
 }
 
 TEST(LearningStore, StarsAndTheMarathonRunSurviveAReopenPerRegistration) {

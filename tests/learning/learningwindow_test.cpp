@@ -219,6 +219,10 @@ TEST_F(LearningWindow, StatisticsGiveThePassChanceAndTopicsCountQuestions) {
   ASSERT_TRUE(statistics->passChance());
   EXPECT_TRUE(statistics->passChance()->text().startsWith("Вероятность сдать экзамен сегодня: "));
   EXPECT_TRUE(statistics->passChance()->text().endsWith(" %"));
+  // Ticket 1 answered, all right: ticket 2 is what helps most.
+  ASSERT_FALSE(statistics->passHints().empty());
+  EXPECT_EQ(statistics->passHints()[0]->accessibleName(), "Новые вопросы: ответьте ещё на 20");
+  EXPECT_EQ(statistics->passHints()[0]->textFormat(), Qt::PlainText);
 }
 
 TEST_F(LearningWindow, TextFollowsTheViewSizeAndTheExplanationComesIntoView) {
