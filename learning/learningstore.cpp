@@ -190,7 +190,8 @@ QStringList DueToday(const QSqlDatabase& db, int learner, const QDate& today) {
                          {learner, today.toJulianDay()});
   std::vector<QuestionMemory> due;
   while (query.next()) due.push_back(MemoryFrom(query, 0));
-  return DueQuestions(due, today);
+  // Due by the day stored, which knows whether a question is relearnt.
+  return LeastRememberedFirst(due, today);
 }
 
 QStringList StarredOf(const QSqlDatabase& db, int learner) {

@@ -206,6 +206,7 @@ void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
   if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordAnswer(learner_->id, answer);
   noteAccess();
+  if (answerObserver_) answerObserver_(answer);
 }
 
 void ProgressHub::setFinished(const TicketSetEvent& set) {

@@ -58,6 +58,10 @@ class ProgressHub : public TicketEventSink {
   void setPassChanceProvider(PassChanceProvider provider) {
     passChanceProvider_ = std::move(provider);
   }
+  // Told of every answer of the learner logged in, after it is recorded.
+  void setAnswerObserver(std::function<void(const TicketAnswerEvent&)> observer) {
+    answerObserver_ = std::move(observer);
+  }
 
   // Registration gave `number` to a new learner: a new registration, so the
   // number's earlier rows stay with their old holder. It starts no session:
@@ -122,6 +126,7 @@ class ProgressHub : public TicketEventSink {
   AddChild addChild_;
   CatalogProvider catalogProvider_;
   PassChanceProvider passChanceProvider_;
+  std::function<void(const TicketAnswerEvent&)> answerObserver_;
   std::unique_ptr<progress::ProgressStore> store_;
   std::optional<progress::Registration> learner_;
   // The report and other learners' statistics wait for it; it outlives

@@ -44,6 +44,10 @@ void TRalver::SetupLearning() {
   Progress->setPassChanceProvider([this](progress::ProgressStore& store, int learner) {
     return Learning->passChance(store, learner);
   });
+  Progress->setAnswerObserver([this](const TicketAnswerEvent& answer) {
+    Learning->answerGiven(answer);
+    UpdateReviewCount();
+  });
   // The count of today's review is read each time the menu opens.
   for (QObject* owner : TicketReview1->associatedObjects())
     if (auto* menu = qobject_cast<QMenu*>(owner))

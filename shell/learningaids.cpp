@@ -24,6 +24,7 @@ bool LearningAids::follow() {
     following_.clear();
     stars_.reset();
     run_.reset();
+    memories_.reset();
     runOfSessionOnly_ = false;
     return false;
   }
@@ -32,6 +33,7 @@ bool LearningAids::follow() {
     following_ = key;
     stars_.reset();
     run_.reset();
+    memories_.reset();
     runOfSessionOnly_ = false;
   }
   return true;
@@ -56,9 +58,35 @@ Result LearningAids::read(Query query, Result fallback, bool* away) {
 }
 
 QStringList LearningAids::dueToday() {
-  return read(
-      [](const QSqlDatabase& db, int learner) { return learning::DueToday(db, learner, Today()); },
-      QStringList());
+  if (!follow()) return {};
+  if (!memories_)
+    memories_ = read(
+        [](const QSqlDatabase& db, int learner) {
+          // The store keeps no flag of its own for a question being relearnt:
+          // its latest answer was wrong.
+          QSet<QString> wrong;
+          for (const learning::LatestAnswer& latest : learning::LatestAnswers(db, learner))
+            if (!latest.right) wrong.insert(latest.question);
+          QHash<QString, learning::QuestionMemory> memories;
+          for (learning::QuestionMemory& m : learning::MemoriesOf(db, learner)) {
+            m.relearning = wrong.contains(m.question);
+            memories.insert(m.question, m);
+          }
+          return std::optional(memories);
+        },
+        std::optional<QHash<QString, learning::QuestionMemory>>());
+  if (!memories_) return {};
+  return learning::DueQuestions({memories_->begin(), memories_->end()}, Today());
+}
+
+void LearningAids::answerGiven(const TicketAnswerEvent& answer) {
+  // Before the first read there is nothing to move: that read holds it.
+  if (!follow() || !memories_) return;
+  const auto found = memories_->constFind(answer.questionId);
+  std::optional<learning::QuestionMemory> before;
+  if (found != memories_->constEnd()) before = *found;
+  memories_->insert(answer.questionId, learning::Remember(before, answer.questionId, answer.right,
+                                                          answer.time.date()));
 }
 
 QStringList LearningAids::starred() {

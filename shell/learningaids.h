@@ -8,7 +8,9 @@
 #include "learning/marathon.h"
 #include "learning/passchance.h"
 #include "tickets/studyhooks.h"
+#include "tickets/ticketevents.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -30,7 +32,11 @@ class LearningAids : public StudyHooks {
   void setSearchOpener(std::function<void()> open) { openSearch_ = std::move(open); }
 
   // "Повторение на сегодня": due today, least likely remembered first.
+  // Read from the store once a learner; each answer then moves the
+  // question's memory here as the store does, so that the count follows
+  // every answer without a read.
   QStringList dueToday();
+  void answerGiven(const TicketAnswerEvent& answer);
   QStringList starred();
   QStringList hardestForAll();
   QStringList hardestOwn();
@@ -64,6 +70,7 @@ class LearningAids : public StudyHooks {
   QString following_;  // registration and number of the learner kept
   std::optional<QSet<QString>> stars_;
   std::optional<learning::MarathonState> run_;
+  std::optional<QHash<QString, learning::QuestionMemory>> memories_;
   // A run begun because the server's was out of reach: it stays with the
   // session, so it never overwrites the run the server holds.
   bool runOfSessionOnly_ = false;

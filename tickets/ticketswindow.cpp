@@ -437,6 +437,9 @@ void TTicketsWindow::answer(int choice) {
   const int question = drill_->question(drill_->current());
   reportAnswer(question, choice);
   if (marathonKept_) marathonAnswered();
+  // A mistake in the day's review is relearnt within it.
+  if (mode_ == tickets::StudyMode::Review && !drill_->rightAt(drill_->current()))
+    drill_->askAgain(drill_->current());
   showQuestion(question, choice, true);
 }
 

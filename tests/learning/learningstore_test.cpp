@@ -99,7 +99,7 @@ TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   const auto due = [&](int learner, int days) {
     return learning::DueToday(store->database(), learner, day.addDays(days));
   };
-  EXPECT_EQ(due(first, 0), QStringList());
+  EXPECT_EQ(due(first, 0), QStringList({"wrong"}));  // relearnt the same day
   EXPECT_EQ(due(first, 1), QStringList({"wrong"}));
   EXPECT_EQ(due(first, 3), QStringList({"wrong", "right"}));
   EXPECT_EQ(due(first, 30), QStringList({"wrong", "right", "later"}));

@@ -147,13 +147,31 @@ TEST_F(LearningWindow, TodaysReviewIsCountedInTheMenuAndDrilled) {
     tickets()->answer(n <= 3 ? 2 : 1);  // three mistakes
     tickets()->goOn();
   }
-  window->UpdateReviewCount();
-  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня");
-  tree.platform().now = tree.platform().now.addDays(1);
-  window->UpdateReviewCount();
+  // The mistakes come back the same day; the count follows every answer.
   EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (3)");
   window->TicketReview1->trigger();
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Повторение на сегодня");
+  const QString first = shown();
+  tickets()->answer(1);
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (2)");
+  tickets()->goOn();
+  const QString second = shown();
+  tickets()->answer(2);  // wrong again: still due, and asked once more after the others
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (2)");
+  tickets()->goOn();
+  tickets()->answer(1);
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (1)");
+  tickets()->goOn();
+  EXPECT_EQ(shown(), second);
+  EXPECT_NE(shown(), first);
+  tickets()->answer(1);
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня");
+  tickets()->goOn();
+  EXPECT_EQ(tickets()->summaryLabel()->text(), "Ошибок: 1 из 4");
+  // Relearnt today, reviewed again tomorrow.
+  tree.platform().now = tree.platform().now.addDays(1);
+  window->UpdateReviewCount();
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (3)");
   // "Работа над ошибками" goes on as before.
   window->TicketMistakes1->trigger();
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Работа над ошибками");
