@@ -212,28 +212,6 @@ std::optional<MarathonState> MarathonOf(const QSqlDatabase& db, int learner) {
                        query.value(1).toInt(), query.value(2).toInt()};
 }
 
-QStringList HardestForAll(const QSqlDatabase& db) {
-  return Column(
-      Read(db,
-           QStringLiteral(
-               "SELECT p.question FROM question_progress p"
-               " JOIN learners l ON l.id = p.learner WHERE l.number <> 0"
-               " GROUP BY p.question HAVING SUM(p.answered) >= ?"
-               " AND SUM(p.answered) > SUM(p.answered_right)"
-               " ORDER BY 1.0 * (SUM(p.answered) - SUM(p.answered_right)) / SUM(p.answered) DESC,"
-               " SUM(p.answered) - SUM(p.answered_right) DESC, p.question LIMIT ?"),
-           {kHardestMinAnswers, kHardestCount}));
-}
-
-QStringList HardestOf(const QSqlDatabase& db, int learner) {
-  return Column(Read(db,
-                     QStringLiteral("SELECT question FROM question_progress"
-                                    " WHERE learner = ? AND answered > answered_right"
-                                    " ORDER BY 1.0 * (answered - answered_right) / answered DESC,"
-                                    " answered - answered_right DESC, question LIMIT ?"),
-                     {learner, kHardestCount}));
-}
-
 std::vector<LatestAnswer> LatestAnswers(const QSqlDatabase& db, int learner) {
   QSqlQuery query = Read(
       db, QStringLiteral("SELECT question, last_right FROM question_progress WHERE learner = ?"),

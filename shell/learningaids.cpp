@@ -1,6 +1,7 @@
 #include "shell/learningaids.h"
 
 #include "learning/firstanswers.h"
+#include "learning/hardestquestions.h"
 #include "learning/learningstore.h"
 #include "learning/passchance.h"
 #include "learning/topicorder.h"
@@ -105,12 +106,13 @@ QStringList LearningAids::starred() {
   return ids;
 }
 
-QStringList LearningAids::hardestForAll() {
-  return read([](const QSqlDatabase& db, int) { return learning::HardestForAll(db); },
-              QStringList());
+std::vector<learning::HardQuestion> LearningAids::hardestForAll() {
+  return read(learning::HardestForAll, std::vector<learning::HardQuestion>());
 }
 
-QStringList LearningAids::hardestOwn() { return read(learning::HardestOf, QStringList()); }
+std::vector<learning::HardQuestion> LearningAids::hardestOwn() {
+  return read(learning::HardestOf, std::vector<learning::HardQuestion>());
+}
 
 std::optional<learning::PassEstimate> LearningAids::passChance(progress::ProgressStore& store,
                                                                int learner) {

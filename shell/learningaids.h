@@ -5,6 +5,7 @@
 // progress store (through ProgressHub, the one writer). Nothing is shown or
 // kept for anyone but the learner logged in.
 
+#include "learning/hardestquestions.h"
 #include "learning/marathon.h"
 #include "learning/passchance.h"
 #include "tickets/studyhooks.h"
@@ -38,8 +39,9 @@ class LearningAids : public StudyHooks {
   QStringList dueToday();
   void answerGiven(const TicketAnswerEvent& answer);
   QStringList starred();
-  QStringList hardestForAll();
-  QStringList hardestOwn();
+  // "Сложные вопросы": the class's and the learner's own, with their counts.
+  std::vector<learning::HardQuestion> hardestForAll();
+  std::vector<learning::HardQuestion> hardestOwn();
   // The chance of passing today for `learner` and what would raise it, over
   // the bank of the tree; none when the bank or the store cannot be read.
   std::optional<learning::PassEstimate> passChance(progress::ProgressStore& store, int learner);

@@ -5,6 +5,7 @@
 #include "learning/learningstore.h"
 
 #include "learning/firstanswers.h"
+#include "learning/hardestquestions.h"
 #include "tests/tickets/ticketfixture.h"
 
 #include "tests/progress/storefixture.h"
@@ -186,9 +187,22 @@ TEST(LearningStore, HardestQuestionsOfEveryoneAndOfOneLearner) {
   answer(b, "never", 6, 0);  // never wrong
   answer(admin, "admin", 0, 9);
   ASSERT_TRUE(store->flush());
-  EXPECT_EQ(learning::HardestForAll(store->database()), QStringList({"most", "half"}));
-  EXPECT_EQ(learning::HardestOf(store->database(), a), QStringList({"few", "most", "half"}));
-  EXPECT_EQ(learning::HardestOf(store->database(), b), QStringList({"half"}));
+  using Hard = std::vector<learning::HardQuestion>;
+  EXPECT_EQ(learning::HardestForAll(store->database(), a), Hard({{"most", 5, 4}, {"half", 6, 3}}));
+  EXPECT_EQ(learning::HardestOf(store->database(), a),
+            Hard({{"few", 4, 4}, {"most", 5, 4}, {"half", 3, 1}}));
+  EXPECT_EQ(learning::HardestOf(store->database(), b), Hard({{"half", 3, 2}}));
+  EXPECT_EQ(learning::MistakesText({"half", 5, 3}), "ошибок 3 из 5");
+  // Right once: still hard. Right twice in a row: off both of a's lists,
+  // while b still has it among the class's.
+  answer(a, "most", 1, 0);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(learning::HardestOf(store->database(), a).size(), 3u);
+  answer(a, "most", 1, 0);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(learning::HardestOf(store->database(), a), Hard({{"few", 4, 4}, {"half", 3, 1}}));
+  EXPECT_EQ(learning::HardestForAll(store->database(), a), Hard({{"half", 6, 3}}));
+  EXPECT_EQ(learning::HardestForAll(store->database(), b), Hard({{"most", 7, 4}, {"half", 6, 3}}));
 }
 
 }  // namespace

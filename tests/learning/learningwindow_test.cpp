@@ -135,6 +135,15 @@ TEST_F(LearningWindow, MarathonResumesWhereItStoppedAndStartsAgainOnRequest) {
   EXPECT_EQ(shown(), order[2]);
   EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 3 из 40, ошибок 1");
   ASSERT_TRUE(tickets()->restartButton()->isVisible());
+  // It asks first; "Нет" keeps the place.
+  tree.platform().clearBoxes();
+  tickets()->restartButton()->click();
+  EXPECT_EQ(tree.platform().boxTexts(),
+            QStringList({"Начать все вопросы заново, в новом порядке? Место «Вопрос 3 из 40, "
+                         "ошибок 1» будет забыто."}));
+  EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 3 из 40, ошибок 1");
+  EXPECT_EQ(shown(), order[2]);
+  tree.platform().answers.push_back(platform::Answer::Yes);
   tickets()->restartButton()->click();
   EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 1 из 40, ошибок 0");
 }
@@ -214,9 +223,22 @@ TEST_F(LearningWindow, HardestListsDrillEitherList) {
   ASSERT_TRUE(hardest);
   EXPECT_FALSE(hardest->everyoneButton()->isEnabled());  // no question has five answers yet
   ASSERT_EQ(hardest->ownList()->count(), 1);
-  EXPECT_TRUE(hardest->ownList()->item(0)->text().startsWith("Билет 1, вопрос 5:"));
+  EXPECT_EQ(hardest->ownList()->item(0)->text(),
+            "Билет 1, вопрос 5 (ошибок 1 из 1): Билет 1, вопрос 5");
   hardest->ownButton()->click();
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Мои сложные вопросы");
+  // Right once: still on the list; right twice in a row: off it.
+  for (const char* after :
+       {"Билет 1, вопрос 5 (ошибок 1 из 2): Билет 1, вопрос 5", "Таких вопросов пока нет."}) {
+    tickets()->answer(1);
+    tickets()->goOn();
+    window->TicketHardest1->trigger();
+    hardest = window->HardestWindow;
+    ASSERT_TRUE(hardest);
+    EXPECT_EQ(hardest->ownList()->item(0)->text(), after);
+    if (hardest->ownButton()->isEnabled()) hardest->ownButton()->click();
+  }
+  EXPECT_FALSE(hardest->ownButton()->isEnabled());
 }
 
 TEST_F(LearningWindow, StatisticsGiveThePassChanceAndTopicsCountQuestions) {
