@@ -233,7 +233,7 @@ void ExamView::showCurrent() {
   question_->showQuestion(bank_.questions[static_cast<size_t>(item.question)], 0, false);
   addedNote_->setVisible(item.added);
   updateStrip();
-  question_->focusFirstAnswer();
+  question_->focusQuestion();
   updateClock(Now());
 }
 

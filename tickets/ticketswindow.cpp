@@ -193,7 +193,8 @@ void TTicketsWindow::buildResultsPage() {
 }
 
 // Digits answer at once; Enter goes on (Space presses the button in focus,
-// which after an answer is "Далее").
+// which after an answer is "Далее"; on an answer Tab reached, Space or Enter
+// chooses it).
 void TTicketsWindow::setupKeys() {
   for (int i = 1; i <= tickets::kMaxAnswers; ++i) {
     auto* key = new QShortcut(QKeySequence(Qt::Key_0 + i), widget());
@@ -362,7 +363,7 @@ bool TTicketsWindow::askToLeaveExam() {
   if (!hasRunningExam()) return true;
   if (platform::current().messageBox(this, kTicketsTitle, kLeaveExamQuestion,
                                      platform::Buttons::YesNo) != platform::Answer::Yes) {
-    examView_->questionView()->focusFirstAnswer();
+    examView_->questionView()->focusQuestion();
     return false;
   }
   examView_->interrupt();
@@ -388,7 +389,7 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
   if (reveal)
     next_->setFocus();
   else
-    question_->focusFirstAnswer();
+    question_->focusQuestion();
 }
 
 void TTicketsWindow::resizeEvent(QResizeEvent* event) {
