@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -72,11 +73,13 @@ TSearchWindow::TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* par
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
   auto* prompt = new QLabel(QStringLiteral("Слова из вопроса, ответов или пояснения:"), body);
+  prompt->setWordWrap(true);
   query_ = new QLineEdit(body);
   query_->setAccessibleName(QStringLiteral("Слова для поиска"));
   prompt->setBuddy(query_);
   count_ = new QLabel(body);
   count_->setTextFormat(Qt::PlainText);
+  count_->setWordWrap(true);
   results_ = new QListView(body);
   results_->setAccessibleName(QStringLiteral("Найденные вопросы"));
   results_->setWordWrap(true);
@@ -87,12 +90,14 @@ TSearchWindow::TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* par
   model_ = new QStandardItemModel(results_);
   results_->setModel(model_);
   auto* hint = new QLabel(QStringLiteral("Enter открывает выбранный вопрос."), body);
+  hint->setWordWrap(true);
   layout->addWidget(prompt);
   layout->addWidget(query_);
   layout->addWidget(count_);
   layout->addWidget(results_, 1);
   layout->addWidget(hint);
   setWidget(body);
+  textScale_.add(body, 1.1);
   query_->installEventFilter(this);
   results_->installEventFilter(this);
   connect(query_, &QLineEdit::textChanged, this, &TSearchWindow::search);
@@ -101,6 +106,22 @@ TSearchWindow::TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* par
   resize(800, 600);
   search(QString());
   query_->setFocus();
+  applyTextScale();
+}
+
+void TSearchWindow::SetFontSize(int points) {
+  textScale_.setViewFontSize(points);
+  // The rows' heights come from the font: laid out again.
+  search(query_->text());
+}
+
+void TSearchWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  applyTextScale();
+}
+
+void TSearchWindow::applyTextScale() {
+  if (textScale_.apply(width())) search(query_->text());
 }
 
 TSearchWindow::~TSearchWindow() = default;

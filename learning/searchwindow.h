@@ -5,6 +5,7 @@
 
 #include "learning/searchindex.h"
 #include "tickets/ticketbank.h"
+#include "widgets/textscale.h"
 
 #include <QMdiSubWindow>
 
@@ -29,6 +30,8 @@ class TSearchWindow : public QMdiSubWindow {
   void search(const QString& query);
   // Opens the result in `row`.
   void openResult(int row);
+  // Follows "Вид → Увеличить/Уменьшить на один пункт".
+  void SetFontSize(int points);
 
   // --- for the tests ---
   QLineEdit* queryField() const { return query_; }
@@ -38,10 +41,14 @@ class TSearchWindow : public QMdiSubWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QString resultHtml(const tickets::TicketQuestion& question, const QString& query);
 
+  void applyTextScale();
+
+  TextScale textScale_;
   tickets::TicketBank bank_;
   std::unique_ptr<learning::SearchIndex> index_;
   Opener open_;

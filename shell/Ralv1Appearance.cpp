@@ -1,6 +1,8 @@
 // Appearance and input preferences: colours, font size, the button bar, the
 // splash animation, digit-key answering and the resolution offer's mark.
 
+#include "learning/hardestwindow.h"
+#include "learning/searchwindow.h"
 #include "platform/colors.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
@@ -55,14 +57,19 @@ void TRalver::TextPanel1Click() {
 
 void TRalver::MakeBig1Click() {
   ++FontSize;
-  if (TrainingOpen && TrainingWindow) TrainingWindow->SetFontSize(FontSize);
-  if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
+  ApplyFontSize();
 }
 
 void TRalver::MakeLite1Click() {
   if (FontSize > 8) --FontSize;
+  ApplyFontSize();
+}
+
+void TRalver::ApplyFontSize() {
   if (TrainingOpen && TrainingWindow) TrainingWindow->SetFontSize(FontSize);
   if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
+  if (SearchWindow) SearchWindow->SetFontSize(FontSize);
+  if (HardestWindow) HardestWindow->SetFontSize(FontSize);
 }
 
 void TRalver::HidePanel1Click() {

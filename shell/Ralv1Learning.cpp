@@ -109,6 +109,7 @@ void TRalver::TicketHardest1Click() {
                              drill->startQuestions(ids, caption, tickets::StudyMode::Hardest);
                          });
   HardestWindow = window;
+  window->SetFontSize(FontSize);
   AddChild(window);
   window->show();
 }
@@ -125,6 +126,7 @@ void TRalver::TicketSearch1Click() {
       drill->startQuestions({id}, QStringLiteral("Поиск"), tickets::StudyMode::Search);
   });
   SearchWindow = window;
+  window->SetFontSize(FontSize);
   AddChild(window);
   window->show();
 }

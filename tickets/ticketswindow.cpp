@@ -100,6 +100,11 @@ void TTicketsWindow::buildTopicsPage() {
   scaleText(heading, 1.2, true);
   scaleText(topicList_, 1.15);
   topicList_->setSpacing(2);
+  // A long topic wraps at the list's width, whatever the text size.
+  topicList_->setWordWrap(true);
+  topicList_->setTextElideMode(Qt::ElideNone);
+  topicList_->setResizeMode(QListView::Adjust);
+  topicList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(heading);
   layout->addWidget(topicList_);
   auto* open = new QPushButton(QStringLiteral("Начать"), page);
@@ -123,6 +128,7 @@ void TTicketsWindow::buildQuestionPage() {
   // title only in the main window's title bar.
   heading_ = new QLabel(page);
   heading_->setTextFormat(Qt::PlainText);
+  heading_->setWordWrap(true);
   scaleText(heading_, 1.2, true);
   outer->addWidget(heading_);
   addStudyNote(outer);
@@ -172,6 +178,7 @@ void TTicketsWindow::buildResultsPage() {
   mistakeHint_ = new QLabel(
       QStringLiteral("Выберите вопрос и нажмите Enter, чтобы посмотреть его с пояснением."), page);
   scaleText(mistakeHint_, 1.1);
+  mistakeHint_->setWordWrap(true);
   mistakeList_ = new QListWidget(page);
   mistakeList_->setAccessibleName(QStringLiteral("Ошибки"));
   mistakeList_->setWordWrap(true);
@@ -268,7 +275,15 @@ void TTicketsWindow::applyTextScale() {
 }
 
 void TTicketsWindow::showPage(Page page) {
+  // Only the page shown asks for room: a wide hidden one (the ticket grid,
+  // the exam's strip) never makes the window wider than the page in view.
+  for (int i = 0; i < pages_->count(); ++i)
+    pages_->widget(i)->setSizePolicy(
+        i == static_cast<int>(page) ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                    : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
   pages_->setCurrentIndex(static_cast<int>(page));
+  // The hidden pages told no one of their new policy.
+  pages_->updateGeometry();
   for (QShortcut* key : questionKeys_) key->setEnabled(page == Page::Question);
   examView_->setKeysEnabled(page == Page::Exam);
 }

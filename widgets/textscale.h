@@ -23,6 +23,9 @@ class TextScale {
   // Points added to the desktop's font before the factors ("Вид →
   // Увеличить на один пункт"); refits every widget.
   void setPointOffset(double points);
+  // The size "Вид" sets, in points: kViewBasePoints leaves the desktop's font.
+  static constexpr int kViewBasePoints = 8;
+  void setViewFontSize(int points) { setPointOffset(points - kViewBasePoints); }
 
   static double ScaleForWidth(int windowWidth);
 

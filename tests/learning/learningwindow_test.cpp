@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -30,6 +31,10 @@
 
 namespace {
 
+// Beyond the rules' sections, so it stands last.
+const QString kLongTopic = QStringLiteral(
+    "Явно длинное название темы, которое при крупном тексте не помещается в одну строку");
+
 class LearningWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,6 +43,7 @@ class LearningWindow : public ::testing::Test {
     tickets::TicketBank bank = tickets_test::MakeBank(2);
     bank.questions[0].text = "Разрешен ли обгон на перекрестке?";
     bank.questions[0].explanation = QString(60, QChar('x')).split("").join("\n");  // a tall one
+    bank.questions[0].topics << kLongTopic;
     tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(bank));
     start();
   }
@@ -184,6 +190,49 @@ TEST_F(LearningWindow, TodaysReviewIsCountedInTheMenuAndDrilled) {
   // "Работа над ошибками" goes on as before.
   window->TicketMistakes1->trigger();
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Работа над ошибками");
+}
+
+TEST_F(LearningWindow, LargerTextFitsEveryWindowAndLongRowsWrap) {
+  logIn(1);
+  window->TicketMarathon1->trigger();
+  window->TicketSearch1Click();
+  window->TicketHardest1->trigger();
+  TSearchWindow* search = window->SearchWindow;
+  THardestWindow* hardest = window->HardestWindow;
+  ASSERT_TRUE(search && hardest);
+  const qreal searchBefore = search->queryField()->font().pointSizeF();
+  const qreal hardestBefore = hardest->ownList()->font().pointSizeF();
+  for (int i = 0; i < 8; ++i) window->MakeBig1Click();
+  EXPECT_GT(search->queryField()->font().pointSizeF(), searchBefore + 7);
+  EXPECT_GT(hardest->ownList()->font().pointSizeF(), hardestBefore + 7);
+
+  // The marathon's page fits a narrow window whole: no button cut short.
+  window->TicketMarathon1->trigger();
+  tickets()->resize(700, 600);
+  QApplication::processEvents();
+  QWidget* body = tickets()->widget();
+  // The pages hidden (the ticket grid, the exam) ask for no room.
+  EXPECT_LE(body->findChild<QStackedWidget*>()->minimumSizeHint().width(), body->width());
+  QPushButton* restart = tickets()->restartButton();
+  EXPECT_LE(restart->mapTo(body, QPoint(restart->width(), 0)).x(), body->width());
+  EXPECT_GE(tickets()->restartButton()->width(), tickets()->restartButton()->sizeHint().width());
+  // A topic too long for a line wraps inside the list.
+  tickets()->showTopics();
+  QApplication::processEvents();
+  QListWidget* topics = tickets()->topicList();
+  QListWidgetItem* last = topics->item(topics->count() - 1);
+  ASSERT_TRUE(last->text().startsWith(kLongTopic));
+  const QRect row = topics->visualItemRect(last);
+  EXPECT_LE(row.right(), topics->viewport()->width());
+  EXPECT_GT(row.height(), 2 * topics->fontMetrics().height());
+  // The ticket grid takes fewer columns rather than cut its buttons.
+  tickets()->showTicketGrid();
+  QApplication::processEvents();
+  for (int ticket : {1, 8, 40}) {
+    QPushButton* button = tickets()->ticketGrid()->button(ticket);
+    EXPECT_GE(button->width(), button->sizeHint().width()) << ticket;
+    EXPECT_LE(button->mapTo(body, QPoint(button->width(), 0)).x(), body->width()) << ticket;
+  }
 }
 
 TEST_F(LearningWindow, SearchOpensTheQuestionChosen) {
