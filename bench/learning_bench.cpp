@@ -143,6 +143,25 @@ void BM_Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMicrosecond);
 
+// A query with one typo that finds nothing, and the word suggested instead.
+void BM_Suggestion(benchmark::State& state) {
+  tickets::TicketBank twice = Bank();
+  for (const tickets::TicketQuestion& q : Bank().questions) {
+    twice.questions.push_back(q);
+    twice.questions.back().id += "-copy";
+  }
+  twice.index();
+  learning::SearchIndex index(twice);
+  const QStringList queries = {"обгн",      "пешиходный переход", "перекрестак",
+                               "остоновка", "ремнь безопасности", "светафор"};
+  int next = 0;
+  qsizetype suggested = 0;
+  for (auto _ : state) suggested += index.suggestion(queries[next++ % queries.size()]).size();
+  state.SetLabel(QStringLiteral("%1 questions").arg(twice.questions.size()).toStdString());
+  benchmark::DoNotOptimize(suggested);
+}
+BENCHMARK(BM_Suggestion)->Unit(benchmark::kMicrosecond);
+
 // The same learner in a real store file: the answers written in batches
 // through the store (each updates its memory), then the due list read.
 struct StoreWithAnswers : ScratchStore {

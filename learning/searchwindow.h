@@ -15,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QListView;
+class QPushButton;
 class QStandardItemModel;
 
 inline const QString kSearchTitle = QStringLiteral("Поиск по вопросам");
@@ -38,6 +39,8 @@ class TSearchWindow : public QMdiSubWindow {
   QListView* resultList() const { return results_; }
   QStandardItemModel* resultModel() const { return model_; }
   QLabel* countLabel() const { return count_; }
+  // "Возможно, вы искали: …", shown when nothing is found; a press searches it.
+  QPushButton* suggestionButton() const { return suggestion_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,4 +59,6 @@ class TSearchWindow : public QMdiSubWindow {
   QListView* results_ = nullptr;
   QStandardItemModel* model_ = nullptr;
   QLabel* count_ = nullptr;
+  QPushButton* suggestion_ = nullptr;
+  QString suggested_;
 };

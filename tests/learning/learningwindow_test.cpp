@@ -244,6 +244,18 @@ TEST_F(LearningWindow, SearchOpensTheQuestionChosen) {
   search->queryField()->setText("ПЕРЕКРЁСТКЕ обгона");
   ASSERT_EQ(search->resultModel()->rowCount(), 1);
   EXPECT_EQ(search->countLabel()->text(), "Найдено вопросов: 1");
+  EXPECT_FALSE(search->suggestionButton()->isVisible());
+  // One typo: nothing found, the nearest word offered; pressed, it is sought.
+  search->queryField()->setText("обгн");
+  EXPECT_EQ(search->countLabel()->text(), "Найдено вопросов: 0");
+  ASSERT_TRUE(search->suggestionButton()->isVisible());
+  EXPECT_EQ(search->suggestionButton()->text(), "Возможно, вы искали: обгон");
+  EXPECT_EQ(search->suggestionButton()->accessibleName(), "Возможно, вы искали: обгон");
+  search->suggestionButton()->click();
+  EXPECT_EQ(search->queryField()->text(), "обгон");
+  EXPECT_EQ(search->resultModel()->rowCount(), 1);
+  EXPECT_FALSE(search->suggestionButton()->isVisible());
+  search->queryField()->setText("ПЕРЕКРЁСТКЕ обгона");
   QTest::keyClick(search->queryField(), Qt::Key_Return);
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Поиск");
   EXPECT_EQ(shown(), tickets()->bank().questions[0].id);
