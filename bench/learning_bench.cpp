@@ -4,6 +4,7 @@
 // over 1600 questions (the bank twice, under other ids).
 
 #include "learning/abilitymodel.h"
+#include "learning/firstanswers.h"
 #include "learning/learningstore.h"
 #include "learning/memoryplan.h"
 #include "learning/passchance.h"
@@ -196,6 +197,17 @@ void BM_DueTodayFromTheStore(benchmark::State& state) {
   state.SetLabel(QStringLiteral("10^5 answers, %1 due").arg(due).toStdString());
 }
 BENCHMARK(BM_DueTodayFromTheStore)->Unit(benchmark::kMillisecond);
+
+// The class's first answers as the chance of passing reads them: one row
+// per learner and question out of 10^5 answers.
+void BM_FirstAnswersFromTheStore(benchmark::State& state) {
+  StoreWithAnswers& s = Answered();
+  size_t rows = 0;
+  for (auto _ : state)
+    rows = learning::FirstAnswersOf(s.store.database(), Bank(), s.learner).answers.size();
+  state.SetLabel(QStringLiteral("10^5 answers, %1 first ones").arg(rows).toStdString());
+}
+BENCHMARK(BM_FirstAnswersFromTheStore)->Unit(benchmark::kMillisecond);
 
 // What the window waits for: the call that queues the write.
 void BM_StarAndPlaceWrites(benchmark::State& state) {

@@ -26,6 +26,7 @@ bool LearningAids::follow() {
     stars_.reset();
     run_.reset();
     memories_.reset();
+    classAnswers_.reset();
     runOfSessionOnly_ = false;
     return false;
   }
@@ -35,6 +36,7 @@ bool LearningAids::follow() {
     stars_.reset();
     run_.reset();
     memories_.reset();
+    classAnswers_.reset();
     runOfSessionOnly_ = false;
   }
   return true;
@@ -81,8 +83,15 @@ QStringList LearningAids::dueToday() {
 }
 
 void LearningAids::answerGiven(const TicketAnswerEvent& answer) {
+  if (!follow()) return;
+  if (classAnswers_ && classBank_)
+    if (const int q = classBank_->indexOf(answer.questionId); q >= 0 && !ownFirsts_.contains(q)) {
+      if (classAnswers_->learner < 0) classAnswers_->learner = classAnswers_->learners++;
+      classAnswers_->answers.push_back({classAnswers_->learner, q, answer.right});
+      ownFirsts_.insert(q);
+    }
   // Before the first read there is nothing to move: that read holds it.
-  if (!follow() || !memories_) return;
+  if (!memories_) return;
   const auto found = memories_->constFind(answer.questionId);
   std::optional<learning::QuestionMemory> before;
   if (found != memories_->constEnd()) before = *found;
@@ -120,10 +129,23 @@ std::optional<learning::PassEstimate> LearningAids::passChance(progress::Progres
     const std::shared_ptr<const tickets::TicketBank> bank = tickets::SharedTicketBank(ProgramDir);
     std::vector<learning::QuestionMemory> memories;
     learning::ClassAnswers answers;
+    // The learner logged in keeps the class's answers for the session.
+    const bool own = follow() && progress_.learner()->id == learner;
+    if (classBank_ != bank) classAnswers_.reset();  // its indices are another bank's
     store.readTables([&](const QSqlDatabase& db) {
       memories = learning::MemoriesOf(db, learner);
-      answers = learning::FirstAnswersOf(db, *bank, learner);
+      if (!own || !classAnswers_) answers = learning::FirstAnswersOf(db, *bank, learner);
     });
+    if (own) {
+      if (!classAnswers_) {
+        classAnswers_ = answers;
+        ownFirsts_.clear();
+        for (const learning::FirstAnswer& a : answers.answers)
+          if (a.learner == answers.learner) ownFirsts_.insert(a.question);
+        classBank_ = bank;
+      }
+      answers = *classAnswers_;
+    }
     const learning::AbilityModel model = learning::FitAbilityModel(
         answers.answers, answers.learners, static_cast<int>(bank->questions.size()));
     const learning::Estimate ability = answers.learner >= 0

@@ -5,6 +5,7 @@
 // progress store (through ProgressHub, the one writer). Nothing is shown or
 // kept for anyone but the learner logged in.
 
+#include "learning/firstanswers.h"
 #include "learning/hardestquestions.h"
 #include "learning/marathon.h"
 #include "learning/passchance.h"
@@ -73,6 +74,11 @@ class LearningAids : public StudyHooks {
   std::optional<QSet<QString>> stars_;
   std::optional<learning::MarathonState> run_;
   std::optional<QHash<QString, learning::QuestionMemory>> memories_;
+  // The class's first answers, read once a session (a first answer stays
+  // first); the learner's own new ones are added as he gives them.
+  std::optional<learning::ClassAnswers> classAnswers_;
+  QSet<int> ownFirsts_;  // bank indices the learner has a first answer for
+  std::shared_ptr<const tickets::TicketBank> classBank_;
   // A run begun because the server's was out of reach: it stays with the
   // session, so it never overwrites the run the server holds.
   bool runOfSessionOnly_ = false;

@@ -324,6 +324,19 @@ TEST_F(LearningWindow, StatisticsGiveThePassChanceAndTopicsCountQuestions) {
   ASSERT_FALSE(statistics->passHints().empty());
   EXPECT_EQ(statistics->passHints()[0]->accessibleName(), "Новые вопросы: ответьте ещё на 20");
   EXPECT_EQ(statistics->passHints()[0]->textFormat(), Qt::PlainText);
+  const QString before = statistics->passChance()->text();
+  // The answers given since count at once, though the class's are read once.
+  statistics->close();
+  tickets()->startTicket(2);
+  for (int n = 1; n <= 5; ++n) {
+    tickets()->answer(1);
+    tickets()->goOn();
+  }
+  window->MyStatistics1->trigger();
+  statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  ASSERT_TRUE(statistics && !statistics->passHints().empty());
+  EXPECT_EQ(statistics->passHints()[0]->accessibleName(), "Новые вопросы: ответьте ещё на 15");
+  EXPECT_NE(statistics->passChance()->text(), before);
 }
 
 TEST_F(LearningWindow, TextFollowsTheViewSizeAndTheExplanationComesIntoView) {
