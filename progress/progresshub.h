@@ -58,6 +58,10 @@ class ProgressHub : public TicketEventSink {
   void setPassChanceProvider(PassChanceProvider provider) {
     passChanceProvider_ = std::move(provider);
   }
+  // The size "Вид" sets, which the statistics and the report follow;
+  // viewFontSizeChanged() hands a new one to the windows open.
+  void setViewFontSize(std::function<int()> size) { viewFontSize_ = std::move(size); }
+  void viewFontSizeChanged();
   // Told of every answer of the learner logged in, after it is recorded.
   void setAnswerObserver(std::function<void(const TicketAnswerEvent&)> observer) {
     answerObserver_ = std::move(observer);
@@ -127,6 +131,7 @@ class ProgressHub : public TicketEventSink {
   CatalogProvider catalogProvider_;
   PassChanceProvider passChanceProvider_;
   std::function<void(const TicketAnswerEvent&)> answerObserver_;
+  std::function<int()> viewFontSize_;
   std::unique_ptr<progress::ProgressStore> store_;
   std::optional<progress::Registration> learner_;
   // The report and other learners' statistics wait for it; it outlives

@@ -86,11 +86,20 @@ void TStatisticsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void TStatisticsWindow::applyTextScale() {
-  if (!textScale_.apply(width())) return;
+  if (textScale_.apply(width())) refitText();
+}
+
+void TStatisticsWindow::setViewFontSize(int points) {
+  textScale_.setViewFontSize(points);
+  refitText();
+}
+
+void TStatisticsWindow::refitText() {
   sizeExamTable();
   // The chart draws its own text, apart from the widgets' fonts.
   QChart* chart = examChart_->chart();
-  const double size = QApplication::font().pointSizeF() * 1.1 * textScale_.scale();
+  const double size = std::max(4.0, QApplication::font().pointSizeF() + textScale_.pointOffset()) *
+                      1.1 * textScale_.scale();
   const auto sized = [size](QFont font, double factor) {
     font.setPointSizeF(size * factor);
     return font;

@@ -23,6 +23,10 @@ class TStatisticsWindow : public QMdiSubWindow {
   TStatisticsWindow(const QString& learnerName, const progress::LearnerStatistics& statistics,
                     QWidget* parent = nullptr);
 
+  // Follows "Вид → Увеличить/Уменьшить на один пункт"; invokable, as the
+  // window lives in a module the program only loads.
+  Q_INVOKABLE void setViewFontSize(int points);
+
   // --- for the tests ---
   QLabel* ticketCell(int ticket) const { return tickets_.at(static_cast<size_t>(ticket - 1)); }
   const std::vector<QProgressBar*>& topicBars() const { return topicBars_; }
@@ -43,6 +47,7 @@ class TStatisticsWindow : public QMdiSubWindow {
   QWidget* buildTopics(const std::vector<progress::TopicShare>& topics);
   QWidget* buildExams(const std::vector<progress::ExamRecord>& exams);
   void applyTextScale();
+  void refitText();
   // Row height and column widths from the font, never from every row.
   void sizeExamTable();
 

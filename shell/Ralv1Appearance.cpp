@@ -7,6 +7,7 @@
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "platform/rxgifanimator.h"
+#include "progress/progresshub.h"
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
 #include "shell/settingsstore.h"
@@ -70,6 +71,7 @@ void TRalver::ApplyFontSize() {
   if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
   if (SearchWindow) SearchWindow->SetFontSize(FontSize);
   if (HardestWindow) HardestWindow->SetFontSize(FontSize);
+  Progress->viewFontSizeChanged();
 }
 
 void TRalver::HidePanel1Click() {

@@ -46,6 +46,7 @@ void TRalver::SetupLearning() {
   Progress->setPassChanceProvider([this](progress::ProgressStore& store, int learner) {
     return Learning->passChance(store, learner);
   });
+  Progress->setViewFontSize([this] { return FontSize; });
   Progress->setAnswerObserver([this](const TicketAnswerEvent& answer) {
     Learning->answerGiven(answer);
     UpdateReviewCount();

@@ -20,6 +20,7 @@ class TextScale {
   // Sets the fonts for a window this wide; true when the scale changed.
   bool apply(int windowWidth);
   double scale() const { return applied_; }
+  double pointOffset() const { return pointOffset_; }
   // Points added to the desktop's font before the factors ("Вид →
   // Увеличить на один пункт"); refits every widget.
   void setPointOffset(double points);

@@ -200,11 +200,22 @@ TEST_F(LearningWindow, LargerTextFitsEveryWindowAndLongRowsWrap) {
   TSearchWindow* search = window->SearchWindow;
   THardestWindow* hardest = window->HardestWindow;
   ASSERT_TRUE(search && hardest);
+  window->MyStatistics1->trigger();
+  auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  ASSERT_TRUE(statistics);
   const qreal searchBefore = search->queryField()->font().pointSizeF();
   const qreal hardestBefore = hardest->ownList()->font().pointSizeF();
+  const qreal statisticsBefore = statistics->bankReadiness()->font().pointSizeF();
   for (int i = 0; i < 8; ++i) window->MakeBig1Click();
   EXPECT_GT(search->queryField()->font().pointSizeF(), searchBefore + 7);
   EXPECT_GT(hardest->ownList()->font().pointSizeF(), hardestBefore + 7);
+  EXPECT_GT(statistics->bankReadiness()->font().pointSizeF(), statisticsBefore + 7);
+  // A window opened afterwards comes at the size chosen.
+  statistics->close();
+  window->MyStatistics1->trigger();
+  statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  ASSERT_TRUE(statistics);
+  EXPECT_GT(statistics->bankReadiness()->font().pointSizeF(), statisticsBefore + 7);
 
   // The marathon's page fits a narrow window whole: no button cut short.
   window->TicketMarathon1->trigger();
