@@ -3,6 +3,8 @@
 // list of a learner with 10^5 answers, the chance of passing, and a search
 // over 1600 questions (the bank twice, under other ids).
 
+#include "learning/abilitymodel.h"
+#include "learning/firstanswers.h"
 #include "learning/learningstore.h"
 #include "learning/memoryplan.h"
 #include "learning/passchance.h"
@@ -12,6 +14,7 @@
 #include "tickets/ticketbank.h"
 #include "tickets/ticketimport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,14 +30,25 @@
 
 namespace {
 
-const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+// The data set lives beside the project; a worktree elsewhere finds it in
+// the nearest folder above that has it, or where ZORBAN_DATASET points.
+QString OpenDataSet() {
+  const QString named = qEnvironmentVariable("ZORBAN_DATASET");
+  if (!named.isEmpty()) return named;
+  QDir dir(QStringLiteral(ZORBAN_SOURCE_DIR));
+  do {
+    const QString candidate = dir.absoluteFilePath("shared/data/pdd_russia");
+    if (QFileInfo(candidate + "/questions/A_B/tickets").isDir()) return candidate;
+  } while (dir.cdUp());
+  return {};
+}
 
 const tickets::TicketBank& Bank() {
   static const tickets::TicketBank bank = [] {
-    if (!QFileInfo(kOpenDataSet + "/questions/A_B/tickets").isDir())
-      return tickets_test::MakeBank(40);
+    const QString dataSet = OpenDataSet();
+    if (dataSet.isEmpty()) return tickets_test::MakeBank(40);
     QTemporaryDir dir;
-    tickets::ImportTickets(kOpenDataSet, "A_B", dir.path());
+    tickets::ImportTickets(dataSet, "A_B", dir.path());
     return tickets::LoadTicketBank(dir.path());
   }();
   return bank;
@@ -82,6 +96,36 @@ void BM_PassChance(benchmark::State& state) {
 }
 BENCHMARK(BM_PassChance)->Unit(benchmark::kMillisecond);
 
+// What "Моя статистика" computes for one learner of a class of 30 who have
+// each answered every question once: the fit of the class's first answers,
+// then the learner's chance over his ability with the hints. The learner
+// has seen 300 questions.
+void BM_PassEstimate(benchmark::State& state) {
+  const tickets::TicketBank& bank = Bank();
+  const int questions = static_cast<int>(bank.questions.size());
+  std::mt19937 random(3);
+  std::vector<learning::FirstAnswer> firsts;
+  for (int l = 0; l < 30; ++l)
+    for (int q = 0; q < questions; ++q) firsts.push_back({l, q, random() % 5 != 0});
+  const QDate today(2026, 7, 25);
+  std::vector<learning::QuestionMemory> memories;
+  for (int q = 0; q < 300; ++q)
+    memories.push_back(learning::Remember(std::nullopt, bank.questions[static_cast<size_t>(q)].id,
+                                          random() % 5 != 0, today.addDays(-(q % 20))));
+  const learning::ExamOdds odds(bank);
+  learning::PassEstimate estimate;
+  for (auto _ : state) {
+    const learning::AbilityModel model = learning::FitAbilityModel(firsts, 30, questions);
+    estimate = learning::EstimatePass(odds, bank, model, model.abilities[0], memories, today);
+  }
+  state.SetLabel(QStringLiteral("%1 first answers, chance %2, %3 hints")
+                     .arg(firsts.size())
+                     .arg(estimate.chance)
+                     .arg(estimate.hints.size())
+                     .toStdString());
+}
+BENCHMARK(BM_PassEstimate)->Unit(benchmark::kMillisecond);
+
 void BM_Search(benchmark::State& state) {
   tickets::TicketBank twice = Bank();
   for (const tickets::TicketQuestion& q : Bank().questions) {
@@ -99,6 +143,25 @@ void BM_Search(benchmark::State& state) {
   benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMicrosecond);
+
+// A query with one typo that finds nothing, and the word suggested instead.
+void BM_Suggestion(benchmark::State& state) {
+  tickets::TicketBank twice = Bank();
+  for (const tickets::TicketQuestion& q : Bank().questions) {
+    twice.questions.push_back(q);
+    twice.questions.back().id += "-copy";
+  }
+  twice.index();
+  learning::SearchIndex index(twice);
+  const QStringList queries = {"обгн",      "пешиходный переход", "перекрестак",
+                               "остоновка", "ремнь безопасности", "светафор"};
+  int next = 0;
+  qsizetype suggested = 0;
+  for (auto _ : state) suggested += index.suggestion(queries[next++ % queries.size()]).size();
+  state.SetLabel(QStringLiteral("%1 questions").arg(twice.questions.size()).toStdString());
+  benchmark::DoNotOptimize(suggested);
+}
+BENCHMARK(BM_Suggestion)->Unit(benchmark::kMicrosecond);
 
 // The same learner in a real store file: the answers written in batches
 // through the store (each updates its memory), then the due list read.
@@ -134,6 +197,17 @@ void BM_DueTodayFromTheStore(benchmark::State& state) {
   state.SetLabel(QStringLiteral("10^5 answers, %1 due").arg(due).toStdString());
 }
 BENCHMARK(BM_DueTodayFromTheStore)->Unit(benchmark::kMillisecond);
+
+// The class's first answers as the chance of passing reads them: one row
+// per learner and question out of 10^5 answers.
+void BM_FirstAnswersFromTheStore(benchmark::State& state) {
+  StoreWithAnswers& s = Answered();
+  size_t rows = 0;
+  for (auto _ : state)
+    rows = learning::FirstAnswersOf(s.store.database(), Bank(), s.learner).answers.size();
+  state.SetLabel(QStringLiteral("10^5 answers, %1 first ones").arg(rows).toStdString());
+}
+BENCHMARK(BM_FirstAnswersFromTheStore)->Unit(benchmark::kMillisecond);
 
 // What the window waits for: the call that queues the write.
 void BM_StarAndPlaceWrites(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 THardestWindow::THardestWindow(List everyone, List own, Drill drill, QWidget* parent)
@@ -28,11 +29,20 @@ THardestWindow::THardestWindow(List everyone, List own, Drill drill, QWidget* pa
                                  QStringLiteral("Решать мои сложные вопросы"), &ownList_,
                                  &ownButton_));
   setWidget(body);
+  textScale_.add(body, 1.1);
   connect(everyoneButton_, &QPushButton::clicked, this,
           [this] { drill_(everyone_.ids, QStringLiteral("Сложные вопросы всех")); });
   connect(ownButton_, &QPushButton::clicked, this,
           [this] { drill_(own_.ids, QStringLiteral("Мои сложные вопросы")); });
   resize(900, 600);
+  textScale_.apply(width());
+}
+
+void THardestWindow::SetFontSize(int points) { textScale_.setViewFontSize(points); }
+
+void THardestWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  textScale_.apply(width());
 }
 
 QWidget* THardestWindow::buildColumn(const QString& heading, const List& list,
@@ -46,6 +56,10 @@ QWidget* THardestWindow::buildColumn(const QString& heading, const List& list,
   *shown = new QListWidget(column);
   (*shown)->setAccessibleName(heading);
   (*shown)->setWordWrap(true);
+  // Long rows wrap at the list's width rather than run past it.
+  (*shown)->setTextElideMode(Qt::ElideNone);
+  (*shown)->setResizeMode(QListView::Adjust);
+  (*shown)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   label->setBuddy(*shown);
   for (const QString& line : list.lines) (*shown)->addItem(line);
   if (list.ids.isEmpty()) (*shown)->addItem(QStringLiteral("Таких вопросов пока нет."));

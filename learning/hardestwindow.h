@@ -3,6 +3,8 @@
 // get wrong most often, and the learner's own, each list with a button that
 // drills it.
 
+#include "widgets/textscale.h"
+
 #include <QMdiSubWindow>
 #include <QStringList>
 
@@ -23,6 +25,8 @@ class THardestWindow : public QMdiSubWindow {
   };
   using Drill = std::function<void(const QStringList& ids, const QString& caption)>;
   THardestWindow(List everyone, List own, Drill drill, QWidget* parent = nullptr);
+  // Follows "Вид → Увеличить/Уменьшить на один пункт".
+  void SetFontSize(int points);
 
   // --- for the tests ---
   QPushButton* everyoneButton() const { return everyoneButton_; }
@@ -30,10 +34,14 @@ class THardestWindow : public QMdiSubWindow {
   QListWidget* everyoneList() const { return everyoneList_; }
   QListWidget* ownList() const { return ownList_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QWidget* buildColumn(const QString& heading, const List& list, const QString& button,
                        QListWidget** shown, QPushButton** drill);
 
+  TextScale textScale_;
   List everyone_;
   List own_;
   Drill drill_;

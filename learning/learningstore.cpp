@@ -175,7 +175,8 @@ QStringList DueToday(const QSqlDatabase& db, int learner, const QDate& today) {
                          {learner, today.toJulianDay()});
   std::vector<QuestionMemory> due;
   while (query.next()) due.push_back(MemoryFrom(query, 0));
-  return DueQuestions(due, today);
+  // Due by the day stored, which knows whether a question is relearnt.
+  return LeastRememberedFirst(due, today);
 }
 
 QStringList StarredOf(const QSqlDatabase& db, int learner) {
@@ -194,28 +195,6 @@ std::optional<MarathonState> MarathonOf(const QSqlDatabase& db, int learner) {
   if (!query.next()) return std::nullopt;
   return MarathonState{query.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                        query.value(1).toInt(), query.value(2).toInt()};
-}
-
-QStringList HardestForAll(const QSqlDatabase& db) {
-  return Column(
-      Read(db,
-           QStringLiteral(
-               "SELECT p.question FROM question_progress p"
-               " JOIN learners l ON l.id = p.learner WHERE l.number <> 0"
-               " GROUP BY p.question HAVING SUM(p.answered) >= ?"
-               " AND SUM(p.answered) > SUM(p.answered_right)"
-               " ORDER BY 1.0 * (SUM(p.answered) - SUM(p.answered_right)) / SUM(p.answered) DESC,"
-               " SUM(p.answered) - SUM(p.answered_right) DESC, p.question LIMIT ?"),
-           {kHardestMinAnswers, kHardestCount}));
-}
-
-QStringList HardestOf(const QSqlDatabase& db, int learner) {
-  return Column(Read(db,
-                     QStringLiteral("SELECT question FROM question_progress"
-                                    " WHERE learner = ? AND answered > answered_right"
-                                    " ORDER BY 1.0 * (answered - answered_right) / answered DESC,"
-                                    " answered - answered_right DESC, question LIMIT ?"),
-                     {learner, kHardestCount}));
 }
 
 std::vector<LatestAnswer> LatestAnswers(const QSqlDatabase& db, int learner) {

@@ -46,11 +46,6 @@ std::vector<QuestionMemory> MemoriesOf(const QSqlDatabase& db, int learner);
 QStringList DueToday(const QSqlDatabase& db, int learner, const QDate& today);
 QStringList StarredOf(const QSqlDatabase& db, int learner);
 std::optional<MarathonState> MarathonOf(const QSqlDatabase& db, int learner);
-// The questions every learner but the administrator gets wrong most often
-// (by share, then count), each answered at least kHardestMinAnswers times.
-QStringList HardestForAll(const QSqlDatabase& db);
-// The learner's own: questions answered wrong at least once, by share.
-QStringList HardestOf(const QSqlDatabase& db, int learner);
 
 // Each answered question's latest answer: right or not.
 struct LatestAnswer {

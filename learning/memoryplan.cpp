@@ -8,14 +8,16 @@ namespace learning {
 QuestionMemory Remember(const std::optional<QuestionMemory>& before, const QString& question,
                         bool right, const QDate& day) {
   const fsrs::Grade grade = fsrs::GradeOf(right);
-  if (!before) return {question, fsrs::FirstReview(grade), day};
+  if (!before) return {question, fsrs::FirstReview(grade), day, !right};
   // An answer dated before the last review (a clock set back) counts as the
   // same day rather than as a negative gap.
   const int elapsed = std::max<qint64>(0, before->lastReview.daysTo(day));
-  return {question, fsrs::Review(before->state, elapsed, grade), std::max(day, before->lastReview)};
+  return {question, fsrs::Review(before->state, elapsed, grade), std::max(day, before->lastReview),
+          !right};
 }
 
 QDate DueDay(const QuestionMemory& memory) {
+  if (memory.relearning) return memory.lastReview;
   const double interval = fsrs::IntervalDays(memory.state.stability);
   return memory.lastReview.addDays(std::max<qint64>(1, std::llround(interval)));
 }
@@ -26,13 +28,19 @@ double RecallOn(const QuestionMemory& memory, const QDate& day) {
 }
 
 QStringList DueQuestions(const std::vector<QuestionMemory>& memories, const QDate& today) {
+  std::vector<QuestionMemory> due;
+  for (const QuestionMemory& m : memories)
+    if (DueDay(m) <= today) due.push_back(m);
+  return LeastRememberedFirst(due, today);
+}
+
+QStringList LeastRememberedFirst(const std::vector<QuestionMemory>& memories, const QDate& today) {
   struct Due {
     double recall;
     const QString* id;
   };
   std::vector<Due> due;
-  for (const QuestionMemory& m : memories)
-    if (DueDay(m) <= today) due.push_back({RecallOn(m, today), &m.question});
+  for (const QuestionMemory& m : memories) due.push_back({RecallOn(m, today), &m.question});
   std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
     return a.recall != b.recall ? a.recall < b.recall : *a.id < *b.id;
   });

@@ -20,6 +20,9 @@ struct QuestionMemory {
   QString question;  // the question's id
   fsrs::MemoryState state;
   QDate lastReview;
+  // The last answer was wrong: the question is relearnt the same day, as a
+  // relearning step does, before its interval counts again.
+  bool relearning = false;
 };
 
 // The memory after an answer given on `day` (the first answer when there
@@ -27,8 +30,9 @@ struct QuestionMemory {
 QuestionMemory Remember(const std::optional<QuestionMemory>& before, const QString& question,
                         bool right, const QDate& day);
 
-// The day the next review falls due: when recall has fallen to 90 %, at
-// least the next day.
+// The day the next review falls due: the day of the last answer while the
+// question is relearnt, else when recall has fallen to 90 %, at least the
+// next day.
 QDate DueDay(const QuestionMemory& memory);
 
 // The chance of recall on `day` (whole days after the last review).
@@ -37,5 +41,7 @@ double RecallOn(const QuestionMemory& memory, const QDate& day);
 // The questions due on or before `today`, least likely remembered first
 // (ties by id, so the order is stable).
 QStringList DueQuestions(const std::vector<QuestionMemory>& memories, const QDate& today);
+// The same order over memories known to be due.
+QStringList LeastRememberedFirst(const std::vector<QuestionMemory>& memories, const QDate& today);
 
 }  // namespace learning

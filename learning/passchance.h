@@ -10,29 +10,71 @@
 // The added block comes from the other full tickets whose same block holds
 // no question of the main block (any other ticket when none is left); a
 // repeat of a question from another block is not looked at, a case the
-// official bank has only a handful of. Pure: no widgets.
+// official bank has only a handful of.
+//
+// A question the learner has answered counts with its chance of recall by
+// the end of the day (the memory model); one never answered with the
+// chance of a right first try (learning/abilitymodel.h) at the learner's
+// ability, averaged over how unsure that ability still is. Pure: no widgets.
 
+#include "learning/abilitymodel.h"
 #include "learning/memoryplan.h"
 #include "tickets/ticketbank.h"
 
 #include <QDate>
+#include <QString>
 
+#include <array>
 #include <vector>
 
 namespace learning {
 
-// The chance counted for a question the learner has never answered.
-inline constexpr double kUnansweredRecall = 0.5;
+// The exam's draw over one bank, worked out once.
+class ExamOdds {
+ public:
+  explicit ExamOdds(const tickets::TicketBank& bank);
+  // False when the bank has fewer than two full tickets: no exam can be held.
+  bool possible() const { return possible_; }
+  // `recall` holds a chance per question of the bank (its index); 0 when no
+  // exam is possible or the sizes differ.
+  double passChance(const std::vector<double>& recall) const;
 
-// `recall` holds a chance per question of the bank (its index). 0 when the
-// bank has fewer than two full tickets, as no exam can be held.
+ private:
+  struct Position {
+    std::vector<std::array<int, 5>> blocks;  // per full ticket
+    std::vector<std::vector<size_t>>
+        addedFrom;  // per full ticket: where its added block comes from
+  };
+  bool possible_ = false;
+  size_t questions_ = 0;
+  std::vector<Position> positions_;
+};
+
 double ExamPassChance(const tickets::TicketBank& bank, const std::vector<double>& recall);
 
-// Each question's chance of recall by the end of `today` (a day after it,
-// so that an answer given today is not counted as certain), from the
-// learner's memories; kUnansweredRecall for a question never answered.
-std::vector<double> RecallByEndOf(const tickets::TicketBank& bank,
-                                  const std::vector<QuestionMemory>& memories, const QDate& today);
+// What would raise the chance most: answering the questions not yet seen,
+// or going over the weak questions of one topic.
+struct PassHint {
+  QString topic;  // empty: the questions never answered
+  int questions = 0;
+  double gain = 0.0;
+  QString text() const;
+};
+
+struct PassEstimate {
+  double chance = 0.0;
+  std::vector<PassHint> hints;  // the best first, each worth at least kHintGain
+};
+
+// A hint worth giving raises the chance by at least this.
+inline constexpr double kHintGain = 0.005;
+inline constexpr int kMaxHints = 2;
+
+// The learner's estimate: `ability` from the fit (AbilityModel::unknownAbility
+// for a learner without answers), his memories, the day.
+PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
+                          const AbilityModel& model, const Estimate& ability,
+                          const std::vector<QuestionMemory>& memories, const QDate& today);
 
 // What the statistics window says about the figure.
 QString PassChanceExplanation();

@@ -82,23 +82,36 @@ std::vector<WordSpan> WordsOf(const QString& text) {
 }
 
 SearchIndex::SearchIndex(const tickets::TicketBank& bank) {
+  WordCounts words;
   for (int q = 0; q < static_cast<int>(bank.questions.size()); ++q) {
     const tickets::TicketQuestion& question = bank.questions[static_cast<size_t>(q)];
     QStringList texts = question.answers;
     texts << question.text << question.explanation;
-    for (const QString& text : texts) add(q, text);
+    for (const QString& text : texts) add(q, text, words);
   }
+  keepWords(words);
 }
 
 SearchIndex::SearchIndex(const QStringList& texts) {
-  for (int i = 0; i < texts.size(); ++i) add(i, texts[i]);
+  WordCounts words;
+  for (int i = 0; i < texts.size(); ++i) add(i, texts[i], words);
+  keepWords(words);
 }
 
-void SearchIndex::add(int item, const QString& text) {
+void SearchIndex::add(int item, const QString& text, WordCounts& words) {
   for (const WordSpan& w : WordsOf(text)) {
-    std::vector<int>& list = questionsByStem_[stemmer_.stem(text.mid(w.start, w.length))];
+    const QString word = text.mid(w.start, w.length);
+    std::vector<int>& list = questionsByStem_[stemmer_.stem(word)];
     if (list.empty() || list.back() != item) list.push_back(item);
+    auto& [count, last] = words[FoldWord(word)];
+    if (count == 0 || last != item) ++count;
+    last = item;
   }
+}
+
+void SearchIndex::keepWords(const WordCounts& words) {
+  for (auto w = words.cbegin(); w != words.cend(); ++w)
+    wordsByLength_[static_cast<int>(w.key().size())].push_back({w.key(), w.value().first});
 }
 
 namespace {
@@ -161,6 +174,73 @@ std::vector<WordSpan> SearchIndex::matches(const QString& text, const QString& q
   for (const WordSpan& w : WordsOf(text))
     if (stems.contains(stemmer_.stem(text.mid(w.start, w.length)))) spans.push_back(w);
   return spans;
+}
+
+int EditDistance(const QString& a, const QString& b, int limit) {
+  const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+  if (std::abs(n - m) > limit) return limit + 1;
+  // Three rows of the optimal string alignment table.
+  std::vector<int> before(static_cast<size_t>(m + 1)), previous(static_cast<size_t>(m + 1)),
+      row(static_cast<size_t>(m + 1));
+  for (int j = 0; j <= m; ++j) previous[static_cast<size_t>(j)] = j;
+  for (int i = 1; i <= n; ++i) {
+    row[0] = i;
+    int least = row[0];
+    for (int j = 1; j <= m; ++j) {
+      const auto J = static_cast<size_t>(j);
+      const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      int d = std::min({previous[J] + 1, row[J - 1] + 1, previous[J - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d = std::min(d, before[J - 2] + 1);
+      row[J] = d;
+      least = std::min(least, d);
+    }
+    if (least > limit) return limit + 1;
+    std::swap(before, previous);
+    std::swap(previous, row);
+  }
+  return std::min(previous[static_cast<size_t>(m)], limit + 1);
+}
+
+QString SearchIndex::nearestWord(const QString& word) const {
+  constexpr int kTypos = 1;
+  QString best;
+  int bestCount = 0;
+  for (int length = static_cast<int>(word.size()) - kTypos;
+       length <= static_cast<int>(word.size()) + kTypos; ++length) {
+    const auto words = wordsByLength_.constFind(length);
+    if (words == wordsByLength_.constEnd()) continue;
+    for (const auto& [candidate, count] : *words) {
+      if (count < bestCount || (count == bestCount && !best.isEmpty() && candidate > best))
+        continue;
+      if (EditDistance(word, candidate, kTypos) > kTypos) continue;
+      best = candidate;
+      bestCount = count;
+    }
+  }
+  return best;
+}
+
+QString SearchIndex::suggestion(const QString& query) {
+  if (WordsOf(query).empty() || !find(query).empty()) return {};
+  QString corrected;
+  int at = 0;
+  bool changed = false;
+  for (const WordSpan& w : WordsOf(query)) {
+    const QString word = query.mid(w.start, w.length);
+    corrected += query.mid(at, w.start - at);
+    at = w.start + w.length;
+    QString replacement = word;
+    if (find(word).empty())
+      if (const QString nearest = nearestWord(FoldWord(word)); !nearest.isEmpty()) {
+        replacement = nearest;
+        changed = true;
+      }
+    corrected += replacement;
+  }
+  corrected += query.mid(at);
+  if (!changed || find(corrected).empty()) return {};
+  return corrected.trimmed();
 }
 
 QString HighlightedHtml(const QString& text, const std::vector<WordSpan>& spans) {

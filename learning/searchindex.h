@@ -58,17 +58,38 @@ class SearchIndex {
   std::vector<int> find(const QString& query);
   // The words of `text` that match a word of the query.
   std::vector<WordSpan> matches(const QString& text, const QString& query);
+  // For a query that finds nothing: the query with each word that finds
+  // nothing replaced by the nearest word of the index, one typo away (a
+  // letter missing, extra, wrong, or two letters swapped; the word in more
+  // questions first, then alphabetically); empty when no such query finds
+  // anything.
+  QString suggestion(const QString& query);
 
  private:
-  void add(int item, const QString& text);
+  // Folded word: the items holding it, and the last item counted.
+  using WordCounts = QHash<QString, std::pair<int, int>>;
+  void add(int item, const QString& text, WordCounts& words);
+  void keepWords(const WordCounts& words);
   // Per word of the query: the stems it may stand for.
   std::vector<QStringList> queryStems(const QString& query);
   // The questions holding one of `stems`, ascending.
   std::vector<int> questionsOf(const QStringList& stems) const;
 
+  // The nearest word one typo away from `word` (folded), empty for none.
+  QString nearestWord(const QString& word) const;
+
   Stemmer stemmer_;
   QHash<QString, std::vector<int>> questionsByStem_;  // each list ascending, no repeats
+  // Every folded word of the bank with the number of questions holding it,
+  // grouped by length, so that a suggestion looks only at words of about
+  // the length typed.
+  QHash<int, std::vector<std::pair<QString, int>>> wordsByLength_;
 };
+
+// The edit distance of two words (insertions, deletions, substitutions and
+// swaps of two neighbours, each 1), or `limit` + 1 once it is certain to
+// be beyond `limit`.
+int EditDistance(const QString& a, const QString& b, int limit);
 
 // The text as rich text with the spans in bold; everything else escaped,
 // so the text can never be read as markup.

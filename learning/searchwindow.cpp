@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -72,11 +74,18 @@ TSearchWindow::TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* par
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
   auto* prompt = new QLabel(QStringLiteral("Слова из вопроса, ответов или пояснения:"), body);
+  prompt->setWordWrap(true);
   query_ = new QLineEdit(body);
   query_->setAccessibleName(QStringLiteral("Слова для поиска"));
   prompt->setBuddy(query_);
   count_ = new QLabel(body);
   count_->setTextFormat(Qt::PlainText);
+  count_->setWordWrap(true);
+  suggestion_ = new QPushButton(body);
+  suggestion_->setFlat(true);
+  // Named before any suggestion fills it.
+  suggestion_->setAccessibleName(QStringLiteral("Возможно, вы искали"));
+  suggestion_->hide();
   results_ = new QListView(body);
   results_->setAccessibleName(QStringLiteral("Найденные вопросы"));
   results_->setWordWrap(true);
@@ -87,20 +96,43 @@ TSearchWindow::TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* par
   model_ = new QStandardItemModel(results_);
   results_->setModel(model_);
   auto* hint = new QLabel(QStringLiteral("Enter открывает выбранный вопрос."), body);
+  hint->setWordWrap(true);
   layout->addWidget(prompt);
   layout->addWidget(query_);
   layout->addWidget(count_);
+  layout->addWidget(suggestion_, 0, Qt::AlignLeft);
   layout->addWidget(results_, 1);
   layout->addWidget(hint);
   setWidget(body);
+  textScale_.add(body, 1.1);
   query_->installEventFilter(this);
   results_->installEventFilter(this);
   connect(query_, &QLineEdit::textChanged, this, &TSearchWindow::search);
+  connect(suggestion_, &QPushButton::clicked, this, [this] {
+    query_->setText(suggested_);
+    query_->setFocus();
+  });
   connect(results_, &QListView::activated, this,
           [this](const QModelIndex& index) { openResult(index.row()); });
   resize(800, 600);
   search(QString());
   query_->setFocus();
+  applyTextScale();
+}
+
+void TSearchWindow::SetFontSize(int points) {
+  textScale_.setViewFontSize(points);
+  // The rows' heights come from the font: laid out again.
+  search(query_->text());
+}
+
+void TSearchWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  applyTextScale();
+}
+
+void TSearchWindow::applyTextScale() {
+  if (textScale_.apply(width())) search(query_->text());
 }
 
 TSearchWindow::~TSearchWindow() = default;
@@ -140,6 +172,14 @@ void TSearchWindow::search(const QString& query) {
                       ? QStringLiteral("Введите слова для поиска.")
                       : QStringLiteral("Найдено вопросов: %1").arg(found.size()));
   count_->setAccessibleName(count_->text());
+  suggested_ = found.empty() ? index_->suggestion(query) : QString();
+  suggestion_->setVisible(!suggested_.isEmpty());
+  if (!suggested_.isEmpty()) {
+    // The learner's own text: "&" stays a character, never a key mnemonic.
+    suggestion_->setText(QStringLiteral("Возможно, вы искали: ") +
+                         QString(suggested_).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    suggestion_->setAccessibleName(QStringLiteral("Возможно, вы искали: ") + suggested_);
+  }
   if (model_->rowCount() > 0) results_->setCurrentIndex(model_->index(0, 0));
 }
 

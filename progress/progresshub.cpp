@@ -41,6 +41,12 @@ bool IsOpen(const QPointer<Window>& window) {
   return window && !window->isHidden();
 }
 
+// The windows live in a module the program only loads: they are reached
+// by name rather than by a call the program would have to link.
+void ApplyViewFontSize(QMdiSubWindow* window, int points) {
+  QMetaObject::invokeMethod(window, "setViewFontSize", Q_ARG(int, points));
+}
+
 // A window chosen again comes to the front instead of a second copy.
 template <typename Window>
 Window* BringToFront(Window* window) {
@@ -206,6 +212,7 @@ void ProgressHub::answerGiven(const TicketAnswerEvent& answer) {
   if (!learner_ || !recording() || learner_->id == 0) return;
   store_->recordAnswer(learner_->id, answer);
   noteAccess();
+  if (answerObserver_) answerObserver_(answer);
 }
 
 void ProgressHub::setFinished(const TicketSetEvent& set) {
@@ -258,7 +265,10 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
     statistics =
         readOr<LearnerStatistics>({}, [&] { return StatisticsOf(*store_, learner.id, bank); });
     if (passChanceProvider_ && readFault_.isEmpty())
-      statistics.passChance = passChanceProvider_(*store_, learner.id);
+      if (const auto estimate = passChanceProvider_(*store_, learner.id)) {
+        statistics.passChance = estimate->chance;
+        for (const learning::PassHint& hint : estimate->hints) statistics.passHints << hint.text();
+      }
   }
   if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());
@@ -272,7 +282,17 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
 
 void ProgressHub::show(QMdiSubWindow* window) {
   if (addChild_) addChild_(window);
+  if (viewFontSize_) ApplyViewFontSize(window, viewFontSize_());
   window->show();
+}
+
+void ProgressHub::viewFontSizeChanged() {
+  if (!viewFontSize_) return;
+  const int points = viewFontSize_();
+  if (myStatistics_) ApplyViewFontSize(myStatistics_.data(), points);
+  for (const auto& [id, window] : learnerStatistics_)
+    if (window) ApplyViewFontSize(window.data(), points);
+  if (report_) ApplyViewFontSize(report_.data(), points);
 }
 
 TReportWindow* ProgressHub::openReport() {

@@ -12,6 +12,7 @@
 // Nothing is recorded while nobody is logged in.
 
 #include "instructor/instructorcheck.h"
+#include "learning/passchance.h"
 #include "progress/progressstore.h"
 #include "progress/statistics.h"
 #include "tickets/ticketevents.h"
@@ -45,7 +46,7 @@ class ProgressHub : public TicketEventSink {
   // The chance of passing the exam today of a registration, for "Моя
   // статистика"; none when it cannot be computed.
   using PassChanceProvider =
-      std::function<std::optional<double>(progress::ProgressStore&, int learner)>;
+      std::function<std::optional<learning::PassEstimate>(progress::ProgressStore&, int learner)>;
 
   ProgressHub(QStatusBar* statusBar, AddChild addChild);
   ~ProgressHub() override;
@@ -56,6 +57,14 @@ class ProgressHub : public TicketEventSink {
   void setCatalogProvider(CatalogProvider provider) { catalogProvider_ = std::move(provider); }
   void setPassChanceProvider(PassChanceProvider provider) {
     passChanceProvider_ = std::move(provider);
+  }
+  // The size "Вид" sets, which the statistics and the report follow;
+  // viewFontSizeChanged() hands a new one to the windows open.
+  void setViewFontSize(std::function<int()> size) { viewFontSize_ = std::move(size); }
+  void viewFontSizeChanged();
+  // Told of every answer of the learner logged in, after it is recorded.
+  void setAnswerObserver(std::function<void(const TicketAnswerEvent&)> observer) {
+    answerObserver_ = std::move(observer);
   }
 
   // Registration gave `number` to a new learner: a new registration, so the
@@ -121,6 +130,8 @@ class ProgressHub : public TicketEventSink {
   AddChild addChild_;
   CatalogProvider catalogProvider_;
   PassChanceProvider passChanceProvider_;
+  std::function<void(const TicketAnswerEvent&)> answerObserver_;
+  std::function<int()> viewFontSize_;
   std::unique_ptr<progress::ProgressStore> store_;
   std::optional<progress::Registration> learner_;
   // The report and other learners' statistics wait for it; it outlives

@@ -201,6 +201,11 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   sizeTable();
 }
 
+void TReportWindow::setViewFontSize(int points) {
+  textScale_.setViewFontSize(points);
+  sizeTable();
+}
+
 void TReportWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   if (textScale_.apply(width())) sizeTable();

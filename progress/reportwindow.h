@@ -25,6 +25,9 @@ class TReportWindow : public QMdiSubWindow {
   TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner openLearner,
                 QWidget* parent = nullptr);
 
+  // Follows "Вид → Увеличить/Уменьшить на один пункт"; invokable, as the
+  // window lives in a module the program only loads.
+  Q_INVOKABLE void setViewFontSize(int points);
   // Opens the learner of the table row (in the order shown).
   void openRow(int row);
   void openCurrent();

@@ -1,5 +1,6 @@
 #include "progress/statistics.h"
 
+#include "learning/topicorder.h"
 #include "platform/contenterror.h"
 #include "progress/progressstore.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 
 namespace progress {
@@ -94,8 +96,9 @@ std::vector<const TicketSetEvent*> PendingSets(const PendingWrites& pending, int
   return sets;
 }
 
-// The catalogue's topics in order of first appearance, and where each
-// question's topics stand in that list.
+// The catalogue's topics in the rules' order, as the tickets window lists
+// them (learning/topicorder.h), and where each question's topics stand in
+// that list.
 struct TopicIndex {
   QStringList topics;
   QHash<QString, int> questionIndex;
@@ -116,6 +119,22 @@ struct TopicIndex {
         own.push_back(*found);
       }
     }
+    std::vector<int> order(static_cast<size_t>(topics.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+      const int placeA = learning::RulesOrderOf(topics[a]),
+                placeB = learning::RulesOrderOf(topics[b]);
+      return placeA != placeB ? placeA < placeB : topics[a] < topics[b];
+    });
+    std::vector<int> placeOf(order.size());
+    QStringList sorted;
+    for (size_t i = 0; i < order.size(); ++i) {
+      placeOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+      sorted << topics[order[i]];
+    }
+    topics = sorted;
+    for (std::vector<int>& own : topicsOfQuestion)
+      for (int& topic : own) topic = placeOf[static_cast<size_t>(topic)];
   }
   int indexOf(const QString& question) const { return questionIndex.value(question, -1); }
 };

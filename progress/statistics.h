@@ -76,6 +76,8 @@ struct LearnerStatistics {
   // The chance of passing the exam today (learning/passchance.h); none
   // when it was not computed.
   std::optional<double> passChance;
+  // What would raise it most, the best first, in plain words.
+  QStringList passHints;
 };
 
 // One row of the instructor's report: one registration.

@@ -64,7 +64,8 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   scroll->setAccessibleName(QStringLiteral("Статистика"));
   auto* page = new QWidget(scroll);
   auto* column = new QVBoxLayout(page);
-  column->addWidget(buildReadiness(statistics.readiness, statistics.passChance));
+  column->addWidget(
+      buildReadiness(statistics.readiness, statistics.passChance, statistics.passHints));
   column->addWidget(buildTickets(statistics.tickets));
   column->addWidget(buildTopics(statistics.topics));
   column->addWidget(buildExams(statistics.exams), 1);
@@ -85,11 +86,20 @@ void TStatisticsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void TStatisticsWindow::applyTextScale() {
-  if (!textScale_.apply(width())) return;
+  if (textScale_.apply(width())) refitText();
+}
+
+void TStatisticsWindow::setViewFontSize(int points) {
+  textScale_.setViewFontSize(points);
+  refitText();
+}
+
+void TStatisticsWindow::refitText() {
   sizeExamTable();
   // The chart draws its own text, apart from the widgets' fonts.
   QChart* chart = examChart_->chart();
-  const double size = QApplication::font().pointSizeF() * 1.1 * textScale_.scale();
+  const double size = std::max(4.0, QApplication::font().pointSizeF() + textScale_.pointOffset()) *
+                      1.1 * textScale_.scale();
   const auto sized = [size](QFont font, double factor) {
     font.setPointSizeF(size * factor);
     return font;
@@ -113,7 +123,8 @@ void TStatisticsWindow::sizeExamTable() {
 }
 
 QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness,
-                                           std::optional<double> passChance) {
+                                           std::optional<double> passChance,
+                                           const QStringList& hints) {
   auto* box = new QGroupBox(QStringLiteral("Готовность"), this);
   auto* rows = new QVBoxLayout(box);
   bankReadiness_ = PlainLabel(QStringLiteral("Вопросы с верным последним ответом: %1 из %2 (%3)")
@@ -138,6 +149,15 @@ QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness,
                            QStringLiteral("Как вычислена вероятность"));
     how->setWordWrap(true);
     rows->addWidget(passChance_);
+    if (!hints.isEmpty()) {
+      rows->addWidget(PlainLabel(QStringLiteral("Больше всего её поднимет:"), box));
+      for (const QString& hint : hints) {
+        QLabel* line = PlainLabel(QStringLiteral("• ") + hint, box, hint);
+        line->setWordWrap(true);
+        rows->addWidget(line);
+        passHints_.push_back(line);
+      }
+    }
     rows->addWidget(how);
   }
   return box;

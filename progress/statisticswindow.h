@@ -23,6 +23,10 @@ class TStatisticsWindow : public QMdiSubWindow {
   TStatisticsWindow(const QString& learnerName, const progress::LearnerStatistics& statistics,
                     QWidget* parent = nullptr);
 
+  // Follows "Вид → Увеличить/Уменьшить на один пункт"; invokable, as the
+  // window lives in a module the program only loads.
+  Q_INVOKABLE void setViewFontSize(int points);
+
   // --- for the tests ---
   QLabel* ticketCell(int ticket) const { return tickets_.at(static_cast<size_t>(ticket - 1)); }
   const std::vector<QProgressBar*>& topicBars() const { return topicBars_; }
@@ -31,16 +35,19 @@ class TStatisticsWindow : public QMdiSubWindow {
   QLabel* bankReadiness() const { return bankReadiness_; }
   QLabel* examReadiness() const { return examReadiness_; }
   QLabel* passChance() const { return passChance_; }
+  const std::vector<QLabel*>& passHints() const { return passHints_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QWidget* buildReadiness(const progress::Readiness& readiness, std::optional<double> passChance);
+  QWidget* buildReadiness(const progress::Readiness& readiness, std::optional<double> passChance,
+                          const QStringList& hints);
   QWidget* buildTickets(const std::vector<progress::TicketState>& states);
   QWidget* buildTopics(const std::vector<progress::TopicShare>& topics);
   QWidget* buildExams(const std::vector<progress::ExamRecord>& exams);
   void applyTextScale();
+  void refitText();
   // Row height and column widths from the font, never from every row.
   void sizeExamTable();
 
@@ -52,4 +59,5 @@ class TStatisticsWindow : public QMdiSubWindow {
   QLabel* bankReadiness_ = nullptr;
   QLabel* examReadiness_ = nullptr;
   QLabel* passChance_ = nullptr;
+  std::vector<QLabel*> passHints_;
 };

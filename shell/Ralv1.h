@@ -249,6 +249,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   void TextPanel1Click();
   void MakeBig1Click();
   void MakeLite1Click();
+  // Hands "Вид"'s size to every window that shows text by it.
+  void ApplyFontSize();
   void HidePanel1Click();
   void Animate1Click();
   void NoKey1Click();

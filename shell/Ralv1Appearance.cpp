@@ -1,10 +1,13 @@
 // Appearance and input preferences: colours, font size, the button bar, the
 // splash animation, digit-key answering and the resolution offer's mark.
 
+#include "learning/hardestwindow.h"
+#include "learning/searchwindow.h"
 #include "platform/colors.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
 #include "platform/rxgifanimator.h"
+#include "progress/progresshub.h"
 #include "reading/Zast.h"
 #include "shell/Ralv1.h"
 #include "shell/settingsstore.h"
@@ -55,14 +58,20 @@ void TRalver::TextPanel1Click() {
 
 void TRalver::MakeBig1Click() {
   ++FontSize;
-  if (TrainingWindow) TrainingWindow->SetFontSize(FontSize);
-  if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
+  ApplyFontSize();
 }
 
 void TRalver::MakeLite1Click() {
   if (FontSize > 8) --FontSize;
+  ApplyFontSize();
+}
+
+void TRalver::ApplyFontSize() {
   if (TrainingWindow) TrainingWindow->SetFontSize(FontSize);
   if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
+  if (SearchWindow) SearchWindow->SetFontSize(FontSize);
+  if (HardestWindow) HardestWindow->SetFontSize(FontSize);
+  Progress->viewFontSizeChanged();
 }
 
 void TRalver::HidePanel1Click() {

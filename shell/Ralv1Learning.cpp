@@ -27,18 +27,20 @@ namespace {
 const QString kReviewCaption = QStringLiteral("Повторение на сегодня");
 const QString kFavouritesCaption = QStringLiteral("Избранное");
 
-// "Готово" lines of the hardest lists: where each question stands and what it asks.
-THardestWindow::List ListOf(const QStringList& ids, const tickets::TicketBank& bank) {
+// The lines of the hardest lists: where each question stands, how often it
+// went wrong, what it asks.
+THardestWindow::List ListOf(const std::vector<learning::HardQuestion>& hard,
+                            const tickets::TicketBank& bank) {
   THardestWindow::List list;
-  for (const QString& id : ids) {
-    const int q = bank.indexOf(id);
+  for (const learning::HardQuestion& h : hard) {
+    const int q = bank.indexOf(h.question);
     if (q < 0) continue;
     const tickets::TicketQuestion& question = bank.questions[static_cast<size_t>(q)];
-    list.ids << id;
-    list.lines << QStringLiteral("Билет %1, вопрос %2: %3")
+    list.ids << h.question;
+    list.lines << QStringLiteral("Билет %1, вопрос %2 (%3): %4")
                       .arg(question.ticket)
                       .arg(question.number)
-                      .arg(question.text);
+                      .arg(learning::MistakesText(h), question.text);
   }
   return list;
 }
@@ -53,6 +55,11 @@ void TRalver::SetupLearning() {
   connect(help, &QShortcut::activated, this, platform::Guard(this, &TRalver::HelpForWindow));
   Progress->setPassChanceProvider([this](progress::ProgressStore& store, int learner) {
     return Learning->passChance(store, learner);
+  });
+  Progress->setViewFontSize([this] { return FontSize; });
+  Progress->setAnswerObserver([this](const TicketAnswerEvent& answer) {
+    Learning->answerGiven(answer);
+    UpdateReviewCount();
   });
   // The count of today's review is read each time the menu opens.
   for (QObject* owner : TicketReview1->associatedObjects())
@@ -113,6 +120,7 @@ void TRalver::TicketHardest1Click() {
                              drill->startQuestions(ids, caption, tickets::StudyMode::Hardest);
                          });
   HardestWindow = window;
+  window->SetFontSize(FontSize);
   AddChild(window);
   window->show();
 }
@@ -129,6 +137,7 @@ void TRalver::TicketSearch1Click() {
       drill->startQuestions({id}, QStringLiteral("Поиск"), tickets::StudyMode::Search);
   });
   SearchWindow = window;
+  window->SetFontSize(FontSize);
   AddChild(window);
   window->show();
 }

@@ -1,5 +1,7 @@
 #include "shell/learningaids.h"
 
+#include "learning/firstanswers.h"
+#include "learning/hardestquestions.h"
 #include "learning/learningstore.h"
 #include "learning/passchance.h"
 #include "learning/topicorder.h"
@@ -23,6 +25,8 @@ bool LearningAids::follow() {
     following_.clear();
     stars_.reset();
     run_.reset();
+    memories_.reset();
+    classAnswers_.reset();
     runOfSessionOnly_ = false;
     return false;
   }
@@ -31,6 +35,8 @@ bool LearningAids::follow() {
     following_ = key;
     stars_.reset();
     run_.reset();
+    memories_.reset();
+    classAnswers_.reset();
     runOfSessionOnly_ = false;
   }
   return true;
@@ -55,9 +61,42 @@ Result LearningAids::read(Query query, Result fallback, bool* away) {
 }
 
 QStringList LearningAids::dueToday() {
-  return read(
-      [](const QSqlDatabase& db, int learner) { return learning::DueToday(db, learner, Today()); },
-      QStringList());
+  if (!follow()) return {};
+  if (!memories_)
+    memories_ = read(
+        [](const QSqlDatabase& db, int learner) {
+          // The store keeps no flag of its own for a question being relearnt:
+          // its latest answer was wrong.
+          QSet<QString> wrong;
+          for (const learning::LatestAnswer& latest : learning::LatestAnswers(db, learner))
+            if (!latest.right) wrong.insert(latest.question);
+          QHash<QString, learning::QuestionMemory> memories;
+          for (learning::QuestionMemory& m : learning::MemoriesOf(db, learner)) {
+            m.relearning = wrong.contains(m.question);
+            memories.insert(m.question, m);
+          }
+          return std::optional(memories);
+        },
+        std::optional<QHash<QString, learning::QuestionMemory>>());
+  if (!memories_) return {};
+  return learning::DueQuestions({memories_->begin(), memories_->end()}, Today());
+}
+
+void LearningAids::answerGiven(const TicketAnswerEvent& answer) {
+  if (!follow()) return;
+  if (classAnswers_ && classBank_)
+    if (const int q = classBank_->indexOf(answer.questionId); q >= 0 && !ownFirsts_.contains(q)) {
+      if (classAnswers_->learner < 0) classAnswers_->learner = classAnswers_->learners++;
+      classAnswers_->answers.push_back({classAnswers_->learner, q, answer.right});
+      ownFirsts_.insert(q);
+    }
+  // Before the first read there is nothing to move: that read holds it.
+  if (!memories_) return;
+  const auto found = memories_->constFind(answer.questionId);
+  std::optional<learning::QuestionMemory> before;
+  if (found != memories_->constEnd()) before = *found;
+  memories_->insert(answer.questionId, learning::Remember(before, answer.questionId, answer.right,
+                                                          answer.time.date()));
 }
 
 QStringList LearningAids::starred() {
@@ -76,19 +115,47 @@ QStringList LearningAids::starred() {
   return ids;
 }
 
-QStringList LearningAids::hardestForAll() {
-  return read([](const QSqlDatabase& db, int) { return learning::HardestForAll(db); },
-              QStringList());
+std::vector<learning::HardQuestion> LearningAids::hardestForAll() {
+  return read(learning::HardestForAll, std::vector<learning::HardQuestion>());
 }
 
-QStringList LearningAids::hardestOwn() { return read(learning::HardestOf, QStringList()); }
+std::vector<learning::HardQuestion> LearningAids::hardestOwn() {
+  return read(learning::HardestOf, std::vector<learning::HardQuestion>());
+}
 
-std::optional<double> LearningAids::passChance(progress::ProgressStore& store, int learner) {
+std::optional<learning::PassEstimate> LearningAids::passChance(progress::ProgressStore& store,
+                                                               int learner) {
   try {
     const std::shared_ptr<const tickets::TicketBank> bank = tickets::SharedTicketBank(ProgramDir());
     std::vector<learning::QuestionMemory> memories;
-    store.readTables([&](const QSqlDatabase& db) { memories = learning::MemoriesOf(db, learner); });
-    return learning::ExamPassChance(*bank, learning::RecallByEndOf(*bank, memories, Today()));
+    learning::ClassAnswers answers;
+    // The learner logged in keeps the class's answers for the session.
+    const bool own = follow() && progress_.learner()->id == learner;
+    if (classBank_ != bank) classAnswers_.reset();  // its indices are another bank's
+    store.readTables([&](const QSqlDatabase& db) {
+      memories = learning::MemoriesOf(db, learner);
+      if (!own || !classAnswers_) answers = learning::FirstAnswersOf(db, *bank, learner);
+    });
+    if (own) {
+      if (!classAnswers_) {
+        classAnswers_ = answers;
+        ownFirsts_.clear();
+        for (const learning::FirstAnswer& a : answers.answers)
+          if (a.learner == answers.learner) ownFirsts_.insert(a.question);
+        classBank_ = bank;
+      }
+      answers = *classAnswers_;
+    }
+    const learning::AbilityModel model = learning::FitAbilityModel(
+        answers.answers, answers.learners, static_cast<int>(bank->questions.size()));
+    const learning::Estimate ability = answers.learner >= 0
+                                           ? model.abilities[static_cast<size_t>(answers.learner)]
+                                           : model.unknownAbility();
+    if (!odds_ || oddsBank_ != bank) {
+      odds_ = std::make_shared<const learning::ExamOdds>(*bank);
+      oddsBank_ = bank;
+    }
+    return learning::EstimatePass(*odds_, *bank, model, ability, memories, Today());
   } catch (const platform::ContentError&) {
     return std::nullopt;
   }

@@ -5,14 +5,20 @@
 // progress store (through ProgressHub, the one writer). Nothing is shown or
 // kept for anyone but the learner logged in.
 
+#include "learning/firstanswers.h"
+#include "learning/hardestquestions.h"
 #include "learning/marathon.h"
+#include "learning/passchance.h"
 #include "tickets/studyhooks.h"
+#include "tickets/ticketevents.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ProgressHub;
@@ -28,13 +34,18 @@ class LearningAids : public StudyHooks {
   void setSearchOpener(std::function<void()> open) { openSearch_ = std::move(open); }
 
   // "Повторение на сегодня": due today, least likely remembered first.
+  // Read from the store once a learner; each answer then moves the
+  // question's memory here as the store does, so that the count follows
+  // every answer without a read.
   QStringList dueToday();
+  void answerGiven(const TicketAnswerEvent& answer);
   QStringList starred();
-  QStringList hardestForAll();
-  QStringList hardestOwn();
-  // The chance of passing today for `learner`, over the bank of the tree;
-  // none when the bank cannot be read.
-  std::optional<double> passChance(progress::ProgressStore& store, int learner);
+  // "Сложные вопросы": the class's and the learner's own, with their counts.
+  std::vector<learning::HardQuestion> hardestForAll();
+  std::vector<learning::HardQuestion> hardestOwn();
+  // The chance of passing today for `learner` and what would raise it, over
+  // the bank of the tree; none when the bank or the store cannot be read.
+  std::optional<learning::PassEstimate> passChance(progress::ProgressStore& store, int learner);
 
   bool isStarred(const QString& question) override;
   void setStarred(const QString& question, bool starred) override;
@@ -62,7 +73,16 @@ class LearningAids : public StudyHooks {
   QString following_;  // registration and number of the learner kept
   std::optional<QSet<QString>> stars_;
   std::optional<learning::MarathonState> run_;
+  std::optional<QHash<QString, learning::QuestionMemory>> memories_;
+  // The class's first answers, read once a session (a first answer stays
+  // first); the learner's own new ones are added as he gives them.
+  std::optional<learning::ClassAnswers> classAnswers_;
+  QSet<int> ownFirsts_;  // bank indices the learner has a first answer for
+  std::shared_ptr<const tickets::TicketBank> classBank_;
   // A run begun because the server's was out of reach: it stays with the
   // session, so it never overwrites the run the server holds.
   bool runOfSessionOnly_ = false;
+  // The exam's draw over the bank last used, worked out once.
+  std::shared_ptr<const tickets::TicketBank> oddsBank_;
+  std::shared_ptr<const learning::ExamOdds> odds_;
 };

@@ -10,6 +10,11 @@
 
 namespace tickets {
 
+// A question of the day's review answered wrong comes back after this many
+// others (the relearning step), at most this many times in one drill.
+inline constexpr int kRelearningGap = 3;
+inline constexpr int kRelearningReturns = 2;
+
 class DrillSession {
  public:
   DrillSession(const TicketBank& bank, std::vector<int> questions)
@@ -40,6 +45,19 @@ class DrillSession {
   // Goes on to the next question (the end after the last).
   void next() {
     if (!finished()) ++current_;
+  }
+
+  // Asks the question at `position` once more, `gap` questions later (at the
+  // end when fewer are left); false when it has come back `kRelearningReturns`
+  // times already.
+  bool askAgain(int position, int gap = kRelearningGap) {
+    if (position < 0 || position >= size()) return false;
+    const int q = question(position);
+    if (std::count(questions_.begin(), questions_.end(), q) > kRelearningReturns) return false;
+    const auto at = static_cast<std::ptrdiff_t>(std::min(position + 1 + gap, size()));
+    questions_.insert(questions_.begin() + at, q);
+    answers_.insert(answers_.begin() + at, 0);
+    return true;
   }
 
   std::vector<int> mistakes() const {

@@ -139,6 +139,7 @@ ExamView::ExamView(const tickets::TicketBank& bank, TextScale& textScale, QWidge
   textScale.add(announcement_, 1.15, true);
   addedNote_ = new QLabel(QStringLiteral("Дополнительные вопросы: в них нельзя ошибиться."), this);
   addedNote_->setAccessibleName(addedNote_->text());
+  addedNote_->setWordWrap(true);
   textScale.add(addedNote_, 1.15, true);
   skip_ = new QPushButton(QStringLiteral("Пропустить"), this);
   skip_->setAccessibleName(skip_->text());
@@ -233,7 +234,7 @@ void ExamView::showCurrent() {
   question_->showQuestion(bank_.questions[static_cast<size_t>(item.question)], 0, false);
   addedNote_->setVisible(item.added);
   updateStrip();
-  question_->focusFirstAnswer();
+  question_->focusQuestion();
   updateClock(Now());
 }
 

@@ -98,9 +98,10 @@ void tickets_view::SetMark(QWidget* widget, const char* property, const QVariant
   widget->update();
 }
 
-// A full-width push button whose text wraps. Space never presses it: the
-// focus rests on the first answer while a question is open, and a learner
-// who presses Space to go on must not answer the next question with it.
+// A full-width push button whose text wraps. Space or Enter presses it
+// when it has the focus, which only Tab or a click gives it: a question
+// opens with the focus on its text, so that Space pressed to go on never
+// answers the next question.
 class AnswerButton : public QPushButton {
  public:
   explicit AnswerButton(QWidget* parent) : QPushButton(parent), label_(new QLabel(this)) {
@@ -140,16 +141,26 @@ class AnswerButton : public QPushButton {
     QPushButton::changeEvent(event);
     if (event->type() == QEvent::FontChange) label_->setFont(font());
   }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Space) return event->ignore();
-    QPushButton::keyPressEvent(event);
+  // Enter reaches the button before the window's own Enter, which goes on.
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride && IsEnter(static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+    return QPushButton::event(event);
   }
-  void keyReleaseEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Space) return event->ignore();
-    QPushButton::keyReleaseEvent(event);
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsEnter(event)) {
+      if (!event->isAutoRepeat()) click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
   }
 
  private:
+  static bool IsEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  }
   QLabel* label_;
 };
 
@@ -171,6 +182,10 @@ QuestionView::QuestionView(TextScale& textScale, QWidget* parent) : QWidget(pare
   text_ = new QLabel(content);
   text_->setWordWrap(true);
   text_->setTextFormat(Qt::PlainText);
+  // Where the focus rests while a question is open: a screen reader reads
+  // the question, and Tab goes on to the answers.
+  text_->setFocusPolicy(Qt::TabFocus);
+  text_->setStyleSheet(QStringLiteral("QLabel:focus { border: 2px solid #1565c0; }"));
   textScale.add(text_, 1.4, true);
   layout->setSpacing(8);
   layout->addWidget(picture_);
@@ -309,7 +324,7 @@ void QuestionView::resizeEvent(QResizeEvent* event) {
   scalePicture(windowHeight_);
 }
 
-void QuestionView::focusFirstAnswer() { answers_.front()->setFocus(); }
+void QuestionView::focusQuestion() { text_->setFocus(Qt::OtherFocusReason); }
 
 std::vector<QPushButton*> QuestionView::answerButtons() const {
   return {answers_.begin(), answers_.end()};

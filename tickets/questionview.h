@@ -55,7 +55,8 @@ class QuestionView : public QWidget {
   void showQuestion(const tickets::TicketQuestion& question, int chosen, bool reveal);
   // Scales the picture again for a window this high.
   void scalePicture(int windowHeight);
-  void focusFirstAnswer();
+  // The focus to the question's text, never to an answer.
+  void focusQuestion();
 
   QLabel* questionLabel() const { return text_; }
   QLabel* pictureLabel() const { return picture_; }

@@ -1,5 +1,6 @@
 #pragma once
-// The forty buttons "Билет 1" to "Билет 40", eight to a row. A mark
+// The forty buttons "Билет 1" to "Билет 40", eight to a row, or as many as
+// the width holds at the text size shown (at least four). A mark
 // provider (the learner's progress) may tint each button and say in its
 // accessible description what the tint means; an empty one leaves the
 // default look.
@@ -26,14 +27,20 @@ class TicketGrid : public QWidget {
   // Asks the provider again (after the learner worked).
   void refreshColors();
   QPushButton* button(int ticket) const { return buttons_.at(static_cast<size_t>(ticket - 1)); }
+  QSize minimumSizeHint() const override;
 
  signals:
   void ticketChosen(int ticket);
 
  protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  int widestButton() const;
+  void placeButtons(int columns);
+
   std::vector<QPushButton*> buttons_;
+  int columns_ = 0;
   TicketColorProvider provider_;
 };

@@ -5,6 +5,8 @@
 
 #include "tickets/ticketswindow.h"
 
+#include "platform/platform.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -140,7 +142,20 @@ void TTicketsWindow::startKeptMarathon(const MarathonRun& run) {
 }
 
 void TTicketsWindow::restartMarathon() {
-  if (hooks_) startKeptMarathon(hooks_->restartMarathon(bank_));
+  if (!hooks_) return;
+  // The place and the mistakes are lost for good: the learner says so first.
+  if (marathonKept_ && drill_) {
+    const int mistakes = marathonMistakesBefore_ + static_cast<int>(drill_->mistakes().size());
+    const QString question =
+        QStringLiteral("Начать все вопросы заново, в новом порядке? Место «%1» будет забыто.")
+            .arg(MarathonProgressText(drill_->current(), drill_->size(), mistakes));
+    if (platform::current().messageBox(this, kTicketsTitle, question, platform::Buttons::YesNo) !=
+        platform::Answer::Yes) {
+      restart_->setFocus();
+      return;
+    }
+  }
+  startKeptMarathon(hooks_->restartMarathon(bank_));
 }
 
 void TTicketsWindow::marathonAnswered() {

@@ -101,6 +101,11 @@ void TTicketsWindow::buildTopicsPage() {
   scaleText(heading, 1.2, true);
   scaleText(topicList_, 1.15);
   topicList_->setSpacing(2);
+  // A long topic wraps at the list's width, whatever the text size.
+  topicList_->setWordWrap(true);
+  topicList_->setTextElideMode(Qt::ElideNone);
+  topicList_->setResizeMode(QListView::Adjust);
+  topicList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(heading);
   layout->addWidget(topicList_);
   auto* open = new QPushButton(QStringLiteral("Начать"), page);
@@ -124,6 +129,7 @@ void TTicketsWindow::buildQuestionPage() {
   // title only in the main window's title bar.
   heading_ = new QLabel(page);
   heading_->setTextFormat(Qt::PlainText);
+  heading_->setWordWrap(true);
   scaleText(heading_, 1.2, true);
   outer->addWidget(heading_);
   addStudyNote(outer);
@@ -173,6 +179,7 @@ void TTicketsWindow::buildResultsPage() {
   mistakeHint_ = new QLabel(
       QStringLiteral("Выберите вопрос и нажмите Enter, чтобы посмотреть его с пояснением."), page);
   scaleText(mistakeHint_, 1.1);
+  mistakeHint_->setWordWrap(true);
   mistakeList_ = new QListWidget(page);
   mistakeList_->setAccessibleName(QStringLiteral("Ошибки"));
   mistakeList_->setWordWrap(true);
@@ -194,7 +201,8 @@ void TTicketsWindow::buildResultsPage() {
 }
 
 // Digits answer at once; Enter goes on (Space presses the button in focus,
-// which after an answer is "Далее").
+// which after an answer is "Далее"; on an answer Tab reached, Space or Enter
+// chooses it).
 void TTicketsWindow::setupKeys() {
   for (int i = 1; i <= tickets::kMaxAnswers; ++i) {
     auto* key = new QShortcut(QKeySequence(Qt::Key_0 + i), widget());
@@ -268,7 +276,15 @@ void TTicketsWindow::applyTextScale() {
 }
 
 void TTicketsWindow::showPage(Page page) {
+  // Only the page shown asks for room: a wide hidden one (the ticket grid,
+  // the exam's strip) never makes the window wider than the page in view.
+  for (int i = 0; i < pages_->count(); ++i)
+    pages_->widget(i)->setSizePolicy(
+        i == static_cast<int>(page) ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                    : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
   pages_->setCurrentIndex(static_cast<int>(page));
+  // The hidden pages told no one of their new policy.
+  pages_->updateGeometry();
   for (QShortcut* key : questionKeys_) key->setEnabled(page == Page::Question);
   examView_->setKeysEnabled(page == Page::Exam);
 }
@@ -365,7 +381,7 @@ bool TTicketsWindow::askToLeaveExam() {
   if (platform::current().messageBox(this, kTicketsTitle, kLeaveExamQuestion,
                                      platform::Buttons::YesNo,
                                      platform::Answer::No) != platform::Answer::Yes) {
-    examView_->questionView()->focusFirstAnswer();
+    examView_->questionView()->focusQuestion();
     return false;
   }
   examView_->interrupt();
@@ -391,7 +407,7 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
   if (reveal)
     next_->setFocus();
   else
-    question_->focusFirstAnswer();
+    question_->focusQuestion();
 }
 
 void TTicketsWindow::resizeEvent(QResizeEvent* event) {
@@ -440,6 +456,9 @@ void TTicketsWindow::answer(int choice) {
   const int question = drill_->question(drill_->current());
   reportAnswer(question, choice);
   if (marathonKept_) marathonAnswered();
+  // A mistake in the day's review is relearnt within it.
+  if (mode_ == tickets::StudyMode::Review && !drill_->rightAt(drill_->current()))
+    drill_->askAgain(drill_->current());
   showQuestion(question, choice, true);
 }
 

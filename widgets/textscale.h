@@ -20,9 +20,13 @@ class TextScale {
   // Sets the fonts for a window this wide; true when the scale changed.
   bool apply(int windowWidth);
   double scale() const { return applied_; }
+  double pointOffset() const { return pointOffset_; }
   // Points added to the desktop's font before the factors ("Вид →
   // Увеличить на один пункт"); refits every widget.
   void setPointOffset(double points);
+  // The size "Вид" sets, in points: kViewBasePoints leaves the desktop's font.
+  static constexpr int kViewBasePoints = 8;
+  void setViewFontSize(int points) { setPointOffset(points - kViewBasePoints); }
 
   static double ScaleForWidth(int windowWidth);
 

@@ -69,16 +69,41 @@ TEST(Fsrs, RecallFallsToNinetyPercentAfterStabilityDays) {
 const QDate kMonday(2026, 3, 2);
 
 TEST(MemoryPlan, DueQuestionsAreTheLeastLikelyRememberedFirst) {
-  // A lapse falls due the next day, a first right answer after three.
+  // A mistake is relearnt the same day, a first right answer after three.
   const learning::QuestionMemory wrong = learning::Remember({}, "wrong", false, kMonday);
   const learning::QuestionMemory right = learning::Remember({}, "right", true, kMonday);
-  EXPECT_EQ(learning::DueDay(wrong), kMonday.addDays(1));
+  EXPECT_EQ(learning::DueDay(wrong), kMonday);
   EXPECT_EQ(learning::DueDay(right), kMonday.addDays(3));
 
   const std::vector<learning::QuestionMemory> all = {right, wrong};
-  EXPECT_TRUE(learning::DueQuestions(all, kMonday).isEmpty());
-  EXPECT_EQ(learning::DueQuestions(all, kMonday.addDays(1)), QStringList({"wrong"}));
+  EXPECT_EQ(learning::DueQuestions(all, kMonday), QStringList({"wrong"}));
   EXPECT_EQ(learning::DueQuestions(all, kMonday.addDays(5)), QStringList({"wrong", "right"}));
+}
+
+TEST(MemoryPlan, AMistakeIsRelearntTheSameDayThenSpacedAgain) {
+  struct Step {
+    int day;  // after kMonday
+    bool right;
+    int dueAfter;  // days after the answer's day; 0: again that day
+  };
+  // One question's answers in order, and when each makes it due.
+  const Step steps[] = {
+      {0, false, 0},  // wrong at the first try: again today
+      {0, false, 0},  // wrong again the same day: still today
+      {0, true, 1},   // right in the relearning step: tomorrow at the earliest
+      {1, true, 2},   // right the next day: spaced further
+      {3, false, 0},  // a lapse later on: relearnt that day
+      {3, true, 1},
+  };
+  std::optional<learning::QuestionMemory> memory;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const QDate day = kMonday.addDays(steps[i].day);
+    memory = learning::Remember(memory, "q", steps[i].right, day);
+    EXPECT_EQ(memory->relearning, !steps[i].right);
+    EXPECT_EQ(day.daysTo(learning::DueDay(*memory)), steps[i].dueAfter);
+    EXPECT_EQ(learning::DueQuestions({*memory}, day).size(), steps[i].dueAfter == 0 ? 1 : 0);
+  }
 }
 
 TEST(MemoryPlan, AnswerDatedBeforeTheLastCountsAsTheSameDay) {

@@ -4,6 +4,10 @@
 
 #include "learning/learningstore.h"
 
+#include "learning/firstanswers.h"
+#include "learning/hardestquestions.h"
+#include "tests/tickets/ticketfixture.h"
+
 #include "tests/progress/storefixture.h"
 
 #include <QSqlDatabase>
@@ -96,11 +100,48 @@ TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   const auto due = [&](int learner, int days) {
     return learning::DueToday(store->database(), learner, day.addDays(days));
   };
-  EXPECT_EQ(due(first, 0), QStringList());
+  EXPECT_EQ(due(first, 0), QStringList({"wrong"}));  // relearnt the same day
   EXPECT_EQ(due(first, 1), QStringList({"wrong"}));
   EXPECT_EQ(due(first, 3), QStringList({"wrong", "right"}));
   EXPECT_EQ(due(first, 30), QStringList({"wrong", "right", "later"}));
   EXPECT_EQ(due(other, 30), QStringList({"theirs"}));
+}
+
+TEST(LearningStore, FirstAnswersOfTheClassLeaveOutTheAdministrator) {
+  StoreFile file;
+  auto store = file.open();
+  const int admin = *store->addRegistration(0, "Администратор", kMorning);
+  const int a = *store->addRegistration(1, "Первый", kMorning);
+  const int b = *store->addRegistration(2, "Второй", kMorning);
+  store->recordAnswer(a, Answer("t1n2", false, 5));
+  store->recordAnswer(a, Answer("t1n2", true, 1));  // the earlier one is the first
+  store->recordAnswer(a, Answer("t1n3", true));
+  store->recordAnswer(b, Answer("t1n2", true));
+  store->recordAnswer(b, Answer("no such question", true));
+  store->recordAnswer(admin, Answer("t1n3", false));
+  ASSERT_TRUE(store->flush());
+  const tickets::TicketBank bank = tickets_test::MakeBank(1);
+  struct Row {
+    int learner;
+    QString question;
+    bool right;
+    bool operator==(const Row&) const = default;
+  };
+  const auto rows = [&](int asking) {
+    const learning::ClassAnswers found = learning::FirstAnswersOf(store->database(), bank, asking);
+    std::vector<Row> result;
+    for (const learning::FirstAnswer& f : found.answers)
+      result.push_back({f.learner == found.learner ? asking : -1,
+                        bank.questions[static_cast<size_t>(f.question)].id, f.right});
+    std::sort(result.begin(), result.end(), [](const Row& x, const Row& y) {
+      return std::tie(x.learner, x.question) < std::tie(y.learner, y.question);
+    });
+    EXPECT_EQ(found.learners, asking == admin ? 3 : 2);
+    return result;
+  };
+  EXPECT_EQ(rows(a), (std::vector<Row>{{-1, "t1n2", true}, {a, "t1n2", true}, {a, "t1n3", true}}));
+  // The administrator's own tries count for his own figure only.
+  EXPECT_EQ(rows(admin).size(), 4u);
 }
 
 TEST(LearningStore, StarsAndTheMarathonRunSurviveAReopenPerRegistration) {
@@ -146,9 +187,22 @@ TEST(LearningStore, HardestQuestionsOfEveryoneAndOfOneLearner) {
   answer(b, "never", 6, 0);  // never wrong
   answer(admin, "admin", 0, 9);
   ASSERT_TRUE(store->flush());
-  EXPECT_EQ(learning::HardestForAll(store->database()), QStringList({"most", "half"}));
-  EXPECT_EQ(learning::HardestOf(store->database(), a), QStringList({"few", "most", "half"}));
-  EXPECT_EQ(learning::HardestOf(store->database(), b), QStringList({"half"}));
+  using Hard = std::vector<learning::HardQuestion>;
+  EXPECT_EQ(learning::HardestForAll(store->database(), a), Hard({{"most", 5, 4}, {"half", 6, 3}}));
+  EXPECT_EQ(learning::HardestOf(store->database(), a),
+            Hard({{"few", 4, 4}, {"most", 5, 4}, {"half", 3, 1}}));
+  EXPECT_EQ(learning::HardestOf(store->database(), b), Hard({{"half", 3, 2}}));
+  EXPECT_EQ(learning::MistakesText({"half", 5, 3}), "ошибок 3 из 5");
+  // Right once: still hard. Right twice in a row: off both of a's lists,
+  // while b still has it among the class's.
+  answer(a, "most", 1, 0);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(learning::HardestOf(store->database(), a).size(), 3u);
+  answer(a, "most", 1, 0);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(learning::HardestOf(store->database(), a), Hard({{"few", 4, 4}, {"half", 3, 1}}));
+  EXPECT_EQ(learning::HardestForAll(store->database(), a), Hard({{"half", 6, 3}}));
+  EXPECT_EQ(learning::HardestForAll(store->database(), b), Hard({{"most", 7, 4}, {"half", 6, 3}}));
 }
 
 }  // namespace

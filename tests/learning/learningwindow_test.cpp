@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -30,6 +31,10 @@
 
 namespace {
 
+// Beyond the rules' sections, so it stands last.
+const QString kLongTopic = QStringLiteral(
+    "Явно длинное название темы, которое при крупном тексте не помещается в одну строку");
+
 class LearningWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,6 +43,7 @@ class LearningWindow : public ::testing::Test {
     tickets::TicketBank bank = tickets_test::MakeBank(2);
     bank.questions[0].text = "Разрешен ли обгон на перекрестке?";
     bank.questions[0].explanation = QString(60, QChar('x')).split("").join("\n");  // a tall one
+    bank.questions[0].topics << kLongTopic;
     tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(bank));
     start();
   }
@@ -135,6 +141,15 @@ TEST_F(LearningWindow, MarathonResumesWhereItStoppedAndStartsAgainOnRequest) {
   EXPECT_EQ(shown(), order[2]);
   EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 3 из 40, ошибок 1");
   ASSERT_TRUE(tickets()->restartButton()->isVisible());
+  // It asks first; "Нет" keeps the place.
+  tree.platform().clearBoxes();
+  tickets()->restartButton()->click();
+  EXPECT_EQ(tree.platform().boxTexts(),
+            QStringList({"Начать все вопросы заново, в новом порядке? Место «Вопрос 3 из 40, "
+                         "ошибок 1» будет забыто."}));
+  EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 3 из 40, ошибок 1");
+  EXPECT_EQ(shown(), order[2]);
+  tree.platform().answers.push_back(platform::Answer::Yes);
   tickets()->restartButton()->click();
   EXPECT_EQ(tickets()->marathonNote()->text(), "Вопрос 1 из 40, ошибок 0");
 }
@@ -147,16 +162,88 @@ TEST_F(LearningWindow, TodaysReviewIsCountedInTheMenuAndDrilled) {
     tickets()->answer(n <= 3 ? 2 : 1);  // three mistakes
     tickets()->goOn();
   }
-  window->UpdateReviewCount();
-  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня");
-  tree.platform().now = tree.platform().now.addDays(1);
-  window->UpdateReviewCount();
+  // The mistakes come back the same day; the count follows every answer.
   EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (3)");
   window->TicketReview1->trigger();
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Повторение на сегодня");
+  const QString first = shown();
+  tickets()->answer(1);
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (2)");
+  tickets()->goOn();
+  const QString second = shown();
+  tickets()->answer(2);  // wrong again: still due, and asked once more after the others
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (2)");
+  tickets()->goOn();
+  tickets()->answer(1);
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (1)");
+  tickets()->goOn();
+  EXPECT_EQ(shown(), second);
+  EXPECT_NE(shown(), first);
+  tickets()->answer(1);
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня");
+  tickets()->goOn();
+  EXPECT_EQ(tickets()->summaryLabel()->text(), "Ошибок: 1 из 4");
+  // Relearnt today, reviewed again tomorrow.
+  tree.platform().now = tree.platform().now.addDays(1);
+  window->UpdateReviewCount();
+  EXPECT_EQ(window->TicketReview1->text(), "Повторение на сегодня (3)");
   // "Работа над ошибками" goes on as before.
   window->TicketMistakes1->trigger();
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Работа над ошибками");
+}
+
+TEST_F(LearningWindow, LargerTextFitsEveryWindowAndLongRowsWrap) {
+  logIn(1);
+  window->TicketMarathon1->trigger();
+  window->TicketSearch1Click();
+  window->TicketHardest1->trigger();
+  TSearchWindow* search = window->SearchWindow;
+  THardestWindow* hardest = window->HardestWindow;
+  ASSERT_TRUE(search && hardest);
+  window->MyStatistics1->trigger();
+  auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  ASSERT_TRUE(statistics);
+  const qreal searchBefore = search->queryField()->font().pointSizeF();
+  const qreal hardestBefore = hardest->ownList()->font().pointSizeF();
+  const qreal statisticsBefore = statistics->bankReadiness()->font().pointSizeF();
+  for (int i = 0; i < 8; ++i) window->MakeBig1Click();
+  EXPECT_GT(search->queryField()->font().pointSizeF(), searchBefore + 7);
+  EXPECT_GT(hardest->ownList()->font().pointSizeF(), hardestBefore + 7);
+  EXPECT_GT(statistics->bankReadiness()->font().pointSizeF(), statisticsBefore + 7);
+  // A window opened afterwards comes at the size chosen.
+  statistics->close();
+  window->MyStatistics1->trigger();
+  statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  ASSERT_TRUE(statistics);
+  EXPECT_GT(statistics->bankReadiness()->font().pointSizeF(), statisticsBefore + 7);
+
+  // The marathon's page fits a narrow window whole: no button cut short.
+  window->TicketMarathon1->trigger();
+  tickets()->resize(700, 600);
+  QApplication::processEvents();
+  QWidget* body = tickets()->widget();
+  // The pages hidden (the ticket grid, the exam) ask for no room.
+  EXPECT_LE(body->findChild<QStackedWidget*>()->minimumSizeHint().width(), body->width());
+  QPushButton* restart = tickets()->restartButton();
+  EXPECT_LE(restart->mapTo(body, QPoint(restart->width(), 0)).x(), body->width());
+  EXPECT_GE(tickets()->restartButton()->width(), tickets()->restartButton()->sizeHint().width());
+  // A topic too long for a line wraps inside the list.
+  tickets()->showTopics();
+  QApplication::processEvents();
+  QListWidget* topics = tickets()->topicList();
+  QListWidgetItem* last = topics->item(topics->count() - 1);
+  ASSERT_TRUE(last->text().startsWith(kLongTopic));
+  const QRect row = topics->visualItemRect(last);
+  EXPECT_LE(row.right(), topics->viewport()->width());
+  EXPECT_GT(row.height(), 2 * topics->fontMetrics().height());
+  // The ticket grid takes fewer columns rather than cut its buttons.
+  tickets()->showTicketGrid();
+  QApplication::processEvents();
+  for (int ticket : {1, 8, 40}) {
+    QPushButton* button = tickets()->ticketGrid()->button(ticket);
+    EXPECT_GE(button->width(), button->sizeHint().width()) << ticket;
+    EXPECT_LE(button->mapTo(body, QPoint(button->width(), 0)).x(), body->width()) << ticket;
+  }
 }
 
 TEST_F(LearningWindow, SearchOpensTheQuestionChosen) {
@@ -168,6 +255,18 @@ TEST_F(LearningWindow, SearchOpensTheQuestionChosen) {
   search->queryField()->setText("ПЕРЕКРЁСТКЕ обгона");
   ASSERT_EQ(search->resultModel()->rowCount(), 1);
   EXPECT_EQ(search->countLabel()->text(), "Найдено вопросов: 1");
+  EXPECT_FALSE(search->suggestionButton()->isVisible());
+  // One typo: nothing found, the nearest word offered; pressed, it is sought.
+  search->queryField()->setText("обгн");
+  EXPECT_EQ(search->countLabel()->text(), "Найдено вопросов: 0");
+  ASSERT_TRUE(search->suggestionButton()->isVisible());
+  EXPECT_EQ(search->suggestionButton()->text(), "Возможно, вы искали: обгон");
+  EXPECT_EQ(search->suggestionButton()->accessibleName(), "Возможно, вы искали: обгон");
+  search->suggestionButton()->click();
+  EXPECT_EQ(search->queryField()->text(), "обгон");
+  EXPECT_EQ(search->resultModel()->rowCount(), 1);
+  EXPECT_FALSE(search->suggestionButton()->isVisible());
+  search->queryField()->setText("ПЕРЕКРЁСТКЕ обгона");
   QTest::keyClick(search->queryField(), Qt::Key_Return);
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Поиск");
   EXPECT_EQ(shown(), tickets()->bank().questions[0].id);
@@ -196,9 +295,22 @@ TEST_F(LearningWindow, HardestListsDrillEitherList) {
   ASSERT_TRUE(hardest);
   EXPECT_FALSE(hardest->everyoneButton()->isEnabled());  // no question has five answers yet
   ASSERT_EQ(hardest->ownList()->count(), 1);
-  EXPECT_TRUE(hardest->ownList()->item(0)->text().startsWith("Билет 1, вопрос 5:"));
+  EXPECT_EQ(hardest->ownList()->item(0)->text(),
+            "Билет 1, вопрос 5 (ошибок 1 из 1): Билет 1, вопрос 5");
   hardest->ownButton()->click();
   EXPECT_EQ(tickets()->windowTitle(), "Билеты ПДД — Мои сложные вопросы");
+  // Right once: still on the list; right twice in a row: off it.
+  for (const char* after :
+       {"Билет 1, вопрос 5 (ошибок 1 из 2): Билет 1, вопрос 5", "Таких вопросов пока нет."}) {
+    tickets()->answer(1);
+    tickets()->goOn();
+    window->TicketHardest1->trigger();
+    hardest = window->HardestWindow;
+    ASSERT_TRUE(hardest);
+    EXPECT_EQ(hardest->ownList()->item(0)->text(), after);
+    if (hardest->ownButton()->isEnabled()) hardest->ownButton()->click();
+  }
+  EXPECT_FALSE(hardest->ownButton()->isEnabled());
 }
 
 TEST_F(LearningWindow, StatisticsGiveThePassChanceAndTopicsCountQuestions) {
@@ -219,6 +331,23 @@ TEST_F(LearningWindow, StatisticsGiveThePassChanceAndTopicsCountQuestions) {
   ASSERT_TRUE(statistics->passChance());
   EXPECT_TRUE(statistics->passChance()->text().startsWith("Вероятность сдать экзамен сегодня: "));
   EXPECT_TRUE(statistics->passChance()->text().endsWith(" %"));
+  // Ticket 1 answered, all right: ticket 2 is what helps most.
+  ASSERT_FALSE(statistics->passHints().empty());
+  EXPECT_EQ(statistics->passHints()[0]->accessibleName(), "Новые вопросы: ответьте ещё на 20");
+  EXPECT_EQ(statistics->passHints()[0]->textFormat(), Qt::PlainText);
+  const QString before = statistics->passChance()->text();
+  // The answers given since count at once, though the class's are read once.
+  statistics->close();
+  tickets()->startTicket(2);
+  for (int n = 1; n <= 5; ++n) {
+    tickets()->answer(1);
+    tickets()->goOn();
+  }
+  window->MyStatistics1->trigger();
+  statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  ASSERT_TRUE(statistics && !statistics->passHints().empty());
+  EXPECT_EQ(statistics->passHints()[0]->accessibleName(), "Новые вопросы: ответьте ещё на 15");
+  EXPECT_NE(statistics->passChance()->text(), before);
 }
 
 TEST_F(LearningWindow, TextFollowsTheViewSizeAndTheExplanationComesIntoView) {

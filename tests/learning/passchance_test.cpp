@@ -71,3 +71,74 @@ TEST(PassChance, NoExamWithoutTwoFullTickets) {
 }
 
 }  // namespace
+
+namespace {
+
+const QDate kToday(2026, 3, 2);
+
+// The learner's memories after one answer today to each question of `bank`
+// that `answered` picks, right where `right` says.
+std::vector<learning::QuestionMemory> AnsweredToday(const tickets::TicketBank& bank,
+                                                    const std::function<bool(int)>& answered,
+                                                    const std::function<bool(int)>& right) {
+  std::vector<learning::QuestionMemory> memories;
+  for (int q = 0; q < static_cast<int>(bank.questions.size()); ++q)
+    if (answered(q))
+      memories.push_back(learning::Remember(std::nullopt, bank.questions[static_cast<size_t>(q)].id,
+                                            right(q), kToday));
+  return memories;
+}
+
+learning::PassEstimate EstimateAlone(const tickets::TicketBank& bank,
+                                     const std::vector<learning::QuestionMemory>& memories) {
+  // The learner is the whole class: his first answers are the fit's.
+  std::vector<learning::FirstAnswer> answers;
+  for (const learning::QuestionMemory& m : memories)
+    answers.push_back({0, bank.indexOf(m.question), m.state.stability > 1.0});
+  const auto model = learning::FitAbilityModel(answers, 1, static_cast<int>(bank.questions.size()));
+  return learning::EstimatePass(learning::ExamOdds(bank), bank, model, model.abilities[0], memories,
+                                kToday);
+}
+
+TEST(PassEstimate, UnseenQuestionsCountWithTheLearnersOwnAccuracy) {
+  // 98 answered, 87 right, 702 never seen: no longer a chance of nothing.
+  const tickets::TicketBank bank = tickets_test::MakeBank(40);
+  const auto memories = AnsweredToday(
+      bank, [](int q) { return q < 98; }, [](int q) { return q < 87; });
+  const learning::PassEstimate estimate = EstimateAlone(bank, memories);
+  EXPECT_GT(estimate.chance, 0.05);
+  EXPECT_LT(estimate.chance, 0.6);
+  ASSERT_FALSE(estimate.hints.empty());
+  EXPECT_EQ(estimate.hints[0].text(), "Новые вопросы: ответьте ещё на 702");
+  EXPECT_GT(estimate.hints[0].gain, 0.0);
+}
+
+TEST(PassEstimate, HintsNameTheTopicWhoseReviewHelpsMost) {
+  const tickets::TicketBank bank = tickets_test::MakeBank(2);
+  // Every question seen; the marking questions (11–20) answered wrong.
+  const auto memories = AnsweredToday(
+      bank, [](int) { return true; },
+      [&](int q) { return bank.questions[static_cast<size_t>(q)].number <= 10; });
+  const learning::PassEstimate estimate = EstimateAlone(bank, memories);
+  ASSERT_EQ(estimate.hints.size(), 1u);
+  EXPECT_EQ(estimate.hints[0].text(), "Повторите 20 вопросов темы «Разметка»");
+  // Nothing left to raise: no hint at all.
+  const auto known = AnsweredToday(
+      bank, [](int) { return true; }, [](int) { return true; });
+  EXPECT_TRUE(EstimateAlone(bank, known).hints.empty());
+  EXPECT_GT(EstimateAlone(bank, known).chance, estimate.chance);
+}
+
+TEST(PassEstimate, HintsCountInPlainRussian) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "Повторите 1 вопрос темы «Знаки»"},       {3, "Повторите 3 вопроса темы «Знаки»"},
+      {5, "Повторите 5 вопросов темы «Знаки»"},     {11, "Повторите 11 вопросов темы «Знаки»"},
+      {21, "Повторите 21 вопрос темы «Знаки»"},     {23, "Повторите 23 вопроса темы «Знаки»"},
+      {112, "Повторите 112 вопросов темы «Знаки»"},
+  };
+  for (const auto& [n, text] : cases)
+    EXPECT_EQ((learning::PassHint{QStringLiteral("Знаки"), n, 0.1}.text()),
+              QString::fromUtf8(text));
+}
+
+}  // namespace

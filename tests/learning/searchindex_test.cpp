@@ -44,6 +44,41 @@ TEST(SearchIndex, FindsWordFormsWithoutRegardToCaseOrYo) {
     EXPECT_EQ(index.find(QString::fromUtf8(q.query)), q.found) << q.query;
 }
 
+TEST(SearchIndex, AQueryWithATypoSuggestsTheNearestWordOfTheIndex) {
+  tickets::TicketBank bank = SearchBank();
+  bank.questions[3].text = "Пешеходный переход обозначен знаком.";
+  bank.questions[4].text = "Обгон запрещен, обгон опасен.";  // "обгон" in two questions
+  bank.questions[5].text = "Обгоны и обгоняющие.";
+  bank.index();
+  learning::SearchIndex index(bank);
+  const std::pair<const char*, const char*> cases[] = {
+      {"обгн", "обгон"},                             // a letter missing
+      {"пешиходный", "пешеходный"},                  // a letter wrong
+      {"ПЕШИХОДНЫЙ переход", "пешеходный переход"},  // only the word that finds nothing
+      {"пешехондый", "пешеходный"},                  // two letters swapped
+      {"оббгон", "обгон"},                           // a letter extra
+      {"обгон", ""},                                 // finds something: no suggestion
+      {"обгнм", ""},                                 // two typos
+      {"светофор", ""},                              // nothing near
+      {"пешиходный светофор", ""},                   // the corrected query finds nothing
+      {"", ""},
+  };
+  for (const auto& [query, suggested] : cases)
+    EXPECT_EQ(index.suggestion(QString::fromUtf8(query)), QString::fromUtf8(suggested)) << query;
+}
+
+TEST(SearchIndex, EditDistanceCountsEachTypoOnce) {
+  const std::tuple<const char*, const char*, int> cases[] = {
+      {"обгон", "обгон", 0}, {"обгн", "обгон", 1}, {"обгон", "обгно", 1},
+      {"абв", "где", 3},     {"", "обгон", 5},     {"обгон", "", 5},
+  };
+  for (const auto& [a, b, distance] : cases)
+    EXPECT_EQ(learning::EditDistance(QString::fromUtf8(a), QString::fromUtf8(b), 9), distance)
+        << a << " " << b;
+  // Beyond the limit it only says so.
+  EXPECT_EQ(learning::EditDistance("абвгд", "еёжзи", 1), 2);
+}
+
 TEST(SearchIndex, HighlightsTheMatchedWordsAndEscapesTheRest) {
   const tickets::TicketBank bank = SearchBank();
   learning::SearchIndex index(bank);

@@ -40,6 +40,27 @@ class Statistics : public BothDrivers {
 
 INSTANTIATE_FOR_BOTH_DRIVERS(Statistics);
 
+TEST_P(Statistics, TopicsStandInTheRulesOrderAsInTheTicketsWindow) {
+  // The catalogue names the markings first; the rules' order puts the
+  // general provisions first, and each count stays with its topic.
+  const QuestionCatalog bank{
+      {QStringLiteral("q1"), 1, {QStringLiteral("Дорожная разметка")}},
+      {QStringLiteral("q2"), 1, {QStringLiteral("Общие положения")}},
+      {QStringLiteral("q3"),
+       1,
+       {QStringLiteral("Общие положения"), QStringLiteral("Дорожная разметка")}},
+  };
+  answer("q1", false);
+  answer("q2", true);
+  const LearnerStatistics s = StatisticsOf(*store, learner, bank);
+  ASSERT_EQ(s.topics.size(), 2u);
+  EXPECT_EQ(s.topics[0].topic, QStringLiteral("Общие положения"));
+  EXPECT_EQ(s.topics[0].right, 1);
+  EXPECT_EQ(s.topics[1].topic, QStringLiteral("Дорожная разметка"));
+  EXPECT_EQ(s.topics[1].answered, 1);
+  EXPECT_EQ(s.topics[1].right, 0);
+}
+
 TEST_P(Statistics, AMistakeStaysUntilTwoRightAnswersInARowAndComesBackWithTheNextOne) {
   const struct {
     bool right;

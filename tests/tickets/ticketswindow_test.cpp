@@ -329,9 +329,11 @@ TEST_F(TicketsWindowTest, ExamKeysAnswerOnlyWithAnAnswerOfTheQuestion) {
   window->setBank(tickets_test::MakeVariedBank(2));  // 3, 4, 5, 2 answers; the last right
   window->startExam();
   EXPECT_EQ(visibleAnswers(), 3);
-  EXPECT_EQ(QApplication::focusWidget(), window->answerButtons()[0]);
-  key(Qt::Key_Space);  // never an answer, whatever has the focus
-  key(Qt::Key_4);      // beyond the answers
+  // The question opens with the focus on its text: Space answers nothing.
+  EXPECT_EQ(QApplication::focusWidget(), window->questionLabel());
+  key(Qt::Key_Space);
+  key(Qt::Key_Return);
+  key(Qt::Key_4);  // beyond the answers
   EXPECT_TRUE(sink.answers.empty());
   key(Qt::Key_3);
   EXPECT_EQ(visibleAnswers(), 4);
@@ -345,6 +347,26 @@ TEST_F(TicketsWindowTest, ExamKeysAnswerOnlyWithAnAnswerOfTheQuestion) {
     EXPECT_EQ(sink.answers[given].answer, expected);
     EXPECT_TRUE(sink.answers[given].right);
   }
+}
+
+TEST_F(TicketsWindowTest, SpaceOrEnterChoosesTheAnswerTabbedTo) {
+  window->showTicketGrid();
+  window->ticketGrid()->button(1)->click();
+  EXPECT_EQ(QApplication::focusWidget(), window->questionLabel());
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window->answerButtons()[0]);
+  key(Qt::Key_Space);
+  ASSERT_EQ(sink.answers.size(), 1u);
+  EXPECT_EQ(sink.answers[0].answer, 1);
+  key(Qt::Key_Return);  // "Далее"
+  EXPECT_EQ(window->questionLabel()->text(), "Билет 1, вопрос 2");
+  EXPECT_EQ(QApplication::focusWidget(), window->questionLabel());
+  key(Qt::Key_Tab);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window->answerButtons()[1]);
+  key(Qt::Key_Return);
+  ASSERT_EQ(sink.answers.size(), 2u);
+  EXPECT_EQ(sink.answers[1].answer, 2);
 }
 
 TEST_F(TicketsWindowTest, StripCellsOfSkippedQuestionsTakeTheLearnerBack) {
@@ -367,7 +389,7 @@ TEST_F(TicketsWindowTest, StripCellsOfSkippedQuestionsTakeTheLearnerBack) {
   cells[1]->setFocus();
   key(Qt::Key_Return);
   EXPECT_EQ(shown(), "вопрос 2");
-  EXPECT_EQ(QApplication::focusWidget(), window->answerButtons()[0]);
+  EXPECT_EQ(QApplication::focusWidget(), window->questionLabel());
 }
 
 TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
