@@ -1,5 +1,6 @@
 #pragma once
-// The learning aids' tables in the progress store, and their queries: each
+// The learning aids' rows in the progress store (their tables are the
+// store's upgrade step 3, progress/schema/v3.sql), and their queries: each
 // learner's memory of each question (FSRS), the starred questions, and the
 // marathon's order and place. Rows hang on a registration like every other
 // row of the store. The writes run inside the caller's transaction (the
@@ -24,12 +25,6 @@ namespace learning {
 // question must have been answered in the installation to count there.
 inline constexpr int kHardestCount = 50;
 inline constexpr int kHardestMinAnswers = 5;
-
-// The store's upgrade step that adds the tables; then the memory of every
-// answer already written is filled in, so that no earlier answer is lost to
-// the review plan (false with `error` set when a statement fails).
-QStringList LearningTables();
-bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error);
 
 // After an answer (in its transaction): the question's memory moves on.
 bool RememberAnswer(QSqlDatabase& db, int learner, const TicketAnswerEvent& answer,

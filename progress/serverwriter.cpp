@@ -156,8 +156,8 @@ std::optional<int> PrepareLocked(QSqlDatabase& db, QSqlQuery& query, QSqlError* 
       Single(query, QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), error);
   if (!there) return std::nullopt;
   if (!*there)
-    for (const char* statement : kServerTables)
-      if (!query.exec(QString::fromLatin1(statement))) {
+    for (const QString& statement : ServerTables())
+      if (!query.exec(statement)) {
         *error = query.lastError();
         return std::nullopt;
       }
