@@ -454,15 +454,17 @@ bool ProgressStore::recordStar(int registration, const QString& question, bool s
 bool ProgressStore::recordMarathon(int registration, const learning::MarathonState& run) {
   AidWrite aid;
   aid.kind = AidWrite::Kind::Marathon;
-  aid.run = run;
+  aid.order = run.order;
+  aid.position = run.position;
+  aid.mistakes = run.mistakes;
   return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 
 bool ProgressStore::recordMarathonPlace(int registration, int position, int mistakes) {
   AidWrite aid;
   aid.kind = AidWrite::Kind::MarathonPlace;
-  aid.run.position = position;
-  aid.run.mistakes = mistakes;
+  aid.position = position;
+  aid.mistakes = mistakes;
   return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 

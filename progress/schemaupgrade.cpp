@@ -1,5 +1,6 @@
 #include "progress/schemaupgrade.h"
 
+#include "classroom/storewrites.h"
 #include "learning/memoryplan.h"
 #include "platform/filemodes.h"
 #include "progress/storedialect.h"
@@ -113,6 +114,65 @@ bool WriteSchemaVersion(const QSqlDatabase& db, QSqlQuery& query, int version) {
   return query.exec();
 }
 
+// Held while one PC creates or upgrades the server's schema.
+constexpr qint64 kSchemaLockKey = 0x5A4F5253;
+
+// A PC whose role may create nothing, on a server "classroom init" has not
+// prepared for this version: as when the server is away, the answers wait.
+const QString kNoSchemaReason = QStringLiteral(
+    "нет таблиц этой версии программы, а роль этого компьютера не может их "
+    "создать; преподавателю нужно выполнить «zorban-content classroom init». Ответы "
+    "сохраняются на этом компьютере");
+// The one value of `sql`'s first row.
+std::optional<bool> Single(QSqlQuery& query, const QString& sql, QSqlError* error) {
+  if (!query.exec(sql) || !query.next()) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  const bool value = query.value(0).toBool();
+  query.finish();
+  return value;
+}
+
+// True when every function the PCs write through is there.
+std::optional<bool> WriteFunctionsThere(QSqlQuery& query, QSqlError* error) {
+  QStringList signatures;
+  for (const QString& signature : classroom::StoreWriteSignatures())
+    signatures << QStringLiteral("('%1')").arg(signature);
+  return Single(query,
+                QStringLiteral("SELECT COUNT(*) = 0 FROM (VALUES %1) AS f (signature)"
+                               " WHERE to_regprocedure(f.signature) IS NULL")
+                    .arg(signatures.join(u", ")),
+                error);
+}
+
+std::optional<int> PrepareLocked(QSqlDatabase& db, QSqlQuery& query, QSqlError* error) {
+  // A PC's role of a server that "classroom init" prepared may create
+  // nothing: only a missing or older schema is created here.
+  const auto there =
+      Single(query, QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), error);
+  if (!there) return std::nullopt;
+  if (!*there)
+    for (const QString& statement : ServerTables())
+      if (!query.exec(statement)) {
+        *error = query.lastError();
+        return std::nullopt;
+      }
+  std::optional<int> version = ReadSchemaVersion(db, error);
+  if (!version) return std::nullopt;
+  if (*version < kSchemaVersion && !UpgradeSchema(db, *version, error)) return std::nullopt;
+  if (*version > kSchemaVersion) return version;
+  const auto functions = WriteFunctionsThere(query, error);
+  if (!functions) return std::nullopt;
+  if (!*functions)
+    for (const QString& statement : classroom::StoreWriteFunctions())
+      if (!query.exec(statement)) {
+        *error = query.lastError();
+        return std::nullopt;
+      }
+  return version;
+}
+
 }  // namespace
 
 QStringList ServerTables() { return SchemaFile(QStringLiteral("server.sql")); }
@@ -186,6 +246,32 @@ bool BackUpDatabase(const QSqlDatabase& db, const QString& target, QSqlError* er
   }
   platform::SetNewFileMode(target);
   return true;
+}
+
+std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error) {
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
+  query.addBindValue(kSchemaLockKey);
+  if (!query.exec()) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  std::optional<int> version = PrepareLocked(db, query, error);
+  if (!version && error->nativeErrorCode() == QLatin1String("42501"))
+    *error = QSqlError(QString(), kNoSchemaReason, QSqlError::ConnectionError);
+  QSqlQuery release(db);
+  release.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
+  release.addBindValue(kSchemaLockKey);
+  release.exec();
+  return version;
+}
+
+QString NewerServerReason(int version) {
+  return QStringLiteral(
+             "сервер класса записан более новой версией программы (версия %1, эта программа "
+             "знает версию %2)")
+      .arg(version)
+      .arg(kSchemaVersion);
 }
 
 }  // namespace progress

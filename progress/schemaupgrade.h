@@ -35,6 +35,13 @@ QStringList UpgradeStatements(int version);
 // made before the first step.
 QStringList ServerTables();
 
+// Creates the server's schema or upgrades it, and the functions the PCs
+// write through, under an advisory lock (many PCs may start at once); the
+// version found before, or nullopt.
+std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error);
+// Why a server written by a newer program is not written.
+QString NewerServerReason(int version);
+
 // The layout version the file carries; 0 for a new, empty file.
 std::optional<int> ReadSchemaVersion(const QSqlDatabase& db, QSqlError* error);
 

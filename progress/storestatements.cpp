@@ -69,9 +69,10 @@ bool StoreStatements::insertAid(int registration, const AidWrite& aid) {
       return learning::WriteStar(db, registration, aid.question, aid.starred, aid.atMillis,
                                  &tablesError);
     case AidWrite::Kind::Marathon:
-      return learning::WriteMarathon(db, registration, aid.run, &tablesError);
+      return learning::WriteMarathon(db, registration, {aid.order, aid.position, aid.mistakes},
+                                     &tablesError);
     case AidWrite::Kind::MarathonPlace:
-      return learning::WriteMarathonPlace(db, registration, aid.run.position, aid.run.mistakes,
+      return learning::WriteMarathonPlace(db, registration, aid.position, aid.mistakes,
                                           &tablesError);
   }
   return false;
