@@ -1,6 +1,5 @@
 #include "learning/learningstore.h"
 
-#include "classroom/storewrites.h"
 #include "platform/contenterror.h"
 
 #include <QHash>
@@ -17,12 +16,6 @@ QSqlQuery Prepared(const QSqlDatabase& db, const QString& sql, const QVariantLis
   query.prepare(sql);
   for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
   return query;
-}
-
-bool Exec(QSqlQuery& query, QSqlError* error) {
-  if (query.exec()) return true;
-  if (error) *error = query.lastError();
-  return false;
 }
 
 QSqlQuery Read(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
@@ -45,60 +38,7 @@ QuestionMemory MemoryFrom(const QSqlQuery& row, int first) {
           QDate::fromJulianDay(row.value(first + 3).toLongLong())};
 }
 
-bool WriteMemory(QSqlDatabase& db, int learner, const QuestionMemory& m, QSqlError* error) {
-  QSqlQuery write = Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Memory, db),
-                             {learner, m.question, m.state.stability, m.state.difficulty,
-                              m.lastReview.toJulianDay(), DueDay(m).toJulianDay()});
-  return Exec(write, error);
-}
-
-std::optional<QuestionMemory> StoredMemory(QSqlDatabase& db, int learner, const QString& question,
-                                           QSqlError* error, bool* ok) {
-  QSqlQuery read =
-      Prepared(db,
-               QStringLiteral("SELECT question, stability, difficulty, last_day"
-                              " FROM question_memory WHERE learner = ? AND question = ?"),
-               {learner, question});
-  *ok = Exec(read, error);
-  if (!*ok || !read.next()) return std::nullopt;
-  return MemoryFrom(read, 0);
-}
-
 }  // namespace
-
-bool RememberAnswer(QSqlDatabase& db, int learner, const TicketAnswerEvent& answer,
-                    QSqlError* error) {
-  bool ok = false;
-  const std::optional<QuestionMemory> before =
-      StoredMemory(db, learner, answer.questionId, error, &ok);
-  if (!ok) return false;
-  return WriteMemory(db, learner,
-                     Remember(before, answer.questionId, answer.right, answer.time.date()), error);
-}
-
-bool WriteStar(QSqlDatabase& db, int learner, const QString& question, bool starred,
-               qint64 atMillis, QSqlError* error) {
-  QSqlQuery write = starred
-                        ? Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Star, db),
-                                   {learner, question, atMillis})
-                        : Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Unstar, db),
-                                   {learner, question});
-  return Exec(write, error);
-}
-
-bool WriteMarathon(QSqlDatabase& db, int learner, const MarathonState& state, QSqlError* error) {
-  QSqlQuery write =
-      Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Marathon, db),
-               {learner, state.order.join(QLatin1Char('\n')), state.position, state.mistakes});
-  return Exec(write, error);
-}
-
-bool WriteMarathonPlace(QSqlDatabase& db, int learner, int position, int mistakes,
-                        QSqlError* error) {
-  QSqlQuery write = Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::MarathonPlace, db),
-                             {position, mistakes, learner});
-  return Exec(write, error);
-}
 
 std::vector<QuestionMemory> MemoriesOf(const QSqlDatabase& db, int learner) {
   QSqlQuery query = Read(db,

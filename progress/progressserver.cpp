@@ -133,10 +133,13 @@ QString ProgressStore::offlineReason() const {
 }
 
 qint64 ProgressStore::pendingCount() const {
-  return serverWriter_ ? serverWriter_->pendingCount() : 0;
+  return (serverWriter_ ? serverWriter_->pendingCount() : 0) + (heldAnswer_ ? 1 : 0);
 }
 
-bool ProgressStore::sendPending() { return serverWriter_ ? serverWriter_->sendPending() : true; }
+bool ProgressStore::sendPending() {
+  releaseHeld();
+  return serverWriter_ ? serverWriter_->sendPending() : true;
+}
 
 bool ProgressStore::enqueueToServer(QueuedWrite write) {
   if (!canWrite() || !serverWriter_) return false;
@@ -174,9 +177,10 @@ void ProgressStore::readServer(const Reader& reader) {
   // afterwards may be in the snapshot or not, which its receipt tells.
   const std::vector<ServerWritePtr> waiting =
       serverWriter_ ? serverWriter_->pending() : std::vector<ServerWritePtr>{};
-  const auto all = [&waiting] {
+  const auto all = [this, &waiting] {
     PendingWrites pending;
     for (const ServerWritePtr& write : waiting) Append(pending, write->write);
+    if (heldAnswer_) Append(pending, *heldAnswer_);
     return pending;
   };
   if (connectServer()) {
@@ -196,6 +200,7 @@ void ProgressStore::readServer(const Reader& reader) {
     PendingWrites pending;
     for (const ServerWritePtr& write : waiting)
       if (!held.contains(write->receipt)) Append(pending, write->write);
+    if (heldAnswer_) Append(pending, *heldAnswer_);
     struct EndRead {
       QSqlDatabase& db;
       bool open;

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 
 namespace progress {
@@ -104,9 +105,11 @@ ProgressStore::ProgressStore(QString path) : ProgressStore(FileLocation(std::mov
 ProgressStore::ProgressStore(StoreLocation location)
     : location_(std::move(location)),
       path_(location_.path),
-      connectionName_(platform::UniqueConnectionName(QStringLiteral("progress"))) {}
+      connectionName_(platform::UniqueConnectionName(QStringLiteral("progress"))),
+      turnContext_(std::make_unique<QObject>()) {}
 
 ProgressStore::~ProgressStore() {
+  releaseHeld();
   writer_.reset();        // writes what is still queued
   serverWriter_.reset();  // sends it, or keeps it in the outbox
   if (QSqlDatabase::contains(connectionName_)) closeConnection();
@@ -262,6 +265,7 @@ void ProgressStore::readUpgradedCopy() {
 
 std::optional<int> ProgressStore::addRegistration(int number, const QString& name,
                                                   const QDateTime& when) {
+  releaseHeld();
   // The writer's transaction would hold the file's write lock.
   if (!onServer() && !flush()) return std::nullopt;
   if (onServer() && (!canWrite() || !connectServer())) return std::nullopt;
@@ -342,6 +346,19 @@ bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> ans
 }
 
 bool ProgressStore::enqueueWrite(QueuedWrite write) {
+  // Behind the answer held for its place: the writes keep their order.
+  releaseHeld();
+  return send(std::move(write));
+}
+
+bool ProgressStore::releaseHeld() {
+  if (!heldAnswer_) return true;
+  QueuedWrite held = std::move(*heldAnswer_);
+  heldAnswer_.reset();
+  return send(std::move(held));
+}
+
+bool ProgressStore::send(QueuedWrite write) {
   if (onServer()) return enqueueToServer(std::move(write));
   if (!canWrite() || !writer_) return false;
   if (writer_->enqueue(std::move(write))) return true;
@@ -350,7 +367,12 @@ bool ProgressStore::enqueueWrite(QueuedWrite write) {
 }
 
 bool ProgressStore::recordAnswer(int registration, const TicketAnswerEvent& answer) {
-  return enqueue(registration, {answer}, std::nullopt);
+  if (answer.mode != tickets::StudyMode::Marathon) return enqueue(registration, {answer}, {});
+  if (!releaseHeld() || !canWrite()) return false;
+  heldAnswer_ = std::make_unique<QueuedWrite>(
+      QueuedWrite{registration, {answer}, std::nullopt, 0, std::nullopt});
+  QTimer::singleShot(0, turnContext_.get(), [this] { releaseHeld(); });
+  return true;
 }
 
 bool ProgressStore::recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers) {
@@ -362,6 +384,7 @@ bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
 }
 
 bool ProgressStore::flush() {
+  releaseHeld();
   if (serverWriter_) {
     if (!serverWriter_->flush() && canWrite())
       failWith(StoreAccess::ReadOnly, serverWriter_->failure());
@@ -416,6 +439,7 @@ void ProgressStore::read(const Reader& reader) const {
   PendingWrites pending;
   for (const QueuedWritePtr& write : queued)
     if (!SnapshotHolds(db, *write, writer_->rowIdOf(write))) Append(pending, *write);
+  if (heldAnswer_) Append(pending, *heldAnswer_);
   struct EndRead {
     QSqlDatabase& db;
     bool open;
@@ -427,6 +451,7 @@ void ProgressStore::read(const Reader& reader) const {
 }
 
 bool ProgressStore::readTables(const std::function<void(const QSqlDatabase&)>& reader) {
+  releaseHeld();
   if (onServer()) return readServerTables(reader);
   flush();
   reader(database());
@@ -465,6 +490,11 @@ bool ProgressStore::recordMarathonPlace(int registration, int position, int mist
   aid.kind = AidWrite::Kind::MarathonPlace;
   aid.position = position;
   aid.mistakes = mistakes;
+  // With the answer that moved it on, in its transaction.
+  if (heldAnswer_ && heldAnswer_->registration == registration) {
+    heldAnswer_->aid = std::move(aid);
+    return releaseHeld();
+  }
   return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 

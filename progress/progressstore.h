@@ -37,6 +37,7 @@
 #include <optional>
 #include <vector>
 
+class QObject;
 class QSqlError;
 class QTemporaryDir;
 
@@ -165,7 +166,10 @@ class ProgressStore {
   bool recordSet(int registration, const TicketSetEvent& set);
   // A question starred ("Избранное") or no longer.
   bool recordStar(int registration, const QString& question, bool starred, const QDateTime& when);
-  // A new marathon run, or where the current one stands.
+  // A new marathon run, or where the current one stands. A marathon's
+  // answer waits for the place that follows it in the same turn of the
+  // event loop, so that one key press is one write (one transaction); it
+  // goes alone at the turn's end, or before any other write or read.
   bool recordMarathon(int registration, const learning::MarathonState& run);
   bool recordMarathonPlace(int registration, int position, int mistakes);
   // Waits until everything queued is written; false when a write failed
@@ -204,6 +208,9 @@ class ProgressStore {
   // Ends writing with the reason the error gives; always false.
   bool fail(const QSqlError& error);
   bool enqueueWrite(QueuedWrite write);
+  bool send(QueuedWrite write);
+  // Queues the marathon's answer held for its place, if any.
+  bool releaseHeld();
   void failWith(StoreAccess access, const QString& reason);
 
   // The server's side (progressserver.cpp).
@@ -233,6 +240,8 @@ class ProgressStore {
   std::function<void()> writeFailed_;
   std::function<void()> serverChanged_;
   std::unique_ptr<ProgressWriter> writer_;
+  std::unique_ptr<QueuedWrite> heldAnswer_;  // a marathon's, until its place
+  std::unique_ptr<QObject> turnContext_;     // its release at the turn's end
 
   // The server's: the reading connection, and the writer.
   std::unique_ptr<ServerWriter> serverWriter_;
