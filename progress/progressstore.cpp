@@ -8,6 +8,7 @@
 #include "platform/filemodes.h"
 #include "progress/progresswriter.h"
 #include "progress/serverwriter.h"
+#include "progress/storebackend.h"
 #include "progress/storestatements.h"
 
 #include <QDir>
@@ -110,6 +111,7 @@ ProgressStore::ProgressStore(StoreLocation location)
 
 ProgressStore::~ProgressStore() {
   releaseHeld();
+  backend_.reset();
   writer_.reset();        // writes what is still queued
   serverWriter_.reset();  // sends it, or keeps it in the outbox
   if (QSqlDatabase::contains(connectionName_)) closeConnection();
@@ -338,6 +340,7 @@ void ProgressStore::startWriter() {
     if (canWrite()) fail(error);  // flush() may have learnt it first
     if (writeFailed_) writeFailed_();
   });
+  backend_ = std::make_unique<SqliteBackend>(*writer_);
 }
 
 bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> answers,
@@ -402,59 +405,62 @@ quint64 ProgressStore::committedWrites() const {
 
 namespace {
 
-// Whether the snapshot of `db` holds the row the write was given.
-bool SnapshotHolds(const QSqlDatabase& db, const QueuedWrite& write, qint64 rowId) {
-  if (rowId == 0) return false;
-  QSqlQuery query(db);
-  query.prepare(write.set ? QStringLiteral("SELECT COUNT(*) FROM finished_sets WHERE id = ?")
-                          : QStringLiteral("SELECT COUNT(*) FROM answers WHERE id = ?"));
-  query.addBindValue(rowId);
-  return query.exec() && query.next() && query.value(0).toInt() > 0;
-}
-
 void Append(PendingWrites& pending, const QueuedWrite& write) {
   for (const TicketAnswerEvent& answer : write.answers)
     pending.answers.push_back({write.registration, answer});
   if (write.set) pending.sets.push_back({write.registration, *write.set});
 }
 
+// Ends a read's transaction, whatever the reader did; a connection that is
+// gone has none left to roll back.
+struct EndRead {
+  QSqlDatabase& db;
+  bool open;
+  ~EndRead() {
+    if (open && !classroom::ConnectionBroken(db)) db.rollback();
+  }
+};
+
 }  // namespace
+
+PendingWrites ProgressStore::allWaiting() const {
+  PendingWrites pending;
+  if (backend_)
+    for (const QueuedWritePtr& write : backend_->waiting()) Append(pending, *write);
+  if (heldAnswer_) Append(pending, *heldAnswer_);
+  return pending;
+}
+
+void ProgressStore::readSnapshot(QSqlDatabase db, const Reader& reader) const {
+  const std::vector<QueuedWritePtr> waiting =
+      backend_ ? backend_->waiting() : std::vector<QueuedWritePtr>{};
+  const bool inTransaction = backend_ ? backend_->beginSnapshot(db) : db.transaction();
+  const std::vector<bool> held = backend_ ? backend_->snapshotHolds(db) : std::vector<bool>{};
+  PendingWrites pending;
+  for (size_t i = 0; i < waiting.size(); ++i)
+    if (!held.at(i)) Append(pending, *waiting[i]);
+  if (heldAnswer_) Append(pending, *heldAnswer_);
+  const EndRead end{db, inTransaction};
+  reader(db, pending);
+}
 
 void ProgressStore::read(const Reader& reader) const {
   if (onServer()) {
     const_cast<ProgressStore*>(this)->readServer(reader);
     return;
   }
-  QSqlDatabase db = database();
-  // The writes queued before the snapshot is taken: the only ones that
-  // may be committed while it is taken, since only this thread queues.
-  const std::vector<QueuedWritePtr> queued =
-      writer_ ? writer_->pending() : std::vector<QueuedWritePtr>{};
-  const bool inTransaction = db.transaction();
-  {
-    // The first read fixes the snapshot.
-    QSqlQuery first(db);
-    first.exec(QStringLiteral("SELECT MAX(id) FROM learners"));
-  }
-  PendingWrites pending;
-  for (const QueuedWritePtr& write : queued)
-    if (!SnapshotHolds(db, *write, writer_->rowIdOf(write))) Append(pending, *write);
-  if (heldAnswer_) Append(pending, *heldAnswer_);
-  struct EndRead {
-    QSqlDatabase& db;
-    bool open;
-    ~EndRead() {
-      if (open) db.rollback();
-    }
-  } end{db, inTransaction};
-  reader(db, pending);
+  readSnapshot(database(), reader);
 }
 
 bool ProgressStore::readTables(const std::function<void(const QSqlDatabase&)>& reader) {
   releaseHeld();
   if (onServer()) return readServerTables(reader);
+  // The aids' tables have no overlay of the queued writes: what the menu
+  // counts and the lists show follows the answer just given.
   flush();
-  reader(database());
+  QSqlDatabase db = database();
+  const EndRead end{db, db.transaction()};
+  reader(db);
   return true;
 }
 

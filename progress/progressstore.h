@@ -45,6 +45,7 @@ namespace progress {
 
 class ProgressWriter;
 class ServerWriter;
+class StoreBackend;
 struct QueuedWrite;
 
 // The store's file in the content tree.
@@ -226,6 +227,11 @@ class ProgressStore {
   // The schema with no rows, for reads while the server is away.
   QSqlDatabase emptyDatabase() const;
   void readServer(const Reader& reader);
+  // The one read over a snapshot: `reader` gets the writes that are not in
+  // it yet, and the transaction ends however the reader ends.
+  void readSnapshot(QSqlDatabase db, const Reader& reader) const;
+  // Every write not yet in the store, for a read without it.
+  PendingWrites allWaiting() const;
   bool readServerTables(const std::function<void(const QSqlDatabase&)>& reader);
   std::chrono::milliseconds readLimit() const;
 
@@ -240,6 +246,8 @@ class ProgressStore {
   std::function<void()> writeFailed_;
   std::function<void()> serverChanged_;
   std::unique_ptr<ProgressWriter> writer_;
+  // The read overlay's side of the writer in use.
+  std::unique_ptr<StoreBackend> backend_;
   std::unique_ptr<QueuedWrite> heldAnswer_;  // a marathon's, until its place
   std::unique_ptr<QObject> turnContext_;     // its release at the turn's end
 
