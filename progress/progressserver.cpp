@@ -14,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QUuid>
 #include <QVariant>
 
 namespace progress {
@@ -50,7 +49,9 @@ void ProgressStore::startServerWriter() {
                                     if (writeFailed_) writeFailed_();
                                   }};
   serverWriter_ = std::make_unique<ServerWriter>(std::move(options), std::move(handlers));
-  backend_ = std::make_unique<ServerBackend>(*serverWriter_);
+  backend_ = std::make_unique<ServerBackend>(*serverWriter_, [this] {
+    if (canWrite()) failWith(StoreAccess::ReadOnly, serverWriter_->failure());
+  });
 }
 
 bool ProgressStore::connectServer() {
@@ -114,14 +115,6 @@ qint64 ProgressStore::pendingCount() const {
 bool ProgressStore::sendPending() {
   releaseHeld();
   return serverWriter_ ? serverWriter_->sendPending() : true;
-}
-
-bool ProgressStore::enqueueToServer(QueuedWrite write) {
-  if (!canWrite() || !serverWriter_) return false;
-  if (serverWriter_->enqueue(std::move(write), QUuid::createUuid().toString(QUuid::WithoutBraces)))
-    return true;
-  failWith(StoreAccess::ReadOnly, serverWriter_->failure());
-  return false;
 }
 
 void ProgressStore::rememberLearner(const Registration& registration) {

@@ -340,7 +340,9 @@ void ProgressStore::startWriter() {
     if (canWrite()) fail(error);  // flush() may have learnt it first
     if (writeFailed_) writeFailed_();
   });
-  backend_ = std::make_unique<SqliteBackend>(*writer_);
+  backend_ = std::make_unique<SqliteBackend>(*writer_, [this] {
+    if (canWrite()) fail(writer_->failure());
+  });
 }
 
 bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> answers,
@@ -362,11 +364,7 @@ bool ProgressStore::releaseHeld() {
 }
 
 bool ProgressStore::send(QueuedWrite write) {
-  if (onServer()) return enqueueToServer(std::move(write));
-  if (!canWrite() || !writer_) return false;
-  if (writer_->enqueue(std::move(write))) return true;
-  fail(writer_->failure());
-  return false;
+  return canWrite() && backend_ && backend_->enqueue(std::move(write));
 }
 
 bool ProgressStore::recordAnswer(int registration, const TicketAnswerEvent& answer) {
@@ -388,20 +386,11 @@ bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
 
 bool ProgressStore::flush() {
   releaseHeld();
-  if (serverWriter_) {
-    if (!serverWriter_->flush() && canWrite())
-      failWith(StoreAccess::ReadOnly, serverWriter_->failure());
-    return canWrite();
-  }
-  if (!writer_) return canWrite();
-  if (!writer_->flush() && canWrite()) fail(writer_->failure());
+  if (backend_) backend_->flush();
   return canWrite();
 }
 
-quint64 ProgressStore::committedWrites() const {
-  if (serverWriter_) return serverWriter_->committed();
-  return writer_ ? writer_->committed() : 0;
-}
+quint64 ProgressStore::committedWrites() const { return backend_ ? backend_->committed() : 0; }
 
 namespace {
 

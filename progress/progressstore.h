@@ -221,7 +221,6 @@ class ProgressStore {
   bool connectServer();
   void dropServerConnection(const QSqlError& error);
   bool lostConnection(const QSqlError& error) const;
-  bool enqueueToServer(QueuedWrite write);
   void rememberLearner(const Registration& registration);
   std::optional<Registration> knownLearner(int number) const;
   // The schema with no rows, for reads while the server is away.

@@ -5,9 +5,18 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUuid>
 #include <QVariant>
 
 namespace progress {
+
+bool SqliteBackend::enqueue(QueuedWrite write) {
+  return writer_.enqueue(std::move(write)) || failed();
+}
+
+bool SqliteBackend::flush() { return writer_.flush() || failed(); }
+
+quint64 SqliteBackend::committed() const { return writer_.committed(); }
 
 std::vector<QueuedWritePtr> SqliteBackend::waiting() {
   waiting_ = writer_.pending();
@@ -38,6 +47,15 @@ std::vector<bool> SqliteBackend::snapshotHolds(const QSqlDatabase& db) {
   }
   return held;
 }
+
+bool ServerBackend::enqueue(QueuedWrite write) {
+  return writer_.enqueue(std::move(write), QUuid::createUuid().toString(QUuid::WithoutBraces)) ||
+         failed();
+}
+
+bool ServerBackend::flush() { return writer_.flush() || failed(); }
+
+quint64 ServerBackend::committed() const { return writer_.committed(); }
 
 std::vector<QueuedWritePtr> ServerBackend::waiting() {
   waiting_ = writer_.pending();

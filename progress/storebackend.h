@@ -1,15 +1,18 @@
 #pragma once
-// What the two stores differ in when a read shows the writes not yet in
-// them: where those writes wait, how a read's snapshot is fixed, and how a
-// write is known to be in it. The file's writer (progresswriter.h) gives
-// each write the id of its last row; the server's (serverwriter.h) sends
-// each with a receipt. ReadSnapshot (progressstore.cpp) is the one read
-// over either, with its overlay and its rollback.
+// What the two stores differ in behind ProgressStore: the writer thread
+// that takes the writes (progresswriter.h on the file, serverwriter.h on
+// the classroom server), where the writes wait, how a read's snapshot is
+// fixed, and how a write is known to be in it: the file's writer gives each
+// write the id of its last row, the server's sends each with a receipt.
+// ProgressStore::readSnapshot is the one read over either, with its overlay
+// and its rollback.
 
 #include "progress/progresswriter.h"
 
 #include <QSqlDatabase>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace progress {
@@ -19,7 +22,21 @@ struct ServerWrite;
 
 class StoreBackend {
  public:
+  // `failed` is called, on the store's thread, when a write or a flush
+  // finds that writing has ended; the store then says why.
+  explicit StoreBackend(std::function<void()> failed) : failed_(std::move(failed)) {}
   virtual ~StoreBackend() = default;
+  StoreBackend(const StoreBackend&) = delete;
+  StoreBackend& operator=(const StoreBackend&) = delete;
+
+  // Queues a write for the writer thread; false once writing has ended.
+  virtual bool enqueue(QueuedWrite write) = 0;
+  // Waits until everything queued is written (on the server: or kept in
+  // the outbox); false once writing has ended.
+  virtual bool flush() = 0;
+  // How many writes have been committed (or kept) since the store opened.
+  virtual quint64 committed() const = 0;
+
   // The writes not yet in the store, oldest first, copied before the
   // snapshot is taken: only this thread queues, so no later one can be in
   // it.
@@ -29,19 +46,32 @@ class StoreBackend {
   virtual bool beginSnapshot(QSqlDatabase& db) = 0;
   // Of the writes waiting() gave last, whether the snapshot holds each.
   virtual std::vector<bool> snapshotHolds(const QSqlDatabase& db) = 0;
+
+ protected:
+  bool failed() {
+    if (failed_) failed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> failed_;
 };
 
 // The file: the writer thread's queue; a write is in the snapshot when its
 // last row is.
 class SqliteBackend : public StoreBackend {
  public:
-  explicit SqliteBackend(const ProgressWriter& writer) : writer_(writer) {}
+  SqliteBackend(ProgressWriter& writer, std::function<void()> failed)
+      : StoreBackend(std::move(failed)), writer_(writer) {}
+  bool enqueue(QueuedWrite write) override;
+  bool flush() override;
+  quint64 committed() const override;
   std::vector<QueuedWritePtr> waiting() override;
   bool beginSnapshot(QSqlDatabase& db) override;
   std::vector<bool> snapshotHolds(const QSqlDatabase& db) override;
 
  private:
-  const ProgressWriter& writer_;
+  ProgressWriter& writer_;
   std::vector<QueuedWritePtr> waiting_;
 };
 
@@ -49,13 +79,18 @@ class SqliteBackend : public StoreBackend {
 // begun is in the snapshot when its receipt is.
 class ServerBackend : public StoreBackend {
  public:
-  explicit ServerBackend(const ServerWriter& writer) : writer_(writer) {}
+  ServerBackend(ServerWriter& writer, std::function<void()> failed)
+      : StoreBackend(std::move(failed)), writer_(writer) {}
+  // Each write goes with a receipt of its own.
+  bool enqueue(QueuedWrite write) override;
+  bool flush() override;
+  quint64 committed() const override;
   std::vector<QueuedWritePtr> waiting() override;
   bool beginSnapshot(QSqlDatabase& db) override;
   std::vector<bool> snapshotHolds(const QSqlDatabase& db) override;
 
  private:
-  const ServerWriter& writer_;
+  ServerWriter& writer_;
   std::vector<std::shared_ptr<const ServerWrite>> waiting_;
 };
 
