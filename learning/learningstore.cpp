@@ -1,6 +1,5 @@
 #include "learning/learningstore.h"
 
-#include "classroom/storewrites.h"
 #include "platform/contenterror.h"
 
 #include <QHash>
@@ -11,35 +10,12 @@ namespace learning {
 
 namespace {
 
-// Days are Julian day numbers of the learner's calendar; the marathon's
-// order is the ids one a line.
-const char* const kTables[] = {
-    "CREATE TABLE IF NOT EXISTS question_memory ("
-    " learner INTEGER NOT NULL REFERENCES learners (id), question TEXT NOT NULL,"
-    " stability DOUBLE PRECISION NOT NULL, difficulty DOUBLE PRECISION NOT NULL,"
-    " last_day BIGINT NOT NULL, due_day BIGINT NOT NULL,"
-    " PRIMARY KEY (learner, question))",
-    "CREATE INDEX IF NOT EXISTS memory_by_due ON question_memory (learner, due_day)",
-    "CREATE TABLE IF NOT EXISTS starred_questions ("
-    " learner INTEGER NOT NULL REFERENCES learners (id), question TEXT NOT NULL,"
-    " starred_at BIGINT NOT NULL, PRIMARY KEY (learner, question))",
-    "CREATE TABLE IF NOT EXISTS marathon_runs ("
-    " learner INTEGER PRIMARY KEY REFERENCES learners (id), question_order TEXT NOT NULL,"
-    " position INTEGER NOT NULL, mistakes INTEGER NOT NULL)",
-};
-
 QSqlQuery Prepared(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
   QSqlQuery query(db);
   query.setForwardOnly(true);
   query.prepare(sql);
   for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
   return query;
-}
-
-bool Exec(QSqlQuery& query, QSqlError* error) {
-  if (query.exec()) return true;
-  if (error) *error = query.lastError();
-  return false;
 }
 
 QSqlQuery Read(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
@@ -56,107 +32,13 @@ QStringList Column(QSqlQuery query) {
   return ids;
 }
 
-QDate DayOf(qint64 millis) { return QDateTime::fromMSecsSinceEpoch(millis).date(); }
-
 QuestionMemory MemoryFrom(const QSqlQuery& row, int first) {
   return {row.value(first).toString(),
           {row.value(first + 1).toDouble(), row.value(first + 2).toDouble()},
           QDate::fromJulianDay(row.value(first + 3).toLongLong())};
 }
 
-bool WriteMemory(QSqlDatabase& db, int learner, const QuestionMemory& m, QSqlError* error) {
-  QSqlQuery write = Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Memory, db),
-                             {learner, m.question, m.state.stability, m.state.difficulty,
-                              m.lastReview.toJulianDay(), DueDay(m).toJulianDay()});
-  return Exec(write, error);
-}
-
-std::optional<QuestionMemory> StoredMemory(QSqlDatabase& db, int learner, const QString& question,
-                                           QSqlError* error, bool* ok) {
-  QSqlQuery read =
-      Prepared(db,
-               QStringLiteral("SELECT question, stability, difficulty, last_day"
-                              " FROM question_memory WHERE learner = ? AND question = ?"),
-               {learner, question});
-  *ok = Exec(read, error);
-  if (!*ok || !read.next()) return std::nullopt;
-  return MemoryFrom(read, 0);
-}
-
 }  // namespace
-
-QStringList LearningTables() {
-  QStringList statements;
-  for (const char* statement : kTables) statements << QString::fromLatin1(statement);
-  return statements;
-}
-
-bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error) {
-  // Replays every answer already written, in the order given.
-  QSqlQuery answers = Prepared(db,
-                               QStringLiteral("SELECT learner, question, correct, answered_at"
-                                              " FROM answers ORDER BY learner, question,"
-                                              " answered_at, id"),
-                               {});
-  if (!Exec(answers, error)) return false;
-  struct Keyed {
-    int learner;
-    QuestionMemory memory;
-  };
-  std::vector<Keyed> memories;
-  while (answers.next()) {
-    const int learner = answers.value(0).toInt();
-    const QString question = answers.value(1).toString();
-    const bool same = !memories.empty() && memories.back().learner == learner &&
-                      memories.back().memory.question == question;
-    std::optional<QuestionMemory> before;
-    if (same) before = memories.back().memory;
-    const QuestionMemory after = Remember(before, question, answers.value(2).toInt() == 1,
-                                          DayOf(answers.value(3).toLongLong()));
-    if (same)
-      memories.back().memory = after;
-    else
-      memories.push_back({learner, after});
-  }
-  answers.finish();
-  for (const Keyed& k : memories)
-    if (!WriteMemory(db, k.learner, k.memory, error)) return false;
-  return true;
-}
-
-bool RememberAnswer(QSqlDatabase& db, int learner, const TicketAnswerEvent& answer,
-                    QSqlError* error) {
-  bool ok = false;
-  const std::optional<QuestionMemory> before =
-      StoredMemory(db, learner, answer.questionId, error, &ok);
-  if (!ok) return false;
-  return WriteMemory(db, learner,
-                     Remember(before, answer.questionId, answer.right, answer.time.date()), error);
-}
-
-bool WriteStar(QSqlDatabase& db, int learner, const QString& question, bool starred,
-               qint64 atMillis, QSqlError* error) {
-  QSqlQuery write = starred
-                        ? Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Star, db),
-                                   {learner, question, atMillis})
-                        : Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Unstar, db),
-                                   {learner, question});
-  return Exec(write, error);
-}
-
-bool WriteMarathon(QSqlDatabase& db, int learner, const MarathonState& state, QSqlError* error) {
-  QSqlQuery write =
-      Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::Marathon, db),
-               {learner, state.order.join(QLatin1Char('\n')), state.position, state.mistakes});
-  return Exec(write, error);
-}
-
-bool WriteMarathonPlace(QSqlDatabase& db, int learner, int position, int mistakes,
-                        QSqlError* error) {
-  QSqlQuery write = Prepared(db, classroom::StoreWriteSql(classroom::StoreWrite::MarathonPlace, db),
-                             {position, mistakes, learner});
-  return Exec(write, error);
-}
 
 std::vector<QuestionMemory> MemoriesOf(const QSqlDatabase& db, int learner) {
   QSqlQuery query = Read(db,

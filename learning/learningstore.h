@@ -1,10 +1,11 @@
 #pragma once
-// The learning aids' tables in the progress store, and their queries: each
+// The learning aids' rows in the progress store (their tables are the
+// store's upgrade step 3, progress/schema/v3.sql), and their queries: each
 // learner's memory of each question (FSRS), the starred questions, and the
 // marathon's order and place. Rows hang on a registration like every other
-// row of the store. The writes run inside the caller's transaction (the
-// progress store is the one writer); the reads throw
-// platform::ContentError naming the database when it cannot be read.
+// row of the store; the progress store's writer writes them
+// (progress/storestatements.h). The reads throw platform::ContentError
+// naming the database when it cannot be read.
 
 #include "learning/marathon.h"
 #include "learning/memoryplan.h"
@@ -24,22 +25,6 @@ namespace learning {
 // question must have been answered in the installation to count there.
 inline constexpr int kHardestCount = 50;
 inline constexpr int kHardestMinAnswers = 5;
-
-// The store's upgrade step that adds the tables; then the memory of every
-// answer already written is filled in, so that no earlier answer is lost to
-// the review plan (false with `error` set when a statement fails).
-QStringList LearningTables();
-bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error);
-
-// After an answer (in its transaction): the question's memory moves on.
-bool RememberAnswer(QSqlDatabase& db, int learner, const TicketAnswerEvent& answer,
-                    QSqlError* error);
-bool WriteStar(QSqlDatabase& db, int learner, const QString& question, bool starred,
-               qint64 atMillis, QSqlError* error);
-// The whole run (a new order) or only where it stands.
-bool WriteMarathon(QSqlDatabase& db, int learner, const MarathonState& state, QSqlError* error);
-bool WriteMarathonPlace(QSqlDatabase& db, int learner, int position, int mistakes,
-                        QSqlError* error);
 
 std::vector<QuestionMemory> MemoriesOf(const QSqlDatabase& db, int learner);
 // The questions due on `today`, least likely remembered first.

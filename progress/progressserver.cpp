@@ -9,41 +9,14 @@
 #include "progress/progressstore.h"
 #include "progress/schemaupgrade.h"
 #include "progress/serverwriter.h"
+#include "progress/storebackend.h"
 
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QUuid>
 #include <QVariant>
 
 namespace progress {
-
-namespace {
-
-void Append(PendingWrites& pending, const QueuedWrite& write) {
-  for (const TicketAnswerEvent& answer : write.answers)
-    pending.answers.push_back({write.registration, answer});
-  if (write.set) pending.sets.push_back({write.registration, *write.set});
-}
-
-// The receipts of `receipts` that the transaction's snapshot holds.
-QSet<QString> ReceiptsHeld(const QSqlDatabase& db, const QStringList& receipts) {
-  QSet<QString> held;
-  if (receipts.isEmpty()) return held;
-  QSqlQuery query(db);
-  query.setForwardOnly(true);
-  // One parameter, an array literal of the receipts (UUIDs: no commas or
-  // quotes in them).
-  query.prepare(
-      QStringLiteral("SELECT receipt FROM answer_receipts WHERE receipt = ANY(CAST(? AS text[]))"));
-  query.addBindValue(QStringLiteral("{%1}").arg(receipts.join(QLatin1Char(','))));
-  if (query.exec())
-    while (query.next()) held.insert(query.value(0).toString());
-  return held;
-}
-
-}  // namespace
 
 std::chrono::milliseconds ProgressStore::readLimit() const {
   return std::chrono::milliseconds(location_.readLimitMs);
@@ -76,6 +49,9 @@ void ProgressStore::startServerWriter() {
                                     if (writeFailed_) writeFailed_();
                                   }};
   serverWriter_ = std::make_unique<ServerWriter>(std::move(options), std::move(handlers));
+  backend_ = std::make_unique<ServerBackend>(*serverWriter_, [this] {
+    if (canWrite()) failWith(StoreAccess::ReadOnly, serverWriter_->failure());
+  });
 }
 
 bool ProgressStore::connectServer() {
@@ -133,17 +109,12 @@ QString ProgressStore::offlineReason() const {
 }
 
 qint64 ProgressStore::pendingCount() const {
-  return serverWriter_ ? serverWriter_->pendingCount() : 0;
+  return (serverWriter_ ? serverWriter_->pendingCount() : 0) + (heldAnswer_ ? 1 : 0);
 }
 
-bool ProgressStore::sendPending() { return serverWriter_ ? serverWriter_->sendPending() : true; }
-
-bool ProgressStore::enqueueToServer(QueuedWrite write) {
-  if (!canWrite() || !serverWriter_) return false;
-  if (serverWriter_->enqueue(std::move(write), QUuid::createUuid().toString(QUuid::WithoutBraces)))
-    return true;
-  failWith(StoreAccess::ReadOnly, serverWriter_->failure());
-  return false;
+bool ProgressStore::sendPending() {
+  releaseHeld();
+  return serverWriter_ ? serverWriter_->sendPending() : true;
 }
 
 void ProgressStore::rememberLearner(const Registration& registration) {
@@ -170,50 +141,21 @@ QSqlDatabase ProgressStore::emptyDatabase() const {
 }
 
 void ProgressStore::readServer(const Reader& reader) {
-  // Copied before the snapshot is taken: a write that leaves this list
-  // afterwards may be in the snapshot or not, which its receipt tells.
-  const std::vector<ServerWritePtr> waiting =
-      serverWriter_ ? serverWriter_->pending() : std::vector<ServerWritePtr>{};
-  const auto all = [&waiting] {
-    PendingWrites pending;
-    for (const ServerWritePtr& write : waiting) Append(pending, write->write);
-    return pending;
-  };
   if (connectServer()) {
     QSqlDatabase db = database();
     // A read waits a moment for a server gone silent, then shows what
     // this PC holds.
     const classroom::StallGuard guard(db, readLimit());
-    QSqlQuery snapshot(db);
-    const bool inTransaction =
-        db.transaction() &&
-        snapshot.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")) &&
-        snapshot.exec(QStringLiteral("SELECT 1"));
-    QStringList maybeSent;
-    for (const ServerWritePtr& write : waiting)
-      if (serverWriter_->sendBegun(write)) maybeSent << write->receipt;
-    const QSet<QString> held = ReceiptsHeld(db, maybeSent);
-    PendingWrites pending;
-    for (const ServerWritePtr& write : waiting)
-      if (!held.contains(write->receipt)) Append(pending, write->write);
-    struct EndRead {
-      QSqlDatabase& db;
-      bool open;
-      ~EndRead() {
-        if (open) db.rollback();
-      }
-    } end{db, inTransaction};
     try {
-      reader(db, pending);
+      readSnapshot(db, reader);
       return;
     } catch (const platform::ContentError&) {
       if (!classroom::ConnectionBroken(db)) throw;
     }
-    end.open = false;
     dropServerConnection(db.lastError());
   }
   // Without the server: what this PC has not sent, over an empty schema.
-  reader(emptyDatabase(), all());
+  reader(emptyDatabase(), allWaiting());
 }
 
 bool ProgressStore::readServerTables(const std::function<void(const QSqlDatabase&)>& reader) {

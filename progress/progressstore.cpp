@@ -8,6 +8,7 @@
 #include "platform/filemodes.h"
 #include "progress/progresswriter.h"
 #include "progress/serverwriter.h"
+#include "progress/storebackend.h"
 #include "progress/storestatements.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 
 namespace progress {
@@ -104,9 +106,12 @@ ProgressStore::ProgressStore(QString path) : ProgressStore(FileLocation(std::mov
 ProgressStore::ProgressStore(StoreLocation location)
     : location_(std::move(location)),
       path_(location_.path),
-      connectionName_(platform::UniqueConnectionName(QStringLiteral("progress"))) {}
+      connectionName_(platform::UniqueConnectionName(QStringLiteral("progress"))),
+      turnContext_(std::make_unique<QObject>()) {}
 
 ProgressStore::~ProgressStore() {
+  releaseHeld();
+  backend_.reset();
   writer_.reset();        // writes what is still queued
   serverWriter_.reset();  // sends it, or keeps it in the outbox
   if (QSqlDatabase::contains(connectionName_)) closeConnection();
@@ -262,6 +267,7 @@ void ProgressStore::readUpgradedCopy() {
 
 std::optional<int> ProgressStore::addRegistration(int number, const QString& name,
                                                   const QDateTime& when) {
+  releaseHeld();
   // The writer's transaction would hold the file's write lock.
   if (!onServer() && !flush()) return std::nullopt;
   if (onServer() && (!canWrite() || !connectServer())) return std::nullopt;
@@ -334,6 +340,9 @@ void ProgressStore::startWriter() {
     if (canWrite()) fail(error);  // flush() may have learnt it first
     if (writeFailed_) writeFailed_();
   });
+  backend_ = std::make_unique<SqliteBackend>(*writer_, [this] {
+    if (canWrite()) fail(writer_->failure());
+  });
 }
 
 bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> answers,
@@ -342,15 +351,29 @@ bool ProgressStore::enqueue(int registration, std::vector<TicketAnswerEvent> ans
 }
 
 bool ProgressStore::enqueueWrite(QueuedWrite write) {
-  if (onServer()) return enqueueToServer(std::move(write));
-  if (!canWrite() || !writer_) return false;
-  if (writer_->enqueue(std::move(write))) return true;
-  fail(writer_->failure());
-  return false;
+  // Behind the answer held for its place: the writes keep their order.
+  releaseHeld();
+  return send(std::move(write));
+}
+
+bool ProgressStore::releaseHeld() {
+  if (!heldAnswer_) return true;
+  QueuedWrite held = std::move(*heldAnswer_);
+  heldAnswer_.reset();
+  return send(std::move(held));
+}
+
+bool ProgressStore::send(QueuedWrite write) {
+  return canWrite() && backend_ && backend_->enqueue(std::move(write));
 }
 
 bool ProgressStore::recordAnswer(int registration, const TicketAnswerEvent& answer) {
-  return enqueue(registration, {answer}, std::nullopt);
+  if (answer.mode != tickets::StudyMode::Marathon) return enqueue(registration, {answer}, {});
+  if (!releaseHeld() || !canWrite()) return false;
+  heldAnswer_ = std::make_unique<QueuedWrite>(
+      QueuedWrite{registration, {answer}, std::nullopt, 0, std::nullopt});
+  QTimer::singleShot(0, turnContext_.get(), [this] { releaseHeld(); });
+  return true;
 }
 
 bool ProgressStore::recordAnswers(int registration, const std::vector<TicketAnswerEvent>& answers) {
@@ -362,32 +385,14 @@ bool ProgressStore::recordSet(int registration, const TicketSetEvent& set) {
 }
 
 bool ProgressStore::flush() {
-  if (serverWriter_) {
-    if (!serverWriter_->flush() && canWrite())
-      failWith(StoreAccess::ReadOnly, serverWriter_->failure());
-    return canWrite();
-  }
-  if (!writer_) return canWrite();
-  if (!writer_->flush() && canWrite()) fail(writer_->failure());
+  releaseHeld();
+  if (backend_) backend_->flush();
   return canWrite();
 }
 
-quint64 ProgressStore::committedWrites() const {
-  if (serverWriter_) return serverWriter_->committed();
-  return writer_ ? writer_->committed() : 0;
-}
+quint64 ProgressStore::committedWrites() const { return backend_ ? backend_->committed() : 0; }
 
 namespace {
-
-// Whether the snapshot of `db` holds the row the write was given.
-bool SnapshotHolds(const QSqlDatabase& db, const QueuedWrite& write, qint64 rowId) {
-  if (rowId == 0) return false;
-  QSqlQuery query(db);
-  query.prepare(write.set ? QStringLiteral("SELECT COUNT(*) FROM finished_sets WHERE id = ?")
-                          : QStringLiteral("SELECT COUNT(*) FROM answers WHERE id = ?"));
-  query.addBindValue(rowId);
-  return query.exec() && query.next() && query.value(0).toInt() > 0;
-}
 
 void Append(PendingWrites& pending, const QueuedWrite& write) {
   for (const TicketAnswerEvent& answer : write.answers)
@@ -395,41 +400,56 @@ void Append(PendingWrites& pending, const QueuedWrite& write) {
   if (write.set) pending.sets.push_back({write.registration, *write.set});
 }
 
+// Ends a read's transaction, whatever the reader did; a connection that is
+// gone has none left to roll back.
+struct EndRead {
+  QSqlDatabase& db;
+  bool open;
+  ~EndRead() {
+    if (open && !classroom::ConnectionBroken(db)) db.rollback();
+  }
+};
+
 }  // namespace
+
+PendingWrites ProgressStore::allWaiting() const {
+  PendingWrites pending;
+  if (backend_)
+    for (const QueuedWritePtr& write : backend_->waiting()) Append(pending, *write);
+  if (heldAnswer_) Append(pending, *heldAnswer_);
+  return pending;
+}
+
+void ProgressStore::readSnapshot(QSqlDatabase db, const Reader& reader) const {
+  const std::vector<QueuedWritePtr> waiting =
+      backend_ ? backend_->waiting() : std::vector<QueuedWritePtr>{};
+  const bool inTransaction = backend_ ? backend_->beginSnapshot(db) : db.transaction();
+  const std::vector<bool> held = backend_ ? backend_->snapshotHolds(db) : std::vector<bool>{};
+  PendingWrites pending;
+  for (size_t i = 0; i < waiting.size(); ++i)
+    if (!held.at(i)) Append(pending, *waiting[i]);
+  if (heldAnswer_) Append(pending, *heldAnswer_);
+  const EndRead end{db, inTransaction};
+  reader(db, pending);
+}
 
 void ProgressStore::read(const Reader& reader) const {
   if (onServer()) {
     const_cast<ProgressStore*>(this)->readServer(reader);
     return;
   }
-  QSqlDatabase db = database();
-  // The writes queued before the snapshot is taken: the only ones that
-  // may be committed while it is taken, since only this thread queues.
-  const std::vector<QueuedWritePtr> queued =
-      writer_ ? writer_->pending() : std::vector<QueuedWritePtr>{};
-  const bool inTransaction = db.transaction();
-  {
-    // The first read fixes the snapshot.
-    QSqlQuery first(db);
-    first.exec(QStringLiteral("SELECT MAX(id) FROM learners"));
-  }
-  PendingWrites pending;
-  for (const QueuedWritePtr& write : queued)
-    if (!SnapshotHolds(db, *write, writer_->rowIdOf(write))) Append(pending, *write);
-  struct EndRead {
-    QSqlDatabase& db;
-    bool open;
-    ~EndRead() {
-      if (open) db.rollback();
-    }
-  } end{db, inTransaction};
-  reader(db, pending);
+  readSnapshot(database(), reader);
 }
 
 bool ProgressStore::readTables(const std::function<void(const QSqlDatabase&)>& reader) {
+  releaseHeld();
   if (onServer()) return readServerTables(reader);
+  // The aids' tables have no overlay of the queued writes: what the menu
+  // counts and the lists show follows the answer just given.
   flush();
-  reader(database());
+  QSqlDatabase db = database();
+  const EndRead end{db, db.transaction()};
+  reader(db);
   return true;
 }
 
@@ -454,15 +474,22 @@ bool ProgressStore::recordStar(int registration, const QString& question, bool s
 bool ProgressStore::recordMarathon(int registration, const learning::MarathonState& run) {
   AidWrite aid;
   aid.kind = AidWrite::Kind::Marathon;
-  aid.run = run;
+  aid.order = run.order;
+  aid.position = run.position;
+  aid.mistakes = run.mistakes;
   return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 
 bool ProgressStore::recordMarathonPlace(int registration, int position, int mistakes) {
   AidWrite aid;
   aid.kind = AidWrite::Kind::MarathonPlace;
-  aid.run.position = position;
-  aid.run.mistakes = mistakes;
+  aid.position = position;
+  aid.mistakes = mistakes;
+  // With the answer that moved it on, in its transaction.
+  if (heldAnswer_ && heldAnswer_->registration == registration) {
+    heldAnswer_->aid = std::move(aid);
+    return releaseHeld();
+  }
   return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 

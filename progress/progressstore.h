@@ -37,6 +37,7 @@
 #include <optional>
 #include <vector>
 
+class QObject;
 class QSqlError;
 class QTemporaryDir;
 
@@ -44,6 +45,7 @@ namespace progress {
 
 class ProgressWriter;
 class ServerWriter;
+class StoreBackend;
 struct QueuedWrite;
 
 // The store's file in the content tree.
@@ -165,7 +167,10 @@ class ProgressStore {
   bool recordSet(int registration, const TicketSetEvent& set);
   // A question starred ("Избранное") or no longer.
   bool recordStar(int registration, const QString& question, bool starred, const QDateTime& when);
-  // A new marathon run, or where the current one stands.
+  // A new marathon run, or where the current one stands. A marathon's
+  // answer waits for the place that follows it in the same turn of the
+  // event loop, so that one key press is one write (one transaction); it
+  // goes alone at the turn's end, or before any other write or read.
   bool recordMarathon(int registration, const learning::MarathonState& run);
   bool recordMarathonPlace(int registration, int position, int mistakes);
   // Waits until everything queued is written; false when a write failed
@@ -204,6 +209,9 @@ class ProgressStore {
   // Ends writing with the reason the error gives; always false.
   bool fail(const QSqlError& error);
   bool enqueueWrite(QueuedWrite write);
+  bool send(QueuedWrite write);
+  // Queues the marathon's answer held for its place, if any.
+  bool releaseHeld();
   void failWith(StoreAccess access, const QString& reason);
 
   // The server's side (progressserver.cpp).
@@ -213,12 +221,16 @@ class ProgressStore {
   bool connectServer();
   void dropServerConnection(const QSqlError& error);
   bool lostConnection(const QSqlError& error) const;
-  bool enqueueToServer(QueuedWrite write);
   void rememberLearner(const Registration& registration);
   std::optional<Registration> knownLearner(int number) const;
   // The schema with no rows, for reads while the server is away.
   QSqlDatabase emptyDatabase() const;
   void readServer(const Reader& reader);
+  // The one read over a snapshot: `reader` gets the writes that are not in
+  // it yet, and the transaction ends however the reader ends.
+  void readSnapshot(QSqlDatabase db, const Reader& reader) const;
+  // Every write not yet in the store, for a read without it.
+  PendingWrites allWaiting() const;
   bool readServerTables(const std::function<void(const QSqlDatabase&)>& reader);
   std::chrono::milliseconds readLimit() const;
 
@@ -233,6 +245,10 @@ class ProgressStore {
   std::function<void()> writeFailed_;
   std::function<void()> serverChanged_;
   std::unique_ptr<ProgressWriter> writer_;
+  // The read overlay's side of the writer in use.
+  std::unique_ptr<StoreBackend> backend_;
+  std::unique_ptr<QueuedWrite> heldAnswer_;  // a marathon's, until its place
+  std::unique_ptr<QObject> turnContext_;     // its release at the turn's end
 
   // The server's: the reading connection, and the writer.
   std::unique_ptr<ServerWriter> serverWriter_;

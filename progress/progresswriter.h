@@ -8,7 +8,7 @@
 // failed write, through a queued call, and reads what is still queued
 // (pending()) to show it together with the file's rows.
 
-#include "learning/marathon.h"
+#include "classroom/outboxcodec.h"
 #include "tickets/ticketevents.h"
 
 #include <QObject>
@@ -27,16 +27,7 @@
 
 namespace progress {
 
-// A write of the learning aids' own tables: a question starred or no
-// longer, a new marathon run, or where the run stands.
-struct AidWrite {
-  enum class Kind { Star, Marathon, MarathonPlace };
-  Kind kind = Kind::Star;
-  QString question;  // Star
-  bool starred = false;
-  qint64 atMillis = 0;
-  learning::MarathonState run;  // Marathon; its position and mistakes also for MarathonPlace
-};
+using classroom::AidWrite;
 
 // One write of the queue: answers of one registration, or a finished set.
 struct QueuedWrite {
@@ -92,7 +83,6 @@ class ProgressWriter {
   std::condition_variable changed_;
   std::deque<std::shared_ptr<QueuedWrite>> queue_;
   quint64 committed_ = 0;
-  bool busy_ = false;  // a write taken from the queue is being written
   bool stopping_ = false;
   QSqlError failure_;
   std::thread thread_;

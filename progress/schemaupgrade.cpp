@@ -1,138 +1,108 @@
 #include "progress/schemaupgrade.h"
 
-#include "learning/learningstore.h"
+#include "classroom/storewrites.h"
+#include "learning/memoryplan.h"
 #include "platform/filemodes.h"
 #include "progress/storedialect.h"
-#include "tickets/studycodes.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <iterator>
-#include <utility>
+#include <optional>
+#include <vector>
 
 namespace progress {
 
 namespace {
 
-using tickets::ExamReason;
-using tickets::StudyMode;
-
-// An SQL string literal.
-QString Quoted(const QString& text) {
-  QString escaped = text;
-  return QLatin1Char('\'') + escaped.replace(QLatin1Char('\''), QStringLiteral("''")) +
-         QLatin1Char('\'');
+// The statements of a frozen file of the schema: one a line, ";" at its end;
+// lines that begin "--" are comments.
+QStringList SchemaFile(const QString& name) {
+  QFile file(QStringLiteral(":/progress/schema/") + name);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList statements;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
+    statements << (line.endsWith(QLatin1Char(';')) ? line.chopped(1) : line);
+  }
+  return statements;
 }
 
-// CASE column WHEN 'word' THEN code ... ELSE 0 END
-template <typename Enum, size_t N>
-QString CaseOf(const QString& column, const std::pair<const char*, Enum> (&rows)[N]) {
-  QString sql = QStringLiteral("CASE ") + column;
-  for (const auto& [word, code] : rows)
-    sql += QStringLiteral(" WHEN %1 THEN %2")
-               .arg(Quoted(QString::fromUtf8(word)))
-               .arg(tickets::Code(code));
-  return sql + QStringLiteral(" ELSE 0 END");
-}
+QDate DayOf(qint64 millis) { return QDateTime::fromMSecsSinceEpoch(millis).date(); }
 
-// Version 1: texts for modes and verdicts. Times are milliseconds since the
-// epoch (UTC), so that they sort and subtract the same in every database.
-QStringList FirstLayout() {
-  return {
-      "CREATE TABLE IF NOT EXISTS learners ("
-      " id INTEGER PRIMARY KEY, number INTEGER NOT NULL, name TEXT NOT NULL,"
-      " registered_at BIGINT NOT NULL)",
-      "CREATE INDEX IF NOT EXISTS learners_by_number ON learners (number, id)",
-      "CREATE TABLE IF NOT EXISTS answers ("
-      " id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners (id),"
-      " question TEXT NOT NULL, answer INTEGER NOT NULL, correct INTEGER NOT NULL,"
-      " mode TEXT NOT NULL, answered_at BIGINT NOT NULL)",
-      "CREATE INDEX IF NOT EXISTS answers_by_learner ON answers (learner, answered_at)",
-      // One row per learner and question, kept in the answer's transaction:
-      // the statistics read these few rows instead of every answer.
-      "CREATE TABLE IF NOT EXISTS question_progress ("
-      " learner INTEGER NOT NULL REFERENCES learners (id), question TEXT NOT NULL,"
-      " answered INTEGER NOT NULL, answered_right INTEGER NOT NULL,"
-      " right_streak INTEGER NOT NULL, last_right INTEGER NOT NULL, last_at BIGINT NOT NULL,"
-      " PRIMARY KEY (learner, question))",
-      "CREATE TABLE IF NOT EXISTS finished_sets ("
-      " id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners (id),"
-      " mode TEXT NOT NULL, ticket INTEGER NOT NULL, started_at BIGINT NOT NULL,"
-      " ended_at BIGINT NOT NULL, verdict TEXT NOT NULL, reason TEXT NOT NULL,"
-      " mistakes INTEGER NOT NULL, added INTEGER NOT NULL)",
-      "CREATE INDEX IF NOT EXISTS sets_by_learner ON finished_sets (learner, mode, ended_at)",
+// Version 3's fill: each learner's memory of each question, replayed from
+// the answers already kept, so that no earlier answer is lost to the review
+// plan. The rows are written with the statement itself, also on the server:
+// the schema's owner runs the steps.
+bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error) {
+  const QStringList fill = SchemaFile(QStringLiteral("v3-fill.sql"));
+  if (fill.size() != 2) {
+    if (error)
+      *error = QSqlError(QStringLiteral("v3-fill.sql"), QString(), QSqlError::UnknownError);
+    return false;
+  }
+  QSqlQuery answers(db);
+  answers.setForwardOnly(true);
+  if (!answers.exec(fill.at(0))) {
+    if (error) *error = answers.lastError();
+    return false;
+  }
+  struct Keyed {
+    int learner;
+    learning::QuestionMemory memory;
   };
+  std::vector<Keyed> memories;
+  while (answers.next()) {
+    const int learner = answers.value(0).toInt();
+    const QString question = answers.value(1).toString();
+    const bool same = !memories.empty() && memories.back().learner == learner &&
+                      memories.back().memory.question == question;
+    std::optional<learning::QuestionMemory> before;
+    if (same) before = memories.back().memory;
+    const learning::QuestionMemory after = learning::Remember(
+        before, question, answers.value(2).toInt() == 1, DayOf(answers.value(3).toLongLong()));
+    if (same)
+      memories.back().memory = after;
+    else
+      memories.push_back({learner, after});
+  }
+  answers.finish();
+  QSqlQuery write(db);
+  if (!write.prepare(fill.at(1))) {
+    if (error) *error = write.lastError();
+    return false;
+  }
+  for (const Keyed& k : memories) {
+    const learning::QuestionMemory& m = k.memory;
+    const QVariantList values{k.learner,
+                              m.question,
+                              m.state.stability,
+                              m.state.difficulty,
+                              m.lastReview.toJulianDay(),
+                              learning::DueDay(m).toJulianDay()};
+    for (int i = 0; i < values.size(); ++i) write.bindValue(i, values.at(i));
+    if (!write.exec()) {
+      if (error) *error = write.lastError();
+      return false;
+    }
+  }
+  return true;
 }
 
-// The words version 1 wrote, frozen here: the screen's texts may change,
-// these files do not.
-const std::pair<const char*, StudyMode> kFirstLayoutModes[] = {
-    {"ticket", StudyMode::Ticket},     {"topic", StudyMode::Topic},
-    {"marathon", StudyMode::Marathon}, {"exam", StudyMode::Exam},
-    {"mistakes", StudyMode::Mistakes},
-};
-const std::pair<const char*, ExamReason> kFirstLayoutReasons[] = {
-    {"две ошибки в одном блоке", ExamReason::TwoInBlock},
-    {"три ошибки", ExamReason::ThreeMistakes},
-    {"ошибка в дополнительных вопросах", ExamReason::AddedMistake},
-    {"время истекло", ExamReason::TimeUp},
-};
-// The first layout's verdict of a passed exam began so ("Экзамен сдан.").
-const char* const kFirstLayoutPassed = "Экзамен сдан%";
-
-// Version 2: modes and exam reasons as codes, the verdict as a pass flag.
-// Each table is rebuilt (new table, copy, drop, rename), the one way to
-// change a column's type that every database knows.
-QStringList CodesForModesAndVerdicts() {
-  const QString mode = CaseOf(QStringLiteral("mode"), kFirstLayoutModes);
-  const QString reason = CaseOf(QStringLiteral("reason"), kFirstLayoutReasons);
-  const QString passed = QStringLiteral("CASE WHEN LTRIM(verdict) LIKE %1 THEN 1 ELSE 0 END")
-                             .arg(Quoted(QString::fromUtf8(kFirstLayoutPassed)));
-  return {
-      "CREATE TABLE answers_new ("
-      " id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners (id),"
-      " question TEXT NOT NULL, answer INTEGER NOT NULL, correct INTEGER NOT NULL,"
-      " mode INTEGER NOT NULL, answered_at BIGINT NOT NULL)",
-      QStringLiteral("INSERT INTO answers_new"
-                     " (id, learner, question, answer, correct, mode, answered_at)"
-                     " SELECT id, learner, question, answer, correct, %1, answered_at"
-                     " FROM answers")
-          .arg(mode),
-      "DROP TABLE answers",
-      "ALTER TABLE answers_new RENAME TO answers",
-      "CREATE INDEX answers_by_learner ON answers (learner, answered_at)",
-
-      "CREATE TABLE finished_sets_new ("
-      " id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners (id),"
-      " mode INTEGER NOT NULL, ticket INTEGER NOT NULL, started_at BIGINT NOT NULL,"
-      " ended_at BIGINT NOT NULL, passed INTEGER NOT NULL, reason INTEGER NOT NULL,"
-      " mistakes INTEGER NOT NULL, added INTEGER NOT NULL)",
-      QStringLiteral("INSERT INTO finished_sets_new"
-                     " (id, learner, mode, ticket, started_at, ended_at, passed, reason,"
-                     " mistakes, added)"
-                     " SELECT id, learner, %1, ticket, started_at, ended_at, %2, %3,"
-                     " mistakes, added FROM finished_sets")
-          .arg(mode, passed, reason),
-      "DROP TABLE finished_sets",
-      "ALTER TABLE finished_sets_new RENAME TO finished_sets",
-      "CREATE INDEX sets_by_learner ON finished_sets (learner, mode, ended_at)",
-  };
-}
-
-// One entry per version, in order: entry i makes version i + 1. `fill`, when
-// a step has one, runs after its statements.
+// One entry per version, in order: entry i makes version i + 1 from its
+// frozen file (progress/schema/vN.sql, built in). `fill`, when a step has
+// one, runs after its statements.
 struct Step {
-  QStringList (*statements)();
+  const char* file;
   bool (*fill)(QSqlDatabase& db, QSqlError* error) = nullptr;
 };
 constexpr Step kSteps[] = {
-    {FirstLayout},
-    {CodesForModesAndVerdicts},
-    // Version 3: the learning aids' tables, each learner's memory of each
-    // question replayed from the answers already kept.
-    {learning::LearningTables, learning::RememberEveryAnswer},
+    {"v1.sql"},
+    {"v2.sql"},
+    {"v3.sql", RememberEveryAnswer},
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one upgrade step per layout version");
 
@@ -144,11 +114,72 @@ bool WriteSchemaVersion(const QSqlDatabase& db, QSqlQuery& query, int version) {
   return query.exec();
 }
 
+// Held while one PC creates or upgrades the server's schema.
+constexpr qint64 kSchemaLockKey = 0x5A4F5253;
+
+// A PC whose role may create nothing, on a server "classroom init" has not
+// prepared for this version: as when the server is away, the answers wait.
+const QString kNoSchemaReason = QStringLiteral(
+    "нет таблиц этой версии программы, а роль этого компьютера не может их "
+    "создать; преподавателю нужно выполнить «zorban-content classroom init». Ответы "
+    "сохраняются на этом компьютере");
+// The one value of `sql`'s first row.
+std::optional<bool> Single(QSqlQuery& query, const QString& sql, QSqlError* error) {
+  if (!query.exec(sql) || !query.next()) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  const bool value = query.value(0).toBool();
+  query.finish();
+  return value;
+}
+
+// True when every function the PCs write through is there.
+std::optional<bool> WriteFunctionsThere(QSqlQuery& query, QSqlError* error) {
+  QStringList signatures;
+  for (const QString& signature : classroom::StoreWriteSignatures())
+    signatures << QStringLiteral("('%1')").arg(signature);
+  return Single(query,
+                QStringLiteral("SELECT COUNT(*) = 0 FROM (VALUES %1) AS f (signature)"
+                               " WHERE to_regprocedure(f.signature) IS NULL")
+                    .arg(signatures.join(u", ")),
+                error);
+}
+
+std::optional<int> PrepareLocked(QSqlDatabase& db, QSqlQuery& query, QSqlError* error) {
+  // A PC's role of a server that "classroom init" prepared may create
+  // nothing: only a missing or older schema is created here.
+  const auto there =
+      Single(query, QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), error);
+  if (!there) return std::nullopt;
+  if (!*there)
+    for (const QString& statement : ServerTables())
+      if (!query.exec(statement)) {
+        *error = query.lastError();
+        return std::nullopt;
+      }
+  std::optional<int> version = ReadSchemaVersion(db, error);
+  if (!version) return std::nullopt;
+  if (*version < kSchemaVersion && !UpgradeSchema(db, *version, error)) return std::nullopt;
+  if (*version > kSchemaVersion) return version;
+  const auto functions = WriteFunctionsThere(query, error);
+  if (!functions) return std::nullopt;
+  if (!*functions)
+    for (const QString& statement : classroom::StoreWriteFunctions())
+      if (!query.exec(statement)) {
+        *error = query.lastError();
+        return std::nullopt;
+      }
+  return version;
+}
+
 }  // namespace
+
+QStringList ServerTables() { return SchemaFile(QStringLiteral("server.sql")); }
 
 QStringList UpgradeStatements(int version) {
   if (version < 1 || version > kSchemaVersion) return {};
-  return kSteps[version - 1].statements();
+  return SchemaFile(QString::fromLatin1(kSteps[version - 1].file));
 }
 
 std::optional<int> ReadSchemaVersion(const QSqlDatabase& db, QSqlError* error) {
@@ -215,6 +246,32 @@ bool BackUpDatabase(const QSqlDatabase& db, const QString& target, QSqlError* er
   }
   platform::SetNewFileMode(target);
   return true;
+}
+
+std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error) {
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
+  query.addBindValue(kSchemaLockKey);
+  if (!query.exec()) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  std::optional<int> version = PrepareLocked(db, query, error);
+  if (!version && error->nativeErrorCode() == QLatin1String("42501"))
+    *error = QSqlError(QString(), kNoSchemaReason, QSqlError::ConnectionError);
+  QSqlQuery release(db);
+  release.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
+  release.addBindValue(kSchemaLockKey);
+  release.exec();
+  return version;
+}
+
+QString NewerServerReason(int version) {
+  return QStringLiteral(
+             "сервер класса записан более новой версией программы (версия %1, эта программа "
+             "знает версию %2)")
+      .arg(version)
+      .arg(kSchemaVersion);
 }
 
 }  // namespace progress

@@ -3,8 +3,11 @@
 // version has one upgrade step: the statements that turn a file of the
 // version before into one of this version. A new file runs every step from
 // the first, so a fresh store and an upgraded one are built the same way.
-// A later layout is one more entry at the end of the step table
-// (schemaupgrade.cpp); the steps that have shipped never change.
+// Each step is a frozen file, progress/schema/vN.sql, built in as a
+// resource (with its fill, vN-fill.sql, where it has one): a later layout
+// is one more file and one more entry at the end of the step table
+// (schemaupgrade.cpp); the files that have shipped never change, and a
+// test pins their digests.
 //
 // The statements are portable SQL (no SQLite-only functions), so that the
 // same steps run on the classroom server (storedialect.h turns the key
@@ -27,6 +30,17 @@ inline constexpr int kSchemaVersion = 3;
 // may also fill its new tables from the rows already there, in the same
 // transaction (UpgradeSchema runs it).
 QStringList UpgradeStatements(int version);
+
+// The classroom server's own tables (its schema version, the receipts),
+// made before the first step.
+QStringList ServerTables();
+
+// Creates the server's schema or upgrades it, and the functions the PCs
+// write through, under an advisory lock (many PCs may start at once); the
+// version found before, or nullopt.
+std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error);
+// Why a server written by a newer program is not written.
+QString NewerServerReason(int version);
 
 // The layout version the file carries; 0 for a new, empty file.
 std::optional<int> ReadSchemaVersion(const QSqlDatabase& db, QSqlError* error);

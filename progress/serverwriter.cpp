@@ -1,15 +1,14 @@
 #include "progress/serverwriter.h"
 
+#include "classroom/outboxcodec.h"
 #include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
 #include "classroom/storewrites.h"
 #include "platform/connectionname.h"
 #include "progress/schemaupgrade.h"
-#include "progress/storedialect.h"
 #include "progress/storestatements.h"
 #include "tickets/studycodes.h"
 
-#include <QJsonArray>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -20,97 +19,49 @@ namespace progress {
 
 namespace {
 
-// Held while one PC creates or upgrades the server's schema.
-constexpr qint64 kSchemaLockKey = 0x5A4F5253;
-
-// A PC whose role may create nothing, on a server "classroom init" has not
-// prepared for this version: as when the server is away, the answers wait.
-const QString kNoSchemaReason = QStringLiteral(
-    "нет таблиц этой версии программы, а роль этого компьютера не может их "
-    "создать; преподавателю нужно выполнить «zorban-content classroom init». Ответы "
-    "сохраняются на этом компьютере");
 // A store closing gives a server that does not answer this long; what it
 // has not taken by then is kept in the outbox.
 constexpr std::chrono::milliseconds kClosingStallLimit{1000};
 // Tries of a server that refuses at once are spaced at least this much.
 constexpr int kShortestRetryMs = 20;
 
-const QString kWriteKind = QStringLiteral("write");
+qint64 Millis(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
 
-double Millis(const QDateTime& time) {
-  return static_cast<double>(time.isValid() ? time.toMSecsSinceEpoch() : 0);
-}
-
-QDateTime FromMillis(const QJsonValue& value) {
-  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(value.toDouble()));
-}
-
-tickets::StudyMode ModeOf(const QJsonValue& value) {
-  return static_cast<tickets::StudyMode>(value.toInt());
-}
-
-QJsonObject AidPayload(const AidWrite& aid) {
-  return QJsonObject{{"kind", static_cast<int>(aid.kind)},
-                     {"question", aid.question},
-                     {"starred", aid.starred},
-                     {"at", static_cast<double>(aid.atMillis)},
-                     {"order", QJsonArray::fromStringList(aid.run.order)},
-                     {"position", aid.run.position},
-                     {"mistakes", aid.run.mistakes}};
-}
-
-AidWrite AidOf(const QJsonObject& payload) {
-  AidWrite aid;
-  aid.kind = static_cast<AidWrite::Kind>(payload.value("kind").toInt());
-  aid.question = payload.value("question").toString();
-  aid.starred = payload.value("starred").toBool();
-  aid.atMillis = static_cast<qint64>(payload.value("at").toDouble());
-  for (const QJsonValue& id : payload.value("order").toArray()) aid.run.order << id.toString();
-  aid.run.position = payload.value("position").toInt();
-  aid.run.mistakes = payload.value("mistakes").toInt();
-  return aid;
-}
-
-// A write as the outbox keeps it: the store's codes, times in milliseconds.
-QJsonObject Payload(const QueuedWrite& write) {
-  QJsonArray answers;
+// A write as the outbox keeps it, and back: the store's codes and
+// milliseconds.
+classroom::LearnerWrite OutboxWriteOf(const QueuedWrite& write) {
+  classroom::LearnerWrite kept;
   for (const TicketAnswerEvent& answer : write.answers)
-    answers.append(QJsonObject{{"question", answer.questionId},
-                               {"answer", answer.answer},
-                               {"right", answer.right},
-                               {"mode", tickets::Code(answer.mode)},
-                               {"at", Millis(answer.time)}});
-  QJsonObject payload{{"answers", answers}};
+    kept.answers.push_back({answer.questionId, answer.answer, answer.right,
+                            tickets::Code(answer.mode), Millis(answer.time)});
   if (write.set)
-    payload.insert("set", QJsonObject{{"mode", tickets::Code(write.set->mode)},
-                                      {"ticket", write.set->ticket},
-                                      {"start", Millis(write.set->start)},
-                                      {"end", Millis(write.set->end)},
-                                      {"passed", write.set->passed},
-                                      {"reason", tickets::Code(write.set->reason)},
-                                      {"mistakes", write.set->mistakes},
-                                      {"added", write.set->added}});
-  if (write.aid) payload.insert("aid", AidPayload(*write.aid));
-  return payload;
+    kept.set = classroom::OutboxSet{tickets::Code(write.set->mode),
+                                    write.set->ticket,
+                                    Millis(write.set->start),
+                                    Millis(write.set->end),
+                                    write.set->passed,
+                                    tickets::Code(write.set->reason),
+                                    write.set->mistakes,
+                                    write.set->added};
+  kept.aid = write.aid;
+  return kept;
 }
 
-QueuedWrite WriteOf(int registration, const QJsonObject& payload) {
-  QueuedWrite write{registration, {}, std::nullopt, 0, std::nullopt};
-  for (const QJsonValue& value : payload.value("answers").toArray()) {
-    const QJsonObject answer = value.toObject();
-    write.answers.push_back({answer.value("question").toString(), answer.value("answer").toInt(),
-                             answer.value("right").toBool(), ModeOf(answer.value("mode")),
-                             FromMillis(answer.value("at"))});
-  }
-  if (payload.contains("set")) {
-    const QJsonObject set = payload.value("set").toObject();
-    write.set = TicketSetEvent{
-        ModeOf(set.value("mode")),      set.value("ticket").toInt(),
-        FromMillis(set.value("start")), FromMillis(set.value("end")),
-        set.value("passed").toBool(),   tickets::ExamReasonFromCode(set.value("reason").toInt()),
-        set.value("mistakes").toInt(),  set.value("added").toInt()};
-  }
-  if (payload.contains("aid")) write.aid = AidOf(payload.value("aid").toObject());
+QueuedWrite WriteOf(int registration, const classroom::LearnerWrite& kept) {
+  QueuedWrite write{registration, {}, std::nullopt, 0, kept.aid};
+  const auto time = [](qint64 millis) { return QDateTime::fromMSecsSinceEpoch(millis); };
+  for (const classroom::OutboxAnswer& answer : kept.answers)
+    write.answers.push_back({answer.question, answer.answer, answer.right,
+                             static_cast<tickets::StudyMode>(answer.mode), time(answer.atMillis)});
+  if (kept.set)
+    write.set = TicketSetEvent{static_cast<tickets::StudyMode>(kept.set->mode),
+                               kept.set->ticket,
+                               time(kept.set->startMillis),
+                               time(kept.set->endMillis),
+                               kept.set->passed,
+                               tickets::ExamReasonFromCode(kept.set->reason),
+                               kept.set->mistakes,
+                               kept.set->added};
   return write;
 }
 
@@ -126,83 +77,7 @@ std::optional<bool> TakeReceipt(const QSqlDatabase& db, const QString& receipt, 
   return !query.value(0).isNull();
 }
 
-// The one value of `sql`'s first row.
-std::optional<bool> Single(QSqlQuery& query, const QString& sql, QSqlError* error) {
-  if (!query.exec(sql) || !query.next()) {
-    *error = query.lastError();
-    return std::nullopt;
-  }
-  const bool value = query.value(0).toBool();
-  query.finish();
-  return value;
-}
-
-// True when every function the PCs write through is there.
-std::optional<bool> WriteFunctionsThere(QSqlQuery& query, QSqlError* error) {
-  QStringList signatures;
-  for (const QString& signature : classroom::StoreWriteSignatures())
-    signatures << QStringLiteral("('%1')").arg(signature);
-  return Single(query,
-                QStringLiteral("SELECT COUNT(*) = 0 FROM (VALUES %1) AS f (signature)"
-                               " WHERE to_regprocedure(f.signature) IS NULL")
-                    .arg(signatures.join(u", ")),
-                error);
-}
-
-std::optional<int> PrepareLocked(QSqlDatabase& db, QSqlQuery& query, QSqlError* error) {
-  // A PC's role of a server that "classroom init" prepared may create
-  // nothing: only a missing or older schema is created here.
-  const auto there =
-      Single(query, QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), error);
-  if (!there) return std::nullopt;
-  if (!*there)
-    for (const char* statement : kServerTables)
-      if (!query.exec(QString::fromLatin1(statement))) {
-        *error = query.lastError();
-        return std::nullopt;
-      }
-  std::optional<int> version = ReadSchemaVersion(db, error);
-  if (!version) return std::nullopt;
-  if (*version < kSchemaVersion && !UpgradeSchema(db, *version, error)) return std::nullopt;
-  if (*version > kSchemaVersion) return version;
-  const auto functions = WriteFunctionsThere(query, error);
-  if (!functions) return std::nullopt;
-  if (!*functions)
-    for (const QString& statement : classroom::StoreWriteFunctions())
-      if (!query.exec(statement)) {
-        *error = query.lastError();
-        return std::nullopt;
-      }
-  return version;
-}
-
 }  // namespace
-
-std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error) {
-  QSqlQuery query(db);
-  query.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
-  query.addBindValue(kSchemaLockKey);
-  if (!query.exec()) {
-    *error = query.lastError();
-    return std::nullopt;
-  }
-  std::optional<int> version = PrepareLocked(db, query, error);
-  if (!version && error->nativeErrorCode() == QLatin1String("42501"))
-    *error = QSqlError(QString(), kNoSchemaReason, QSqlError::ConnectionError);
-  QSqlQuery release(db);
-  release.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
-  release.addBindValue(kSchemaLockKey);
-  release.exec();
-  return version;
-}
-
-QString NewerServerReason(int version) {
-  return QStringLiteral(
-             "сервер класса записан более новой версией программы (версия %1, эта программа "
-             "знает версию %2)")
-      .arg(version)
-      .arg(kSchemaVersion);
-}
 
 ServerWriter::ServerWriter(Options options, Handlers handlers)
     : options_(std::move(options)),
@@ -353,7 +228,8 @@ void ServerWriter::load() {
   std::deque<WritePtr> kept;
   for (const classroom::OutboxEntry& entry : outbox_->pending())
     kept.push_back(std::make_shared<ServerWrite>(
-        ServerWrite{WriteOf(entry.learner, entry.payload), entry.receipt, entry.sequence, true}));
+        ServerWrite{WriteOf(entry.learner, classroom::LearnerWriteOf(entry.payload)), entry.receipt,
+                    entry.sequence, true}));
   std::map<int, classroom::KnownLearner> known;
   for (auto& [number, learner] : outbox_->knownLearners()) known[number] = learner;
   {
@@ -379,6 +255,8 @@ void ServerWriter::run() {
   for (;;) {
     quint64 tryAsked = 0;
     bool probe = false;
+    // Read under the lock, as the closing store sets it there.
+    bool stopping = false;
     {
       std::unique_lock lock(mutex_);
       // Away from the server it is tried every retry interval, whether or
@@ -398,13 +276,14 @@ void ServerWriter::run() {
       if (stopping_ && queue_.empty() && toRemember_.empty()) break;
       tryAsked = triesAsked_;
       probe = std::exchange(probeAsked_, false);
+      stopping = stopping_;
     }
     rememberLearners();
     // Away from the server, what is queued is kept in the outbox before the
     // next try, which may take the whole connection timeout.
     if (!connected_) writeQueue();
     const bool asked = tryAsked > triesDone_;
-    const bool free = !stopping_ && failure().isEmpty();
+    const bool free = !stopping && failure().isEmpty();
     const bool wasConnected = connected_;
     if (!connected_ && free && (asked || Clock::now() >= nextTry_))
       connect();
@@ -413,7 +292,7 @@ void ServerWriter::run() {
     // A try asked for that finds the connection broken opens a new one at
     // once: the caller wants the server now, not after the retry interval.
     if (free && asked && wasConnected && !connected_) connect();
-    if (connected_ && !stopping_) drainOutbox();
+    if (connected_ && !stopping) drainOutbox();
     writeQueue();
     if (asked) {
       {
@@ -463,7 +342,8 @@ void ServerWriter::keep() {
     }
     for (const WritePtr& write : due) {
       const std::optional<qint64> sequence =
-          outbox.add(write->write.registration, kWriteKind, Payload(write->write), write->receipt);
+          outbox.add(write->write.registration, classroom::kWriteKind,
+                     classroom::OutboxPayload(OutboxWriteOf(write->write)), write->receipt);
       // The writer thread keeps the write itself, or says why it cannot.
       if (!sequence) return;
       std::lock_guard lock(mutex_);
@@ -725,8 +605,9 @@ bool ServerWriter::keepInOutbox(const WritePtr& write) {
       sequence = write->sequence;  // the keeper's, already
     }
     if (sequence == 0) {
-      const std::optional<qint64> added = outbox_->add(write->write.registration, kWriteKind,
-                                                       Payload(write->write), write->receipt);
+      const std::optional<qint64> added =
+          outbox_->add(write->write.registration, classroom::kWriteKind,
+                       classroom::OutboxPayload(OutboxWriteOf(write->write)), write->receipt);
       if (!added) return false;
       std::lock_guard lock(mutex_);
       write->sequence = *added;

@@ -59,12 +59,6 @@ struct ServerWrite {
 };
 using ServerWritePtr = std::shared_ptr<const ServerWrite>;
 
-// Creates the server's schema or upgrades it, under an advisory lock (many
-// PCs may start at once); the version found before, or nullopt.
-std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error);
-// Why a server written by a newer program is not written.
-QString NewerServerReason(int version);
-
 class ServerWriter {
  public:
   struct Options {

@@ -17,13 +17,6 @@ bool OnServer(const QSqlDatabase& db);
 // dialect.
 QString InDialect(const QString& statement, const QSqlDatabase& db);
 
-// The server's own tables: its schema version and the receipts of the
-// writes it took, so a write sent twice is kept once.
-inline const char* const kServerTables[] = {
-    "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS answer_receipts (receipt TEXT PRIMARY KEY)",
-};
-
 // After an upgrade step copied rows with their ids, the server's id
 // counters start past them.
 QStringList IdCountersPastCopiedRows();

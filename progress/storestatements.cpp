@@ -1,7 +1,7 @@
 #include "progress/storestatements.h"
 
 #include "classroom/storewrites.h"
-#include "learning/learningstore.h"
+#include "learning/memoryplan.h"
 #include "tickets/studycodes.h"
 
 #include <QVariant>
@@ -14,6 +14,20 @@ qint64 Millis(const QDateTime& time) { return time.isValid() ? time.toMSecsSince
 
 // Qt binds a null QString as NULL, which the NOT NULL columns refuse.
 QString Text(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+QSqlQuery Prepared(const QSqlDatabase& db, classroom::StoreWrite write,
+                   const QVariantList& values) {
+  QSqlQuery query(db);
+  query.prepare(classroom::StoreWriteSql(write, db));
+  for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
+  return query;
+}
+
+bool Exec(QSqlQuery& query, QSqlError* error) {
+  if (query.exec()) return true;
+  *error = query.lastError();
+  return false;
+}
 
 }  // namespace
 
@@ -45,8 +59,29 @@ bool StoreStatements::insertAnswer(int registration, const TicketAnswerEvent& ev
                                    right,        Millis(event.time)};
   for (int i = 0; i < summaryValues.size(); ++i) summary.bindValue(i, summaryValues.at(i));
   if (!summary.exec()) return false;
-  // The question's memory for the review plan moves on with it.
-  return learning::RememberAnswer(db, registration, event, &tablesError);
+  // The question's memory for the review plan moves on with it: the model
+  // (learning/memoryplan.h) gives the row from the one before.
+  std::optional<learning::QuestionMemory> before;
+  {
+    QSqlQuery stored(db);
+    stored.setForwardOnly(true);
+    stored.prepare(
+        QStringLiteral("SELECT stability, difficulty, last_day FROM question_memory"
+                       " WHERE learner = ? AND question = ?"));
+    stored.addBindValue(registration);
+    stored.addBindValue(Text(event.questionId));
+    if (!Exec(stored, &tablesError)) return false;
+    if (stored.next())
+      before = learning::QuestionMemory{event.questionId,
+                                        {stored.value(0).toDouble(), stored.value(1).toDouble()},
+                                        QDate::fromJulianDay(stored.value(2).toLongLong())};
+  }
+  const learning::QuestionMemory m =
+      learning::Remember(before, event.questionId, event.right, event.time.date());
+  QSqlQuery write = Prepared(db, classroom::StoreWrite::Memory,
+                             {registration, Text(m.question), m.state.stability, m.state.difficulty,
+                              m.lastReview.toJulianDay(), learning::DueDay(m).toJulianDay()});
+  return Exec(write, &tablesError);
 }
 
 bool StoreStatements::insertSet(int registration, const TicketSetEvent& event) {
@@ -64,17 +99,24 @@ bool StoreStatements::insertSet(int registration, const TicketSetEvent& event) {
 }
 
 bool StoreStatements::insertAid(int registration, const AidWrite& aid) {
+  using classroom::StoreWrite;
+  QSqlQuery write(db);
   switch (aid.kind) {
     case AidWrite::Kind::Star:
-      return learning::WriteStar(db, registration, aid.question, aid.starred, aid.atMillis,
-                                 &tablesError);
+      write = aid.starred
+                  ? Prepared(db, StoreWrite::Star, {registration, Text(aid.question), aid.atMillis})
+                  : Prepared(db, StoreWrite::Unstar, {registration, Text(aid.question)});
+      break;
     case AidWrite::Kind::Marathon:
-      return learning::WriteMarathon(db, registration, aid.run, &tablesError);
+      write =
+          Prepared(db, StoreWrite::Marathon,
+                   {registration, aid.order.join(QLatin1Char('\n')), aid.position, aid.mistakes});
+      break;
     case AidWrite::Kind::MarathonPlace:
-      return learning::WriteMarathonPlace(db, registration, aid.run.position, aid.run.mistakes,
-                                          &tablesError);
+      write = Prepared(db, StoreWrite::MarathonPlace, {aid.position, aid.mistakes, registration});
+      break;
   }
-  return false;
+  return Exec(write, &tablesError);
 }
 
 std::optional<qint64> StoreStatements::insert(const QueuedWrite& write, QSqlError* error) {

@@ -12,7 +12,7 @@ packages=(
   libqt6opengl6-dev           # the Charts package config needs Qt6OpenGL
   libgif-dev libjpeg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev    # libFuzzer and the sanitizers for the fuzz targets
+  clang libclang-rt-14-dev    # libFuzzer and the sanitizers: the fuzz targets, scripts/tsan.sh
   clang-format-14             # the pinned formatter that scripts/check-format.sh runs
   dpkg-dev file lintian appstream   # the package and its checks
   time                        # bench/measure-memory.sh

@@ -10,6 +10,7 @@
 
 #include "tests/progress/storefixture.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -204,5 +205,56 @@ TEST(LearningStore, HardestQuestionsOfEveryoneAndOfOneLearner) {
   EXPECT_EQ(learning::HardestForAll(store->database(), a), Hard({{"half", 6, 3}}));
   EXPECT_EQ(learning::HardestForAll(store->database(), b), Hard({{"most", 7, 4}, {"half", 6, 3}}));
 }
+
+// One key press of the marathon is one write: its answer and the place it
+// moves the run to, in one transaction. An answer no place follows in its
+// turn goes alone at the turn's end; reads see it meanwhile.
+class MarathonWrites : public BothDrivers {};
+
+TEST_P(MarathonWrites, AnAnswerAndThePlaceItReachesAreOneWrite) {
+  auto store = file.open();
+  const auto learner = store->addRegistration(1, "Первый", kMorning);
+  ASSERT_TRUE(learner);
+  ASSERT_TRUE(store->recordMarathon(*learner, {{"q1", "q2", "q3"}, 0, 0}));
+  ASSERT_TRUE(store->flush());
+  const quint64 before = store->committedWrites();
+  const auto answersSeen = [&] {
+    int seen = 0;
+    store->read([&](const QSqlDatabase& db, const progress::PendingWrites& pending) {
+      QSqlQuery query(db);
+      if (query.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) && query.next())
+        seen = query.value(0).toInt();
+      seen += static_cast<int>(pending.answers.size());
+    });
+    return seen;
+  };
+  const auto place = [&] {
+    std::optional<learning::MarathonState> run;
+    store->readTables([&](const QSqlDatabase& db) { run = learning::MarathonOf(db, *learner); });
+    return run ? std::pair(run->position, run->mistakes) : std::pair(-1, -1);
+  };
+
+  ASSERT_TRUE(store->recordAnswer(*learner, Answer("q1", false, 0, tickets::StudyMode::Marathon)));
+  EXPECT_EQ(answersSeen(), 1);
+  ASSERT_TRUE(store->recordMarathonPlace(*learner, 1, 1));
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(store->committedWrites(), before + 1);
+  EXPECT_EQ(place(), std::pair(1, 1));
+
+  ASSERT_TRUE(store->recordAnswer(*learner, Answer("q2", true, 1, tickets::StudyMode::Marathon)));
+  EXPECT_EQ(answersSeen(), 2);
+  QCoreApplication::processEvents();  // the turn ends without a place
+  ASSERT_TRUE(store->recordMarathonPlace(*learner, 2, 1));
+  ASSERT_TRUE(store->recordAnswer(*learner, Answer("q2", true, 2, tickets::StudyMode::Ticket)));
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(store->committedWrites(), before + 4);
+  EXPECT_EQ(answersSeen(), 3);
+  EXPECT_EQ(place(), std::pair(2, 1));
+  store.reset();
+  store = file.open();
+  EXPECT_EQ(answersSeen(), 3);
+}
+
+INSTANTIATE_FOR_BOTH_DRIVERS(MarathonWrites);
 
 }  // namespace

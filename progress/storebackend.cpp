@@ -1,0 +1,97 @@
+#include "progress/storebackend.h"
+
+#include "progress/serverwriter.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+namespace progress {
+
+bool SqliteBackend::enqueue(QueuedWrite write) {
+  return writer_.enqueue(std::move(write)) || failed();
+}
+
+bool SqliteBackend::flush() { return writer_.flush() || failed(); }
+
+quint64 SqliteBackend::committed() const { return writer_.committed(); }
+
+std::vector<QueuedWritePtr> SqliteBackend::waiting() {
+  waiting_ = writer_.pending();
+  return waiting_;
+}
+
+bool SqliteBackend::beginSnapshot(QSqlDatabase& db) {
+  const bool inTransaction = db.transaction();
+  // The first read fixes the snapshot.
+  QSqlQuery first(db);
+  first.exec(QStringLiteral("SELECT MAX(id) FROM learners"));
+  return inTransaction;
+}
+
+std::vector<bool> SqliteBackend::snapshotHolds(const QSqlDatabase& db) {
+  std::vector<bool> held;
+  for (const QueuedWritePtr& write : waiting_) {
+    const qint64 rowId = writer_.rowIdOf(write);
+    bool holds = false;
+    if (rowId != 0) {
+      QSqlQuery query(db);
+      query.prepare(write->set ? QStringLiteral("SELECT COUNT(*) FROM finished_sets WHERE id = ?")
+                               : QStringLiteral("SELECT COUNT(*) FROM answers WHERE id = ?"));
+      query.addBindValue(rowId);
+      holds = query.exec() && query.next() && query.value(0).toInt() > 0;
+    }
+    held.push_back(holds);
+  }
+  return held;
+}
+
+bool ServerBackend::enqueue(QueuedWrite write) {
+  return writer_.enqueue(std::move(write), QUuid::createUuid().toString(QUuid::WithoutBraces)) ||
+         failed();
+}
+
+bool ServerBackend::flush() { return writer_.flush() || failed(); }
+
+quint64 ServerBackend::committed() const { return writer_.committed(); }
+
+std::vector<QueuedWritePtr> ServerBackend::waiting() {
+  waiting_ = writer_.pending();
+  std::vector<QueuedWritePtr> writes;
+  for (const ServerWritePtr& write : waiting_) writes.emplace_back(write, &write->write);
+  return writes;
+}
+
+bool ServerBackend::beginSnapshot(QSqlDatabase& db) {
+  QSqlQuery snapshot(db);
+  return db.transaction() &&
+         snapshot.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")) &&
+         snapshot.exec(QStringLiteral("SELECT 1"));
+}
+
+std::vector<bool> ServerBackend::snapshotHolds(const QSqlDatabase& db) {
+  // Asked after the snapshot is fixed: a write that left the list meanwhile
+  // may be in it or not, which its receipt tells.
+  QStringList maybeSent;
+  for (const ServerWritePtr& write : waiting_)
+    if (writer_.sendBegun(write)) maybeSent << write->receipt;
+  QSet<QString> held;
+  if (!maybeSent.isEmpty()) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // One parameter, an array literal of the receipts (UUIDs: no commas or
+    // quotes in them).
+    query.prepare(QStringLiteral(
+        "SELECT receipt FROM answer_receipts WHERE receipt = ANY(CAST(? AS text[]))"));
+    query.addBindValue(QStringLiteral("{%1}").arg(maybeSent.join(QLatin1Char(','))));
+    if (query.exec())
+      while (query.next()) held.insert(query.value(0).toString());
+  }
+  std::vector<bool> holds;
+  for (const ServerWritePtr& write : waiting_) holds.push_back(held.contains(write->receipt));
+  return holds;
+}
+
+}  // namespace progress
