@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdio>
 #include <iostream>
@@ -136,6 +137,8 @@ QPoint DesktopPlatform::cursorPos() { return QCursor::pos(); }
 QWidget* DesktopPlatform::widgetAt(const QPoint& globalPos) {
   return QApplication::widgetAt(globalPos);
 }
+
+bool DesktopPlatform::windowExposed(const QWindow& window) { return window.isExposed(); }
 
 QString DesktopPlatform::instructorSecretFile() {
 #ifdef Q_OS_WIN
