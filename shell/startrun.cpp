@@ -47,23 +47,29 @@ const QString kInstructorPassword = QStringLiteral("measurement");
 
 // The check of the instructor's password derives its key in 64 MiB
 // (libsodium's interactive limit), mapped for a fraction of a second and
-// unmapped at once. The run keeps the peak of the windows apart from it:
-// the kernel's mark is read before and after the check, then reset.
+// unmapped at once. The kernel's peak mark counts it, as a learner's PC
+// pays it; the run says beside it what the windows' peak is without it: the
+// kernel's mark before the check, then the largest resident set it sees
+// every few milliseconds after.
 int PeakBeforeKeyKib = 0;
-int PeakWithKeyKib = 0;
+bool KeyChecked = false;
+int ResidentAfterKeyKib = 0;
 
 int PeakMarkKib() { return ProcessStatus("VmHWM:").toInt(); }
 
-void ResetPeakMark() {
-  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+void CheckPassword(const std::function<void()>& check) {
+  if (!KeyChecked) PeakBeforeKeyKib = PeakMarkKib();
+  KeyChecked = true;
+  check();
 }
 
-void CheckThenResetPeak(const std::function<void()>& check) {
-  PeakBeforeKeyKib = std::max(PeakBeforeKeyKib, PeakMarkKib());
-  check();
-  PeakWithKeyKib = std::max(PeakWithKeyKib, PeakMarkKib());
-  ResetPeakMark();
+void SampleResident() {
+  if (KeyChecked)
+    ResidentAfterKeyKib = std::max(ResidentAfterKeyKib, ProcessStatus("VmRSS:").toInt());
+}
+
+int PeakWithoutKeyKib() {
+  return KeyChecked ? std::max(PeakBeforeKeyKib, ResidentAfterKeyKib) : PeakMarkKib();
 }
 
 // Answers every box with its first button (or No), saying on stderr what it
@@ -85,7 +91,7 @@ class UnattendedPlatform : public platform::DesktopPlatform {
       // A tree of its own: the password is set now.
       instructor->Password->setText(kInstructorPassword);
       if (instructor->Repeat) instructor->Repeat->setText(kInstructorPassword);
-      CheckThenResetPeak([instructor] { instructor->OKBtn->click(); });
+      CheckPassword([instructor] { instructor->OKBtn->click(); });
       return dialog.result();
     }
     if (auto* login = qobject_cast<TPasswordDlg*>(&dialog)) {
@@ -136,6 +142,8 @@ class AfterFirstPaint : public QObject {
 // The steps of a measurement run, one every `kStepMs` so that each window
 // is shown, painted and (the splash) animated before the next.
 constexpr int kStepMs = 400;
+// How often the resident set is seen after the password check.
+constexpr int kSampleMs = 5;
 // The history "Моя статистика" shows in a measurement run.
 constexpr int kMeasuredExams = 250;
 
@@ -186,16 +194,19 @@ void OpenEveryWindow(TRalver& window) {
         for (const QMdiSubWindow* child : main->MdiArea()->subWindowList())
           titles << child->windowTitle();
         Report(QStringLiteral("windows open: ") + titles.join(QStringLiteral("; ")));
-        const int peak = PeakMarkKib();
+        SampleResident();
         Report(QStringLiteral("resident %1 KiB, peak %2 KiB, %3 KiB without the password's key")
                    .arg(ProcessStatus("VmRSS:"))
-                   .arg(std::max(PeakWithKeyKib, peak))
-                   .arg(std::max(PeakBeforeKeyKib, peak)));
+                   .arg(PeakMarkKib())
+                   .arg(PeakWithoutKeyKib()));
         // Left unanswered, the exam would keep its window, and the program, open.
         if (main->TicketsWindow) main->TicketsWindow->abandonRunningExam();
         QApplication::quit();
       },
   };
+  auto* sampler = new QTimer(main);
+  QObject::connect(sampler, &QTimer::timeout, sampler, &SampleResident);
+  sampler->start(kSampleMs);
   for (size_t i = 0; i < steps.size(); ++i)
     QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, i, step = steps[i]] {
       // What the steps before this one left, painted.
