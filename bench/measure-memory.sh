@@ -2,9 +2,9 @@
 # Memory of the program with the splash, the signs reader, a drill, the
 # leaderboard, the tickets window in an exam on the imported A_B bank,
 # "Моя статистика" over 250 exams and the report opened in turn, against the
-# anchor (bench/anchor: a bare program of the same Qt modules opening six
-# bare windows of the same kinds), both as whole processes on the offscreen
-# platform, run in turn. Prints the resident set before each step of a
+# anchor (bench/anchor/windows.cpp: a bare program of the same Qt modules
+# opening, and closing, bare windows of the same kinds), both as whole
+# processes on the offscreen platform, run in turn. Prints the resident set before each step of a
 # middle run, then the medians of the runs: the resident set with every
 # window open and the ratio (target: 1.10 or less), and the peak, first as
 # the kernel counts it, with the moment the instructor's password check
@@ -18,7 +18,7 @@ build=${1:-build}
 runs=${2:-7}
 bin="$build/bin"
 dataset=${ZORBAN_DATASET:-/work/shared/data/pdd_russia}
-for program in zorban zorban-sound zorban_anchor zorban-content; do
+for program in zorban zorban-sound zorban_windows_anchor zorban-content; do
   [ -x "$bin/$program" ] || { echo "no $bin/$program: build first" >&2; exit 1; }
 done
 
@@ -27,7 +27,7 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/bin" "$scratch/config"
-cp "$bin/zorban" "$bin/zorban-sound" "$bin/zorban_anchor" "$scratch/bin/"
+cp "$bin/zorban" "$bin/zorban-sound" "$bin/zorban_windows_anchor" "$scratch/bin/"
 # The progress windows' module, which the program loads from its own folder.
 for module in "$bin"/*.so; do [ -e "$module" ] && cp "$module" "$scratch/bin/"; done
 for tree in Base Designe FILE lists; do cp -r "$bin/$tree" "$scratch/bin/"; done
@@ -55,11 +55,11 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 : >"$scratch/zorban"
 i=0
 while [ "$i" -lt "$runs" ]; do
-  for program in zorban_anchor zorban; do
+  for program in zorban_windows_anchor zorban; do
     run
     line="$(figure 1) $(figure 2) $(figure 3)"
     [ "$line" != "  " ] || { echo "$program gave no figure:" >&2; cat "$scratch/run" >&2; exit 1; }
-    echo "$line" >>"$scratch/${program#zorban_}"
+    echo "$line" >>"$scratch/${program#zorban_windows_}"
     if [ "$program" = zorban ] && [ "$i" -eq $((runs / 2)) ]; then
       grep '^zorban: ' "$scratch/run" | grep -v '^zorban: box' >"$scratch/steps" || true
     fi

@@ -1,45 +1,23 @@
-// The anchor for whole-process measurements: a bare Qt program that loads the
-// modules the program loads (Widgets, Sql with SQLite, Charts, PrintSupport)
-// and opens, one after another, bare windows of the kinds the measurement
-// run opens: a page with a GIF, a drill of three pages and a combo box, a
-// leaderboard table, a chart over 250 exams read from an SQLite file, a
-// report table with a printer, and an exam with its strip of 20 buttons.
-// Nothing of ours is in it. "--quit-after-start" quits once the main
-// window has painted; with ZORBAN_OPEN_FOR_MEASUREMENT set, it first opens the
-// six windows a step apart, as the program's measurement run does, and
-// prints the resident set and the peak in the program's own line
-// (bench/measure-memory.sh reads both alike).
+// The anchor for whole-process measurements: a bare Qt program with the main
+// window's furniture and nothing of ours (a menu bar of the same menus, a
+// tool bar of 20 buttons, a status bar of 5 sections, an MDI area with one
+// text browser showing a page with a GIF). The page's picture is looked up
+// in the content tree beside the executable. "--quit-after-start" quits once
+// the window has painted and the event loop has turned once.
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
-#include <QComboBox>
 #include <QEvent>
-#include <QFile>
-#include <QGridLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrinter>
-#include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStatusBar>
-#include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
-
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -54,9 +32,6 @@ const MenuSpec kMenus[] = {
     {"&Вид", 13}, {"&Окна", 3},      {"&Помощь", 2},
 };
 
-constexpr int kStepMs = 400;
-constexpr int kExams = 250;
-
 QIcon ButtonIcon(int n) {
   QPixmap pixmap(20, 20);
   pixmap.fill(Qt::transparent);
@@ -66,115 +41,24 @@ QIcon ButtonIcon(int n) {
   return QIcon(pixmap);
 }
 
-QString Status(const QByteArray& field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return {};
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(field))
-      return QString::fromLatin1(line.mid(field.size()).trimmed().split(' ').first());
-  return {};
-}
-
-void Report(const QString& line) { QTextStream(stderr) << "zorban: " << line << '\n'; }
-
-QTextBrowser* Page(const QString& text) {
-  auto* page = new QTextBrowser;
-  page->setSearchPaths({QCoreApplication::applicationDirPath()});
-  page->setHtml(QStringLiteral("<html><body><h3>Предупреждающие знаки</h3>"
-                               "<p><img src=\"FILE/TrafficSigns/images/ts010101.gif\"></p>"
-                               "<p>%1</p></body></html>")
-                    .arg(text));
-  return page;
-}
-
-QWidget* Drill() {
-  auto* drill = new QWidget;
-  auto* column = new QVBoxLayout(drill);
-  auto* topics = new QComboBox;
-  for (int i = 1; i <= 12; ++i) topics->addItem(QStringLiteral("Тема %1").arg(i));
-  column->addWidget(topics);
-  for (int i = 1; i <= 3; ++i) column->addWidget(Page(QStringLiteral("Вопрос %1").arg(i)));
-  return drill;
-}
-
-QTableWidget* Table(int rows, int columns) {
-  auto* table = new QTableWidget(rows, columns);
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column)
-      table->setItem(row, column, new QTableWidgetItem(QString::number(row * columns + column)));
-  return table;
-}
-
-// The exams, written to and read back from an SQLite file, as a chart.
-QWidget* Chart(const QString& databaseFile) {
-  QSqlDatabase base = QSqlDatabase::database(QStringLiteral("exams"), false);
-  if (!base.isValid()) {
-    base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("exams"));
-    base.setDatabaseName(databaseFile);
-    base.open();
-    QSqlQuery make(base);
-    make.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS exams(n INTEGER, mistakes INTEGER)"));
-    base.transaction();
-    QSqlQuery add(base);
-    add.prepare(QStringLiteral("INSERT INTO exams VALUES(?, ?)"));
-    for (int i = 0; i < kExams; ++i) {
-      add.addBindValue(i);
-      add.addBindValue(i % 4);
-      add.exec();
-    }
-    base.commit();
-  }
-  auto* series = new QLineSeries;
-  QSqlQuery read(QStringLiteral("SELECT n, mistakes FROM exams ORDER BY n"), base);
-  while (read.next()) series->append(read.value(0).toInt(), read.value(1).toInt());
-  auto* chart = new QChart;
-  chart->addSeries(series);
-  chart->createDefaultAxes();
-  return new QChartView(chart);
-}
-
-QWidget* ReportWindow() {
-  auto* report = new QWidget;
-  auto* column = new QVBoxLayout(report);
-  column->addWidget(Table(30, 6));
-  // The report prints through a printer of its own.
-  static QPrinter printer;
-  column->addWidget(new QLabel(printer.pageLayout().pageSize().name()));
-  return report;
-}
-
-QWidget* Exam() {
-  auto* exam = new QWidget;
-  auto* grid = new QGridLayout(exam);
-  for (int n = 1; n <= 20; ++n) grid->addWidget(new QPushButton(QString::number(n)), 0, n - 1);
-  grid->addWidget(Page(QStringLiteral("Вопрос билета")), 1, 0, 1, 20);
-  return exam;
-}
-
 class QuitAfterPaint : public QObject {
  public:
-  explicit QuitAfterPaint(std::function<void()> then) : FThen(std::move(then)) {}
+  using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
       watched->removeEventFilter(this);
-      QTimer::singleShot(0, qApp, FThen);
+      QTimer::singleShot(0, qApp, &QApplication::quit);
     }
     return false;
   }
-
- private:
-  std::function<void()> FThen;
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  const QStringList arguments = QCoreApplication::arguments();
-  QTemporaryDir scratch;
-  const QString databaseFile = scratch.filePath(QStringLiteral("exams.sqlite"));
   QMainWindow window;
   window.setGeometry(207, 134, 798, 564);
   for (const MenuSpec& spec : kMenus) {
@@ -196,38 +80,17 @@ int main(int argc, char* argv[]) {
   }
   auto* area = new QMdiArea;
   window.setCentralWidget(area);
-
-  const std::vector<std::function<QWidget*()>> kinds = {
-      [] { return Page(QStringLiteral("Знак предупреждает о приближении к опасному участку.")); },
-      [] { return Drill(); },
-      [] { return Table(20, 4); },
-      [databaseFile] { return Chart(databaseFile); },
-      [] { return ReportWindow(); },
-      [] { return Exam(); },
-  };
-  const auto open = [area](QWidget* client) {
-    QMdiSubWindow* child = area->addSubWindow(client);
-    child->setAttribute(Qt::WA_DeleteOnClose);
-    child->show();
-  };
-  std::function<void()> then = [] { QApplication::quit(); };
-  if (!qEnvironmentVariableIsEmpty("ZORBAN_OPEN_FOR_MEASUREMENT")) {
-    then = [&] {
-      for (size_t i = 0; i < kinds.size(); ++i)
-        QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, &window,
-                           [&, i] { open(kinds[i]()); });
-      QTimer::singleShot(static_cast<int>(kinds.size() + 1) * kStepMs, &window, [&] {
-        Report(QStringLiteral("windows open: %1").arg(area->subWindowList().size()));
-        Report(QStringLiteral("resident %1 KiB, peak %2 KiB, %2 KiB without the password's key")
-                   .arg(Status("VmRSS:"), Status("VmHWM:")));
-        QApplication::quit();
-      });
-    };
-  } else {
-    open(kinds[0]());
-  }
-  if (arguments.contains(QLatin1String("--quit-after-start")))
-    window.installEventFilter(new QuitAfterPaint(then));
+  auto* page = new QTextBrowser;
+  page->setSearchPaths({QCoreApplication::applicationDirPath()});
+  page->setHtml(
+      QStringLiteral("<html><body><h3>Предупреждающие знаки</h3>"
+                     "<p><img src=\"FILE/TrafficSigns/images/ts010101.gif\"></p>"
+                     "<p>Знак предупреждает о приближении к опасному участку.</p>"
+                     "</body></html>"));
+  QMdiSubWindow* child = area->addSubWindow(page);
+  child->showMaximized();
+  if (QCoreApplication::arguments().contains(QLatin1String("--quit-after-start")))
+    window.installEventFilter(new QuitAfterPaint(&window));
   window.show();
   return QApplication::exec();
 }
