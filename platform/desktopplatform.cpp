@@ -1,5 +1,7 @@
 #include "platform/desktopplatform.h"
 
+#include "platform/x11visibility.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -138,7 +140,9 @@ QWidget* DesktopPlatform::widgetAt(const QPoint& globalPos) {
   return QApplication::widgetAt(globalPos);
 }
 
-bool DesktopPlatform::windowExposed(const QWindow& window) { return window.isExposed(); }
+bool DesktopPlatform::windowExposed(const QWindow& window) {
+  return window.isExposed() && X11WindowSeen(window);
+}
 
 QString DesktopPlatform::instructorSecretFile() {
 #ifdef Q_OS_WIN
