@@ -8,7 +8,9 @@
 # middle run, then the medians of the runs: the resident set with every
 # window open and the ratio (target: 1.10 or less), and the peak, first as
 # the kernel counts it, with the moment the instructor's password check
-# derives its key (64 MiB, freed at once), then without that moment.
+# derives its key (64 MiB, freed at once), then without that moment; and
+# the resident set kept by ZORBAN_CYCLES (default 300) cycles of opening
+# and closing windows after warm-up (shell/startrun.cpp).
 # Run by hand after a build (the data set from ZORBAN_DATASET, default
 # /work/shared/data/pdd_russia):
 #   bench/measure-memory.sh [build directory, default build] [runs, default 7]
@@ -37,9 +39,11 @@ else
   echo "no data set at $dataset: the tickets window opens on the sample tree" >&2
 fi
 
+cycles=${ZORBAN_CYCLES:-300}
+
 # One run's stderr (the program's own lines and /usr/bin/time's) in "$scratch/run".
 run() {
-  env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config" ZORBAN_OPEN_FOR_MEASUREMENT=1 \
+  env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config" ZORBAN_OPEN_FOR_MEASUREMENT=1 "$@" \
     /usr/bin/time -v "$scratch/bin/$program" --quit-after-start 2>"$scratch/run" >/dev/null
 }
 # A figure of the program's own last line ("resident R KiB, peak P KiB,
@@ -67,6 +71,21 @@ while [ "$i" -lt "$runs" ]; do
   i=$((i + 1))
 done
 
+# Then the open/close cycles: the resident set kept after warm-up.
+: >"$scratch/anchor-kept"
+: >"$scratch/zorban-kept"
+i=0
+while [ "$i" -lt "$runs" ]; do
+  for program in zorban_windows_anchor zorban; do
+    run ZORBAN_OPEN_CLOSE_CYCLES="$cycles"
+    kept=$(sed -n 's/.*cycles (\([0-9]*\) windows): resident [0-9]* KiB, kept \(-*[0-9]*\) KiB.*/\2/p' \
+             "$scratch/run")
+    [ -n "$kept" ] || { echo "$program gave no figure:" >&2; cat "$scratch/run" >&2; exit 1; }
+    echo "$kept" >>"$scratch/${program#zorban_windows_}-kept"
+  done
+  i=$((i + 1))
+done
+
 sed 's/^zorban: /  /' "$scratch/steps"
 col() { awk -v c="$2" '{ print $c }' "$scratch/$1" | median; }
 LOAD="$(cut -d" " -f1-3 /proc/loadavg)" awk -v ar="$(col anchor 1)" -v ap="$(col anchor 2)" \
@@ -76,4 +95,8 @@ LOAD="$(cut -d" " -f1-3 /proc/loadavg)" awk -v ar="$(col anchor 1)" -v ap="$(col
          zr / 1024, ar / 1024, zr / ar
   printf "peak: zorban %.1f MiB with the password check (ratio %.2f), %.1f MiB without it (ratio %.2f); anchor %.1f MiB\n",
          zp / 1024, zp / ap, zw / 1024, zw / ap, ap / 1024
+}'
+awk -v a="$(median <"$scratch/anchor-kept")" -v z="$(median <"$scratch/zorban-kept")" -v c="$cycles" 'BEGIN {
+  printf "kept after %d open/close cycles: zorban %.1f MiB, anchor %.1f MiB, ratio %.2f (target 1.30 or less)\n",
+         c, z / 1024, a / 1024, (a > 0 ? z / a : 0)
 }'

@@ -160,6 +160,56 @@ void RecordExams(ProgressHub& progress, int count) {
   }
 }
 
+// Every child window but the splash closed, and gone.
+void CloseChildren(TRalver& main) {
+  if (main.TicketsWindow) main.TicketsWindow->abandonRunningExam();
+  for (QMdiSubWindow* child : main.MdiArea()->subWindowList())
+    if (child->windowTitle() != QLatin1String("Заставка")) child->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The signs reader, a drill, "Моя статистика" and the tickets window in an
+// exam opened, painted and closed `cycles` times after one cycle more to
+// warm up; then the resident set the cycles kept is printed.
+// The child windows the cycles opened, for the run to show they did.
+int opened = 0;
+
+void OpenAndClose(TRalver& window, int cycles) {
+  QPointer<TRalver> main(&window);
+  auto before = std::make_shared<int>(0);
+  auto left = std::make_shared<int>(cycles + 1);
+  auto cycle = std::make_shared<std::function<void()>>();
+  *cycle = [main, before, left, cycle, cycles] {
+    if (!main) return;
+    CloseChildren(*main);
+    if (*left == cycles) {
+      *before = ProcessStatus("VmRSS:").toInt();
+      opened = 0;
+    }
+    if ((*left)-- == 0) {
+      const int after = ProcessStatus("VmRSS:").toInt();
+      Report(QStringLiteral("after %1 cycles (%2 windows): resident %3 KiB, kept %4 KiB")
+                 .arg(cycles)
+                 .arg(opened)
+                 .arg(after)
+                 .arg(after - *before));
+      *cycle = nullptr;  // lets the captured state go
+      QApplication::quit();
+      return;
+    }
+    // One at a time: the tickets window waits for the training window.
+    for (QAction* command : {main->TS1, main->TTS1, main->MyStatistics1, main->TicketExam1}) {
+      command->trigger();
+      QCoreApplication::processEvents();
+      for (const QMdiSubWindow* child : main->MdiArea()->subWindowList())
+        opened += child->windowTitle() != QLatin1String("Заставка") ? 1 : 0;
+      CloseChildren(*main);
+    }
+    QTimer::singleShot(0, main, [cycle] { (*cycle)(); });
+  };
+  QTimer::singleShot(0, main, [cycle] { (*cycle)(); });
+}
+
 void OpenEveryWindow(TRalver& window) {
   QPointer<TRalver> main(&window);
   const std::vector<std::function<void()>> steps = {
@@ -201,7 +251,11 @@ void OpenEveryWindow(TRalver& window) {
                    .arg(PeakWithoutKeyKib()));
         // Left unanswered, the exam would keep its window, and the program, open.
         if (main->TicketsWindow) main->TicketsWindow->abandonRunningExam();
-        QApplication::quit();
+        const int cycles = qEnvironmentVariableIntValue("ZORBAN_OPEN_CLOSE_CYCLES");
+        if (cycles > 0)
+          OpenAndClose(*main, cycles);
+        else
+          QApplication::quit();
       },
   };
   auto* sampler = new QTimer(main);

@@ -230,6 +230,14 @@ int main(int argc, char* argv[]) {
       [&] { open(ReportWindow()); },
       [&] { open(Exam()); },
   };
+  // The kinds the program's cycles open: the reader, a drill, a chart and
+  // an exam.
+  const std::vector<std::function<QWidget*()>> cycled = {
+      [] { return Page(QStringLiteral("Знак предупреждает о приближении к опасному участку.")); },
+      [] { return Drill(); },
+      [databaseFile] { return Chart(databaseFile); },
+      [] { return Exam(); },
+  };
   std::function<void()> then = [] { QApplication::quit(); };
   if (!qEnvironmentVariableIsEmpty("ZORBAN_OPEN_FOR_MEASUREMENT")) {
     then = [&] {
@@ -239,6 +247,27 @@ int main(int argc, char* argv[]) {
         Report(QStringLiteral("windows open: %1").arg(area->subWindowList().size()));
         Report(QStringLiteral("resident %1 KiB, peak %2 KiB, %2 KiB without the password's key")
                    .arg(Status("VmRSS:"), Status("VmHWM:")));
+        const int cycles = qEnvironmentVariableIntValue("ZORBAN_OPEN_CLOSE_CYCLES");
+        // As the program's cycles: each window opened, painted and closed in
+        // turn, after one cycle more to warm up.
+        int before = 0;
+        int opened = 0;
+        for (int cycle = 0; cycle <= cycles && cycles > 0; ++cycle) {
+          if (cycle == 1) before = Status("VmRSS:").toInt();
+          for (const auto& make : cycled) {
+            QMdiSubWindow* child = open(make());
+            QCoreApplication::processEvents();
+            child->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ++opened;
+          }
+        }
+        if (cycles > 0)
+          Report(QStringLiteral("after %1 cycles (%2 windows): resident %3 KiB, kept %4 KiB")
+                     .arg(cycles)
+                     .arg(opened - 4)
+                     .arg(Status("VmRSS:"))
+                     .arg(Status("VmRSS:").toInt() - before));
         QApplication::quit();
       });
     };
