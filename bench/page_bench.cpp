@@ -139,7 +139,7 @@ void BM_HeavyPageFirstShow(benchmark::State& state) {
   HeavyPageTree tree;
   for (auto _ : state) {
     state.PauseTiming();
-    reading::ReaderPictures().clear();
+    reading::ReaderPictures()->clear();
     auto shown = std::make_unique<ShownBrowser>();
     state.ResumeTiming();
     shown->browser.Navigate(tree.heavyPage());
@@ -190,7 +190,7 @@ void BM_ImportedSignsPageFirstShow(benchmark::State& state) {
   platform->contentRoot = root;
   for (auto _ : state) {
     state.PauseTiming();
-    reading::ReaderPictures().clear();
+    reading::ReaderPictures()->clear();
     auto shown = std::make_unique<ShownBrowser>();
     state.ResumeTiming();
     shown->browser.Navigate(root + "/FILE/TrafficSigns/ts001.html");

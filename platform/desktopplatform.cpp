@@ -1,5 +1,7 @@
 #include "platform/desktopplatform.h"
 
+#include "platform/x11visibility.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -14,6 +16,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdio>
 #include <iostream>
@@ -135,6 +138,10 @@ QPoint DesktopPlatform::cursorPos() { return QCursor::pos(); }
 
 QWidget* DesktopPlatform::widgetAt(const QPoint& globalPos) {
   return QApplication::widgetAt(globalPos);
+}
+
+bool DesktopPlatform::windowExposed(const QWindow& window) {
+  return window.isExposed() && X11WindowSeen(window);
 }
 
 QString DesktopPlatform::instructorSecretFile() {

@@ -34,6 +34,7 @@ class DesktopPlatform : public Platform {
   QString programDir() override;
   QPoint cursorPos() override;
   QWidget* widgetAt(const QPoint& globalPos) override;
+  bool windowExposed(const QWindow& window) override;
   QString instructorSecretFile() override;
   bool runsAsAdministrator() override;
   std::optional<QString> readHiddenLine(const QString& prompt) override;

@@ -3,6 +3,8 @@
 #include "platform/contenterror.h"
 #include "platform/platform.h"
 
+#include <QPixmapCache>
+
 namespace platform {
 
 void ReportError(const QString& message) { showMessage(kApplicationTitle, message); }
@@ -23,6 +25,16 @@ bool RunGuarded(const std::function<void()>& step) {
     ReportException(error);
   }
   return false;
+}
+
+// Qt keeps up to 10 MiB of the style's drawn buttons, frames and boxes, one
+// per size and state; text scaled to each window's width makes new sizes,
+// so the cache filled up over the windows opened and closed, for little
+// speed: a cache miss draws one control.
+constexpr int kStylePixmapKib = 1024;
+
+ZorbanApplication::ZorbanApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  QPixmapCache::setCacheLimit(kStylePixmapKib);
 }
 
 bool ZorbanApplication::notify(QObject* receiver, QEvent* event) {

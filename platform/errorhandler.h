@@ -26,10 +26,11 @@ auto Guard(Object* object, void (Object::*handler)(Args...)) {
   return [object, handler](Args... args) { RunGuarded([&] { (object->*handler)(args...); }); };
 }
 
-// QApplication that also catches what escapes an event handler.
+// QApplication that also catches what escapes an event handler, and keeps
+// the style's drawn pixmaps to kStylePixmapKib.
 class ZorbanApplication : public QApplication {
  public:
-  using QApplication::QApplication;
+  ZorbanApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -16,6 +16,7 @@
 
 class QDialog;
 class QWidget;
+class QWindow;
 
 namespace platform {
 
@@ -66,6 +67,11 @@ class Platform {
 
   virtual QPoint cursorPos() = 0;
   virtual QWidget* widgetAt(const QPoint& globalPos) = 0;
+  // Whether the system shows any part of the top-level window: not when it
+  // is minimised, or wholly covered by another window, another program's
+  // too, where the system tells. A change comes to the window as an
+  // expose event.
+  virtual bool windowExposed(const QWindow& window) = 0;
 
   // The file of the instructor's secret, outside any content tree, which
   // only the computer's administrator may write; empty when there is none.

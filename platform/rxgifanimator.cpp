@@ -2,6 +2,7 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentfile.h"
+#include "platform/platform.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -96,20 +97,47 @@ void TRxGIFAnimator::scheduleNextFrame() {
   FFrameTimer.start(delay > 0 ? delay : kDefaultFrameDelayMs);
 }
 
+bool TRxGIFAnimator::seen() const {
+  if (!isVisible() || visibleRegion().isEmpty()) return false;
+  // Our own windows cover the control in its visible region; the system
+  // alone knows whether another program's window covers ours.
+  const QWindow* top = window()->windowHandle();
+  return top && platform::current().windowExposed(*top);
+}
+
 void TRxGIFAnimator::FrameDue() {
-  // Nobody sees a frame of a picture hidden or covered by other windows:
-  // the animation waits on the frame it shows until it is painted again.
-  // Its decoded frame and the reader's canvas (a megabyte each for the
-  // splash) go too: the frame is decoded again when it is next painted.
-  if (!isVisible() || visibleRegion().isEmpty()) {
-    FFrameTimer.stop();
-    FPausedUnseen = true;
-    FFrames.reset();
-    FSource.reset();
-    FFrame = QImage();
+  if (!seen()) {
+    pauseUnseen();
     return;
   }
   ShowNextFrame();
+}
+
+void TRxGIFAnimator::pauseUnseen() {
+  // Nobody sees a frame of a picture hidden or covered: the animation waits
+  // on the frame it shows until it is painted again. Its decoded frame and
+  // the reader's canvas (a megabyte each for the splash) go too: the frame
+  // is decoded again when it is next painted.
+  FFrameTimer.stop();
+  FPausedUnseen = true;
+  FFrames.reset();
+  FSource.reset();
+  FFrame = QImage();
+  // An exposed window shows what it painted before without painting anew,
+  // so the window is watched to ask for the paint that resumes.
+  QWindow* top = window()->windowHandle();
+  if (top && top != FWatchedWindow) {
+    if (FWatchedWindow) FWatchedWindow->removeEventFilter(this);
+    FWatchedWindow = top;
+    top->installEventFilter(this);
+  }
+}
+
+bool TRxGIFAnimator::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FWatchedWindow && event->type() == QEvent::Expose && FPausedUnseen &&
+      platform::current().windowExposed(*FWatchedWindow))
+    update();
+  return QLabel::eventFilter(watched, event);
 }
 
 void TRxGIFAnimator::ShowNextFrame() {

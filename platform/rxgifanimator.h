@@ -11,7 +11,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -39,9 +41,10 @@ class TRxGIFAnimator : public QLabel {
   void SetAnimate(bool on);
   bool Animate() const { return FAnimate; }
   // True while an animation is running; an animation nobody can see (the
-  // control hidden or covered by other windows) pauses on its frame, lets
-  // the decoded frame go, and shows the same frame again and goes on when
-  // the control is painted again.
+  // control hidden or covered by our other windows, or its window not
+  // exposed: minimised, or covered by another program's window) pauses on
+  // its frame, lets the decoded frame go, and shows the same frame again
+  // and goes on when the control is painted or its window exposed again.
   bool IsAnimating() const { return FFrameTimer.isActive(); }
   // The frame of the animation on show; null for a still picture and while
   // a paused animation holds no decoded frame.
@@ -59,11 +62,14 @@ class TRxGIFAnimator : public QLabel {
   void clicked(int tag);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void applySize();
+  bool seen() const;
+  void pauseUnseen();
   void scheduleNextFrame();
   void decodeFrameAgain();
   bool reopenFrames();
@@ -82,4 +88,6 @@ class TRxGIFAnimator : public QLabel {
   bool FStretch = false;
   bool FAnimate = false;
   bool FPausedUnseen = false;
+  // The top-level window watched for being exposed again while paused.
+  QPointer<QWindow> FWatchedWindow;
 };

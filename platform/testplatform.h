@@ -43,6 +43,7 @@ class TestPlatform : public Platform {
   QString programDir() override { return contentRoot; }
   QPoint cursorPos() override { return cursor; }
   QWidget* widgetAt(const QPoint& globalPos) override;
+  bool windowExposed(const QWindow&) override { return windowsExposed; }
   QString instructorSecretFile() override { return instructorSecret; }
   bool runsAsAdministrator() override { return administrator; }
   std::optional<QString> readHiddenLine(const QString& prompt) override;
@@ -77,6 +78,8 @@ class TestPlatform : public Platform {
   QPoint cursor;
   QString contentRoot;
   QWidget* widgetUnderCursor = nullptr;
+  // False as if another program's window covered all of ours.
+  bool windowsExposed = true;
   // Empty: this system keeps no instructor's secret (never the real one).
   QString instructorSecret;
   bool administrator = false;

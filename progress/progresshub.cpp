@@ -238,7 +238,8 @@ TicketMark ProgressHub::ticketMark(int ticket) {
         std::vector<TicketState>(kTicketCount, TicketState::NotTried),
         [this] { return TicketStates(*store_, learner_->id); });
   const TicketState state = (*ticketStates_)[static_cast<size_t>(ticket - 1)];
-  return {TicketColor(state), TicketStateText(state)};
+  const QColor tint = TicketColor(state);
+  return {tint.isValid() ? tint.name() : QString(), TicketStateText(state)};
 }
 
 TStatisticsWindow* ProgressHub::openMyStatistics() {

@@ -65,10 +65,6 @@ class HoldVerticalBar {
   Qt::ScrollBarPolicy FPolicy;
 };
 
-// The page views alive: once the last has gone, nothing shows the shared
-// pictures any more and they are let go.
-int LiveViews = 0;
-
 }  // namespace
 
 TCppWebBrowser::TCppWebBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -76,19 +72,16 @@ TCppWebBrowser::TCppWebBrowser(QWidget* parent) : QTextBrowser(parent) {
   setOpenLinks(false);
   setOpenExternalLinks(false);
   connect(this, &QTextBrowser::anchorClicked, this, &TCppWebBrowser::FollowLink);
-  ++LiveViews;
 }
 
 // The kept documents go before the view: it lets go of the one on show.
-TCppWebBrowser::~TCppWebBrowser() {
-  LeaveKeptPage();
-  if (--LiveViews == 0) reading::ReaderPictures().clear();
-}
+TCppWebBrowser::~TCppWebBrowser() { LeaveKeptPage(); }
 
 void TCppWebBrowser::KeepShownPages() {
   if (FKeptPages) return;
   // The page on show and the two before it: enough for back and forward.
   FKeptPages = std::make_unique<reading::KeptPages>(this, 3);
+  FPictures = reading::ReaderPictures();
   FScratch = new QTextDocument(this);
 }
 
@@ -213,7 +206,7 @@ QVariant TCppWebBrowser::loadResource(int type, const QUrl& name) {
   if (path.isEmpty()) return refused;
   if (picture) {
     if (FKeptPages) FKeptPages->notePicture(document(), path);
-    const QPixmap shown = FKeptPages ? reading::ReaderPictures().picture(path)
+    const QPixmap shown = FKeptPages ? FPictures->picture(path)
                                      : QPixmap::fromImage(platform::ReadContentPicture(path));
     return shown.isNull() ? refused : QVariant(shown);
   }

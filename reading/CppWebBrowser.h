@@ -13,7 +13,8 @@
 
 namespace reading {
 class KeptPages;
-}
+class PictureCache;
+}  // namespace reading
 
 class TCppWebBrowser : public QTextBrowser {
   Q_OBJECT
@@ -71,6 +72,8 @@ class TCppWebBrowser : public QTextBrowser {
   int FStep = -1;
   QString FLoadedPath;
   std::unique_ptr<reading::KeptPages> FKeptPages;
+  // The decoded pictures shared with the other views that keep pages.
+  std::shared_ptr<reading::PictureCache> FPictures;
   // The document shown while no kept page is: messages and empty views.
   QTextDocument* FScratch = nullptr;
 };

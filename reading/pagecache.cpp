@@ -42,9 +42,28 @@ QPixmap RefusedPicture() {
   return QPixmap::fromImage(refused);
 }
 
-PictureCache& ReaderPictures() {
-  static PictureCache cache(kReaderPictureBytes);
+namespace {
+
+std::weak_ptr<PictureCache>& SharedPictures() {
+  static std::weak_ptr<PictureCache> shared;
+  return shared;
+}
+
+}  // namespace
+
+std::shared_ptr<PictureCache> ReaderPictures() {
+  std::shared_ptr<PictureCache> cache = SharedPictures().lock();
+  if (cache) return cache;
+  // Not make_shared: the watching weak pointer would keep the cache's
+  // memory after the last view has gone.
+  cache.reset(new PictureCache(kReaderPictureBytes));
+  SharedPictures() = cache;
   return cache;
+}
+
+int ReaderPicturesKept() {
+  const std::shared_ptr<PictureCache> cache = SharedPictures().lock();
+  return cache ? cache->count() : 0;
 }
 
 KeptPages::~KeptPages() {

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -46,9 +47,13 @@ class PictureCache {
   QCache<QString, Entry> FEntries;
 };
 
-// The cache the reader's page views share.
+// The cache the page views that keep their pages share: made for the first
+// of them and gone with the last, so no decoded picture outlives the
+// windows that show them. Views that keep no pages never hold it.
 inline constexpr qsizetype kReaderPictureBytes = 8 * 1024 * 1024;
-PictureCache& ReaderPictures();
+std::shared_ptr<PictureCache> ReaderPictures();
+// The pictures the shared cache holds now; 0 when no view holds it.
+int ReaderPicturesKept();
 
 // What a page shows for a picture it may not or cannot show: the mark Qt
 // draws for a missing picture. Never null, so Qt takes it as final.

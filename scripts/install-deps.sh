@@ -21,6 +21,7 @@ packages=(
   libstemmer-dev              # Russian word stems for the question search
   postgresql-15 libqt6sql6-psql   # the classroom server and its Qt SQL driver
   libpq-dev                   # libpq's header: a silent server connection is cut
+  libxcb1-dev                 # the splash asks the X server whether it is seen
 )
 
 missing=()

@@ -47,23 +47,29 @@ const QString kInstructorPassword = QStringLiteral("measurement");
 
 // The check of the instructor's password derives its key in 64 MiB
 // (libsodium's interactive limit), mapped for a fraction of a second and
-// unmapped at once. The run keeps the peak of the windows apart from it:
-// the kernel's mark is read before and after the check, then reset.
+// unmapped at once. The kernel's peak mark counts it, as a learner's PC
+// pays it; the run says beside it what the windows' peak is without it: the
+// kernel's mark before the check, then the largest resident set it sees
+// every few milliseconds after.
 int PeakBeforeKeyKib = 0;
-int PeakWithKeyKib = 0;
+bool KeyChecked = false;
+int ResidentAfterKeyKib = 0;
 
 int PeakMarkKib() { return ProcessStatus("VmHWM:").toInt(); }
 
-void ResetPeakMark() {
-  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+void CheckPassword(const std::function<void()>& check) {
+  if (!KeyChecked) PeakBeforeKeyKib = PeakMarkKib();
+  KeyChecked = true;
+  check();
 }
 
-void CheckThenResetPeak(const std::function<void()>& check) {
-  PeakBeforeKeyKib = std::max(PeakBeforeKeyKib, PeakMarkKib());
-  check();
-  PeakWithKeyKib = std::max(PeakWithKeyKib, PeakMarkKib());
-  ResetPeakMark();
+void SampleResident() {
+  if (KeyChecked)
+    ResidentAfterKeyKib = std::max(ResidentAfterKeyKib, ProcessStatus("VmRSS:").toInt());
+}
+
+int PeakWithoutKeyKib() {
+  return KeyChecked ? std::max(PeakBeforeKeyKib, ResidentAfterKeyKib) : PeakMarkKib();
 }
 
 // Answers every box with its first button (or No), saying on stderr what it
@@ -85,7 +91,7 @@ class UnattendedPlatform : public platform::DesktopPlatform {
       // A tree of its own: the password is set now.
       instructor->Password->setText(kInstructorPassword);
       if (instructor->Repeat) instructor->Repeat->setText(kInstructorPassword);
-      CheckThenResetPeak([instructor] { instructor->OKBtn->click(); });
+      CheckPassword([instructor] { instructor->OKBtn->click(); });
       return dialog.result();
     }
     if (auto* login = qobject_cast<TPasswordDlg*>(&dialog)) {
@@ -136,6 +142,8 @@ class AfterFirstPaint : public QObject {
 // The steps of a measurement run, one every `kStepMs` so that each window
 // is shown, painted and (the splash) animated before the next.
 constexpr int kStepMs = 400;
+// How often the resident set is seen after the password check.
+constexpr int kSampleMs = 5;
 // The history "Моя статистика" shows in a measurement run.
 constexpr int kMeasuredExams = 250;
 
@@ -150,6 +158,56 @@ void RecordExams(ProgressHub& progress, int count) {
                           passed ? tickets::ExamReason::None : tickets::ExamReason::ThreeMistakes,
                           passed ? 1 : 3, passed ? 0 : 10});
   }
+}
+
+// Every child window but the splash closed, and gone.
+void CloseChildren(TRalver& main) {
+  if (main.TicketsWindow) main.TicketsWindow->abandonRunningExam();
+  for (QMdiSubWindow* child : main.MdiArea()->subWindowList())
+    if (child->windowTitle() != QLatin1String("Заставка")) child->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The signs reader, a drill, "Моя статистика" and the tickets window in an
+// exam opened, painted and closed `cycles` times after one cycle more to
+// warm up; then the resident set the cycles kept is printed.
+// The child windows the cycles opened, for the run to show they did.
+int opened = 0;
+
+void OpenAndClose(TRalver& window, int cycles) {
+  QPointer<TRalver> main(&window);
+  auto before = std::make_shared<int>(0);
+  auto left = std::make_shared<int>(cycles + 1);
+  auto cycle = std::make_shared<std::function<void()>>();
+  *cycle = [main, before, left, cycle, cycles] {
+    if (!main) return;
+    CloseChildren(*main);
+    if (*left == cycles) {
+      *before = ProcessStatus("VmRSS:").toInt();
+      opened = 0;
+    }
+    if ((*left)-- == 0) {
+      const int after = ProcessStatus("VmRSS:").toInt();
+      Report(QStringLiteral("after %1 cycles (%2 windows): resident %3 KiB, kept %4 KiB")
+                 .arg(cycles)
+                 .arg(opened)
+                 .arg(after)
+                 .arg(after - *before));
+      *cycle = nullptr;  // lets the captured state go
+      QApplication::quit();
+      return;
+    }
+    // One at a time: the tickets window waits for the training window.
+    for (QAction* command : {main->TS1, main->TTS1, main->MyStatistics1, main->TicketExam1}) {
+      command->trigger();
+      QCoreApplication::processEvents();
+      for (const QMdiSubWindow* child : main->MdiArea()->subWindowList())
+        opened += child->windowTitle() != QLatin1String("Заставка") ? 1 : 0;
+      CloseChildren(*main);
+    }
+    QTimer::singleShot(0, main, [cycle] { (*cycle)(); });
+  };
+  QTimer::singleShot(0, main, [cycle] { (*cycle)(); });
 }
 
 void OpenEveryWindow(TRalver& window) {
@@ -186,16 +244,23 @@ void OpenEveryWindow(TRalver& window) {
         for (const QMdiSubWindow* child : main->MdiArea()->subWindowList())
           titles << child->windowTitle();
         Report(QStringLiteral("windows open: ") + titles.join(QStringLiteral("; ")));
-        const int peak = PeakMarkKib();
+        SampleResident();
         Report(QStringLiteral("resident %1 KiB, peak %2 KiB, %3 KiB without the password's key")
                    .arg(ProcessStatus("VmRSS:"))
-                   .arg(std::max(PeakWithKeyKib, peak))
-                   .arg(std::max(PeakBeforeKeyKib, peak)));
+                   .arg(PeakMarkKib())
+                   .arg(PeakWithoutKeyKib()));
         // Left unanswered, the exam would keep its window, and the program, open.
         if (main->TicketsWindow) main->TicketsWindow->abandonRunningExam();
-        QApplication::quit();
+        const int cycles = qEnvironmentVariableIntValue("ZORBAN_OPEN_CLOSE_CYCLES");
+        if (cycles > 0)
+          OpenAndClose(*main, cycles);
+        else
+          QApplication::quit();
       },
   };
+  auto* sampler = new QTimer(main);
+  QObject::connect(sampler, &QTimer::timeout, sampler, &SampleResident);
+  sampler->start(kSampleMs);
   for (size_t i = 0; i < steps.size(); ++i)
     QTimer::singleShot(static_cast<int>(i + 1) * kStepMs, main, [main, i, step = steps[i]] {
       // What the steps before this one left, painted.

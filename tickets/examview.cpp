@@ -2,6 +2,7 @@
 
 #include "accessibility/announcement.h"
 #include "platform/platform.h"
+#include "tickets/questionstrip.h"
 #include "tickets/questionview.h"
 #include "widgets/textscale.h"
 
@@ -15,43 +16,25 @@
 namespace {
 
 constexpr int kStripCells = tickets::kExamBlocks * tickets::kBlockSize + 2 * tickets::kBlockSize;
-constexpr int kCellSize = 30;
 constexpr int kLastMinute = 60;
 // The clock's last minute: dark red on pale red, 6.5:1.
 const QString kClockSheet =
     QStringLiteral("QLabel[lastMinute=\"true\"] { background-color: #ffebee; color: #b71c1c; }");
 
 // What a strip cell says of its question: answered, skipped, left at
-// time-up or not reached, never right or wrong. Each has its look in the
-// strip's one style sheet; a skipped question is pale yellow with a dashed
-// edge, not colour alone.
-struct CellLook {
-  const char* mark;
-  QString state;
-  QString tint;
-  int border;
-  const char* edge;
-};
-const CellLook kAhead{"ahead", QStringLiteral("ещё не задан"), QStringLiteral("#ffffff"), 1,
-                      "solid"};
-const CellLook kCurrent{"current", QStringLiteral("текущий"), QStringLiteral("#ffffff"), 3,
-                        "solid"};
-const CellLook kAnswered{"answered", QStringLiteral("отвечен"), tickets_view::kAnsweredTint, 1,
+// time-up or not reached, never right or wrong. A skipped question is pale
+// yellow with a dashed edge, not colour alone.
+using tickets_view::Tinted;
+const StripLook kAhead{"ahead", QStringLiteral("ещё не задан"), Tinted(QStringLiteral("#ffffff")),
+                       1, "solid"};
+const StripLook kCurrent{"current", QStringLiteral("текущий"), Tinted(QStringLiteral("#ffffff")), 3,
                          "solid"};
-const CellLook kTimedOut{"timedOut", QStringLiteral("без ответа"), QStringLiteral("#ffffff"), 1,
-                         "dotted"};
-const CellLook kSkipped{"skipped", QStringLiteral("пропущен"), QStringLiteral("#fff2cc"), 1,
-                        "dashed"};
-
-QString StripSheet() {
-  QString sheet;
-  for (const CellLook* look : {&kAhead, &kCurrent, &kAnswered, &kTimedOut, &kSkipped})
-    sheet += QStringLiteral("QPushButton[mark=\"%1\"] { %2 border: %3px %4 #000000; }\n")
-                 .arg(QLatin1String(look->mark), tickets_view::Tinted(look->tint))
-                 .arg(look->border)
-                 .arg(QLatin1String(look->edge));
-  return sheet;
-}
+const StripLook kAnswered{"answered", QStringLiteral("отвечен"),
+                          Tinted(tickets_view::kAnsweredTint), 1, "solid"};
+const StripLook kTimedOut{"timedOut", QStringLiteral("без ответа"),
+                          Tinted(QStringLiteral("#ffffff")), 1, "dotted"};
+const StripLook kSkipped{"skipped", QStringLiteral("пропущен"), Tinted(QStringLiteral("#fff2cc")),
+                         1, "dashed"};
 
 QString MinutesSeconds(int seconds) {
   return QStringLiteral("%1:%2")
@@ -108,23 +91,11 @@ ExamView::ExamView(const tickets::TicketBank& bank, TextScale& textScale, QWidge
   heading_->setTextFormat(Qt::PlainText);
   textScale.add(heading_, 1.2, true);
   outer->addWidget(heading_);
-  auto* strip = new QWidget(this);
-  strip->setStyleSheet(StripSheet());
-  auto* cellRow = new QHBoxLayout(strip);
-  cellRow->setContentsMargins(0, 0, 0, 0);
-  cellRow->setSpacing(2);
-  for (int i = 0; i < kStripCells; ++i) {
-    auto* cell = new QPushButton(strip);
-    cell->setFlat(true);
-    cell->setAutoDefault(true);  // Enter opens a skipped question, as a click does
-    cell->setAccessibleName(QStringLiteral("Вопрос %1").arg(i + 1));  // before an exam fills it
-    textScale.add(cell, 1.0);
-    connect(cell, &QPushButton::clicked, this, [this, i] { openItem(i); });
-    cellRow->addWidget(cell);
-    cells_.push_back(cell);
-  }
-  cellRow->addStretch();
-  outer->addWidget(strip);
+  strip_ =
+      new QuestionStrip(QuestionStrip::Cells::Buttons, kStripCells,
+                        {&kAhead, &kCurrent, &kAnswered, &kTimedOut, &kSkipped}, textScale, this);
+  connect(strip_, &QuestionStrip::cellChosen, this, &ExamView::openItem);
+  outer->addWidget(strip_);
   question_ = new QuestionView(textScale, this);
   connect(question_, &QuestionView::answerChosen, this, &ExamView::answer);
   outer->addWidget(question_, 1);
@@ -191,8 +162,7 @@ void ExamView::setKeysEnabled(bool enabled) {
 }
 
 void ExamView::rescale(double textScale, int windowHeight) {
-  const int size = qRound(kCellSize * textScale);
-  for (QPushButton* cell : cells_) cell->setFixedSize(size, size);
+  strip_->rescale(textScale);
   question_->scalePicture(windowHeight);
 }
 
@@ -240,25 +210,24 @@ void ExamView::showCurrent() {
 
 void ExamView::updateStrip() {
   const auto& items = exam_->items();
-  for (int c = 0; c < kStripCells; ++c) {
-    QPushButton* cell = cells_[static_cast<size_t>(c)];
-    const bool shown = c < static_cast<int>(items.size());
-    cell->setVisible(shown);
-    if (!shown) continue;
+  std::vector<QuestionStrip::Cell> cells;
+  for (int c = 0; c < static_cast<int>(items.size()) && c < kStripCells; ++c) {
     const tickets::ExamItem& item = items[static_cast<size_t>(c)];
     const bool skipped = item.skipped && item.answer == 0 && !item.timedOut;
-    const CellLook& look = c == exam_->current() ? kCurrent
-                           : item.answer != 0    ? kAnswered
-                           : item.timedOut       ? kTimedOut
-                           : skipped             ? kSkipped
-                                                 : kAhead;
-    cell->setText(QString::number(c + 1));
-    cell->setAccessibleName(QStringLiteral("Вопрос %1: %2").arg(c + 1).arg(look.state));
-    cell->setAccessibleDescription(
-        &look == &kSkipped ? QStringLiteral("Enter открывает вопрос снова") : QString());
-    cell->setFocusPolicy(&look == &kSkipped ? Qt::StrongFocus : Qt::NoFocus);
-    tickets_view::SetMark(cell, "mark", QString::fromLatin1(look.mark));
+    const StripLook* look = c == exam_->current() ? &kCurrent
+                            : item.answer != 0    ? &kAnswered
+                            : item.timedOut       ? &kTimedOut
+                            : skipped             ? &kSkipped
+                                                  : &kAhead;
+    cells.push_back({c + 1, look, look == &kSkipped});
   }
+  strip_->showCells(cells);
+}
+
+std::vector<QPushButton*> ExamView::stripCells() const {
+  std::vector<QPushButton*> cells;
+  for (QWidget* cell : strip_->cells()) cells.push_back(qobject_cast<QPushButton*>(cell));
+  return cells;
 }
 
 void ExamView::updateClock(const QDateTime& now) {

@@ -19,6 +19,7 @@
 class QLabel;
 class QPushButton;
 class QShortcut;
+class QuestionStrip;
 class QTimer;
 class QuestionView;
 class TextScale;
@@ -65,7 +66,7 @@ class ExamView : public QWidget {
   void tick();
 
   QuestionView* questionView() const { return question_; }
-  std::vector<QPushButton*> stripCells() const { return cells_; }
+  std::vector<QPushButton*> stripCells() const;
   QLabel* countdownLabel() const { return countdown_; }
   QLabel* announcementLabel() const { return announcement_; }
   QLabel* addedNote() const { return addedNote_; }
@@ -87,7 +88,7 @@ class ExamView : public QWidget {
   tickets::ExamPart lastMinuteSaid_ = tickets::ExamPart::Over;
 
   QLabel* heading_ = nullptr;
-  std::vector<QPushButton*> cells_;
+  QuestionStrip* strip_ = nullptr;
   QuestionView* question_ = nullptr;
   QLabel* countdown_ = nullptr;
   QLabel* announcement_ = nullptr;

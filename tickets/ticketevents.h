@@ -9,7 +9,6 @@
 
 #include "tickets/studycodes.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -23,8 +22,8 @@ struct TicketAnswerEvent {
 
 // How the ticket grid shows one ticket from the learner's progress.
 struct TicketMark {
-  QColor color;         // invalid: the default look
-  QString description;  // the colour's meaning, for those who do not see it
+  QString tint;         // "#rrggbb"; empty: the default look
+  QString description;  // the tint's meaning, for those who do not see it
 };
 
 struct TicketSetEvent {

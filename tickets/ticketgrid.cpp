@@ -79,12 +79,11 @@ void TicketGrid::refreshColors() {
   for (int ticket = 1; ticket <= tickets::kTicketCount; ++ticket) {
     QPushButton* b = button(ticket);
     const TicketMark mark = provider_ ? provider_(ticket) : TicketMark{};
-    const QColor& color = mark.color;
     b->setAccessibleDescription(mark.description);
     // Dark text keeps its contrast on the light tints a provider gives.
-    b->setStyleSheet(color.isValid() ? QStringLiteral("QPushButton { background-color: %1; color: "
-                                                      "#000000; }")
-                                           .arg(color.name())
-                                     : QString());
+    b->setStyleSheet(mark.tint.isEmpty()
+                         ? QString()
+                         : QStringLiteral("QPushButton { background-color: %1; color: #000000; }")
+                               .arg(mark.tint));
   }
 }

@@ -3,6 +3,7 @@
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/platform.h"
+#include "tickets/questionstrip.h"
 #include "tickets/sharedbank.h"
 #include "widgets/glyphs.h"
 
@@ -27,23 +28,28 @@ namespace {
 // the current question.
 constexpr int kWholeStrip = 30;
 constexpr int kStripPage = 20;
-constexpr int kCellSize = 30;
 
-// The drill strip's one style sheet: a cell without an answer, right or
-// wrong, each with a thick edge while its question is shown.
-QString DrillStripSheet() {
-  using namespace tickets_view;
-  const QString rule =
-      QStringLiteral("QLabel[mark=\"%1\"][here=\"%2\"] { %3 border: %4px solid #000000; }\n");
-  const std::pair<QString, QString> marks[] = {{"none", QStringLiteral("color: #000000;")},
-                                               {"right", Tinted(kRightTint)},
-                                               {"wrong", Tinted(kWrongTint)}};
-  QString sheet;
-  for (const auto& [mark, colours] : marks)
-    for (const bool here : {false, true})
-      sheet += rule.arg(mark, here ? QStringLiteral("true") : QStringLiteral("false"), colours)
-                   .arg(here ? 3 : 1);
-  return sheet;
+// A drill's cell: without an answer, right or wrong, each with a thick edge
+// while its question is shown; [answer][here].
+const QString kNoTint = QStringLiteral("color: #000000;");
+const StripLook kDrillLooks[3][2] = {
+    {{"none", QStringLiteral("без ответа"), kNoTint, 1, "solid"},
+     {"noneHere", QStringLiteral("без ответа"), kNoTint, 3, "solid"}},
+    {{"right", QStringLiteral("правильно"), tickets_view::Tinted(tickets_view::kRightTint), 1,
+      "solid"},
+     {"rightHere", QStringLiteral("правильно"), tickets_view::Tinted(tickets_view::kRightTint), 3,
+      "solid"}},
+    {{"wrong", QStringLiteral("ошибка"), tickets_view::Tinted(tickets_view::kWrongTint), 1,
+      "solid"},
+     {"wrongHere", QStringLiteral("ошибка"), tickets_view::Tinted(tickets_view::kWrongTint), 3,
+      "solid"}},
+};
+
+std::vector<const StripLook*> DrillLooks() {
+  std::vector<const StripLook*> looks;
+  for (const auto& answer : kDrillLooks)
+    for (const StripLook& look : answer) looks.push_back(&look);
+  return looks;
 }
 
 }  // namespace
@@ -133,20 +139,9 @@ void TTicketsWindow::buildQuestionPage() {
   scaleText(heading_, 1.2, true);
   outer->addWidget(heading_);
   addStudyNote(outer);
-  auto* strip = new QWidget(page);
-  strip->setStyleSheet(DrillStripSheet());
-  auto* cellRow = new QHBoxLayout(strip);
-  cellRow->setContentsMargins(0, 0, 0, 0);
-  cellRow->setSpacing(2);
-  for (int i = 0; i < kWholeStrip; ++i) {
-    auto* cell = new QLabel(strip);
-    cell->setAlignment(Qt::AlignCenter);
-    scaleText(cell, 1.0);
-    cellRow->addWidget(cell);
-    cells_.push_back(cell);
-  }
-  cellRow->addStretch();
-  outer->addWidget(strip);
+  strip_ =
+      new QuestionStrip(QuestionStrip::Cells::Labels, kWholeStrip, DrillLooks(), textScale_, page);
+  outer->addWidget(strip_);
   question_ = new QuestionView(textScale_, page);
   connect(question_, &QuestionView::answerChosen, this, &TTicketsWindow::answer);
   outer->addWidget(question_, 1);
@@ -270,8 +265,7 @@ void TTicketsWindow::scaleText(QWidget* widget, double factor, bool bold) {
 
 void TTicketsWindow::applyTextScale() {
   if (!textScale_.apply(width())) return;
-  const int cell = qRound(kCellSize * textScale_.scale());
-  for (QLabel* c : cells_) c->setFixedSize(cell, cell);
+  strip_->rescale(textScale_.scale());
   examView_->rescale(textScale_.scale(), height());
 }
 
@@ -420,31 +414,25 @@ void TTicketsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 // One cell per question of the drill, green or red once answered.
+std::vector<QLabel*> TTicketsWindow::stripCells() const {
+  std::vector<QLabel*> cells;
+  for (QWidget* cell : strip_->cells()) cells.push_back(qobject_cast<QLabel*>(cell));
+  return cells;
+}
+
 void TTicketsWindow::updateStrip() {
   const int total = drill_ ? drill_->size() : 0;
   int current = drill_ ? drill_->current() : -1;
   if (reviewing_) current = -1;
   const int first = total <= kWholeStrip ? 0 : std::max(0, current) / kStripPage * kStripPage;
   const int shown = total <= kWholeStrip ? total : std::min(kStripPage, total - first);
-  for (int c = 0; c < kWholeStrip; ++c) {
-    QLabel* cell = cells_[static_cast<size_t>(c)];
-    cell->setVisible(c < shown);
-    if (c >= shown) continue;
-    const int position = first + c;
+  std::vector<QuestionStrip::Cell> cells;
+  for (int position = first; position < first + shown; ++position) {
     const bool answered = drill_ && drill_->answered(position);
-    const bool right = answered && drill_->rightAt(position);
-    cell->setText(QString::number(position + 1));
-    cell->setAccessibleName(QStringLiteral("Вопрос %1: %2")
-                                .arg(position + 1)
-                                .arg(!answered ? QStringLiteral("без ответа")
-                                     : right   ? QStringLiteral("правильно")
-                                               : QStringLiteral("ошибка")));
-    tickets_view::SetMark(cell, "mark",
-                          QString::fromLatin1(!answered ? "none"
-                                              : right   ? "right"
-                                                        : "wrong"));
-    tickets_view::SetMark(cell, "here", position == current);
+    const int answer = !answered ? 0 : drill_->rightAt(position) ? 1 : 2;
+    cells.push_back({position + 1, &kDrillLooks[answer][position == current ? 1 : 0]});
   }
+  strip_->showCells(cells);
 }
 
 // ---- Answering -----------------------------------------------------------

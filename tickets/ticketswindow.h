@@ -30,6 +30,7 @@ class QListWidget;
 class QPushButton;
 class QShortcut;
 class QStackedWidget;
+class QuestionStrip;
 
 inline const QString kTicketsTitle = QStringLiteral("Билеты ПДД");
 inline const QString kLeaveExamQuestion =
@@ -111,7 +112,7 @@ class TTicketsWindow : public QMdiSubWindow {
   QPushButton* reviewButton() const { return reviewButton_; }
   QPushButton* nextButton() const { return next_; }
   // The drill's strip; the exam has its own.
-  std::vector<QLabel*> stripCells() const { return cells_; }
+  std::vector<QLabel*> stripCells() const;
   ExamView* examView() const { return examView_; }
   QLabel* countdownLabel() const { return examView_->countdownLabel(); }
   QLabel* addedNote() const { return examView_->addedNote(); }
@@ -191,7 +192,7 @@ class TTicketsWindow : public QMdiSubWindow {
   TicketGrid* grid_ = nullptr;
   QListWidget* topicList_ = nullptr;
   std::vector<QString> topicNames_;
-  std::vector<QLabel*> cells_;
+  QuestionStrip* strip_ = nullptr;
   QuestionView* question_ = nullptr;
   ExamView* examView_ = nullptr;
   QPushButton* next_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/contenterror.h"
 #include "platform/gifwriter.h"
+#include "platform/testplatform.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,41 @@ TEST(PictureControl, AnAnimationCoveredByAnotherWindowPausesUntilItIsSeenAgain) 
   EXPECT_TRUE(picture->IsAnimating());
   picture->FrameDue();
   EXPECT_EQ(picture->CurrentFrame().pixelColor(0, 0), QColor(Qt::blue));  // and on from it
+}
+
+// Another program's window over ours is known only to the system, which
+// says so by not exposing our window; the picture is not painted again when
+// the window is exposed, so the expose itself resumes it.
+TEST(PictureControl, AnAnimationInAWindowTheSystemDoesNotExposePausesUntilExposed) {
+  platform::ScopedTestPlatform system;
+  QTemporaryDir dir;
+  const QString file = dir.filePath("frames.gif");
+  ASSERT_TRUE(platform::WriteAnimatedGif(
+      file, {Filled(Qt::red), Filled(Qt::green), Filled(Qt::blue)}, 6000));
+  TRxGIFAnimator picture;
+  picture.LoadFromFile(file);
+  picture.SetAnimate(true);
+  picture.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&picture));
+  QWindow* window = picture.windowHandle();
+
+  system->windowsExposed = false;
+  picture.FrameDue();
+  EXPECT_FALSE(picture.IsAnimating());
+  EXPECT_TRUE(picture.CurrentFrame().isNull());
+  QExposeEvent stillCovered{QRegion()};
+  QCoreApplication::sendEvent(window, &stillCovered);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(picture.IsAnimating());
+
+  system->windowsExposed = true;
+  QExposeEvent uncovered{QRegion(picture.rect())};
+  QCoreApplication::sendEvent(window, &uncovered);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(picture.IsAnimating());
+  EXPECT_EQ(picture.CurrentFrame().pixelColor(0, 0), QColor(Qt::red));  // the same frame
+  picture.FrameDue();
+  EXPECT_EQ(picture.CurrentFrame().pixelColor(0, 0), QColor(Qt::green));
 }
 
 }  // namespace

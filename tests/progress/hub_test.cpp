@@ -77,7 +77,7 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   hub().answerGiven(Answer(QStringLiteral("q2"), false, 1));
   hub().setFinished(Ticket(1, 2, 2));
   hub().setFinished(Exam(false, 10, 3));
-  EXPECT_EQ(hub().ticketMark(1).color, TicketColor(TicketState::Good));
+  EXPECT_EQ(hub().ticketMark(1).tint, TicketColor(TicketState::Good).name());
 
   window.reset();  // a restart
   start();
@@ -85,8 +85,8 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   EXPECT_EQ(hub().learner()->name, QStringLiteral("Иванов Иван"));
   EXPECT_EQ(hub().mistakeQuestions(), (QStringList{"q1", "q2"}));
   hub().setFinished(Ticket(1, 3, 20));
-  EXPECT_EQ(hub().ticketMark(1).color, TicketColor(TicketState::Bad));
-  EXPECT_FALSE(hub().ticketMark(2).color.isValid());
+  EXPECT_EQ(hub().ticketMark(1).tint, TicketColor(TicketState::Bad).name());
+  EXPECT_TRUE(hub().ticketMark(2).tint.isEmpty());
   TStatisticsWindow* mine = hub().openMyStatistics();
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->windowTitle(), QStringLiteral("Моя статистика — Иванов Иван"));
@@ -227,7 +227,7 @@ TEST_F(ProgressInShell, ADamagedTableLetsStudyGoOnUnrecorded) {
     other.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("spoiler"));
-  EXPECT_FALSE(hub().ticketMark(1).color.isValid());
+  EXPECT_TRUE(hub().ticketMark(1).tint.isEmpty());
   EXPECT_FALSE(hub().recording());
   EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
   const QStringList texts = tree.platform().boxTexts();

@@ -243,22 +243,28 @@ TEST_F(WebBrowserTest, ARewrittenPictureIsReadAgain) {
   EXPECT_EQ(LoadedPictures(view), QList<QSize>({QSize(8, 6)}));
 }
 
-// The decoded pictures are shared by every page view and kept while one is
-// open; with the last one gone nothing can show them and they are let go.
-TEST(PageViewsTest, TheSharedPicturesGoWithTheLastPageView) {
+// The decoded pictures are shared by the page views that keep their pages
+// and go with the last of them, whatever views that keep none (a drill's
+// questions) stay open.
+TEST(PageViewsTest, TheSharedPicturesGoWithTheLastViewThatKeepsPages) {
   ContentTree tree;
   tree.writeLines("FILE/t1.html", {"<html><body><img src=\"p.gif\"></body></html>"});
   ASSERT_TRUE(platform::WriteGif(tree.path("FILE/p.gif"), Filled(4, 4)));
   auto first = std::make_unique<TCppWebBrowser>();
   auto second = std::make_unique<TCppWebBrowser>();
+  TCppWebBrowser keepsNone;
   first->KeepShownPages();
+  second->KeepShownPages();
   first->Navigate(ProgramDir() + "\\FILE\\t1.html");
   ASSERT_EQ(LoadedPictures(*first), QList<QSize>({QSize(4, 4)}));
-  ASSERT_EQ(reading::ReaderPictures().count(), 1);
+  ASSERT_EQ(reading::ReaderPicturesKept(), 1);
   first.reset();
-  EXPECT_EQ(reading::ReaderPictures().count(), 1);  // the second may show it again
+  EXPECT_EQ(reading::ReaderPicturesKept(), 1);  // the second may show it again
   second.reset();
-  EXPECT_EQ(reading::ReaderPictures().count(), 0);
+  EXPECT_EQ(reading::ReaderPicturesKept(), 0);
+  keepsNone.Navigate(ProgramDir() + "\\FILE\\t1.html");
+  EXPECT_EQ(LoadedPictures(keepsNone), QList<QSize>({QSize(4, 4)}));
+  EXPECT_EQ(reading::ReaderPicturesKept(), 0);  // decoded for itself alone
 }
 
 TEST_F(WebBrowserTest, LocalLinksAreFollowedAsHistoryStepsExternalOnesAreNot) {

@@ -392,6 +392,37 @@ TEST_F(TicketsWindowTest, StripCellsOfSkippedQuestionsTakeTheLearnerBack) {
   EXPECT_EQ(QApplication::focusWidget(), window->questionLabel());
 }
 
+// The width of a cell's edge as drawn: the black run in from its left side.
+int EdgeWidth(QWidget* cell) {
+  const QImage image = cell->grab().toImage();
+  int width = 0;
+  while (width < image.width() / 2 && QColor(image.pixel(width, image.height() / 2)) == Qt::black)
+    ++width;
+  return width;
+}
+
+// Both strips draw their cells from one sheet: the question on show has the
+// thick edge, in a drill as in the exam.
+TEST_F(TicketsWindowTest, TheStripsMarkTheQuestionOnShowWithAThickEdge) {
+  window->startTicket(1);
+  window->answer(2);
+  window->goOn();
+  QApplication::processEvents();
+  const auto drill = window->stripCells();
+  EXPECT_EQ(EdgeWidth(drill[1]), 3) << "on show";
+  EXPECT_EQ(EdgeWidth(drill[0]), 1) << "answered";
+  EXPECT_EQ(EdgeWidth(drill[2]), 1) << "ahead";
+  EXPECT_EQ(Background(drill[0]), tickets_view::kWrongTint.toStdString());
+
+  window->startExam();
+  window->skipQuestion();
+  QApplication::processEvents();
+  const auto exam = window->examView()->stripCells();
+  EXPECT_EQ(EdgeWidth(exam[1]), 3) << "on show";
+  EXPECT_EQ(EdgeWidth(exam[2]), 1) << "ahead";
+  EXPECT_EQ(Background(exam[0]), "#fff2cc");
+}
+
 TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   window->startExam();
   window->answer(rightChoice());
@@ -575,7 +606,7 @@ TEST_F(TicketsWindowTest, MarksKeepTheirContrastAndTextGrowsWithTheWindow) {
 TEST_F(TicketsWindowTest, ColouredTicketsAndMarkedAnswersGrowWithTheOthers) {
   window->resize(1000, 760);
   window->setTicketColorProvider([](int ticket) {
-    return TicketMark{ticket == 2 ? QColor("#a5d6a7") : QColor(), {}};
+    return TicketMark{ticket == 2 ? QStringLiteral("#a5d6a7") : QString(), {}};
   });
   window->showTicketGrid();
   QApplication::processEvents();
