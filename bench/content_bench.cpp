@@ -4,6 +4,7 @@
 // and the CPU time of the whole process, not of the calling thread.
 // Run by hand: build/bin/content_bench
 
+#include "tests/support/opendataset.h"
 #include "tools/zorban-content/checker.h"
 #include "tools/zorban-content/importer.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+const QString kDataSet = testing_support::OpenDataSet();
 const QString kSample = QStringLiteral(ZORBAN_SOURCE_DIR "/content");
 
 content_tool::ImportReport importInto(const QString& target) {

@@ -6,6 +6,7 @@
 // without it the benchmarks say so and are skipped.
 // Run by hand: build/bin/import_bench
 
+#include "tests/support/opendataset.h"
 #include "tickets/ticketimport.h"
 #include "tools/zorban-content/importer.h"
 
@@ -21,10 +22,7 @@ namespace {
 
 const QString kSample = QStringLiteral(ZORBAN_SOURCE_DIR "/content");
 
-QString dataSet() {
-  const QString named = qEnvironmentVariable("ZORBAN_DATASET");
-  return named.isEmpty() ? QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia") : named;
-}
+QString dataSet() { return testing_support::OpenDataSet(); }
 
 QString category() {
   const QString named = qEnvironmentVariable("ZORBAN_IMPORT_CATEGORY");

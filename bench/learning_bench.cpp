@@ -21,6 +21,7 @@
 
 #include "bench/support/benchstores.h"
 #include "bench/support/latencies.h"
+#include "tests/support/opendataset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,23 +31,10 @@
 
 namespace {
 
-// The data set lives beside the project; a worktree elsewhere finds it in
-// the nearest folder above that has it, or where ZORBAN_DATASET points.
-QString OpenDataSet() {
-  const QString named = qEnvironmentVariable("ZORBAN_DATASET");
-  if (!named.isEmpty()) return named;
-  QDir dir(QStringLiteral(ZORBAN_SOURCE_DIR));
-  do {
-    const QString candidate = dir.absoluteFilePath("shared/data/pdd_russia");
-    if (QFileInfo(candidate + "/questions/A_B/tickets").isDir()) return candidate;
-  } while (dir.cdUp());
-  return {};
-}
-
 const tickets::TicketBank& Bank() {
   static const tickets::TicketBank bank = [] {
-    const QString dataSet = OpenDataSet();
-    if (dataSet.isEmpty()) return tickets_test::MakeBank(40);
+    const QString dataSet = testing_support::OpenDataSet();
+    if (!testing_support::HasOpenDataSet(dataSet)) return tickets_test::MakeBank(40);
     QTemporaryDir dir;
     tickets::ImportTickets(dataSet, "A_B", dir.path());
     return tickets::LoadTicketBank(dir.path());

@@ -37,6 +37,7 @@
 
 #include "bench/support/latencies.h"
 #include "bench/support/paintwatch.h"
+#include "tests/support/opendataset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,7 @@
 
 namespace {
 
-const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+const QString kOpenDataSet = testing_support::OpenDataSet();
 
 class BenchTree {
  public:

@@ -7,6 +7,7 @@
 #include "progress/statisticswindow.h"
 #include "shell/Ralv1.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/opendataset.h"
 #include "tickets/ticketimport.h"
 #include "tickets/ticketswindow.h"
 
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+const QString kOpenDataSet = testing_support::OpenDataSet();
 
 TEST(LearningOnTheOpenBank, EveryCommandWorksOnTheImportedBank) {
   if (!QFileInfo(kOpenDataSet + "/questions/A_B/tickets").isDir())

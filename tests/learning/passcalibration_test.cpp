@@ -12,6 +12,7 @@
 
 #include "learning/abilitymodel.h"
 #include "learning/passchance.h"
+#include "tests/support/opendataset.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/examrules.h"
 #include "tickets/ticketimport.h"
@@ -30,22 +31,9 @@
 
 namespace {
 
-// The data set lives beside the project; a worktree elsewhere finds it in
-// the nearest folder above that has it, or where ZORBAN_DATASET points.
-QString OpenDataSet() {
-  const QString named = qEnvironmentVariable("ZORBAN_DATASET");
-  if (!named.isEmpty()) return named;
-  QDir dir(QStringLiteral(ZORBAN_SOURCE_DIR));
-  do {
-    const QString candidate = dir.absoluteFilePath("shared/data/pdd_russia");
-    if (QFileInfo(candidate + "/questions/A_B/tickets").isDir()) return candidate;
-  } while (dir.cdUp());
-  return {};
-}
-
 tickets::TicketBank CalibrationBank(bool* real) {
-  const QString dataSet = OpenDataSet();
-  *real = !dataSet.isEmpty();
+  const QString dataSet = testing_support::OpenDataSet();
+  *real = testing_support::HasOpenDataSet(dataSet);
   if (!*real) return tickets_test::MakeBank(40);
   QTemporaryDir dir;
   tickets::ImportTickets(dataSet, "A_B", dir.path());

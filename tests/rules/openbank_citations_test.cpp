@@ -5,6 +5,7 @@
 #include "rules/citations.h"
 #include "rules/rulesindex.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/opendataset.h"
 #include "tickets/ticketbank.h"
 #include "tickets/ticketimport.h"
 #include "tools/zorban-content/checker.h"
@@ -18,19 +19,6 @@
 #include <iostream>
 
 namespace {
-
-// Beside the project, in the nearest folder above that has it, or where
-// ZORBAN_DATASET points.
-QString FindOpenDataSet() {
-  const QString named = qEnvironmentVariable("ZORBAN_DATASET");
-  if (!named.isEmpty()) return named;
-  QDir dir(QStringLiteral(ZORBAN_SOURCE_DIR));
-  do {
-    const QString candidate = dir.absoluteFilePath("shared/data/pdd_russia");
-    if (QFileInfo(candidate + "/questions/A_B/tickets").isDir()) return candidate;
-  } while (dir.cdUp());
-  return QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
-}
 
 // The numbering of the rules: per section its last point, and the points
 // that have sub-points with their last one. Numbers only, no text.
@@ -79,7 +67,7 @@ QStringList FixtureText() {
 }
 
 TEST(OpenBankCitations, EveryCitationOfAPointThePagesHoldResolves) {
-  const QString kOpenDataSet = FindOpenDataSet();
+  const QString kOpenDataSet = testing_support::OpenDataSet();
   if (!QFileInfo(kOpenDataSet + "/questions/A_B/tickets").isDir())
     GTEST_SKIP() << "the open exam data set is not at " << kOpenDataSet.toStdString();
   testing_support::ContentTree tree;

@@ -5,6 +5,7 @@
 
 #include "platform/contenterror.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/opendataset.h"
 #include "tickets/examrules.h"
 #include "tickets/ticketbank.h"
 #include "tools/zorban-content/checker.h"
@@ -32,7 +33,7 @@ bool Insert(QSet<QString>& set, const QString& value) {
   return set.size() > before;
 }
 
-const QString kOpenDataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+const QString kOpenDataSet = testing_support::OpenDataSet();
 
 QJsonObject entry(int ticket, int number, int answers, const char* image) {
   QJsonArray list;

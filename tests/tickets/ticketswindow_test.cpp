@@ -4,6 +4,7 @@
 #include "tests/support/contentfixture.h"
 #include "tests/support/contrast.h"
 #include "tests/support/fifoguard.h"
+#include "tests/support/opendataset.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketimport.h"
 
@@ -471,7 +472,7 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
 }
 
 TEST_F(TicketsWindowTest, TheExamOnTheOpenDataSet) {
-  const QString dataSet = QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
+  const QString dataSet = testing_support::OpenDataSet();
   if (!QFileInfo(dataSet + "/questions/A_B/tickets").isDir())
     GTEST_SKIP() << "the open exam data set is not at " << dataSet.toStdString();
   tickets::ImportTickets(dataSet, "A_B", tree.root());

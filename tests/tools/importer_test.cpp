@@ -25,6 +25,7 @@
 #include <iostream>
 #include <map>
 
+#include "tests/support/opendataset.h"
 #include "tests/tools/printers.h"
 
 #include <gtest/gtest.h>
@@ -34,21 +35,7 @@ namespace {
 using namespace content_tool;
 
 const QString kSample = QStringLiteral(ZORBAN_SOURCE_DIR "/content");
-// The open exam data set lives beside the project ("../shared/data/pdd_russia");
-// a clone elsewhere finds it in the nearest folder above that has it, or
-// where ZORBAN_DATASET points.
-QString FindOpenDataSet() {
-  const QString named = qEnvironmentVariable("ZORBAN_DATASET");
-  if (!named.isEmpty()) return named;
-  QDir dir(QStringLiteral(ZORBAN_SOURCE_DIR));
-  do {
-    const QString candidate = dir.absoluteFilePath("shared/data/pdd_russia");
-    if (QFileInfo(candidate + "/signs/signs.json").isFile()) return candidate;
-  } while (dir.cdUp());
-  return QStringLiteral(ZORBAN_SOURCE_DIR "/../shared/data/pdd_russia");
-}
-
-const QString kOpenDataSet = FindOpenDataSet();
+const QString kOpenDataSet = testing_support::OpenDataSet();
 
 void writeFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
