@@ -56,19 +56,10 @@ InstructorCheck::Outcome InstructorCheck::setPassword(const QString& first, cons
 
 InstructorCheck::Outcome InstructorCheck::tryPassword(const QString& typed, const QDateTime& now) {
   const QString hash = storedHash();
-  const QString path = settingsPath();
-  loadThrottle(path);
+  loadThrottle(settingsPath());
+  // No hash is computed before the wait is over.
   if (throttle_.secondsToWait(now) > 0) return Outcome::MustWait;
-  if (!PasswordMatches(typed, hash)) {
-    throttle_.wrong(now);
-    keepThrottle(path);
-    return Outcome::Wrong;
-  }
-  const bool hadWrong = throttle_.wrongInARow() > 0;
-  throttle_.right();
-  if (hadWrong) keepThrottle(path);
-  admitted_ = true;
-  return Outcome::Admitted;
+  return recordVerdict(PasswordMatches(typed, hash), now);
 }
 
 InstructorCheck::Outcome InstructorCheck::recordVerdict(bool right, const QDateTime& now) {

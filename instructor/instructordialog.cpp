@@ -104,16 +104,22 @@ void TInstructorPasswordDlg::OKBtnClick() {
     }
   } else {
     const QDateTime now = platform::current().localTime();
-    switch (check_.tryPassword(Password->text(), now)) {
-      case Outcome::MustWait:
-        return refuse(WaitText(check_.secondsToWait(now)));
-      case Outcome::Wrong: {
-        const int wait = check_.secondsToWait(now);
-        return refuse(wait > 0 ? WaitText(wait) : QStringLiteral("Неверный пароль преподавателя."));
-      }
-      default:
-        break;
+    return settle(check_.tryPassword(Password->text(), now), now);
+  }
+  if (check_.admitted()) accept();
+}
+
+void TInstructorPasswordDlg::settle(instructor::InstructorCheck::Outcome outcome,
+                                    const QDateTime& now) {
+  switch (outcome) {
+    case Outcome::MustWait:
+      return refuse(WaitText(check_.secondsToWait(now)));
+    case Outcome::Wrong: {
+      const int wait = check_.secondsToWait(now);
+      return refuse(wait > 0 ? WaitText(wait) : QStringLiteral("Неверный пароль преподавателя."));
     }
+    default:
+      break;
   }
   if (check_.admitted()) accept();
 }
@@ -139,17 +145,7 @@ void TInstructorPasswordDlg::serverAnswered(instructor::ServerVerdict verdict,
   if (verdict == instructor::ServerVerdict::Unreachable)
     return refuse(QStringLiteral("Пароль преподавателя не проверен: %1.").arg(reason));
   const QDateTime now = platform::current().localTime();
-  switch (check_.recordVerdict(verdict == instructor::ServerVerdict::Admitted, now)) {
-    case Outcome::MustWait:
-      return refuse(WaitText(check_.secondsToWait(now)));
-    case Outcome::Wrong: {
-      const int wait = check_.secondsToWait(now);
-      return refuse(wait > 0 ? WaitText(wait) : QStringLiteral("Неверный пароль преподавателя."));
-    }
-    default:
-      break;
-  }
-  if (check_.admitted()) accept();
+  settle(check_.recordVerdict(verdict == instructor::ServerVerdict::Admitted, now), now);
 }
 
 bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {

@@ -42,6 +42,8 @@ class TInstructorPasswordDlg : public QDialog {
 
  private:
   void refuse(const QString& text);
+  // A checked password's outcome: the wait, the refusal or the report.
+  void settle(instructor::InstructorCheck::Outcome outcome, const QDateTime& now);
   void askServer();
   void serverAnswered(instructor::ServerVerdict verdict, const QString& reason);
 
