@@ -117,6 +117,7 @@ TEST(ContentTextTest, AWriteCutShortKeepsTheOldFile) {
   platform::WriteContentLines(path, {"old"});
 
   // A disk that fills up during the write: every byte past 16 is refused.
+  ZORBAN_POSIX_ONLY("a limit of file sizes");
   QString message;
   {
     testing_support::FileSizeLimit full(16);

@@ -460,7 +460,8 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   small.save(tree.path("pic.png"));
   tree.writeBytes("FILE/tickets/bad.jpg", "not a picture");
   // Never opened: open() would wait for a writer for ever.
-  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("FILE/tickets/pipe.jpg")).constData(), 0600), 0);
+  ZORBAN_POSIX_ONLY("a FIFO");
+  ASSERT_EQ(testing_support::MakeFifo(tree.path("FILE/tickets/pipe.jpg")), 0);
   tickets::TicketBank bank = MakeBank(1);
   bank.questions[0].picture = "pic.png";
   bank.questions[1].picture = "FILE/tickets/bad.jpg";

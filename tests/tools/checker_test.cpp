@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iostream>
 
 #include "tests/tools/printers.h"
 
@@ -163,8 +164,7 @@ struct FaultCase {
 
 void makeFifo(SoundTree& tree, const QString& relative) {
   tree.remove(relative);
-  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(relative)).constData(), 0600), 0)
-      << relative.toStdString();
+  ASSERT_EQ(testing_support::MakeFifo(tree.path(relative)), 0) << relative.toStdString();
 }
 
 void replaceLine(SoundTree& tree, const QString& file, int line, const QString& text) {
@@ -454,6 +454,12 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef Q_OS_WIN
+    if (QString::fromLatin1(c.name).endsWith(QLatin1String("a FIFO"))) {
+      std::cout << "POSIX only: the case \"" << c.name << "\" (a FIFO)\n";
+      continue;
+    }
+#endif
     SoundTree tree;
     c.spoil(tree);
     const QStringList found = findings(tree.root());

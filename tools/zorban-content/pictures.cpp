@@ -10,7 +10,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
+#ifdef ZORBAN_HAVE_SVG
 #include <QSvgRenderer>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +34,12 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
   };
   if (!QFileInfo(path).isFile()) return fail(QStringLiteral("no such file"));
   if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+#ifndef ZORBAN_HAVE_SVG
+    // The Windows build has no Qt SVG: such pictures are converted on Linux.
+    return fail(
+        QStringLiteral("an SVG picture, which this build cannot draw: convert it with "
+                       "zorban-content on Linux"));
+#else
     QSvgRenderer renderer(path);
     if (!renderer.isValid()) return fail(QStringLiteral("not a readable SVG picture"));
     QSizeF natural = renderer.viewBoxF().size();
@@ -45,6 +53,7 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     return image;
+#endif
   }
   QFile input(path);
   if (!input.open(QIODevice::ReadOnly)) return fail(input.errorString());
