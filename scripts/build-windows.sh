@@ -216,7 +216,7 @@ run_steps
 
 # --- the project -------------------------------------------------------------
 
-out="$root/build-windows"
+out="${ZORBAN_WINDOWS_BUILD:-$root/build-windows}"
 version="$(sed -n 's/^project(zorban VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 
 build_project() {

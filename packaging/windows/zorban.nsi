@@ -52,8 +52,12 @@ BrandingText "${APPNAME} ${VERSION}"
 !define SID_SYSTEM "*S-1-5-18"
 !define SID_USERS "*S-1-5-32-545"
 
+; %ProgramData%: the folder of every account's shared data.
+Var ProgramData
+
 Function .onInit
   !insertmacro MULTIUSER_INIT
+  ReadEnvStr $ProgramData "ProgramData"
 FunctionEnd
 
 Function un.onInit
@@ -87,8 +91,8 @@ Section "Программа" SecProgram
   ; The instructor's folder: only administrators write it, every account
   ; reads it. Made for an installation for all users only.
   ${If} $MultiUser.InstallMode == "AllUsers"
-    CreateDirectory "$COMMONAPPDATA\Zorban\instructor"
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$COMMONAPPDATA\Zorban" /inheritance:r /grant:r ${SID_ADMINS}:(OI)(CI)F ${SID_SYSTEM}:(OI)(CI)F ${SID_USERS}:(OI)(CI)RX'
+    CreateDirectory "$ProgramData\Zorban\instructor"
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$ProgramData\Zorban" /inheritance:r /grant:r ${SID_ADMINS}:(OI)(CI)F ${SID_SYSTEM}:(OI)(CI)F ${SID_USERS}:(OI)(CI)RX'
     Pop $0
   ${EndIf}
 SectionEnd
@@ -101,13 +105,13 @@ Section /o "Общая папка класса (%ProgramData%\Zorban\classroom)"
     Return
   ${EndIf}
   SetOverwrite off
-  SetOutPath "$COMMONAPPDATA\Zorban\classroom"
+  SetOutPath "$ProgramData\Zorban\classroom"
   File /r "${STAGE}\share\zorban\*.*"
   SetOverwrite on
-  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$COMMONAPPDATA\Zorban\classroom" /grant ${SID_USERS}:(OI)(CI)M'
+  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$ProgramData\Zorban\classroom" /grant ${SID_USERS}:(OI)(CI)M'
   Pop $0
-  CreateShortcut "$SMPROGRAMS\${APPNAME}\${APPNAME} (класс).lnk" "$INSTDIR\bin\zorban.exe" '--content "$COMMONAPPDATA\Zorban\classroom"'
-  CreateShortcut "$DESKTOP\${APPNAME} (класс).lnk" "$INSTDIR\bin\zorban.exe" '--content "$COMMONAPPDATA\Zorban\classroom"'
+  CreateShortcut "$SMPROGRAMS\${APPNAME}\${APPNAME} (класс).lnk" "$INSTDIR\bin\zorban.exe" '--content "$ProgramData\Zorban\classroom"'
+  CreateShortcut "$DESKTOP\${APPNAME} (класс).lnk" "$INSTDIR\bin\zorban.exe" '--content "$ProgramData\Zorban\classroom"'
 SectionEnd
 
 ; Only what the installer put there: the learners' files (%LOCALAPPDATA%\zorban,

@@ -1,0 +1,1 @@
+smoke_test() { echo "smoke: not yet"; return 1; }
