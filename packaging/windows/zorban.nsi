@@ -7,6 +7,8 @@
 ; the classroom tree) and the uninstaller leaves them.
 
 Unicode true
+; The program is 64-bit, and so is the installer (Wine then needs no 32-bit part).
+Target amd64-unicode
 !include MUI2.nsh
 !include LogicLib.nsh
 !include x64.nsh
