@@ -76,6 +76,31 @@ smoke_session() {
   [ "$answers" -ge 1 ]
 }
 
+# The median of five starts of $@ (to its first paint and out), in ms.
+smoke_start_ms() {
+  local times=() i begun
+  for i in 1 2 3 4 5; do
+    begun=$(date +%s%N)
+    timeout 120 wine "$@" >/dev/null 2>&1 || return 1
+    times+=($((($(date +%s%N) - begun) / 1000000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
+}
+
+# The program's start against a bare Qt window of the same Qt, from the same
+# folder (its DLLs and qt.conf), with a warm Wine server.
+smoke_measure() {
+  local bin="$1" zorban bare
+  cp "$out/bin/zorban-barewindow.exe" "$bin/"
+  wine "$bin/zorban-barewindow.exe" >/dev/null 2>&1 || true
+  bare=$(smoke_start_ms "$bin/zorban-barewindow.exe") || bare=""
+  zorban=$(smoke_start_ms "$bin/zorban.exe" --quit-after-start) || zorban=""
+  rm -f "$bin/zorban-barewindow.exe"
+  [ -n "$bare" ] && [ -n "$zorban" ] || { smoke_log "a start for the measurement failed"; return 1; }
+  smoke_log "start under Wine: zorban ${zorban} ms, a bare Qt window ${bare} ms ($(
+    awk -v z="$zorban" -v b="$bare" 'BEGIN { printf "%.2f", z / b }') x)"
+}
+
 smoke_test() {
   export WINEPREFIX="$scratch/wine-smoke"
   unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
@@ -100,6 +125,7 @@ smoke_test() {
   sleep 1
   DISPLAY=":$display" smoke_session "C:\\Program Files\\Zorban\\bin\\zorban.exe" "$data" ||
     session=$?
+  [ "$session" -eq 0 ] && { DISPLAY=":$display" smoke_measure "$installed/bin" || session=$?; }
   kill "$xvfb" 2>/dev/null || true
   [ "$session" -eq 0 ] || return 1
   [ -f "$data/Base/spisok.000" ] || { smoke_log "no learners' files in $data"; return 1; }
