@@ -24,7 +24,9 @@ install_host_tools
 [ -f "$out/bin/zorban.exe" ] || "$root/scripts/build-windows.sh"
 version="$(sed -n 's/^project(zorban VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono, no Gecko, and no debugger: a crash ends the program, its log
+# keeps the backtrace.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 scratch="$(mktemp -d)"
 chmod 755 "$scratch"  # the test server runs as another user when we are root
 pg_dir=""
@@ -69,13 +71,16 @@ unit_tests() {
     s=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p' "$log" | tail -n1)
     p=${p:-0} f=${f:-0} s=${s:-0}
     # A program that died or hung counts as one failure more than it reported.
-    if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
+    local ended=1
+    grep -q '^\[==========\] .* ran\.' "$log" || ended=0
+    if { [ "$status" -ne 0 ] || [ "$ended" -eq 0 ]; } && [ "$f" -eq 0 ]; then f=1; fi
     summary="$p passed, $f failed, $s skipped"
     [ "$status" -eq 124 ] && summary="$summary (timed out)"
+    [ "$status" -ne 124 ] && [ "$ended" -eq 0 ] && summary="$summary (crashed)"
     printf '%-22s %-44s %4ds\n' "$name" "$summary" $(($(date +%s) - started))
-    grep -h "^\[  FAILED  \] [A-Za-z]*\.[A-Za-z]* (" "$log" | sed 's/^/    /' || true
+    grep -h "^\[  FAILED  \] [A-Za-z0-9_]*\.[A-Za-z0-9_]* (" "$log" | sed 's/^/    /' || true
     # Every skip says why: the reason follows the test's name in the log.
-    grep -h -B1 "^\[  SKIPPED \] [A-Za-z]*\.[A-Za-z]* (" "$log" | grep -v "^\[\|^--" |
+    grep -h -B1 "^\[  SKIPPED \] [A-Za-z0-9_]*\.[A-Za-z0-9_]* (" "$log" | grep -v "^\[\|^--" |
       sort | uniq -c | sed 's/^ */    skipped: /' || true
     grep -h "^POSIX only: the case" "$log" | sed 's/^/    skipped: /' || true
     passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
