@@ -190,6 +190,12 @@ build_qtbase() {
   build_install "$b"
 }
 
+build_qttranslations() {
+  # Qt's Russian texts are Debian's own .qm files, as the Linux build uses.
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_ru.qm "$prefix/translations/"
+}
+
 run_steps() {
   local qt
   qt="$(source_version qt6-base)"
@@ -204,6 +210,8 @@ run_steps() {
   # Qt's own modules are keyed by their Qt too.
   step qtsqldrivers "$qt+$(source_version sqlite3)+$(source_version postgresql-15)" \
     build_qtsqldrivers
+  step qttranslations "$(dpkg-query -W -f='${Version}' qt6-translations-l10n)" \
+    build_qttranslations
   step qtcharts "$(source_version qt6-charts)+$qt" qt_module qt6-charts
   step qtimageformats "$(source_version qt6-imageformats)+$qt+$(source_version libwebp)" \
     qt_module qt6-imageformats -DCMAKE_DISABLE_FIND_PACKAGE_WebP=ON \
@@ -274,7 +282,7 @@ stage_project() {
   done
   # Qt's Russian texts: the .qm files of Debian's own package.
   mkdir -p "$bin/translations"
-  cp /usr/share/qt6/translations/qtbase_ru.qm "$bin/translations/"
+  cp "$prefix/translations/qtbase_ru.qm" "$bin/translations/"
   printf '[Paths]\nPrefix=.\nPlugins=plugins\nTranslations=translations\n' >"$bin/qt.conf"
   cp -r "$root/content/." "$stage/share/zorban/"
   (cd "$stage" && find bin -type f | sort) >"$out/shipped-files.txt"
