@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -37,6 +38,10 @@ enum class FileLock { Taken, Busy, Unsupported };
 // lets it go.
 FileLock TryLockFile(int fd);
 void CloseFile(int fd);
+
+// Puts the file `from` in the place of `to`, which may exist, in one step.
+// Windows' own rename refuses an existing target.
+std::error_code MoveFileOver(const QString& from, const QString& to);
 
 // The device and file number of `path` itself when it is a regular file (a
 // link is not followed); nothing otherwise.

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <filesystem>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -47,6 +48,13 @@ FileLock TryLockFile(int fd) {
 }
 
 void CloseFile(int fd) { ::close(fd); }
+
+std::error_code MoveFileOver(const QString& from, const QString& to) {
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                          std::filesystem::path(to.toStdU16String()), error);
+  return error;
+}
 
 std::optional<std::pair<quint64, quint64>> RegularFileIdentity(const QString& path) {
   struct stat info {};

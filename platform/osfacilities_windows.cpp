@@ -85,6 +85,13 @@ FileLock TryLockFile(int fd) {
 
 void CloseFile(int fd) { ::_close(fd); }  // closes the handle, which lets the lock go
 
+std::error_code MoveFileOver(const QString& from, const QString& to) {
+  if (::MoveFileExW(NativePath(from).c_str(), NativePath(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return {};
+  return std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+}
+
 std::optional<std::pair<quint64, quint64>> RegularFileIdentity(const QString& path) {
   HANDLE handle = ::CreateFileW(NativePath(path).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

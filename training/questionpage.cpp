@@ -2,11 +2,11 @@
 
 #include "platform/contenterror.h"
 #include "platform/contenttext.h"
+#include "platform/osfacilities.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
 #include <system_error>
 
 namespace training {
@@ -46,8 +46,7 @@ void WriteQuestionPage(const QString& path, const QByteArray& bytes) {
   if (written) {
     temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    std::filesystem::rename(std::filesystem::path(temporary.fileName().toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), error);
+    error = platform::MoveFileOver(temporary.fileName(), path);
   }
   if (!written || error)
     throw platform::ContentError(QStringLiteral("Ошибка записи в файл %1: %2")

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +52,25 @@ TEST(OsFacilitiesTest, ALockFileIsTakenOnceUntilClosed) {
   platform::CloseFile(first);
   EXPECT_EQ(platform::TryLockFile(second), platform::FileLock::Taken);
   platform::CloseFile(second);
+}
+
+// A page is written beside its old self and then put in its place, which
+// Windows' own rename refuses while the old one exists.
+TEST(OsFacilitiesTest, AFileMovedOverAnotherReplacesIt) {
+  const QTemporaryDir dir;
+  const QString page = dir.filePath(QStringLiteral("t1.html"));
+  const QString fresh = dir.filePath(QStringLiteral("t1.html.AbCdEf"));
+  for (const auto& [name, text] : {std::pair{page, "old"}, std::pair{fresh, "new"}}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  EXPECT_FALSE(platform::MoveFileOver(fresh, page));
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "new");
+  EXPECT_FALSE(QFile::exists(fresh));
+  EXPECT_TRUE(platform::MoveFileOver(fresh, page)) << "a missing file is an error";
 }
 
 TEST(OsFacilitiesTest, AFileKeepsItsIdentityAndAReplacementHasAnother) {
