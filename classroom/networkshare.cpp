@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/vfs.h>
+#include "platform/osfacilities.h"
 
 namespace classroom {
 
@@ -41,9 +41,9 @@ bool IsOnNetworkFileSystem(const QString& folder) {
     if (parent == path) break;
     path = parent;
   }
-  struct statfs info {};
-  if (::statfs(QFile::encodeName(path).constData(), &info) != 0) return false;
-  return IsNetworkFileSystemType(static_cast<long>(info.f_type));
+  if (platform::IsRemoteDrive(path)) return true;
+  const std::optional<long> type = platform::FileSystemType(path);
+  return type && IsNetworkFileSystemType(*type);
 }
 
 }  // namespace classroom

@@ -9,11 +9,10 @@
 #ifdef ZORBAN_HAVE_LIBPQ
 #include <libpq-fe.h>
 
+#include "platform/osfacilities.h"
+
 #include <cerrno>
 #include <vector>
-
-#include <dlfcn.h>
-#include <poll.h>
 #endif
 
 namespace classroom {
@@ -62,14 +61,14 @@ namespace {
 
 template <typename Function>
 bool Take(void* library, const char* name, Function* function) {
-  *function = reinterpret_cast<Function>(dlsym(library, name));
+  *function = reinterpret_cast<Function>(platform::LibrarySymbol(library, name));
   return *function != nullptr;
 }
 
 // nullptr when libpq is not installed.
 const Libpq* LoadLibpq() {
   static const Libpq* const loaded = []() -> const Libpq* {
-    void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+    void* library = platform::OpenLibrary("libpq.so.5", "libpq.dll");
     if (!library) return nullptr;
     static Libpq pq;
     const bool complete = Take(library, "PQconnectStartParams", &pq.connectStart) &&
@@ -97,13 +96,12 @@ QString LibpqReason(const Libpq& pq, PGconn* connection) {
 }
 
 // Waits until the socket is ready for `events`; false once `deadline` passes.
-bool AwaitSocket(int socket, short events, Clock::time_point deadline) {
+bool AwaitSocket(int socket, bool forWriting, Clock::time_point deadline) {
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0 || socket < 0) return false;
-    pollfd watched{socket, events, 0};
-    const int ready = ::poll(&watched, 1, static_cast<int>(left) + 1);
+    const int ready = platform::PollSocket(socket, forWriting, static_cast<int>(left) + 1);
     if (ready > 0) return true;
     if (ready < 0 && errno != EINTR) return false;
   }
@@ -135,8 +133,8 @@ PGconn* Connect(const Libpq& pq, const ServerSettings& settings, Clock::time_poi
   PostgresPollingStatusType state =
       pq.status(connection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
   while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
-    const short events = state == PGRES_POLLING_READING ? POLLIN : POLLOUT;
-    if (!AwaitSocket(pq.socket(connection), events, deadline)) {
+    const bool forWriting = state != PGRES_POLLING_READING;
+    if (!AwaitSocket(pq.socket(connection), forWriting, deadline)) {
       *reason = QStringLiteral("сервер не ответил");
       pq.finish(connection);
       return nullptr;
@@ -160,7 +158,7 @@ Turn TakeTurn(const Libpq& pq, PGconn* connection, Clock::time_point deadline, Q
     return Turn::Lost;
   }
   while (pq.isBusy(connection)) {
-    if (!AwaitSocket(pq.socket(connection), POLLIN, deadline)) {
+    if (!AwaitSocket(pq.socket(connection), false, deadline)) {
       *reason = QStringLiteral("сервер не ответил");
       return Turn::Lost;
     }

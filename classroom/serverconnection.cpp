@@ -6,7 +6,8 @@
 #include <QVariant>
 
 #ifdef ZORBAN_HAVE_LIBPQ
-#include <dlfcn.h>
+#include "platform/osfacilities.h"
+
 #include <libpq-fe.h>
 #endif
 
@@ -58,8 +59,8 @@ PGconn* Handle(const QSqlDatabase& db) {
 // it, so the function is taken from there.
 template <typename Function>
 Function* FromLibpq(const char* name) {
-  static void* const library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-  return library ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
+  static void* const library = platform::LoadedLibrary("libpq.so.5", "libpq.dll");
+  return library ? reinterpret_cast<Function*>(platform::LibrarySymbol(library, name)) : nullptr;
 }
 
 ConnStatusType StatusOf(PGconn* connection) {

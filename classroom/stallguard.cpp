@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include <sys/socket.h>
+#include "platform/osfacilities.h"
 
 namespace classroom {
 
@@ -59,7 +59,7 @@ class Watcher {
       Clock::time_point next = Clock::now() + std::chrono::hours(1);
       for (auto it = watched_.begin(); it != watched_.end();) {
         if (it->second.deadline <= Clock::now()) {
-          ::shutdown(it->second.socket, SHUT_RDWR);
+          platform::ShutdownSocket(it->second.socket);
           it = watched_.erase(it);
         } else {
           next = std::min(next, it->second.deadline);

@@ -1,6 +1,7 @@
 #include "instructor/passwordhash.h"
 
-#include <dlfcn.h>
+#include "platform/osfacilities.h"
+
 #include <sodium.h>
 
 #include <QByteArray>
@@ -22,7 +23,7 @@ constexpr size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 // accepted.
 class Sodium {
  public:
-  Sodium() : FLibrary(dlopen("libsodium.so.23", RTLD_NOW | RTLD_LOCAL)) {
+  Sodium() : FLibrary(platform::OpenLibrary("libsodium.so.23", "libsodium-23.dll")) {
     if (!FLibrary) return;
     Resolve("sodium_init", FInit);
     Resolve("crypto_pwhash_str", hash);
@@ -30,7 +31,7 @@ class Sodium {
     FUsable = FInit && hash && verify && FInit() >= 0;
   }
   ~Sodium() {
-    if (FLibrary) dlclose(FLibrary);
+    if (FLibrary) platform::CloseLibrary(FLibrary);
   }
   Sodium(const Sodium&) = delete;
   Sodium& operator=(const Sodium&) = delete;
@@ -44,7 +45,7 @@ class Sodium {
  private:
   template <typename Function>
   void Resolve(const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(FLibrary, name));
+    function = reinterpret_cast<Function>(platform::LibrarySymbol(FLibrary, name));
   }
 
   void* FLibrary;

@@ -1,6 +1,7 @@
 #include "learning/searchindex.h"
 
-#include <dlfcn.h>
+#include "platform/osfacilities.h"
+
 #include <libstemmer.h>
 
 #include <algorithm>
@@ -20,13 +21,13 @@ struct StemmerLibrary {
 
 template <typename Function>
 void Resolve(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
+  function = reinterpret_cast<Function>(platform::LibrarySymbol(library, name));
 }
 
 const StemmerLibrary& Library() {
   static const StemmerLibrary library = [] {
     StemmerLibrary found;
-    void* handle = dlopen("libstemmer.so.0d", RTLD_NOW | RTLD_LOCAL);
+    void* handle = platform::OpenLibrary("libstemmer.so.0d", "libstemmer-0.dll");
     if (!handle) return found;
     Resolve(handle, "sb_stemmer_new", found.create);
     Resolve(handle, "sb_stemmer_delete", found.destroy);

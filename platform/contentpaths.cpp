@@ -76,13 +76,22 @@ QString RealPath(const QString& path) {
   return {};  // a loop of links
 }
 
+// Windows' file systems ignore letter case, so a path in another case is
+// the same path there.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+
 }  // namespace
 
 bool IsInsideTree(const QString& root, const QString& path) {
   const QString realRoot = RealPath(QDir::fromNativeSeparators(root));
   const QString real = RealPath(QDir::fromNativeSeparators(path));
   return !realRoot.isEmpty() && !real.isEmpty() &&
-         (real == realRoot || real.startsWith(realRoot == "/" ? realRoot : realRoot + '/'));
+         (real.compare(realRoot, kPathCase) == 0 ||
+          real.startsWith(realRoot == "/" ? realRoot : realRoot + '/', kPathCase));
 }
 
 QString ResolveContentPath(const QString& root, const QString& relative) {
@@ -96,11 +105,14 @@ QString ResolveContentPath(const QString& root, const QString& relative) {
     if (part == "." || part == "..")
       throw ContentError(QStringLiteral("Недопустимый путь в дереве содержимого: ") + relative);
     if (existing) {
+      // On Windows a name in any case exists: the listing gives it as stored.
+#ifndef Q_OS_WIN
       const QString exact = path + '/' + part;
       if (QFileInfo::exists(exact)) {
         path = exact;
         continue;
       }
+#endif
       const QString found = findEntry(path, part);
       if (!found.isEmpty()) {
         path += '/' + found;

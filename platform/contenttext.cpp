@@ -3,6 +3,7 @@
 #include "platform/contenterror.h"
 #include "platform/contentfile.h"
 #include "platform/filemodes.h"
+#include "platform/osfacilities.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 
 #include <optional>
 
-#include <sys/resource.h>
 #include <cerrno>
 
 namespace platform {
@@ -126,13 +126,11 @@ namespace {
 // Why a write failed, in words a learner can act on: a write cut short by
 // the process's file-size limit says so instead of "Unknown error".
 QString WriteFailureReason(const QFileDevice& file, int error, qint64 size) {
-  struct rlimit limit {};
-  const bool overLimit = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
-                         limit.rlim_cur != RLIM_INFINITY &&
-                         static_cast<rlim_t>(size) > limit.rlim_cur;
+  const std::optional<quint64> limit = FileSizeLimit();
+  const bool overLimit = limit && *limit != kNoFileSizeLimit && static_cast<quint64>(size) > *limit;
   if (error == EFBIG || overLimit)
     return QStringLiteral("файл больше предельного размера файлов, заданного системой (%1 байт)")
-        .arg(static_cast<qulonglong>(limit.rlim_cur));
+        .arg(static_cast<qulonglong>(limit.value_or(0)));
   if (error == ENOSPC) return QStringLiteral("на диске нет места");
   return file.errorString();
 }

@@ -88,12 +88,17 @@ QDateTime DesktopPlatform::localTime() { return QDateTime::currentDateTime(); }
 
 namespace {
 
-// Beside the program in a build, under libexec when installed.
+// Beside the program in a build (and always on Windows), under libexec when
+// installed.
 QString SoundPlayerPath() {
   const QString folder = QCoreApplication::applicationDirPath();
+#ifdef Q_OS_WIN
+  return folder + QStringLiteral("/zorban-sound.exe");
+#else
   const QString beside = folder + QStringLiteral("/zorban-sound");
   if (QFileInfo(beside).isExecutable()) return beside;
   return folder + QStringLiteral("/../libexec/zorban/zorban-sound");
+#endif
 }
 
 }  // namespace

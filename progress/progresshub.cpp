@@ -4,6 +4,7 @@
 #include "instructor/instructordialog.h"
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
+#include "platform/osfacilities.h"
 #include "platform/platform.h"
 #include "progress/progresswindows.h"
 #include "progress/reportwindow.h"
@@ -16,8 +17,6 @@
 #include <QMdiArea>
 #include <QStatusBar>
 
-#include <sys/stat.h>
-
 using namespace progress;
 
 namespace {
@@ -29,10 +28,7 @@ constexpr int kRetrySeconds = 5;
 // The file at `path` itself (a link is not followed): nothing when there is
 // no regular file.
 std::optional<std::pair<quint64, quint64>> FileIdentity(const QString& path) {
-  struct stat info {};
-  if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-    return std::nullopt;
-  return std::pair<quint64, quint64>(info.st_dev, info.st_ino);
+  return platform::RegularFileIdentity(path);
 }
 
 // Open and not closing: a closed window lives on until its deferred delete.

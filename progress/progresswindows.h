@@ -31,7 +31,11 @@ class ProgressWindows {
 
 // The module's file, and where it is looked for: beside the program (the
 // build tree), then in the package's folder for it.
+#ifdef Q_OS_WIN
+inline const QString kProgressWindowsModule = QStringLiteral("libzorban-progresswindows.dll");
+#else
 inline const QString kProgressWindowsModule = QStringLiteral("libzorban-progresswindows.so");
+#endif
 QStringList ProgressWindowsFolders();
 
 // Loads the module from the first of `folders` that holds it; nullptr with

@@ -3,11 +3,12 @@
 #include "platform/contenterror.h"
 #include "platform/contenttext.h"
 #include "platform/filemodes.h"
+#include "platform/osfacilities.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
 #include <system_error>
 
 namespace training {
@@ -36,28 +37,38 @@ QByteArray QuestionPageBytes(const QString& bodyText, int fontSize) {
 }
 
 void WriteQuestionPage(const QString& path, const QByteArray& bytes) {
-  QTemporaryFile temporary(QFileInfo(path).absolutePath() + "/" + QFileInfo(path).fileName() +
-                           ".XXXXXX");
-  if (!temporary.open())
-    throw platform::ContentError(
-        QStringLiteral("Не удается создать файл %1: %2").arg(path, temporary.errorString()));
-  const bool written = temporary.write(bytes) == bytes.size() && temporary.flush();
-  temporary.close();
-  std::error_code error;
-  if (written) {
-    // Readable by all, as the pages it replaces; writable for the group of
-    // a tree several accounts share.
-    temporary.setPermissions(platform::NewFileMode(
-        QFileInfo(path).absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    std::filesystem::rename(std::filesystem::path(temporary.fileName().toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), error);
+  QString written;
+  QString failure;
+  {
+    QTemporaryFile temporary(QFileInfo(path).absolutePath() + "/" + QFileInfo(path).fileName() +
+                             ".XXXXXX");
+    if (!temporary.open())
+      throw platform::ContentError(
+          QStringLiteral("Не удается создать файл %1: %2").arg(path, temporary.errorString()));
+    const bool complete = temporary.write(bytes) == bytes.size() && temporary.flush();
+    temporary.close();
+    if (complete) {
+      // Readable by all, as the pages it replaces; writable for the group of
+      // a tree several accounts share.
+      temporary.setPermissions(platform::NewFileMode(
+          QFileInfo(path).absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
+      temporary.setAutoRemove(false);
+      written = temporary.fileName();
+    } else {
+      failure = temporary.errorString();
+    }
+    // The temporary file is let go before it moves: on Windows its handle
+    // would keep it from being renamed.
   }
-  if (!written || error)
-    throw platform::ContentError(QStringLiteral("Ошибка записи в файл %1: %2")
-                                     .arg(path, written ? QString::fromStdString(error.message())
-                                                        : temporary.errorString()));
-  temporary.setAutoRemove(false);
+  std::error_code error;
+  if (!written.isEmpty()) error = platform::MoveFileOver(written, path);
+  if (written.isEmpty() || error) {
+    if (!written.isEmpty()) QFile::remove(written);
+    throw platform::ContentError(
+        QStringLiteral("Ошибка записи в файл %1: %2")
+            .arg(path, written.isEmpty() ? failure : QString::fromStdString(error.message())));
+  }
 }
 
 }  // namespace training

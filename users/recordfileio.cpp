@@ -1,6 +1,7 @@
 #include "users/recordfileio.h"
 
 #include "platform/contentpaths.h"
+#include "platform/osfacilities.h"
 #include "platform/platform.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ bool RecordFileIO::FileRecordIO(const QString& directory, const QString& name,
   // the routine never creates a file.
   const QFileInfo info(path);
   const int fd = info.exists() && !info.isDir() && !isReadOnly(path)
-                     ? ::open(QFile::encodeName(path).constData(), O_RDWR)
+                     ? ::open(QFile::encodeName(path).constData(), O_RDWR | platform::kOpenBinary)
                      : -1;
   if (fd < 0) {
     ShowFileError(0, path);

@@ -2,18 +2,13 @@
 
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
-#include "platform/filemodes.h"
+#include "platform/osfacilities.h"
 #include "platform/platform.h"
 
 #include <QFile>
 
-#include <cerrno>
 #include <thread>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace users {
 namespace {
@@ -27,17 +22,7 @@ int openLockFile() {
   } catch (const platform::ContentError&) {
     return -1;
   }
-  const QByteArray name = QFile::encodeName(path);
-  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  int fd = ::open(name.constData(), O_RDWR | flags);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
-    // Made here: the other accounts of a shared tree take it too.
-    if (fd >= 0) platform::SetNewFileMode(path);
-  }
-  if (fd < 0) fd = ::open(name.constData(), O_RDWR | flags);  // made meanwhile by another
-  if (fd < 0) fd = ::open(name.constData(), O_RDONLY | flags);
-  return fd;
+  return platform::OpenLockFile(path, 0666);
 }
 
 }  // namespace
@@ -46,14 +31,14 @@ UserFilesLock::UserFilesLock(UserFilesLock&& other) noexcept : fd_(other.fd_) { 
 
 UserFilesLock& UserFilesLock::operator=(UserFilesLock&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) platform::CloseFile(fd_);
     fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
 }
 
 UserFilesLock::~UserFilesLock() {
-  if (fd_ >= 0) ::close(fd_);  // which lets the lock go
+  if (fd_ >= 0) platform::CloseFile(fd_);  // which lets the lock go
 }
 
 std::optional<UserFilesLock> UserFilesLock::Take(std::chrono::milliseconds wait) {
@@ -61,14 +46,14 @@ std::optional<UserFilesLock> UserFilesLock::Take(std::chrono::milliseconds wait)
   if (fd < 0) return UserFilesLock(-1);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return UserFilesLock(fd);
-    if (errno == EINTR) continue;
-    // A file system without flock: as a tree without a lock file.
-    if (errno != EWOULDBLOCK) return UserFilesLock(fd);
+    const platform::FileLock lock = platform::TryLockFile(fd);
+    if (lock == platform::FileLock::Taken) return UserFilesLock(fd);
+    // A file system without locks: as a tree without a lock file.
+    if (lock == platform::FileLock::Unsupported) return UserFilesLock(fd);
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ::close(fd);
+  platform::CloseFile(fd);
   platform::showMessage(QStringLiteral("Ошибка"),
                         QStringLiteral("Файлы пользователей заняты другой программой "
                                        "(%1).\nПопробуйте повторить попытку.")

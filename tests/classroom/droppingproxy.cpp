@@ -1,14 +1,42 @@
 #include "tests/classroom/droppingproxy.h"
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace classroom_testing {
 
 namespace {
+
+// Winsock names the same calls differently; its sockets fit an int here.
+#ifdef Q_OS_WIN
+int Close(int socket) { return ::closesocket(static_cast<SOCKET>(socket)); }
+ssize_t Read(int socket, char* buffer, size_t size) {
+  return ::recv(static_cast<SOCKET>(socket), buffer, static_cast<int>(size), 0);
+}
+ssize_t Write(int socket, const char* buffer, size_t size) {
+  return ::send(static_cast<SOCKET>(socket), buffer, static_cast<int>(size), 0);
+}
+int Poll(pollfd* watched, size_t count, int timeoutMs) {
+  return ::WSAPoll(watched, static_cast<ULONG>(count), timeoutMs);
+}
+pollfd Watch(int socket) { return {static_cast<SOCKET>(socket), POLLIN, 0}; }
+#else
+int Close(int socket) { return ::close(socket); }
+ssize_t Read(int socket, char* buffer, size_t size) { return ::read(socket, buffer, size); }
+ssize_t Write(int socket, const char* buffer, size_t size) { return ::write(socket, buffer, size); }
+int Poll(pollfd* watched, size_t count, int timeoutMs) { return ::poll(watched, count, timeoutMs); }
+pollfd Watch(int socket) { return {socket, POLLIN, 0}; }
+#endif
 
 sockaddr_in Loopback(int port) {
   sockaddr_in address{};
@@ -21,7 +49,11 @@ sockaddr_in Loopback(int port) {
 }  // namespace
 
 DroppingProxy::DroppingProxy(int targetPort) : targetPort_(targetPort) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+#ifdef Q_OS_WIN
+  WSADATA data;
+  ::WSAStartup(MAKEWORD(2, 2), &data);
+#endif
+  listener_ = static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0));
   sockaddr_in address = Loopback(0);
   ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
   ::listen(listener_, 16);
@@ -35,29 +67,29 @@ DroppingProxy::~DroppingProxy() {
   stop_ = true;
   thread_.join();
   closeAll();
-  ::close(listener_);
+  Close(listener_);
 }
 
 void DroppingProxy::closeAll() {
   for (const Pair& pair : pairs_) {
-    ::close(pair.client);
-    ::close(pair.server);
+    Close(pair.client);
+    Close(pair.server);
   }
   pairs_.clear();
 }
 
 void DroppingProxy::accept() {
-  const int client = ::accept(listener_, nullptr, nullptr);
+  const int client = static_cast<int>(::accept(listener_, nullptr, nullptr));
   if (client < 0) return;
   if (refusing_) {
-    ::close(client);
+    Close(client);
     return;
   }
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int server = static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0));
   sockaddr_in target = Loopback(targetPort_);
   if (::connect(server, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
-    ::close(server);
-    ::close(client);
+    Close(server);
+    Close(client);
     return;
   }
   pairs_.push_back({client, server});
@@ -65,11 +97,11 @@ void DroppingProxy::accept() {
 
 bool DroppingProxy::pass(int from, int to) {
   char buffer[16384];
-  const ssize_t read = ::read(from, buffer, sizeof buffer);
+  const ssize_t read = Read(from, buffer, sizeof buffer);
   if (read <= 0) return false;
   if (dropping_) return true;
   for (ssize_t sent = 0; sent < read;) {
-    const ssize_t written = ::write(to, buffer + sent, static_cast<size_t>(read - sent));
+    const ssize_t written = Write(to, buffer + sent, static_cast<size_t>(read - sent));
     if (written <= 0) return false;
     sent += written;
   }
@@ -82,12 +114,12 @@ void DroppingProxy::run() {
       cutsDone_ = cutsAsked_;
       closeAll();
     }
-    std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+    std::vector<pollfd> watched{Watch(listener_)};
     for (const Pair& pair : pairs_) {
-      watched.push_back({pair.client, POLLIN, 0});
-      watched.push_back({pair.server, POLLIN, 0});
+      watched.push_back(Watch(pair.client));
+      watched.push_back(Watch(pair.server));
     }
-    if (::poll(watched.data(), watched.size(), 20) <= 0) continue;
+    if (Poll(watched.data(), watched.size(), 20) <= 0) continue;
     if (watched[0].revents & POLLIN) accept();
     std::vector<Pair> open;
     for (size_t i = 0; i < (watched.size() - 1) / 2; ++i) {
@@ -101,8 +133,8 @@ void DroppingProxy::run() {
       if (alive) {
         open.push_back(pair);
       } else {
-        ::close(pair.client);
-        ::close(pair.server);
+        Close(pair.client);
+        Close(pair.server);
       }
     }
     // Pairs accepted in this round are past the ones polled.

@@ -100,7 +100,8 @@ TEST(ContentLocationTest, AnInstalledTreeIsCopiedOnceAndTheLearnersFilesAreKept)
 
   const auto first = LocateContent(installation.request());
   EXPECT_EQ(first.root, installation.copy());
-  EXPECT_TRUE(first.notice.contains(installation.copy())) << first.notice.toStdString();
+  EXPECT_TRUE(first.notice.contains(QDir::toNativeSeparators(installation.copy())))
+      << first.notice.toStdString();
   EXPECT_EQ(readFile(installation.copy() + "/Base/spisok.000"), "admin 1");
   EXPECT_TRUE(QFileInfo(installation.copy() + "/FILE/PDD/pdd001.html").isWritable());
   EXPECT_TRUE(QFileInfo::exists(installation.shipped() + "/Base/spisok.000"));

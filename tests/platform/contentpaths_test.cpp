@@ -1,5 +1,6 @@
 #include "platform/contentpaths.h"
 #include "platform/contenterror.h"
+#include "tests/support/contentfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,7 @@ TEST(SafeFileNameTest, AcceptsPlainNamesOnly) {
 }
 
 TEST_F(ContentPathsTest, SymbolicLinksMustStayInsideTheRealTree) {
+  ZORBAN_POSIX_ONLY("symbolic links (QFile::link makes a shortcut on Windows)");
   QTemporaryDir outside;
   QFile(outside.path() + "/secret.txt").open(QIODevice::WriteOnly);
   const QString tree = root.path();
@@ -108,6 +110,7 @@ TEST_F(ContentPathsTest, SymbolicLinksMustStayInsideTheRealTree) {
 }
 
 TEST_F(ContentPathsTest, ATreeReachedThroughALinkIsItsRealSelf) {
+  ZORBAN_POSIX_ONLY("symbolic links (QFile::link makes a shortcut on Windows)");
   QTemporaryDir elsewhere;
   const QString linked = elsewhere.path() + "/tree";
   ASSERT_TRUE(QFile::link(root.path(), linked));

@@ -47,6 +47,10 @@ TEST(ContentTextTest, Windows1251RoundTripAndUnrepresentableText) {
 // character of the Basic Multilingual Plane.
 TEST(ContentTextTest, Windows1251TableAgreesWithTheSystemConverter) {
   QStringDecoder decoder("windows-1251");
+#ifdef Q_OS_WIN
+  // Qt on Windows without ICU converts only UTF and the system's code page.
+  if (!decoder.isValid()) GTEST_SKIP() << "no windows-1251 converter in this Qt (no ICU)";
+#endif
   ASSERT_TRUE(decoder.isValid());
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
@@ -119,6 +123,7 @@ TEST(ContentTextTest, AWriteCutShortKeepsTheOldFile) {
   platform::WriteContentLines(path, {"old"});
 
   // A disk that fills up during the write: every byte past 16 is refused.
+  ZORBAN_POSIX_ONLY("a limit of file sizes");
   QString message;
   {
     testing_support::FileSizeLimit full(16);
@@ -134,6 +139,7 @@ TEST(ContentTextTest, AWriteCutShortKeepsTheOldFile) {
 }
 
 TEST(ContentTextTest, AReplacedFileKeepsItsMode) {
+  ZORBAN_POSIX_ONLY("file modes");
   QTemporaryDir dir;
   const QString path = dir.filePath("result1.cds");
   platform::WriteContentBytes(path, "old");

@@ -74,6 +74,7 @@ TEST_F(SettingsTest, StoredValuesAreAppliedAndSavedBack) {
 // A close that changes nothing leaves the file as it was: QSettings would
 // have replaced it (a new file under the same name) had it written.
 TEST_F(SettingsTest, ACloseWithNothingChangedDoesNotWriteTheKeyAgain) {
+  ZORBAN_POSIX_ONLY("settings in a file (Windows keeps them in the registry)");
   start()->close();
   const QString file = storedSettings().fileName();
   struct stat before {};

@@ -14,8 +14,10 @@
 #include <csignal>
 #include <stdexcept>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 namespace testing_support {
 
@@ -93,6 +95,13 @@ QString ContentErrorOf(const std::function<void()>& step) {
   return {};
 }
 
+#ifdef Q_OS_WIN
+int MakeFifo(const QString&) { return -1; }
+FileSizeLimit::FileSizeLimit(unsigned long) {}
+FileSizeLimit::~FileSizeLimit() = default;
+#else
+int MakeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600); }
+
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {
   savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{};
@@ -109,6 +118,7 @@ FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, savedHandler_);
 }
+#endif
 
 void ClearSettings() {
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, SettingsStore::kOrganization,

@@ -53,8 +53,20 @@ void ClearSettings();
 // The message of the ContentError the step raises; empty when it raises none.
 QString ContentErrorOf(const std::function<void()>& step);
 
+// What only POSIX has (a FIFO, a limit of file sizes, a child killed): such a
+// test ends there as skipped on Windows, saying which.
+#ifdef Q_OS_WIN
+#define ZORBAN_POSIX_ONLY(what) GTEST_SKIP() << "POSIX only: " << what
+#else
+#define ZORBAN_POSIX_ONLY(what) static_cast<void>(0)
+#endif
+
+// mkfifo with mode 0600: 0 when made; never on Windows.
+int MakeFifo(const QString& path);
+
 // A disk that fills up: while the guard lives, no file of this process can
 // grow past `bytes` (a write beyond fails instead of raising a signal).
+// POSIX only.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(unsigned long bytes);

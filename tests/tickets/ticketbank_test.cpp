@@ -235,7 +235,8 @@ TEST(TicketBank, LoadingRefusesWhatIsNoBankFile) {
   EXPECT_EQ(testing_support::ContentErrorOf([&] { tickets::LoadTicketBank(tree.root()); }),
             "lists/tickets.json: файл больше 32 МБ");
   tree.remove("lists/tickets.json");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("lists/tickets.json")).constData(), 0600), 0);
+  ZORBAN_POSIX_ONLY("a FIFO");
+  ASSERT_EQ(testing_support::MakeFifo(tree.path("lists/tickets.json")), 0);
   EXPECT_EQ(testing_support::ContentErrorOf([&] { tickets::LoadTicketBank(tree.root()); }),
             "lists/tickets.json: не обычный файл");
 }

@@ -61,10 +61,11 @@ TEST(TicketCheck, ReportsBadEntriesAndPictures) {
 // A FIFO is never opened (open() would wait for a writer): neither as the
 // bank nor as a picture.
 TEST(TicketCheck, NamesWhatIsNoRegularFile) {
+  ZORBAN_POSIX_ONLY("a FIFO");
   testing_support::ContentTree tree;
   const auto fifo = [&](const QString& relative) {
     QDir().mkpath(QFileInfo(tree.path(relative)).path());
-    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(relative)).constData(), 0600), 0);
+    ASSERT_EQ(testing_support::MakeFifo(tree.path(relative)), 0);
   };
   fifo("lists/tickets.json");
   EXPECT_EQ(findingsOf(tree.root()), QStringList{"lists/tickets.json: не обычный файл"});

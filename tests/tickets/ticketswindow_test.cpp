@@ -522,6 +522,7 @@ TEST_F(TicketsWindowTest, PictureScaledToTheWidthAtMostTwiceAndAnUnreadableOneNa
   small.save(tree.path("pic.png"));
   tree.writeBytes("FILE/tickets/bad.jpg", "not a picture");
   // Never opened: open() would wait for a writer for ever.
+  ZORBAN_POSIX_ONLY("a FIFO");
   testing_support::FifoGuard fifo(tree.path("FILE/tickets/pipe.jpg"));
   ASSERT_TRUE(fifo.made());
   // Sparse: refused by its size, never read whole.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iostream>
 
 #include "tests/tools/printers.h"
 
@@ -163,8 +164,7 @@ struct FaultCase {
 
 void makeFifo(SoundTree& tree, const QString& relative) {
   tree.remove(relative);
-  ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(relative)).constData(), 0600), 0)
-      << relative.toStdString();
+  ASSERT_EQ(testing_support::MakeFifo(tree.path(relative)), 0) << relative.toStdString();
 }
 
 // A sparse file of 6 GB: no disk, and no time unless it is read.
@@ -478,6 +478,12 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef Q_OS_WIN
+    if (QString::fromLatin1(c.name).endsWith(QLatin1String("a FIFO"))) {
+      std::cout << "POSIX only: the case \"" << c.name << "\" (a FIFO)\n";
+      continue;
+    }
+#endif
     SoundTree tree;
     c.spoil(tree);
     const QStringList found = findings(tree.root());

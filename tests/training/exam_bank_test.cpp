@@ -7,6 +7,7 @@
 #include "tests/support/contentfixture.h"
 #include "training/exambank.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -234,7 +235,8 @@ TEST_F(ExamBankFilesTest, UnsafePictureNamesAreRefusedWithFileAndLine) {
                               QStringLiteral("MA\\x"), QStringLiteral("ma:x")}) {
     writeBanks({"S1", "ts1", "ts2", "ts3", "S2", "ts4", "x", name}, {}, {});
     const QString message = ContentErrorOf([] { exam::LoadCombinedExamBank(); });
-    EXPECT_TRUE(message.contains(tree.path("lists/tsmarkexamen.html"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(tree.path("lists/tsmarkexamen.html"))))
+        << message.toStdString();
     EXPECT_TRUE(message.contains("строка 8")) << message.toStdString();
     EXPECT_TRUE(message.contains(name)) << message.toStdString();
   }
@@ -246,7 +248,8 @@ TEST_F(ExamBankFilesTest, UnsafePictureNamesAreRefusedWithFileAndLine) {
 TEST_F(ExamBankFilesTest, AKeyWithoutItsDigitIsReportedWithFileAndLine) {
   writeBanks({}, {"R1", "", "MARK250101", "0", "0", "R2", "MARK2501", "0", "0"}, {});
   const QString message = ContentErrorOf([] { exam::LoadCombinedExamBank(); });
-  EXPECT_TRUE(message.contains(tree.path("lists/repair.html"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QDir::toNativeSeparators(tree.path("lists/repair.html"))))
+      << message.toStdString();
   EXPECT_TRUE(message.contains("строка 7")) << message.toStdString();
 }
 
@@ -257,7 +260,8 @@ TEST_F(ExamBankFilesTest, DrillBanksAreTakenUnchangedAndChecked) {
   EXPECT_EQ(exam::BankTexts(exam::LoadDrillBank(exam::kAdmissionBankFile)),
             (QStringList{"R1", "MARK250102", "0", "0", "tail"}));
   const QString message = ContentErrorOf([] { exam::LoadDrillBank(exam::kFirstAidBankFile); });
-  EXPECT_TRUE(message.contains(tree.path("lists/med.html"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QDir::toNativeSeparators(tree.path("lists/med.html"))))
+      << message.toStdString();
   EXPECT_TRUE(message.contains("строка 6")) << message.toStdString();
 }
 
@@ -272,7 +276,8 @@ TEST_F(ExamBankFilesTest, EveryPictureANameStandsForIsThere) {
   writeBanks({"S1", "ts1", "MA2", "other", "S2", "ts1", "ma2", "ma_gone"}, {}, {});
   const QString message =
       ContentErrorOf([] { exam::CheckExamPictures(exam::LoadCombinedExamBank()); });
-  EXPECT_TRUE(message.contains(tree.path("lists/tsmarkexamen.html"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QDir::toNativeSeparators(tree.path("lists/tsmarkexamen.html"))))
+      << message.toStdString();
   EXPECT_TRUE(message.contains("строка 8")) << message.toStdString();
   EXPECT_TRUE(message.contains("ma_gone.gif")) << message.toStdString();
 }

@@ -315,6 +315,7 @@ TEST_F(LeaderboardSaveTest, AWriteThatFailsLeavesTheOldFileWhole) {
 
   // A disk that fills up while the new table is written: the file size limit
   // makes every write past 64 bytes fail.
+  ZORBAN_POSIX_ONLY("a limit of file sizes");
   QString message;
   {
     testing_support::FileSizeLimit full(64);

@@ -286,7 +286,8 @@ TEST_F(ExamWindowTest, BadBankLinesAreReportedWithFileAndLine) {
     TBil& window = open(tmExam);
     ASSERT_EQ(tree.platform().boxes.size(), 1u);
     const QString text = tree.platform().boxes[0].text;
-    EXPECT_TRUE(text.contains(tree.path(c.file)) && text.contains(c.line)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(tree.path(c.file))) && text.contains(c.line))
+        << text.toStdString();
     EXPECT_FALSE(window.Drill().AwaitsAnswer());
     EXPECT_TRUE(window.isVisible());
   }

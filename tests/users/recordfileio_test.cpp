@@ -107,6 +107,7 @@ TEST_F(RecordFileIOTest, OtherDirectionsMoveNothing) {
 
 TEST_F(RecordFileIOTest, FailedWritesAndReadsNameTheirStepInBothModes) {
   // /dev/full refuses every write; reading /proc/self/mem at 0 fails.
+  ZORBAN_POSIX_ONLY("/dev/full and /proc/self/mem");
   for (RecordMode mode : {kInts, kBytes}) {
     tree.platform().clearBoxes();
     EXPECT_FALSE(io->FileRecordIO("/dev", "full", kWrite, 0, 1, mode));

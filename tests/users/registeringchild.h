@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#ifndef Q_OS_WIN
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -46,3 +47,4 @@ inline pid_t StartRegistering(const QString& root, const QStringList& more = {})
 }
 
 }  // namespace users_tests
+#endif

@@ -27,9 +27,12 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   if (argc != 2 && argc != 4) return 2;
   const int count = argc == 4 ? QByteArray(argv[2]).toInt() : -1;
-  const QString prefix = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("Ученик");
+  // Qt's arguments, not argv: on Windows argv holds only the code page's
+  // characters, and the prefixes are Cyrillic.
+  const QStringList arguments = QCoreApplication::arguments();
+  const QString prefix = argc == 4 ? arguments.at(3) : QStringLiteral("Ученик");
   platform::ScopedTestPlatform platform;  // a failure box is recorded, never shown
-  platform->contentRoot = QString::fromLocal8Bit(argv[1]);
+  platform->contentRoot = arguments.at(1);
   auto records = std::make_unique<users::RecordFileIO>();
   if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
   constexpr int kTries = 20;

@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+TEST(RegistrationKillTest, NoNumberIsLostWhereverARegistrationIsCut) {
+  ZORBAN_POSIX_ONLY("a child program killed with SIGKILL");
+}
+#else
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -58,3 +63,4 @@ TEST(RegistrationKillTest, NoNumberIsLostWhereverARegistrationIsCut) {
 }
 
 }  // namespace
+#endif

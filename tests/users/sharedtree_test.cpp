@@ -17,19 +17,25 @@
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
 #include <sys/wait.h>
+#endif
 
 namespace {
 
 using namespace std::chrono_literals;
 
+#ifndef Q_OS_WIN
 int Finish(pid_t pid) {
   int status = -1;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 TEST(SharedTree, TwoProgramsRegisteringAtOnceGetDistinctNumbersAndKeepEveryName) {
+  ZORBAN_POSIX_ONLY("child programs started with posix_spawn");
+#ifndef Q_OS_WIN
   constexpr int kEach = 30;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
@@ -51,6 +57,7 @@ TEST(SharedTree, TwoProgramsRegisteringAtOnceGetDistinctNumbersAndKeepEveryName)
     EXPECT_EQ(QSet<QString>(names.begin() + 1, names.end()), expected);
     EXPECT_EQ(tree.readInts("Base/nomer.000").value(1), 2 * kEach);
   }
+#endif
 }
 
 TEST(SharedTree, TheLockIsTheTreesAndWaitsOnlyAsLongAsAsked) {

@@ -130,6 +130,9 @@ TEST(UserNames, AListThatCannotBeWrittenRaisesANamedErrorAndStaysAsItIs) {
   }
   EXPECT_EQ(tree.readBytes("Base/spisok.000"), before);
 
+  // Windows removes no read-only file.
+  QFile::setPermissions(tree.path("Base/spisok.000"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   tree.remove("Base/spisok.000");
   EXPECT_THROW(ReadUserNames(), platform::ContentError);
 }

@@ -12,7 +12,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
+#ifdef ZORBAN_HAVE_SVG
 #include <QSvgRenderer>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +43,12 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
   if (!input.read()) return fail(input.error);
   QByteArray bytes = std::move(input.bytes);
   if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+#ifndef ZORBAN_HAVE_SVG
+    // The Windows build has no Qt SVG: such pictures are converted on Linux.
+    return fail(
+        QStringLiteral("an SVG picture, which this build cannot draw: convert it with "
+                       "zorban-content on Linux"));
+#else
     QSvgRenderer renderer(bytes);
     if (!renderer.isValid()) return fail(QStringLiteral("not a readable SVG picture"));
     QSizeF natural = renderer.viewBoxF().size();
@@ -54,6 +62,7 @@ QImage LoadPicture(const QString& path, const QSize& box, bool enlarge, QString*
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     return image;
+#endif
   }
   if (tickets::IsJpegCutShort(bytes)) return fail(tickets::kCutShort);
   QBuffer buffer(&bytes);
