@@ -113,7 +113,11 @@ smoke_test() {
   for file in bin/zorban.exe bin/qt.conf bin/plugins/platforms/qwindows.dll share/zorban/Base uninstall.exe; do
     [ -e "$installed/$file" ] || { smoke_log "the installation lacks $file"; return 1; }
   done
-  [ -e "$drive/ProgramData/Zorban/instructor" ] || { smoke_log "no %ProgramData%\\Zorban\\instructor"; return 1; }
+  [ -d "$drive/ProgramData/Zorban" ] || { smoke_log "no %ProgramData%\\Zorban"; return 1; }
+  # The secret is a file the administrator's command writes; a folder in its
+  # place would keep everyone out of the report.
+  [ ! -d "$drive/ProgramData/Zorban/instructor" ] ||
+    { smoke_log "%ProgramData%\\Zorban\\instructor is a folder"; return 1; }
   find "$drive" -name "Зорбан.lnk" | grep -q . || { smoke_log "no shortcut Зорбан"; return 1; }
   smoke_log "installed silently into Program Files, with its shortcuts"
   data="$drive/users/$(id -un)/AppData/Local/zorban"

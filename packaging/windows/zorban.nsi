@@ -90,10 +90,13 @@ Section "Программа" SecProgram
   WriteRegStr SHCTX "Software\Zorban" "InstallDir" "$INSTDIR"
   WriteRegStr SHCTX "Software\Zorban" "InstallMode" "$MultiUser.InstallMode"
 
-  ; The instructor's folder: only administrators write it, every account
-  ; reads it. Made for an installation for all users only.
+  ; %ProgramData%\Zorban holds the instructor's secret, the file
+  ; "instructor" that `zorban-content set-instructor-password` writes: only
+  ; administrators write there, every account reads. No folder of that name
+  ; is made: the program would take it for a damaged secret. For an
+  ; installation for all users only.
   ${If} $MultiUser.InstallMode == "AllUsers"
-    CreateDirectory "$ProgramData\Zorban\instructor"
+    CreateDirectory "$ProgramData\Zorban"
     nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$ProgramData\Zorban" /inheritance:r /grant:r ${SID_ADMINS}:(OI)(CI)F ${SID_SYSTEM}:(OI)(CI)F ${SID_USERS}:(OI)(CI)RX'
     Pop $0
   ${EndIf}
