@@ -12,11 +12,23 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace platform {
 
 namespace {
+
+#ifdef Q_OS_WIN
+// Windows has no FIFO to wait for, and translates no line ends in binary.
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+#endif
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -67,7 +79,7 @@ int OpenChecked(const QString& path, qint64 maxBytes, ContentFile& result) {
   if (result = Judge(path, before, maxBytes); !result.read()) return -1;
   int fd = -1;
   do {
-    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(name.constData(), kReadFlags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     result = Refused(ContentFile::Status::Failed, CannotOpen(path, Reason(errno)));

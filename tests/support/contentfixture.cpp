@@ -128,8 +128,14 @@ void ClearSettings() {
   QFile::remove(settings.fileName());
 }
 
+#ifdef Q_OS_WIN
+// Windows keeps no umask that matters to these files' modes.
+Umask::Umask(unsigned) {}
+Umask::~Umask() = default;
+#else
 Umask::Umask(unsigned mask) : saved_(::umask(static_cast<mode_t>(mask))) {}
 
 Umask::~Umask() { ::umask(static_cast<mode_t>(saved_)); }
+#endif
 
 }  // namespace testing_support
