@@ -114,13 +114,19 @@ void BM_PassEstimate(benchmark::State& state) {
 }
 BENCHMARK(BM_PassEstimate)->Unit(benchmark::kMillisecond);
 
-void BM_Search(benchmark::State& state) {
+// The bank twice over, under other ids: a search over a larger bank.
+tickets::TicketBank TwiceTheBank() {
   tickets::TicketBank twice = Bank();
   for (const tickets::TicketQuestion& q : Bank().questions) {
     twice.questions.push_back(q);
     twice.questions.back().id += "-copy";
   }
   twice.index();
+  return twice;
+}
+
+void BM_Search(benchmark::State& state) {
+  const tickets::TicketBank twice = TwiceTheBank();
   learning::SearchIndex index(twice);
   const QStringList queries = {"перекрестке",       "обгон запрещен",     "знаки приоритета",
                                "остановка стоянка", "пешеходный переход", "ремень безопасности"};
@@ -134,12 +140,7 @@ BENCHMARK(BM_Search)->Unit(benchmark::kMicrosecond);
 
 // A query with one typo that finds nothing, and the word suggested instead.
 void BM_Suggestion(benchmark::State& state) {
-  tickets::TicketBank twice = Bank();
-  for (const tickets::TicketQuestion& q : Bank().questions) {
-    twice.questions.push_back(q);
-    twice.questions.back().id += "-copy";
-  }
-  twice.index();
+  const tickets::TicketBank twice = TwiceTheBank();
   learning::SearchIndex index(twice);
   const QStringList queries = {"обгн",      "пешиходный переход", "перекрестак",
                                "остоновка", "ремнь безопасности", "светафор"};

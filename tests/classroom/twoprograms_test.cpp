@@ -6,6 +6,7 @@
 // line), with its own home folder and so its own outbox.
 
 #include "tests/support/contentfixture.h"
+#include "tests/support/pcprocess.h"
 #include "tests/support/testserver.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tools/zorban-content/classroomsetup.h"
@@ -30,12 +31,7 @@ const QString kInstructor = QStringLiteral("пароль учителя");
 std::string Lines(const QStringList& lines) { return lines.join('\n').toStdString(); }
 
 // What a PC answered to one command.
-struct Reply {
-  QStringList shown;
-  QStringList boxes;
-  QStringList warnings;
-  QString error;
-};
+using Reply = testing_support::PcReply;
 
 class ClassroomPc {
  public:
@@ -51,21 +47,7 @@ class ClassroomPc {
   ClassroomPc& operator=(const ClassroomPc&) = delete;
 
   // Runs `command` and waits for its answer line.
-  Reply run(const QString& command) {
-    process_.write((command + '\n').toUtf8());
-    while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(60000))
-        return {{}, {}, {}, QStringLiteral("no answer to \"%1\"").arg(command)};
-    const QJsonObject reply = QJsonDocument::fromJson(process_.readLine()).object();
-    const auto texts = [&reply](const char* key) {
-      QStringList list;
-      for (const QJsonValue& value : reply.value(QLatin1String(key)).toArray())
-        list << value.toString();
-      return list;
-    };
-    return {texts("shown"), texts("boxes"), texts("warnings"),
-            reply.value(QLatin1String("error")).toString()};
-  }
+  Reply run(const QString& command) { return testing_support::RunPcCommand(process_, command); }
 
   // Runs `command`, which must succeed with the store writing on the server;
   // what it showed.

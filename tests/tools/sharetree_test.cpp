@@ -6,6 +6,7 @@
 #include "tools/zorban-content/sharetree.h"
 #include "platform/filemodes.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/pcprocess.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketbank.h"
 
@@ -146,12 +147,7 @@ struct Account {
   std::optional<unsigned> group;  // the supplementary group it is in, if any
 };
 
-struct Reply {
-  QStringList boxes;
-  QStringList warnings;
-  QStringList shown;
-  QString error;
-};
+using Reply = testing_support::PcReply;
 
 // The whole program offscreen (zorban-classroom-pc), run as `account` with a
 // home folder of its own, driven a command a line.
@@ -179,21 +175,7 @@ class Learner {
   Learner(const Learner&) = delete;
   Learner& operator=(const Learner&) = delete;
 
-  Reply run(const QString& command) {
-    process_.write((command + '\n').toUtf8());
-    while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(60000))
-        return {{}, {}, {}, QStringLiteral("no answer to \"%1\"").arg(command)};
-    const QJsonObject reply = QJsonDocument::fromJson(process_.readLine()).object();
-    const auto texts = [&reply](const char* key) {
-      QStringList list;
-      for (const QJsonValue& value : reply.value(QLatin1String(key)).toArray())
-        list << value.toString();
-      return list;
-    };
-    return {texts("boxes"), texts("warnings"), texts("shown"),
-            reply.value(QLatin1String("error")).toString()};
-  }
+  Reply run(const QString& command) { return testing_support::RunPcCommand(process_, command); }
 
   // Registers, logs in and answers ticket 1 with one mistake: each step
   // must go through with its results written.
