@@ -302,25 +302,9 @@ package_project() {
 
 # The project is built at every run; its steps print their time the same way.
 project_step() {
-  local name="$1" started log="$out/logs/$1.log"
+  local name="$1"
   shift
-  mkdir -p "$out/logs"
-  started=$(date +%s)
-  local status=0
-  set +e
-  (
-    set -e
-    "$@"
-  ) >"$log" 2>&1
-  status=$?
-  set -e
-  if [ "$status" -eq 0 ]; then
-    printf '%-20s %-28s %5ds\n' "$name" "$version" $(($(date +%s) - started))
-  else
-    printf '%-20s %-28s %5ds  FAILED, log: %s\n' "$name" "$version" $(($(date +%s) - started)) "$log"
-    tail -n 20 "$log" >&2
-    exit 1
-  fi
+  timed_run "$name" "$version" "$out/logs/$name.log" "$@"
 }
 
 project_step project build_project

@@ -69,18 +69,12 @@ fetch_source() {
   echo "$dir"
 }
 
-# step NAME KEY COMMAND...: runs COMMAND once for KEY, its output in
-# logs/NAME.log, and prints one line with its time.
-step() {
-  local name="$1" key="$2" stamp started log
-  shift 2
-  stamp="$cache/stamps/$name-$key"
-  if [ -n "${only_step:-}" ]; then
-    [ "$name" = "$only_step" ] || return 0
-  elif [ -f "$stamp" ]; then
-    return 0
-  fi
-  log="$cache/logs/$name.log"
+# timed_run NAME KEY LOG COMMAND...: runs COMMAND with its output in LOG and
+# prints one line with its time; a failure names the log and ends the script.
+timed_run() {
+  local name="$1" key="$2" log="$3" started
+  shift 3
+  mkdir -p "$(dirname "$log")"
   started=$(date +%s)
   # Not in a condition, so that the first failing command ends the step.
   local status=0
@@ -92,12 +86,26 @@ step() {
   status=$?
   set -e
   if [ "$status" -eq 0 ]; then
-    rm -f "$cache/stamps/$name"-*
-    touch "$stamp"
     printf '%-20s %-28s %5ds\n' "$name" "$key" $(($(date +%s) - started))
   else
     printf '%-20s %-28s %5ds  FAILED, log: %s\n' "$name" "$key" $(($(date +%s) - started)) "$log"
     tail -n 20 "$log" >&2
     exit 1
   fi
+}
+
+# step NAME KEY COMMAND...: runs COMMAND once for KEY, its output in
+# logs/NAME.log, and prints one line with its time.
+step() {
+  local name="$1" key="$2" stamp
+  shift 2
+  stamp="$cache/stamps/$name-$key"
+  if [ -n "${only_step:-}" ]; then
+    [ "$name" = "$only_step" ] || return 0
+  elif [ -f "$stamp" ]; then
+    return 0
+  fi
+  timed_run "$name" "$key" "$cache/logs/$name.log" "$@"
+  rm -f "$cache/stamps/$name"-*
+  touch "$stamp"
 }
