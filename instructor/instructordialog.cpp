@@ -152,9 +152,9 @@ bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {
   if (check.admitted()) return true;
   // On a classroom installation the server keeps the password: this
   // computer's file does not matter there.
-  const bool onServer = classroom::ContentTreeServerSettings().configured();
+  const classroom::ServerSettings server = classroom::ContentTreeServerSettings();
   try {
-    if (!onServer) check.keeper();
+    if (!server.configured()) check.keeper();
   } catch (const platform::ContentError& error) {
     // Never the tree's password nor a new one in its place: that is the
     // door the system file closes.
@@ -167,7 +167,7 @@ bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {
         platform::Buttons::Ok);
     return false;
   }
-  TInstructorPasswordDlg dialog(check, owner);
+  TInstructorPasswordDlg dialog(check, server, owner);
   platform::current().showModal(dialog);
   return check.admitted();
 }
