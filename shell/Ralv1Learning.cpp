@@ -84,6 +84,10 @@ void TRalver::CloseLearningWindows() {
     HardestWindow.clear();
     hardest->close();
   }
+  if (TRulesSearchWindow* rules = RulesSearchWindow.data()) {
+    RulesSearchWindow.clear();
+    rules->close();
+  }
 }
 
 void TRalver::TicketReview1Click() {

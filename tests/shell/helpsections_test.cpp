@@ -76,6 +76,9 @@ TEST(HelpSectionsTest, F1OpensTheHelpAtTheActiveWindowsSection) {
   EXPECT_TRUE(tree.platform().dialogs.empty()) << "the help was shown";
   EXPECT_EQ(loaded, tree.path("Designe/help.html"));
   EXPECT_GT(scrolled, 0) << "at the section of the rules search, far down the page";
+  // Like every window of that menu it is the session's.
+  hub->NewPol1Click();
+  EXPECT_FALSE(hub->RulesSearchWindow);
   hub.reset();
   ClearSettings();
 }
