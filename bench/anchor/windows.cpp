@@ -11,6 +11,8 @@
 // prints the resident set and the peak in the program's own line
 // (bench/measure-memory.sh reads both alike).
 
+#include "furniture.h"
+
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -44,28 +46,8 @@
 
 namespace {
 
-struct MenuSpec {
-  const char* title;
-  int items;
-};
-
-// The menus of the main window and the number of items in each.
-const MenuSpec kMenus[] = {
-    {"&Файл", 7}, {"&Средства", 13}, {"&Гонки", 0},  {"&Экзамен", 0},
-    {"&Вид", 13}, {"&Окна", 3},      {"&Помощь", 2},
-};
-
 constexpr int kStepMs = 400;
 constexpr int kExams = 250;
-
-QIcon ButtonIcon(int n) {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setBrush(QColor::fromHsv(n * 18 % 360, 200, 220));
-  painter.drawEllipse(2, 2, 16, 16);
-  return QIcon(pixmap);
-}
 
 QString Status(const QByteArray& field) {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -185,26 +167,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir scratch;
   const QString databaseFile = scratch.filePath(QStringLiteral("exams.sqlite"));
   QMainWindow window;
-  window.setGeometry(207, 134, 798, 564);
-  for (const MenuSpec& spec : kMenus) {
-    if (spec.items == 0) {
-      window.menuBar()->addAction(QString::fromUtf8(spec.title));
-      continue;
-    }
-    QMenu* menu = window.menuBar()->addMenu(QString::fromUtf8(spec.title));
-    for (int i = 1; i <= spec.items; ++i) menu->addAction(QStringLiteral("Команда %1").arg(i));
-  }
-  QToolBar* buttons = window.addToolBar(QStringLiteral("Кнопки"));
-  for (int n = 1; n <= 20; ++n)
-    buttons->addAction(ButtonIcon(n), QStringLiteral("Кнопка %1").arg(n));
-  for (int i = 0; i < 5; ++i) {
-    auto* panel = new QLabel(QStringLiteral("Панель %1").arg(i + 1));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    window.statusBar()->addWidget(panel);
-  }
-  auto* area = new QMdiArea;
-  window.setCentralWidget(area);
+  QMdiArea* area = anchor::Furnish(window);
 
   const auto open = [area](QWidget* client) {
     QMdiSubWindow* child = area->addSubWindow(client);
