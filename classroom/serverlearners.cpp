@@ -1,0 +1,271 @@
+#include "classroom/serverlearners.h"
+
+#include "classroom/serverconnection.h"
+#include "classroom/serverreasons.h"
+#include "classroom/stallguard.h"
+#include "classroom/storewrites.h"
+#include "platform/connectionname.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace classroom {
+
+namespace {
+
+const QString kInitNeeded =
+    QStringLiteral("; преподавателю нужно выполнить «zorban-content classroom init»");
+
+const QString kNoRightToAdd =
+    QStringLiteral("у роли этого компьютера нет права добавлять учеников на сервер класса") +
+    kInitNeeded;
+const QString kCannotCreate = QStringLiteral(
+                                  "на сервере класса нет таблиц этой версии программы, а роль "
+                                  "этого компьютера не может их создать") +
+                              kInitNeeded;
+
+// The one value of `sql`'s first row; nothing with `error` set.
+std::optional<QVariant> Value(const QSqlDatabase& db, const QString& sql, QSqlError* error) {
+  QSqlQuery query(db);
+  if (!query.exec(sql) || !query.next()) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  return query.value(0);
+}
+
+std::optional<ServerLearners> ReadLearners(const QSqlDatabase& db, QSqlError* error) {
+  ServerLearners learners;
+  // Before the first registration of this version the list is not there:
+  // nothing to follow yet.
+  const auto there =
+      Value(db, QStringLiteral("SELECT to_regclass('learner_names') IS NOT NULL"), error);
+  if (!there) return std::nullopt;
+  if (!there->toBool()) return learners;
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  if (!query.exec(QStringLiteral("SELECT number, name FROM learner_names ORDER BY number"))) {
+    *error = query.lastError();
+    return std::nullopt;
+  }
+  while (query.next()) learners.names[query.value(0).toInt()] = query.value(1).toString();
+  const auto last = Value(db,
+                          QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END"
+                                         " FROM learner_numbers"),
+                          error);
+  if (!last) return std::nullopt;
+  learners.lastNumber = last->toInt();
+  return learners;
+}
+
+}  // namespace
+
+QStringList ServerNumberingStatements() {
+  QFile file(QStringLiteral(":/progress/schema/server-learners.sql"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList statements;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
+    statements << (line.endsWith(QLatin1Char(';')) ? line.chopped(1) : line);
+  }
+  return statements;
+}
+
+QString PrepareServerNumbering(QSqlDatabase& db) {
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
+  query.addBindValue(kServerSchemaLockKey);
+  if (!query.exec()) return ServerFailureReason(query.lastError());
+  QString reason;
+  QSqlError error;
+  const auto there = Value(
+      db, QStringLiteral("SELECT to_regprocedure('zorban_take_learner_number()') IS NOT NULL"),
+      &error);
+  if (!there) {
+    reason = ServerFailureReason(error);
+  } else if (!there->toBool()) {
+    // All or nothing: a sequence without its functions would never be
+    // made whole by the next PC.
+    bool made = db.transaction();
+    for (const QString& statement : ServerNumberingStatements())
+      if (made && !query.exec(statement)) {
+        made = false;
+        error = query.lastError();
+      }
+    if (made) made = db.commit();
+    if (!made) {
+      db.rollback();
+      reason = error.nativeErrorCode() == QLatin1String("42501") ? kCannotCreate
+                                                                 : ServerFailureReason(error);
+    }
+  }
+  QSqlQuery release(db);
+  release.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
+  release.addBindValue(kServerSchemaLockKey);
+  release.exec();
+  return reason;
+}
+
+QStringList FollowedNames(QStringList local, const ServerLearners& server) {
+  if (local.isEmpty()) local << QString();
+  for (const auto& [number, name] : server.names) {
+    while (local.size() <= number) local << QString();
+    local[number] = name;
+  }
+  return local;
+}
+
+ServerNumbering::ServerNumbering(const ServerSettings& settings, std::chrono::milliseconds limit)
+    : connectionName_(platform::UniqueConnectionName(QStringLiteral("registration-numbers"))),
+      limit_(limit) {
+  QSqlError error;
+  if (!OpenServerConnection(settings, connectionName_, &error)) {
+    refusal_ = ServerFailureReason(error);
+    return;
+  }
+  check();
+}
+
+ServerNumbering::~ServerNumbering() {
+  QSqlDatabase::database(connectionName_, false).close();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase ServerNumbering::database() const {
+  return QSqlDatabase::database(connectionName_, false);
+}
+
+void ServerNumbering::check() {
+  QSqlDatabase db = database();
+  const StallGuard guard(db, limit_);
+  QSqlError error;
+  // A table named in a query must be there even where the query would not
+  // read it: asked first.
+  const auto there =
+      Value(db, QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), &error);
+  const auto version =
+      !there ? std::nullopt
+      : there->toBool()
+          ? Value(db, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"),
+                  &error)
+          : std::optional<QVariant>(0);
+  if (!version) {
+    refusal_ = ServerFailureReason(error);
+    return;
+  }
+  if (version->toInt() > kStoreSchemaVersion) {
+    refusal_ = NewerSchemaReason(version->toInt(), kStoreSchemaVersion);
+    return;
+  }
+  // The registration's row goes through the learners' function, or into
+  // the table itself for a role that owns it; a role that may create
+  // tables makes what a fresh or older server lacks.
+  const auto mayCreate =
+      Value(db, QStringLiteral("SELECT has_schema_privilege('public', 'CREATE')"), &error);
+  if (!mayCreate) {
+    refusal_ = ServerFailureReason(error);
+    return;
+  }
+  if (version->toInt() < kStoreSchemaVersion && !mayCreate->toBool()) {
+    refusal_ = kCannotCreate;
+    return;
+  }
+  if (version->toInt() == kStoreSchemaVersion) {
+    const auto mayAdd =
+        Value(db,
+              QStringLiteral("SELECT has_table_privilege('learners', 'INSERT') OR"
+                             " COALESCE(has_function_privilege(to_regprocedure('%1'), 'EXECUTE'),"
+                             " false)")
+                  .arg(StoreWriteSignature(StoreWrite::Learner)),
+              &error);
+    if (!mayAdd) {
+      refusal_ = ServerFailureReason(error);
+      return;
+    }
+    if (!mayAdd->toBool()) {
+      refusal_ = kNoRightToAdd;
+      return;
+    }
+  }
+  if (mayCreate->toBool()) {
+    refusal_ = PrepareServerNumbering(db);
+    if (!refusal_.isEmpty()) return;
+  }
+  const auto mayTake =
+      Value(db,
+            QStringLiteral("SELECT COALESCE(has_function_privilege("
+                           "to_regprocedure('zorban_take_learner_number()'), 'EXECUTE'), false)"),
+            &error);
+  if (!mayTake)
+    refusal_ = ServerFailureReason(error);
+  else if (!mayTake->toBool())
+    refusal_ = mayCreate->toBool() ? kNoRightToAdd : kCannotCreate;
+}
+
+std::optional<ServerLearners> ServerNumbering::learners() {
+  if (!refusal_.isEmpty()) return std::nullopt;
+  QSqlDatabase db = database();
+  const StallGuard guard(db, limit_);
+  QSqlError error;
+  std::optional<ServerLearners> learners = ReadLearners(db, &error);
+  if (!learners) refusal_ = ServerFailureReason(error);
+  return learners;
+}
+
+std::optional<int> ServerNumbering::take() {
+  if (!refusal_.isEmpty()) return std::nullopt;
+  QSqlDatabase db = database();
+  const StallGuard guard(db, limit_);
+  QSqlError error;
+  const auto number = Value(db, QStringLiteral("SELECT zorban_take_learner_number()"), &error);
+  if (!number) {
+    refusal_ = ServerFailureReason(error);
+    return std::nullopt;
+  }
+  return number->toInt();
+}
+
+bool ServerNumbering::name(int number, const QString& name, qint64 registeredAt) {
+  if (!refusal_.isEmpty()) return false;
+  QSqlDatabase db = database();
+  const StallGuard guard(db, limit_);
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral("SELECT zorban_name_learner(?, ?, ?)"));
+  query.addBindValue(number);
+  query.addBindValue(name);
+  query.addBindValue(registeredAt);
+  if (query.exec()) return true;
+  refusal_ = ServerFailureReason(query.lastError());
+  return false;
+}
+
+void ServerNumbering::giveBack(int number) {
+  QSqlDatabase db = database();
+  if (!db.isOpen()) return;
+  const StallGuard guard(db, limit_);
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral("SELECT zorban_give_back_learner_number(?)"));
+  query.addBindValue(number);
+  query.exec();
+}
+
+std::optional<ServerLearners> ReadServerLearners(const ServerSettings& settings, QString* reason) {
+  const QString name = platform::UniqueConnectionName(QStringLiteral("server-learners"));
+  std::optional<ServerLearners> learners;
+  {
+    QSqlError error;
+    if (OpenServerConnection(settings, name, &error)) {
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      const StallGuard guard(db, std::chrono::milliseconds(3000));
+      learners = ReadLearners(db, &error);
+      db.close();
+    }
+    if (!learners && reason) *reason = ServerFailureReason(error);
+  }
+  QSqlDatabase::removeDatabase(name);
+  return learners;
+}
+
+}  // namespace classroom
