@@ -1,6 +1,7 @@
 #include "tools/zorban-content/classroomsetup.h"
 
 #include "classroom/serverconnection.h"
+#include "classroom/serverlearners.h"
 #include "platform/platform.h"
 #include "progress/progressstore.h"
 
@@ -327,6 +328,14 @@ ClassroomReport CheckClassroom(const classroom::ServerSettings& server) {
   }
   QSqlDatabase::database(kCheckConnection, false).close();
   QSqlDatabase::removeDatabase(kCheckConnection);
+  if (report.ok) {
+    // As a PC's registration asks, before it would take a number.
+    const classroom::ServerNumbering numbering(server);
+    report.ok = numbering.refusal().isEmpty();
+    report.lines << (report.ok
+                         ? QStringLiteral("registration: the server hands out the numbers")
+                         : QStringLiteral("registration: refused: %1").arg(numbering.refusal()));
+  }
   return report;
 }
 
