@@ -44,19 +44,22 @@ std::optional<ServerLearners> ReadLearners(const QSqlDatabase& db, QSqlError* er
       Value(db, QStringLiteral("SELECT to_regclass('learner_names') IS NOT NULL"), error);
   if (!there) return std::nullopt;
   if (!there->toBool()) return learners;
+  // The number handed out last comes as row -1, in the same round trip.
   QSqlQuery query(db);
   query.setForwardOnly(true);
-  if (!query.exec(QStringLiteral("SELECT number, name FROM learner_names ORDER BY number"))) {
+  if (!query.exec(QStringLiteral(
+          "SELECT number, name FROM learner_names UNION ALL SELECT -1, (SELECT CASE WHEN"
+          " is_called THEN last_value ELSE 0 END FROM learner_numbers)::TEXT ORDER BY 1"))) {
     *error = query.lastError();
     return std::nullopt;
   }
-  while (query.next()) learners.names[query.value(0).toInt()] = query.value(1).toString();
-  const auto last = Value(db,
-                          QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END"
-                                         " FROM learner_numbers"),
-                          error);
-  if (!last) return std::nullopt;
-  learners.lastNumber = last->toInt();
+  while (query.next()) {
+    const int number = query.value(0).toInt();
+    if (number < 0)
+      learners.lastNumber = query.value(1).toInt();
+    else
+      learners.names[number] = query.value(1).toString();
+  }
   return learners;
 }
 
@@ -140,68 +143,61 @@ QSqlDatabase ServerNumbering::database() const {
 void ServerNumbering::check() {
   QSqlDatabase db = database();
   const StallGuard guard(db, limit_);
-  QSqlError error;
-  // A table named in a query must be there even where the query would not
-  // read it: asked first.
-  const auto there =
-      Value(db, QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), &error);
-  const auto version =
-      !there ? std::nullopt
-      : there->toBool()
-          ? Value(db, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"),
-                  &error)
-          : std::optional<QVariant>(0);
-  if (!version) {
-    refusal_ = ServerFailureReason(error);
+  // One round trip for the rights, one for the version: a far server costs
+  // the window each of them. A table named in a query must be there even
+  // where the query would not read it, so the version comes second.
+  QSqlQuery rights(db);
+  if (!rights.exec(
+          QStringLiteral(
+              "SELECT to_regclass('schema_version') IS NOT NULL,"
+              " has_schema_privilege('public', 'CREATE'),"
+              " COALESCE(has_table_privilege(to_regclass('learners'), 'INSERT'), false) OR"
+              " COALESCE(has_function_privilege(to_regprocedure('%1'), 'EXECUTE'), false),"
+              " to_regprocedure('zorban_take_learner_number()') IS NOT NULL,"
+              " COALESCE(has_function_privilege(to_regprocedure('zorban_take_learner_number()'),"
+              " 'EXECUTE'), false)")
+              .arg(StoreWriteSignature(StoreWrite::Learner))) ||
+      !rights.next()) {
+    refusal_ = ServerFailureReason(rights.lastError());
     return;
   }
-  if (version->toInt() > kStoreSchemaVersion) {
-    refusal_ = NewerSchemaReason(version->toInt(), kStoreSchemaVersion);
-    return;
-  }
-  // The registration's row goes through the learners' function, or into
-  // the table itself for a role that owns it; a role that may create
-  // tables makes what a fresh or older server lacks.
-  const auto mayCreate =
-      Value(db, QStringLiteral("SELECT has_schema_privilege('public', 'CREATE')"), &error);
-  if (!mayCreate) {
-    refusal_ = ServerFailureReason(error);
-    return;
-  }
-  if (version->toInt() < kStoreSchemaVersion && !mayCreate->toBool()) {
-    refusal_ = kCannotCreate;
-    return;
-  }
-  if (version->toInt() == kStoreSchemaVersion) {
-    const auto mayAdd =
-        Value(db,
-              QStringLiteral("SELECT has_table_privilege('learners', 'INSERT') OR"
-                             " COALESCE(has_function_privilege(to_regprocedure('%1'), 'EXECUTE'),"
-                             " false)")
-                  .arg(StoreWriteSignature(StoreWrite::Learner)),
-              &error);
-    if (!mayAdd) {
+  const bool versioned = rights.value(0).toBool();
+  const bool mayCreate = rights.value(1).toBool();
+  const bool mayAdd = rights.value(2).toBool();
+  const bool numbering = rights.value(3).toBool();
+  const bool mayTake = rights.value(4).toBool();
+  rights.finish();
+  int version = 0;
+  if (versioned) {
+    QSqlError error;
+    const auto found =
+        Value(db, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"), &error);
+    if (!found) {
       refusal_ = ServerFailureReason(error);
       return;
     }
-    if (!mayAdd->toBool()) {
-      refusal_ = kNoRightToAdd;
-      return;
-    }
+    version = found->toInt();
   }
-  if (mayCreate->toBool()) {
-    refusal_ = PrepareServerNumbering(db);
-    if (!refusal_.isEmpty()) return;
+  if (version > kStoreSchemaVersion) {
+    refusal_ = NewerSchemaReason(version, kStoreSchemaVersion);
+    return;
   }
-  const auto mayTake =
-      Value(db,
-            QStringLiteral("SELECT COALESCE(has_function_privilege("
-                           "to_regprocedure('zorban_take_learner_number()'), 'EXECUTE'), false)"),
-            &error);
-  if (!mayTake)
-    refusal_ = ServerFailureReason(error);
-  else if (!mayTake->toBool())
-    refusal_ = mayCreate->toBool() ? kNoRightToAdd : kCannotCreate;
+  // A role that may create tables makes what a fresh or older server
+  // lacks; the registration's row goes through the learners' function, or
+  // into the table itself for a role that owns it.
+  if (version < kStoreSchemaVersion && !mayCreate) {
+    refusal_ = kCannotCreate;
+    return;
+  }
+  if (version == kStoreSchemaVersion && !mayAdd) {
+    refusal_ = kNoRightToAdd;
+    return;
+  }
+  if (!numbering) {
+    refusal_ = mayCreate ? PrepareServerNumbering(db) : kCannotCreate;
+    return;
+  }
+  if (!mayTake) refusal_ = kNoRightToAdd;
 }
 
 std::optional<ServerLearners> ServerNumbering::learners() {
