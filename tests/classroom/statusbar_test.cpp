@@ -129,4 +129,31 @@ TEST(ClassroomStatusBar, ALearnerNewToThisPCWithoutTheServerHearsWhy) {
   EXPECT_TRUE(boxes[0].contains(QStringLiteral("ученика с номером 1"))) << boxes[0].toStdString();
 }
 
+// A server this PC only reads (a newer program's) stops the recording: the
+// box calls it a server, with its reason, and never a file.
+TEST(ClassroomStatusBar, AServerThatIsOnlyReadIsNamedAsAServer) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  const classroom::ServerSettings learner = classroom_testing::AsLearnerPC(database);
+  ASSERT_EQ(testing_support::RunOnServer(database.settings(),
+                                         QStringLiteral("UPDATE schema_version SET version = 99")),
+            QString());
+  testing_support::ContentTree tree;
+  tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
+  tree.writeLines(QStringLiteral("Base/settings.ini"), testing_support::ClassroomSection(learner)
+                                                           << QStringLiteral("RetrySeconds=1"));
+  QStatusBar bar;
+  ProgressHub hub(&bar, {});
+  hub.learnerLoggedIn(1, QStringLiteral("Иванов"));
+  EXPECT_FALSE(hub.notRecordingLabel()->isHidden());
+  EXPECT_TRUE(hub.notRecordingLabel()->toolTip().contains(QStringLiteral("версия 99")))
+      << hub.notRecordingLabel()->toolTip().toStdString();
+  const QStringList boxes = tree.platform().boxTexts();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Сервер класса %1: ").arg(learner.describe())))
+      << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("более новой версией программы (версия 99")));
+  EXPECT_FALSE(boxes[0].contains(QStringLiteral("Файл")));
+}
+
 }  // namespace
