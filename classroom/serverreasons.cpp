@@ -12,8 +12,8 @@ namespace {
 // One row a failure: the SQLSTATE the server gives (matched when the
 // driver passes it on), or libpq's text (matched when it does not: a
 // connection refused or dropped before any state); `reason` names the
-// server as "%S" and the quoted name the text carries (a role, a
-// database) as "%N".
+// server as "%S" (or "%P", "%T" in the cases Russian needs) and the
+// quoted name the text carries (a role, a database) as "%N".
 struct Failure {
   const char* sqlState;
   const char* pattern;
@@ -95,18 +95,25 @@ QString Filled(const char* reason, const QString& server, const QString& name) {
 
 QString ServerFailureReason(const QString& text, const QString& sqlState) {
   const QString simple = text.simplified();
-  // Our own reasons (a refused setting, a missing driver, a turn not had)
-  // are Russian already.
-  if (HasCyrillic(simple)) return simple;
   const QString server = ServerNamed(simple);
-  for (const Failure& failure : kFailures) {
-    const QRegularExpression pattern(QString::fromLatin1(failure.pattern),
-                                     QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(simple);
-    const bool stateFits = !sqlState.isEmpty() && sqlState == QLatin1String(failure.sqlState);
-    if (!match.hasMatch() && !stateFits) continue;
+  const auto reasonOf = [&](const Failure& failure, const QRegularExpressionMatch& match) {
     return Filled(failure.reason, server, match.hasMatch() ? match.captured(1) : QString());
-  }
+  };
+  const auto patternOf = [](const Failure& failure) {
+    return QRegularExpression(QString::fromLatin1(failure.pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+  };
+  // The server's state first: it says the same in every language.
+  if (!sqlState.isEmpty())
+    for (const Failure& failure : kFailures)
+      if (sqlState == QLatin1String(failure.sqlState))
+        return reasonOf(failure, patternOf(failure).match(simple));
+  // Our own reasons (a refused setting, a missing driver, a turn not had)
+  // are Russian already, and so is a server or a libpq that speaks it.
+  if (HasCyrillic(simple)) return simple;
+  for (const Failure& failure : kFailures)
+    if (const QRegularExpressionMatch match = patternOf(failure).match(simple); match.hasMatch())
+      return reasonOf(failure, match);
   if (simple.isEmpty() && sqlState.isEmpty()) return Filled("%S не отвечает", server, QString());
   // A failure this table does not know: its code, for whoever looks
   // after the server, rather than English text in a Russian sentence.

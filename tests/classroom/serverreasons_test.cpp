@@ -159,6 +159,12 @@ TEST(ServerReasons, TextsTheTableDoesNotKnowGiveTheirCodeAndOurOwnStayAsTheyAre)
       {"", "", QStringLiteral("сервер класса не отвечает")},
       {"драйвер PostgreSQL для Qt не установлен", "",
        QStringLiteral("драйвер PostgreSQL для Qt не установлен")},
+      // A refused setting names SslMode: it is no TLS failure.
+      {"в «/tree/Base/settings.ini» значение SslMode должно быть одним из слов", "",
+       QStringLiteral("в «/tree/Base/settings.ini» значение SslMode")},
+      // A server that speaks Russian: its state still decides.
+      {"ОШИБКА: нет доступа к таблице answers", "42501",
+       QStringLiteral("у роли этого компьютера нет права")},
       {"connection to server at \"school\" (192.168.10.5), port 5432 failed: could not translate "
        "host name \"school\" to address",
        "", QStringLiteral("имя сервера класса «school» не найдено в сети")},
