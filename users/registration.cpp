@@ -64,15 +64,20 @@ Registered RegisterNumber(RecordFileIO& records, const QStringList& names, const
   return {n, updated};
 }
 
-Registered RegisterUnderLock(RecordFileIO& records, const QString& name) {
+namespace {
+
+// The steps under the classroom's turn (when a server is configured) and
+// the lock of the user files; `refusal` gets the text of a box to show once
+// both have gone, so that no other PC waits for it.
+Registered RegisterLocked(RecordFileIO& records, const QString& name,
+                          const classroom::ServerSettings& server, QString* refusal) {
   // PCs sharing the tree with a classroom server take turns through it as
   // well: locks on a network share are not to be trusted. A server that
   // does not answer (or a turn that does not come) refuses the
   // registration; without a server the steps run as on one PC.
-  const classroom::ServerSettings server = classroom::ContentTreeServerSettings();
   const classroom::RegistrationLock classroomTurn(server);
   if (classroomTurn.refused()) {
-    platform::showMessage(QStringLiteral("Ошибка"), classroomTurn.fault());
+    *refusal = classroomTurn.fault();
     return {};
   }
   // With a server, the server hands out the number and the tree follows
@@ -84,7 +89,7 @@ Registered RegisterUnderLock(RecordFileIO& records, const QString& name) {
     numbering.emplace(server);
     known = numbering->learners();
     if (!known) {
-      platform::showMessage(QStringLiteral("Ошибка"), RefusedByServer(numbering->refusal()));
+      *refusal = RefusedByServer(numbering->refusal());
       return {};
     }
   }
@@ -110,17 +115,26 @@ Registered RegisterUnderLock(RecordFileIO& records, const QString& name) {
     if (taken) numbering->giveBack(*taken);
     throw;
   }
-  // The other PCs follow the name from the server's list; a server lost
-  // just now leaves the registration kept here, and the list without it
-  // until the number's holder registers again.
-  if (registered.number != 0)
-    numbering->name(registered.number, name, platform::current().localTime().toMSecsSinceEpoch());
   if (registered.number == 0) {
     registered.names = names;
     if (taken) numbering->giveBack(*taken);
-    if (!numbering->refusal().isEmpty())
-      platform::showMessage(QStringLiteral("Ошибка"), RefusedByServer(numbering->refusal()));
+    if (!numbering->refusal().isEmpty()) *refusal = RefusedByServer(numbering->refusal());
+    return registered;
   }
+  // The other PCs follow the name from the server's list; a server lost
+  // just now leaves the registration kept here, and the list without it
+  // until the number's holder registers again.
+  numbering->name(registered.number, name, platform::current().localTime().toMSecsSinceEpoch());
+  return registered;
+}
+
+}  // namespace
+
+Registered RegisterUnderLock(RecordFileIO& records, const QString& name) {
+  QString refusal;
+  Registered registered =
+      RegisterLocked(records, name, classroom::ContentTreeServerSettings(), &refusal);
+  if (!refusal.isEmpty()) platform::showMessage(QStringLiteral("Ошибка"), refusal);
   return registered;
 }
 
