@@ -36,14 +36,19 @@ std::optional<QVariant> Value(const QSqlDatabase& db, const QString& sql, QSqlEr
   return query.value(0);
 }
 
-std::optional<ServerLearners> ReadLearners(const QSqlDatabase& db, QSqlError* error) {
+// `there`: the numbering is known to be made (and the list with it, in
+// its transaction), so the list need not be looked for first.
+std::optional<ServerLearners> ReadLearners(const QSqlDatabase& db, QSqlError* error,
+                                           bool there = false) {
   ServerLearners learners;
   // Before the first registration of this version the list is not there:
   // nothing to follow yet.
-  const auto there =
-      Value(db, QStringLiteral("SELECT to_regclass('learner_names') IS NOT NULL"), error);
-  if (!there) return std::nullopt;
-  if (!there->toBool()) return learners;
+  if (!there) {
+    const auto made =
+        Value(db, QStringLiteral("SELECT to_regclass('learner_names') IS NOT NULL"), error);
+    if (!made) return std::nullopt;
+    if (!made->toBool()) return learners;
+  }
   // The number handed out last comes as row -1, in the same round trip.
   QSqlQuery query(db);
   query.setForwardOnly(true);
@@ -205,7 +210,7 @@ std::optional<ServerLearners> ServerNumbering::learners() {
   QSqlDatabase db = database();
   const StallGuard guard(db, limit_);
   QSqlError error;
-  std::optional<ServerLearners> learners = ReadLearners(db, &error);
+  std::optional<ServerLearners> learners = ReadLearners(db, &error, true);
   if (!learners) refusal_ = ServerFailureReason(error);
   return learners;
 }
