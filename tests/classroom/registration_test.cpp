@@ -44,6 +44,28 @@ void UseServer(ContentTree& tree, const classroom::ServerSettings& server) {
   tree.writeLines(QStringLiteral("Base/settings.ini"), testing_support::ClassroomSection(server));
 }
 
+TEST(ClassroomRegistrationNumbers, ANamesListFollowsTheServersAndKeepsWhatItDoesNotKnow) {
+  classroom::ServerLearners server;
+  server.names = {{2, QStringLiteral("Петров")}, {4, QStringLiteral("Новая")}};
+  const struct {
+    const char* what;
+    QStringList local;
+    QStringList followed;
+  } cases[] = {
+      {"the administrator and an unknown number stay, a known one is replaced, a gap padded",
+       {"Админ", "Местный", "Старый"},
+       {"Админ", "Местный", "Петров", "", "Новая"}},
+      {"an empty list gets the administrator's empty line", {}, {"", "", "Петров", "", "Новая"}},
+      {"a longer list keeps its tail",
+       {"Админ", "1", "2", "3", "4", "5"},
+       {"Админ", "1", "Петров", "3", "Новая", "5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(classroom::FollowedNames(c.local, server), c.followed);
+  }
+}
+
 TEST(ClassroomRegistrationNumbers, AServerThisPCMayNotWriteRefusesBeforeANumberIsTaken) {
   const struct {
     const char* what;
