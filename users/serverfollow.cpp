@@ -60,7 +60,7 @@ void LearnersFollower::write(const classroom::ServerLearners& learners) {
 }
 
 bool FollowServerLearners(const classroom::ServerLearners& learners) {
-  const std::optional<UserFilesLock> lock = UserFilesLock::Take();
+  const std::optional<UserFilesLock> lock = UserFilesLock::TakeQuietly();
   if (!lock) return false;
   try {
     const QStringList names = ReadUserNames();

@@ -4,7 +4,8 @@
 // registered on another PC, with a content tree of its own, logs in here.
 // The server is read on a thread of the follower's own; the files are
 // written on the window's thread, under the lock of the user files, with
-// no box: a list that cannot be written is followed again next time.
+// no box of their own: a list that cannot be written, or a lock another
+// program holds, is followed again next time.
 
 #include "classroom/serverlearners.h"
 
