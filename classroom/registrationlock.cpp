@@ -1,6 +1,7 @@
 #include "classroom/registrationlock.h"
 
 #include "classroom/serverconnection.h"
+#include "classroom/serverreasons.h"
 #include "platform/connectionname.h"
 
 #include <QSqlError>
@@ -92,7 +93,7 @@ const Libpq* LoadLibpq() {
 
 QString LibpqReason(const Libpq& pq, PGconn* connection) {
   const QString text = QString::fromUtf8(pq.errorMessage(connection)).simplified();
-  return text.isEmpty() ? QStringLiteral("сервер не отвечает") : text;
+  return text.isEmpty() ? QStringLiteral("сервер не отвечает") : ServerFailureReason(text, {});
 }
 
 // Waits until the socket is ready for `events`; false once `deadline` passes.
@@ -175,7 +176,8 @@ Turn TakeTurn(const Libpq& pq, PGconn* connection, Clock::time_point deadline, Q
       // 55P03: lock_timeout, another PC holds the turn.
       const char* state = pq.resultErrorField(result, PG_DIAG_SQLSTATE);
       turn = state && qstrcmp(state, "55P03") == 0 ? Turn::NotCome : Turn::Lost;
-      *reason = QString::fromUtf8(pq.resultErrorMessage(result)).simplified();
+      *reason = ServerFailureReason(QString::fromUtf8(pq.resultErrorMessage(result)),
+                                    state ? QString::fromLatin1(state) : QString());
     }
     pq.clear(result);
   }

@@ -1,5 +1,7 @@
 #include "classroom/serverconnection.h"
 
+#include "classroom/serverreasons.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
@@ -139,11 +141,7 @@ bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error) {
   return state.isEmpty() && error.type() != QSqlError::NoError;
 }
 
-QString ServerFaultReason(const QSqlError& error) {
-  const QString text = error.text().simplified();
-  return text.isEmpty() ? QStringLiteral("сервер класса не отвечает")
-                        : QStringLiteral("сервер класса: %1").arg(text);
-}
+QString ServerFaultReason(const QSqlError& error) { return ServerFailureReason(error); }
 
 int ConnectionSocket(const QSqlDatabase& db) {
 #ifdef ZORBAN_HAVE_LIBPQ

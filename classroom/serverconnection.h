@@ -44,7 +44,7 @@ bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error);
 // it failed for that reason).
 bool ConnectionBroken(const QSqlDatabase& db);
 
-// The server's reason, for the boxes.
+// The server's reason in Russian, for the boxes (classroom/serverreasons.h).
 QString ServerFaultReason(const QSqlError& error);
 
 // The operating-system socket of an open connection; -1 when unknown.

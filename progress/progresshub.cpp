@@ -97,9 +97,18 @@ void ProgressHub::noteAccess() {
   // A learner the server never registered (it was away at the log-in, and
   // this PC had not seen him) studies unrecorded.
   const bool unregistered = learner_ && learner_->id == 0;
-  if (notRecording_) notRecording_->setVisible(!writing || unregistered);
   const bool waiting = writing && store_->onServer() && store_->offline();
-  if (serverLost_) serverLost_->setVisible(waiting && !unregistered);
+  // The reason on hover: the server's, or why the file is not written.
+  const QString offlineReason = waiting ? store_->offlineReason() : QString();
+  if (notRecording_) {
+    notRecording_->setVisible(!writing || unregistered);
+    notRecording_->setToolTip(writing ? offlineReason
+                                      : (readFault_.isEmpty() ? store_->fault() : readFault_));
+  }
+  if (serverLost_) {
+    serverLost_->setVisible(waiting && !unregistered);
+    serverLost_->setToolTip(offlineReason);
+  }
   if (!store_->notice().isEmpty() && !noticeShown_) {
     noticeShown_ = true;
     platform::showMessage(QStringLiteral("Папка на сетевом диске"), store_->notice());
@@ -116,10 +125,26 @@ void ProgressHub::noteAccess() {
   // The next try to open it again comes a while after the stop.
   lastRetry_ = platform::current().localTime();
   const QString reason = readFault_.isEmpty() ? store_->fault() : readFault_;
+  // The server is a server, never a file.
+  const QString where = store_->onServer() ? QStringLiteral("Сервер класса %1").arg(store_->path())
+                                           : QStringLiteral("Файл %1").arg(file);
   platform::current().messageBox(
       nullptr, kNotRecordingText,
-      QStringLiteral("Файл %1: %2.\nЗанятия продолжаются, но результаты не сохраняются.")
-          .arg(file, reason),
+      QStringLiteral("%1: %2.\nЗанятия продолжаются, но результаты не сохраняются.")
+          .arg(where, reason),
+      platform::Buttons::Ok);
+}
+
+void ProgressHub::tellUnregistered() {
+  if (!learner_ || learner_->id != 0 || !store_ || !store_->onServer() || !recording()) return;
+  const QString reason = store_->offlineReason();
+  platform::current().messageBox(
+      nullptr, kNotRecordingText,
+      QStringLiteral("Нет связи с сервером класса%1.\nЭтот компьютер еще не видел ученика с "
+                     "номером %2, поэтому результаты этого занятия не сохраняются. Они "
+                     "сохранятся, когда вы войдете в систему при связи с сервером.")
+          .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason))
+          .arg(learner_->number),
       platform::Buttons::Ok);
 }
 
@@ -180,6 +205,7 @@ void ProgressHub::learnerLoggedIn(int number, const QString& name) {
   // this run only.
   if (!learner_) learner_ = Registration{0, number, name, platform::current().localTime()};
   noteAccess();
+  tellUnregistered();
 }
 
 void ProgressHub::learnerLoggedOut() {

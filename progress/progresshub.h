@@ -112,6 +112,9 @@ class ProgressHub : public TicketEventSink {
   // Keeps the status bar saying whether results are kept, and says in a
   // box each time recording stops and each time it resumes.
   void noteAccess();
+  // A learner the server has not registered, logging in while it is away,
+  // hears why his results are not kept.
+  void tellUnregistered();
   // A store that stopped writing (a lock held too long, a file taken away)
   // is opened again, at most every kRetrySeconds of the platform clock; the
   // learner of the session gets his registration in it.

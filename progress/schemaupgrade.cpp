@@ -1,5 +1,7 @@
 #include "progress/schemaupgrade.h"
 
+#include "classroom/serverlearners.h"
+#include "classroom/serverreasons.h"
 #include "classroom/storewrites.h"
 #include "learning/memoryplan.h"
 #include "platform/filemodes.h"
@@ -115,7 +117,9 @@ bool WriteSchemaVersion(const QSqlDatabase& db, QSqlQuery& query, int version) {
 }
 
 // Held while one PC creates or upgrades the server's schema.
-constexpr qint64 kSchemaLockKey = 0x5A4F5253;
+constexpr qint64 kSchemaLockKey = classroom::kServerSchemaLockKey;
+static_assert(classroom::kStoreSchemaVersion == kSchemaVersion,
+              "the registration refuses a server of a newer layout than the store writes");
 
 // A PC whose role may create nothing, on a server "classroom init" has not
 // prepared for this version: as when the server is away, the answers wait.
@@ -170,6 +174,9 @@ std::optional<int> PrepareLocked(QSqlDatabase& db, QSqlQuery& query, QSqlError* 
         *error = query.lastError();
         return std::nullopt;
       }
+  // The numbers the registrations take, after the rest; a role that may
+  // not make them hears why from its registration.
+  classroom::PrepareServerNumbering(db);
   return version;
 }
 
@@ -267,11 +274,7 @@ std::optional<int> PrepareServerSchema(QSqlDatabase& db, QSqlError* error) {
 }
 
 QString NewerServerReason(int version) {
-  return QStringLiteral(
-             "сервер класса записан более новой версией программы (версия %1, эта программа "
-             "знает версию %2)")
-      .arg(version)
-      .arg(kSchemaVersion);
+  return classroom::NewerSchemaReason(version, kSchemaVersion);
 }
 
 }  // namespace progress

@@ -92,6 +92,9 @@ TRalver::TRalver(QWidget* parent, std::span<const commands::Command> rows)
   SetStatusBarColor(FStatusBarColor);
   FormCreate();
   Timer1->start();
+  // A learner registered on another PC of the classroom logs in here too.
+  FLearnersFollower = new users::LearnersFollower(this);
+  FLearnersFollower->follow();
 }
 
 TRalver::~TRalver() {

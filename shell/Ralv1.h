@@ -9,6 +9,7 @@
 #include "shell/session.h"
 #include "training/traininglinks.h"
 #include "users/recordfileio.h"
+#include "users/serverfollow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -78,6 +79,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   // The record routine of the user files, handed to the windows that
   // read or write them.
   users::RecordFileIO& Records() { return FRecords; }
+  users::LearnersFollower& LearnersFollower() { return *FLearnersFollower; }
   // What a training window takes from the main window.
   TrainingLinks LinksForTraining();
 
@@ -311,6 +313,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   std::span<const commands::Command> FCommands;
   shell::Session FSession;
   users::RecordFileIO FRecords;
+  // The names list and number file following the classroom server's.
+  users::LearnersFollower* FLearnersFollower = nullptr;
   // Kept from one training window to the next, as the record routine keeps
   // its buffers.
   QString FLastPlayerName;

@@ -134,7 +134,16 @@ void TRalver::Turn1Click() { OpenTraining(tmCompetition); }
 void TRalver::Examen1Click() { OpenTraining(tmExam); }
 
 void TRalver::Ver1Click() {
+  // A folder that takes no write would fail the number step with the
+  // record routine's box on the file; one box names the folder instead.
+  if (const QString problem = ReadOnlyBaseProblem(); !problem.isEmpty()) {
+    showMessage(QStringLiteral("Вход в систему"), problem);
+    return;
+  }
   SetCommandEnabled(&TRalver::Ver1Click, false);
+  // Read again while the number is typed: the check step and the session
+  // take the name from the list.
+  FLearnersFollower->follow();
   // The lock of the user files goes from the number step's write to the
   // check step's reads: the check step reads the number this log-in stored.
   std::optional<users::UserFilesLock> lock;

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace users {
 
 // The number a registration hands out after `lastUserNumber` with a names
@@ -28,13 +31,21 @@ struct Registered {
 // cannot be written throws ContentError. Either way, LastUserNumber is left
 // as it was.
 Registered RegisterName(RecordFileIO& records, const QStringList& names, const QString& name);
+// The same steps with the number `handOut` gives after the last one (the
+// classroom server's); nothing from it stops the registration before any
+// file is written.
+Registered RegisterNumber(RecordFileIO& records, const QStringList& names, const QString& name,
+                          const std::function<std::optional<int>(int last)>& handOut);
 
 // The whole registration, the names list read included, under the lock of
 // the user files (users/userfileslock.h): another program on the tree
 // registers before or after it, never in between; with a classroom server,
-// under its turn too (classroom/registrationlock.h). Number 0 when a lock
-// stays taken or the server does not answer (shown in a box) or RegisterName fails; `names` is then
-// the list as read, if it was. A names list that cannot be read throws ContentError.
+// under its turn too (classroom/registrationlock.h), the number then the
+// server's and the names list following the server's
+// (classroom/serverlearners.h). Number 0 when a lock stays taken or the
+// server does not answer or refuses (shown in a box) or RegisterName
+// fails; `names` is then the list as read, if it was. A names list that
+// cannot be read throws ContentError.
 Registered RegisterUnderLock(RecordFileIO& records, const QString& name);
 
 }  // namespace users

@@ -5,6 +5,8 @@
 
 #include "platform/contenterror.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 PasswordSettings LoadPasswordSettings() {
@@ -83,4 +85,17 @@ QString UserNameProblem(const QString& name) {
   return QStringLiteral(
       "ФИО не сохраняется в кодировке Windows-1251 без изменений.\n"
       "Исправьте ФИО и нажмите \"Ввести\".");
+}
+
+QString ReadOnlyBaseProblem() {
+  const QString folder = platform::ContentPath(QStringLiteral("\\Base"));
+  const QFileInfo info(folder);
+  if (!info.isDir()) return {};
+  const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  if ((info.permissions() & writable) != 0 && info.isWritable()) return {};
+  return QStringLiteral(
+             "Папка %1 открыта только для чтения.\nДля входа в систему в нее нужно разрешить "
+             "запись: в ней сохраняются номер ученика и его учетная запись (nomer.000, "
+             "base.000). Попросите преподавателя сделать папку доступной для записи.")
+      .arg(QDir::toNativeSeparators(folder));
 }

@@ -61,3 +61,9 @@ void WriteUserNames(const QStringList& names);
 // split or corrupt the list, and a character Windows-1251 has no form for
 // would be stored as "?".
 QString UserNameProblem(const QString& name);
+
+// Why a log-in cannot work in this tree's Base folder (it stores the
+// number typed and clears the learner's record there), as the text of one
+// box naming the folder; empty when the folder may be written. The mode is
+// asked as well as the system: an administrator could write anything.
+QString ReadOnlyBaseProblem();

@@ -42,6 +42,16 @@ UserFilesLock::~UserFilesLock() {
 }
 
 std::optional<UserFilesLock> UserFilesLock::Take(std::chrono::milliseconds wait) {
+  std::optional<UserFilesLock> lock = TakeQuietly(wait);
+  if (!lock)
+    platform::showMessage(QStringLiteral("Ошибка"),
+                          QStringLiteral("Файлы пользователей заняты другой программой "
+                                         "(%1).\nПопробуйте повторить попытку.")
+                              .arg(QString::fromLatin1(kUserFilesLockName)));
+  return lock;
+}
+
+std::optional<UserFilesLock> UserFilesLock::TakeQuietly(std::chrono::milliseconds wait) {
   const int fd = openLockFile();
   if (fd < 0) return UserFilesLock(-1);
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -54,10 +64,6 @@ std::optional<UserFilesLock> UserFilesLock::Take(std::chrono::milliseconds wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   platform::CloseFile(fd);
-  platform::showMessage(QStringLiteral("Ошибка"),
-                        QStringLiteral("Файлы пользователей заняты другой программой "
-                                       "(%1).\nПопробуйте повторить попытку.")
-                            .arg(QString::fromLatin1(kUserFilesLockName)));
   return std::nullopt;
 }
 

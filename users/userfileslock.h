@@ -27,6 +27,10 @@ class UserFilesLock {
   // its steps go on as before, and its writes fail on their own.
   static std::optional<UserFilesLock> Take(
       std::chrono::milliseconds wait = std::chrono::milliseconds(1000));
+  // The same without the box, for work nobody asked for just now (the
+  // names list following the classroom server's).
+  static std::optional<UserFilesLock> TakeQuietly(
+      std::chrono::milliseconds wait = std::chrono::milliseconds(1000));
 
  private:
   explicit UserFilesLock(int fd) : fd_(fd) {}

@@ -20,6 +20,7 @@
 //   report PASSWORD    "Отчет по ученикам" through the instructor's password
 //   learner NAME       the report's row of NAME opened: his statistics
 //   logout             a change of user
+//   follow             the names list read again from the server; shows it
 //
 // Every command that writes waits until the store has written it, so that
 // the other PC can read it at once. End of input ends the program.
@@ -38,6 +39,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -49,6 +51,7 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QTableView>
+#include <QTimer>
 
 #include <iostream>
 #include <string>
@@ -118,6 +121,8 @@ class ClassroomPc {
       error = showLearner(argument, shown);
     else if (command == QLatin1String("logout"))
       window_.NewPol1->trigger();
+    else if (command == QLatin1String("follow"))
+      error = follow(shown);
     else
       error = QStringLiteral("unknown command");
     if (ProgressStore() && !ProgressStore()->flush()) error = QStringLiteral("a write failed");
@@ -147,6 +152,24 @@ class ClassroomPc {
     shown << QString::number(number);
     // The next learner comes with a change of user.
     window_.NewPol1->trigger();
+    return {};
+  }
+
+  QString follow(QStringList& shown) {
+    users::LearnersFollower& follower = window_.LearnersFollower();
+    const int before = follower.followed();
+    follower.follow();
+    // Waits for the follower's answer, not for the clock; gives up after
+    // a minute.
+    bool gaveUp = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&gaveUp] { gaveUp = true; });
+    limit.start(60000);
+    while (follower.busy() && !gaveUp)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (follower.followed() == before) return QStringLiteral("not followed");
+    shown = ReadUserNames();
     return {};
   }
 

@@ -62,6 +62,9 @@ TEST(ClassroomStatusBar, APCThatLosesItsServerSaysSoUntilTheOutboxIsSent) {
             QStringLiteral("Нет связи с сервером класса: ответы сохраняются на этом компьютере"));
   EXPECT_TRUE(hub.notRecordingLabel()->isHidden());
   EXPECT_EQ(hub.store()->pendingCount(), 1);
+  // The reason on hover, the server's in Russian.
+  EXPECT_TRUE(hub.serverLostLabel()->toolTip().contains(QStringLiteral("сервер")))
+      << hub.serverLostLabel()->toolTip().toStdString();
 
   // No answer follows: the writer tries the server again by itself.
   proxy.setRefusing(false);
@@ -98,6 +101,59 @@ TEST(ClassroomStatusBar, ALearnerThisPCHasSeenStudiesRecordedWithoutTheServer) {
   EXPECT_EQ(hub.store()->pendingCount(), 1);
   EXPECT_TRUE(tree.platform().boxTexts().isEmpty())
       << tree.platform().boxTexts().join(" | ").toStdString();
+}
+
+// A learner this PC has never seen logs in while the server refuses: a box
+// says why his results are not kept, and the notice gives the reason on
+// hover.
+TEST(ClassroomStatusBar, ALearnerNewToThisPCWithoutTheServerHearsWhy) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  testing_support::ContentTree tree;
+  tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
+  classroom_testing::DroppingProxy proxy(database.settings().port);
+  WriteClassroomSettings(tree, database, proxy.port());
+  proxy.setRefusing(true);
+  QStatusBar bar;
+  ProgressHub hub(&bar, {});
+  hub.learnerLoggedIn(1, QStringLiteral("Иванов"));
+  ASSERT_TRUE(hub.learner() && hub.learner()->id == 0);
+  EXPECT_FALSE(hub.notRecordingLabel()->isHidden());
+  const QString reason = hub.store()->offlineReason();
+  ASSERT_FALSE(reason.isEmpty());
+  EXPECT_EQ(hub.notRecordingLabel()->toolTip(), reason);
+  const QStringList boxes = tree.platform().boxTexts();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Нет связи с сервером класса (%1).").arg(reason)))
+      << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("ученика с номером 1"))) << boxes[0].toStdString();
+}
+
+// A server this PC only reads (a newer program's) stops the recording: the
+// box calls it a server, with its reason, and never a file.
+TEST(ClassroomStatusBar, AServerThatIsOnlyReadIsNamedAsAServer) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  const classroom::ServerSettings learner = classroom_testing::AsLearnerPC(database);
+  ASSERT_EQ(testing_support::RunOnServer(database.settings(),
+                                         QStringLiteral("UPDATE schema_version SET version = 99")),
+            QString());
+  testing_support::ContentTree tree;
+  tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
+  tree.writeLines(QStringLiteral("Base/settings.ini"), testing_support::ClassroomSection(learner)
+                                                           << QStringLiteral("RetrySeconds=1"));
+  QStatusBar bar;
+  ProgressHub hub(&bar, {});
+  hub.learnerLoggedIn(1, QStringLiteral("Иванов"));
+  EXPECT_FALSE(hub.notRecordingLabel()->isHidden());
+  EXPECT_TRUE(hub.notRecordingLabel()->toolTip().contains(QStringLiteral("версия 99")))
+      << hub.notRecordingLabel()->toolTip().toStdString();
+  const QStringList boxes = tree.platform().boxTexts();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Сервер класса %1: ").arg(learner.describe())))
+      << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("более новой версией программы (версия 99")));
+  EXPECT_FALSE(boxes[0].contains(QStringLiteral("Файл")));
 }
 
 }  // namespace

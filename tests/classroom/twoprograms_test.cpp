@@ -64,6 +64,18 @@ class ClassroomPc {
   QProcess process_;
 };
 
+// The tree's settings name the server, as the school's set-up writes them.
+void UseServer(const testing_support::ContentTree& tree, const classroom::ServerSettings& server) {
+  QFile ini(tree.path("Base/settings.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::Append));
+  ini.write(QStringLiteral("\r\n[Classroom]\r\nHost=%1\r\nPort=%2\r\nDatabase=%3\r\nUser=%4\r\n"
+                           "SslMode=disable\r\n")
+                .arg(server.host)
+                .arg(server.port)
+                .arg(server.database, server.user)
+                .toUtf8());
+}
+
 TEST(TwoPrograms, SeeEachOthersLearnersAndTheSameStatisticsOfOne) {
   testing_support::ScratchDatabase database;
   if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
@@ -78,15 +90,7 @@ TEST(TwoPrograms, SeeEachOthersLearnersAndTheSameStatisticsOfOne) {
   ASSERT_TRUE(init.ok) << init.lines.join('\n').toStdString();
   classroom::ServerSettings server = database.settings();
   server.user = QLatin1String(classroom::kLearnerRole);
-  QFile ini(tree.path("Base/settings.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::Append));
-  ini.write(QStringLiteral("\r\n[Classroom]\r\nHost=%1\r\nPort=%2\r\nDatabase=%3\r\nUser=%4\r\n"
-                           "SslMode=disable\r\n")
-                .arg(server.host)
-                .arg(server.port)
-                .arg(server.database, server.user)
-                .toUtf8());
-  ini.close();
+  UseServer(tree, server);
 
   ClassroomPc first(tree.root());
   ClassroomPc second(tree.root());
@@ -138,6 +142,59 @@ TEST(TwoPrograms, SeeEachOthersLearnersAndTheSameStatisticsOfOne) {
 
   // Everything went to the server: the tree holds no store of its own.
   EXPECT_FALSE(QFile::exists(tree.path("Base/progress.sqlite")));
+}
+
+// A PC with a content tree of its own, as a school installs one on each
+// Windows PC: the server hands out the numbers and each tree's names list
+// follows the server's, so no number goes to two learners and a learner
+// registered on one PC logs in on the other.
+TEST(TwoPrograms, WithTreesOfTheirOwnShareOneNumberingAndOneList) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  const content_tool::ClassroomReport init =
+      content_tool::InitClassroom(database.settings(), kInstructor);
+  ASSERT_TRUE(init.ok) << init.lines.join('\n').toStdString();
+  classroom::ServerSettings server = database.settings();
+  server.user = QLatin1String(classroom::kLearnerRole);
+  testing_support::ContentTree firstTree;
+  testing_support::ContentTree secondTree;
+  for (testing_support::ContentTree* tree : {&firstTree, &secondTree}) {
+    tree->copySampleTree();
+    tree->writeUserFiles();
+    tree->writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(1)));
+    UseServer(*tree, server);
+  }
+  ClassroomPc first(firstTree.root());
+  ClassroomPc second(secondTree.root());
+  // In turn, as a queue of new learners at two desks: each tree's own
+  // number file would have given 1, 1, 2, 2.
+  const QStringList numbers{first.shown("register " + kIvanov).value(0),
+                            second.shown("register " + kPetrov).value(0),
+                            first.shown("register Сидоров Сидор").value(0),
+                            second.shown("register Смирнова Анна").value(0)};
+  EXPECT_EQ(numbers, QStringList({"1", "2", "3", "4"}));
+
+  // One more at the first PC: the second has not seen him at any
+  // registration of its own, and follows the server's list.
+  EXPECT_EQ(first.shown("register Кузнецова Анна"), QStringList{"5"});
+  const QStringList expected{QStringLiteral("Администратор"),
+                             kIvanov,
+                             kPetrov,
+                             QStringLiteral("Сидоров Сидор"),
+                             QStringLiteral("Смирнова Анна"),
+                             QStringLiteral("Кузнецова Анна")};
+  EXPECT_EQ(second.shown("follow"), expected);
+  EXPECT_EQ(secondTree.readInts(QStringLiteral("Base/nomer.000")).value(1), 5);
+  EXPECT_EQ(first.shown("follow"), expected);
+
+  // Kuznetsova, registered at the first PC, studies at the second.
+  second.shown("login 5");
+  second.shown("ticket 1 11111111111111111111");
+  const QStringList there = second.shown("mine");
+  second.shown("logout");
+  first.shown("login 5");
+  EXPECT_EQ(first.shown("mine"), there);
+  EXPECT_TRUE(there.join('\n').contains("Билет 1")) << Lines(there);
 }
 
 }  // namespace

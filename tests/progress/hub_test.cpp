@@ -8,6 +8,7 @@
 #include "tests/support/dialogscripts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -269,6 +270,32 @@ TEST_F(ProgressInShell, AFileTakenAwayWhileStudyingIsNoticedAndSaid) {
   hub().answerGiven(Answer(QStringLiteral("q1"), false));
   EXPECT_FALSE(hub().recording());
   EXPECT_EQ(tree.platform().boxTexts().size(), 1u);
+}
+
+// The file replaced by another (a copy put back, a backup restored) while
+// the learner studies: one box says so, however many answers follow before
+// the store is opened again.
+TEST_F(ProgressInShell, AFileReplacedWhileStudyingIsSaidOnce) {
+  start();
+  logIn(1);
+  hub().answerGiven(Answer(QStringLiteral("q1"), false));
+  ASSERT_TRUE(hub().store()->flush());
+  tree.platform().clearBoxes();
+  const QString copy = storePath() + QStringLiteral(".copy");
+  ASSERT_TRUE(QFile::copy(storePath(), copy));
+  for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    QFile::remove(storePath() + suffix);
+  ASSERT_TRUE(QFile::rename(copy, storePath()));
+  for (const char* question : {"q2", "q3", "q4"})
+    hub().answerGiven(Answer(QString::fromLatin1(question), false));
+  EXPECT_FALSE(hub().recording());
+  EXPECT_TRUE(hub().notRecordingLabel()->isVisibleTo(window->statusBar()));
+  EXPECT_TRUE(hub().notRecordingLabel()->toolTip().contains(QStringLiteral("удален или заменен")));
+  const QStringList texts = tree.platform().boxTexts();
+  ASSERT_EQ(texts.size(), 1) << texts.join('\n').toStdString();
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("файл удален или заменен во время работы")))
+      << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains(QDir::toNativeSeparators(storePath()))) << texts[0].toStdString();
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ TEST(ClassroomSetup, InitCreatesTheSchemaAndCheckSaysWhatAPCWouldSee) {
       after.lines.contains(QStringLiteral("schema: version %1").arg(progress::kSchemaVersion)));
   EXPECT_TRUE(after.lines.contains("store: 0 learners, 0 answers"));
   EXPECT_TRUE(after.lines.contains("connection: NOT encrypted"));
+  EXPECT_TRUE(after.lines.contains("registration: the server hands out the numbers"));
 
   // The PCs' role sees the same and may write, through the functions.
   classroom::ServerSettings learner = database.settings();
@@ -72,7 +73,8 @@ TEST(ClassroomSetup, InitCreatesTheSchemaAndCheckSaysWhatAPCWouldSee) {
   refused.user = QStringLiteral("no_such_role");
   const ClassroomReport denied = CheckClassroom(refused);
   EXPECT_FALSE(denied.ok);
-  EXPECT_TRUE(denied.lines.join('\n').contains("no_such_role"));
+  EXPECT_TRUE(denied.lines.join('\n').contains(QStringLiteral("нет роли «no_such_role»")))
+      << denied.lines.join('\n').toStdString();
   EXPECT_FALSE(InitClassroom(refused).ok);
 }
 

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,6 +275,33 @@ TEST_F(LoginFlowTest, ACheckStepThatCannotReadTheNumberFails) {
   EXPECT_EQ(boxTexts(), (QStringList{OpenFailure(NomerFileName), kLoginFailed, kLoginFailed}));
   EXPECT_TRUE(account(hub->Ver1, 5));
   EXPECT_TRUE(studyCommandsOff());
+}
+
+// A Base folder that takes no write (its mode, or a read-only mount): one
+// box names the folder before any step, and the command stays offered.
+TEST_F(LoginFlowTest, AReadOnlyBaseFolderIsNamedInOneBoxBeforeTheNumberStep) {
+  const QString base = tree.path("Base");
+  const QFileDevice::Permissions before = QFile::permissions(base);
+  QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+  hub->Ver1Click();
+  QFile::setPermissions(base, before);
+  ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join(" | ").toStdString();
+  EXPECT_TRUE(boxTexts()[0].startsWith(
+      QStringLiteral("Папка %1 открыта только для чтения.").arg(QDir::toNativeSeparators(base))))
+      << boxTexts()[0].toStdString();
+  EXPECT_TRUE(boxTexts()[0].contains(QStringLiteral("Для входа в систему")));
+  EXPECT_TRUE(account(hub->Ver1, 5));
+  EXPECT_TRUE(studyCommandsOff());
+  EXPECT_EQ(tree.readInts("Base/nomer.000"), (QList<int>{0, 0}));
+
+  // Writable again, the log-in goes as ever.
+  platform().clearBoxes();
+  push(TypeIntoLogin("0"));
+  push(TypeIntoLogin(password(0)));
+  hub->Ver1Click();
+  EXPECT_EQ(boxTexts(), QStringList{kHello});
+  EXPECT_TRUE(loggedIn());
 }
 
 TEST_F(LoginFlowTest, CancellingTheRegistrationGivesTheCommandBack) {

@@ -1,6 +1,7 @@
 #include "tools/zorban-content/classroomsetup.h"
 
 #include "classroom/serverconnection.h"
+#include "classroom/serverlearners.h"
 #include "platform/platform.h"
 #include "progress/progressstore.h"
 
@@ -93,7 +94,7 @@ QByteArray Hmac(const QByteArray& key, const QByteArray& message) {
 // The tables a learner's windows read; answer_receipts is not among them.
 const char* const kLearnerReads =
     "learners, answers, question_progress, finished_sets, question_memory, starred_questions,"
-    " marathon_runs, schema_version";
+    " marathon_runs, schema_version, learner_names";
 
 // Roles are the cluster's, not the database's: another database's set-up
 // may be making them at the same moment.
@@ -130,6 +131,11 @@ QStringList RoleStatements() {
       QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(learner),
       QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2")
           .arg(classroom::StoreWriteSignatures().join(u", "), learner),
+      // The learner numbers the registrations take.
+      QStringLiteral("GRANT EXECUTE ON FUNCTION zorban_take_learner_number(),"
+                     " zorban_give_back_learner_number(INTEGER),"
+                     " zorban_name_learner(INTEGER, TEXT, BIGINT) TO %1")
+          .arg(learner),
       QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(instructor),
   };
   return statements;
@@ -311,14 +317,25 @@ ClassroomReport CheckClassroom(const classroom::ServerSettings& server) {
   report.lines << QStringLiteral("server: %1").arg(server.describe());
   QSqlError error;
   if (!classroom::OpenServerConnection(server, kCheckConnection, &error)) {
-    report.lines
-        << QStringLiteral("connection: refused or unreachable: %1").arg(error.text().simplified());
+    // The reason the PCs give, and libpq's own words for whoever looks
+    // after the server.
+    report.lines << QStringLiteral("connection: refused or unreachable: %1")
+                        .arg(classroom::ServerFaultReason(error));
+    report.lines << QStringLiteral("libpq: %1").arg(error.text().simplified());
     report.lines << QStringLiteral("a PC would keep its answers in its outbox until this works");
   } else {
     CheckOpenConnection(QSqlDatabase::database(kCheckConnection, false), report);
   }
   QSqlDatabase::database(kCheckConnection, false).close();
   QSqlDatabase::removeDatabase(kCheckConnection);
+  if (report.ok) {
+    // As a PC's registration asks, before it would take a number.
+    const classroom::ServerNumbering numbering(server);
+    report.ok = numbering.refusal().isEmpty();
+    report.lines << (report.ok
+                         ? QStringLiteral("registration: the server hands out the numbers")
+                         : QStringLiteral("registration: refused: %1").arg(numbering.refusal()));
+  }
   return report;
 }
 
