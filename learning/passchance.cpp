@@ -165,7 +165,10 @@ PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
       std::vector<double> recall = point.recall;
       for (int q : changed) {
         double& r = recall[static_cast<size_t>(q)];
-        r = firstTry ? r * firstRight + (1 - r) * firstWrong : reviewed[static_cast<size_t>(q)];
+        // Meeting a question makes it no less known than its chance at the
+        // first try said.
+        r = firstTry ? std::max(r, r * firstRight + (1 - r) * firstWrong)
+                     : reviewed[static_cast<size_t>(q)];
       }
       chance += point.weight * odds.passChance(recall);
     }
@@ -181,7 +184,7 @@ PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
     std::vector<int> weak;
     for (int q : bank.topicQuestions(topic))
       if (memoryOf[static_cast<size_t>(q)] &&
-          known[static_cast<size_t>(q)] < fsrs::kDesiredRetention &&
+          known[static_cast<size_t>(q)] < fsrs::kDefaultRetention &&
           reviewed[static_cast<size_t>(q)] > known[static_cast<size_t>(q)])
         weak.push_back(q);
     if (!weak.empty())

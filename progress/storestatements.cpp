@@ -1,6 +1,7 @@
 #include "progress/storestatements.h"
 
 #include "classroom/storewrites.h"
+#include "learning/learningstore.h"
 #include "learning/memoryplan.h"
 #include "tickets/studycodes.h"
 
@@ -76,8 +77,11 @@ bool StoreStatements::insertAnswer(int registration, const TicketAnswerEvent& ev
                                         {stored.value(0).toDouble(), stored.value(1).toDouble()},
                                         QDate::fromJulianDay(stored.value(2).toLongLong())};
   }
-  const learning::QuestionMemory m =
-      learning::Remember(before, event.questionId, event.right, event.time.date());
+  // With the weights fitted to this learner's answers or the class's, where
+  // there are any.
+  const learning::QuestionMemory m = learning::Remember(
+      before, event.questionId, event.right, event.time.date(),
+      learning::WeightsFor(db, registration).value_or(learning::fsrs::kDefaultWeights));
   QSqlQuery write = Prepared(db, classroom::StoreWrite::Memory,
                              {registration, Text(m.question), m.state.stability, m.state.difficulty,
                               m.lastReview.toJulianDay(), learning::DueDay(m).toJulianDay()});
@@ -114,6 +118,10 @@ bool StoreStatements::insertAid(int registration, const AidWrite& aid) {
       break;
     case AidWrite::Kind::MarathonPlace:
       write = Prepared(db, StoreWrite::MarathonPlace, {aid.position, aid.mistakes, registration});
+      break;
+    case AidWrite::Kind::MemoryWeights:
+      write = Prepared(db, StoreWrite::MemoryWeights,
+                       {aid.weightsOf, aid.weights, aid.reviews, aid.logLoss, aid.atMillis});
       break;
   }
   return Exec(write, &tablesError);

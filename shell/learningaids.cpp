@@ -64,13 +64,14 @@ QStringList LearningAids::dueToday() {
   if (!follow()) return {};
   if (!memories_)
     memories_ = read(
-        [](const QSqlDatabase& db, int learner) {
+        [this](const QSqlDatabase& db, int learner) {
           // The store keeps no flag of its own for a question being relearnt:
           // its latest answer was wrong.
           QSet<QString> wrong;
           for (const learning::LatestAnswer& latest : learning::LatestAnswers(db, learner))
             if (!latest.right) wrong.insert(latest.question);
           QHash<QString, learning::QuestionMemory> memories;
+          weights_ = learning::WeightsFor(db, learner).value_or(learning::fsrs::kDefaultWeights);
           for (learning::QuestionMemory& m : learning::MemoriesOf(db, learner)) {
             m.relearning = wrong.contains(m.question);
             memories.insert(m.question, m);
@@ -79,7 +80,12 @@ QStringList LearningAids::dueToday() {
         },
         std::optional<QHash<QString, learning::QuestionMemory>>());
   if (!memories_) return {};
-  return learning::DueQuestions({memories_->begin(), memories_->end()}, Today());
+  return learning::DueQuestions({memories_->begin(), memories_->end()}, Today(),
+                                {weights_, retention_});
+}
+
+void LearningAids::setRetention(double retention) {
+  retention_ = std::clamp(retention, learning::fsrs::kMinRetention, learning::fsrs::kMaxRetention);
 }
 
 void LearningAids::answerGiven(const TicketAnswerEvent& answer) {
@@ -96,7 +102,7 @@ void LearningAids::answerGiven(const TicketAnswerEvent& answer) {
   std::optional<learning::QuestionMemory> before;
   if (found != memories_->constEnd()) before = *found;
   memories_->insert(answer.questionId, learning::Remember(before, answer.questionId, answer.right,
-                                                          answer.time.date()));
+                                                          answer.time.date(), weights_));
 }
 
 QStringList LearningAids::starred() {

@@ -94,7 +94,7 @@ TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   store->recordAnswer(first, Answer("right", true));
   store->recordAnswer(first, Answer("wrong", false));
   store->recordAnswer(first, Answer("later", true));
-  store->recordAnswer(first, Answer("later", true, 10));  // same day: more stable still
+  store->recordAnswer(first, Answer("later", true, 10));  // same day: no less stable
   store->recordAnswer(other, Answer("theirs", false));
   ASSERT_TRUE(store->flush());
   const QDate day = kMorning.date();
@@ -103,8 +103,8 @@ TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   };
   EXPECT_EQ(due(first, 0), QStringList({"wrong"}));  // relearnt the same day
   EXPECT_EQ(due(first, 1), QStringList({"wrong"}));
-  EXPECT_EQ(due(first, 3), QStringList({"wrong", "right"}));
-  EXPECT_EQ(due(first, 30), QStringList({"wrong", "right", "later"}));
+  EXPECT_EQ(due(first, 3), QStringList({"wrong", "later", "right"}));
+  EXPECT_EQ(due(first, 30), QStringList({"wrong", "later", "right"}));
   EXPECT_EQ(due(other, 30), QStringList({"theirs"}));
 }
 
