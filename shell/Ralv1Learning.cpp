@@ -153,6 +153,7 @@ void TRalver::RulesSearch1Click() {
   }
   auto* window = new TRulesSearchWindow(rules::SharedRulesIndex(platform::current().programDir()));
   RulesSearchWindow = window;
+  window->SetFontSize(FontSize);
   AddChild(window);
   window->show();
 }

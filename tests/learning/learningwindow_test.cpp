@@ -2,6 +2,7 @@
 // "Билеты ПДД" window, with the learner's progress in a real store.
 
 #include "learning/hardestwindow.h"
+#include "learning/rulessearchwindow.h"
 #include "learning/searchwindow.h"
 #include "platform/notices.h"
 #include "progress/statisticswindow.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QTextBrowser>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -197,18 +199,22 @@ TEST_F(LearningWindow, LargerTextFitsEveryWindowAndLongRowsWrap) {
   window->TicketMarathon1->trigger();
   window->TicketSearch1Click();
   window->TicketHardest1->trigger();
+  window->RulesSearch1Click();
   TSearchWindow* search = window->SearchWindow;
   THardestWindow* hardest = window->HardestWindow;
-  ASSERT_TRUE(search && hardest);
+  TRulesSearchWindow* rules = window->RulesSearchWindow;
+  ASSERT_TRUE(search && hardest && rules);
   window->MyStatistics1->trigger();
   auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
   ASSERT_TRUE(statistics);
   const qreal searchBefore = search->queryField()->font().pointSizeF();
   const qreal hardestBefore = hardest->ownList()->font().pointSizeF();
+  const qreal rulesBefore = rules->resultView()->font().pointSizeF();
   const qreal statisticsBefore = statistics->bankReadiness()->font().pointSizeF();
   for (int i = 0; i < 8; ++i) window->MakeBig1Click();
   EXPECT_GT(search->queryField()->font().pointSizeF(), searchBefore + 7);
   EXPECT_GT(hardest->ownList()->font().pointSizeF(), hardestBefore + 7);
+  EXPECT_GT(rules->resultView()->font().pointSizeF(), rulesBefore + 7);
   EXPECT_GT(statistics->bankReadiness()->font().pointSizeF(), statisticsBefore + 7);
   // A window opened afterwards comes at the size chosen.
   statistics->close();
