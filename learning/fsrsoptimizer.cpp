@@ -160,7 +160,7 @@ FitResult Fit(const std::vector<AnswerHistory>& log, const Weights& start,
   result.before = Evaluate(log, result.weights);
   result.after = result.before;
   const long long total = result.before.reviews;
-  if (total < kMinReviewsToFit) return result;
+  if (total < std::max(1LL, options.minReviews)) return result;
 
   // Batches of whole histories, of about `batchReviews` scored answers each.
   std::vector<std::size_t> order(log.size());

@@ -44,8 +44,9 @@ struct FitOptions {
   int epochs = 5;
   int batchReviews = 512;
   double learningRate = 0.04;
-  double penalty = 1.0;  // the weight of the pull towards the start
-  unsigned seed = 2027;  // the batches' shuffle
+  double penalty = 1.0;                     // the weight of the pull towards the start
+  unsigned seed = 2027;                     // the batches' shuffle
+  long long minReviews = kMinReviewsToFit;  // fewer scored answers: no fit
 };
 
 struct FitResult {

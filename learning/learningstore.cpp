@@ -134,6 +134,11 @@ std::vector<fsrs::AnswerHistory> ReviewLog(const QSqlDatabase& db, int learner) 
   return log;
 }
 
+qint64 AnswerCount(const QSqlDatabase& db) {
+  QSqlQuery query = Read(db, QStringLiteral("SELECT COUNT(*) FROM answers"));
+  return query.next() ? query.value(0).toLongLong() : 0;
+}
+
 std::vector<int> LearnersWithAnswers(const QSqlDatabase& db, qint64 answers) {
   QSqlQuery query = Read(db,
                          QStringLiteral("SELECT learner FROM answers GROUP BY learner"

@@ -49,6 +49,8 @@ std::optional<qint64> InstallationFittedAt(const QSqlDatabase& db);
 // question in order with the whole days between them; of one learner, or
 // of all (learner 0). `days` are counted in the learner's calendar.
 std::vector<fsrs::AnswerHistory> ReviewLog(const QSqlDatabase& db, int learner);
+// How many answers the store keeps, of every learner.
+qint64 AnswerCount(const QSqlDatabase& db);
 // The learners with at least `answers` answers kept.
 std::vector<int> LearnersWithAnswers(const QSqlDatabase& db, qint64 answers);
 

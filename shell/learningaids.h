@@ -43,6 +43,8 @@ class LearningAids : public StudyHooks {
   // due at (kept within 80–95 %).
   void setRetention(double retention);
   double retention() const { return retention_; }
+  // New weights were written: the memory is read again with them.
+  void memoryRefitted() { memories_.reset(); }
   QStringList starred();
   // "Сложные вопросы": the class's and the learner's own, with their counts.
   std::vector<learning::HardQuestion> hardestForAll();

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QTextBrowser>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +25,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
