@@ -118,7 +118,8 @@ QString PassHint::text() const {
 
 PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
                           const AbilityModel& model, const Estimate& ability,
-                          const std::vector<QuestionMemory>& memories, const QDate& today) {
+                          const std::vector<QuestionMemory>& memories, const QDate& today,
+                          const fsrs::Weights& weights) {
   PassEstimate estimate;
   if (!odds.possible()) return estimate;
   const size_t count = bank.questions.size();
@@ -136,14 +137,18 @@ PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
       unseen.push_back(static_cast<int>(q));
       continue;
     }
-    known[q] = RecallOn(*m, endOfDay);
-    const double right = RecallOn(Remember(*m, m->question, true, today), endOfDay);
-    const double wrong = RecallOn(Remember(*m, m->question, false, today), endOfDay);
-    const double now = RecallOn(*m, today);
+    known[q] = RecallOn(*m, endOfDay, weights);
+    const double right =
+        RecallOn(Remember(*m, m->question, true, today, weights), endOfDay, weights);
+    const double wrong =
+        RecallOn(Remember(*m, m->question, false, today, weights), endOfDay, weights);
+    const double now = RecallOn(*m, today, weights);
     reviewed[q] = now * right + (1 - now) * wrong;
   }
-  const double firstRight = RecallOn(Remember(std::nullopt, {}, true, today), endOfDay);
-  const double firstWrong = RecallOn(Remember(std::nullopt, {}, false, today), endOfDay);
+  const double firstRight =
+      RecallOn(Remember(std::nullopt, {}, true, today, weights), endOfDay, weights);
+  const double firstWrong =
+      RecallOn(Remember(std::nullopt, {}, false, today, weights), endOfDay, weights);
 
   // Each quadrature point of the learner's ability gives every unseen
   // question its own chance; the figure is their weighted sum.

@@ -138,8 +138,10 @@ std::optional<learning::PassEstimate> LearningAids::passChance(progress::Progres
     // The learner logged in keeps the class's answers for the session.
     const bool own = follow() && progress_.learner()->id == learner;
     if (classBank_ != bank) classAnswers_.reset();  // its indices are another bank's
+    learning::fsrs::Weights weights = learning::fsrs::kDefaultWeights;
     store.readTables([&](const QSqlDatabase& db) {
       memories = learning::MemoriesOf(db, learner);
+      weights = learning::WeightsFor(db, learner).value_or(learning::fsrs::kDefaultWeights);
       if (!own || !classAnswers_) answers = learning::FirstAnswersOf(db, *bank, learner);
     });
     if (own) {
@@ -161,7 +163,7 @@ std::optional<learning::PassEstimate> LearningAids::passChance(progress::Progres
       odds_ = std::make_shared<const learning::ExamOdds>(*bank);
       oddsBank_ = bank;
     }
-    return learning::EstimatePass(*odds_, *bank, model, ability, memories, Today());
+    return learning::EstimatePass(*odds_, *bank, model, ability, memories, Today(), weights);
   } catch (const platform::ContentError&) {
     return std::nullopt;
   }

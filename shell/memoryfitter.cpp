@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlDatabase>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -100,36 +101,78 @@ MemoryFitter::~MemoryFitter() {
   worker_->join();
 }
 
+namespace {
+
+// The log of a store file, read on the fitting thread through a read-only
+// connection of its own, so that the GUI thread never waits on it. What the
+// writer still has queued (a few answers at most) waits for the next fit.
+std::optional<learning::MemoryFitInput> ReadStoreFile(const QString& path) {
+  const QString name =
+      QStringLiteral("memory-fit-%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+  std::optional<learning::MemoryFitInput> input;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (db.open()) {
+      // One snapshot for the whole log.
+      const bool inTransaction = db.transaction();
+      try {
+        input = learning::ReadMemoryFitInput(db);
+      } catch (const platform::ContentError&) {
+        input.reset();
+      }
+      if (inTransaction) db.rollback();
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return input;
+}
+
+}  // namespace
+
 bool MemoryFitter::start(int registration) {
   if (worker_) return false;
   progress::ProgressStore* store = store_ ? store_() : nullptr;
   if (!store || !store->canWrite()) return false;
-  learning::MemoryFitInput input;
-  try {
-    store->readTables([&](const QSqlDatabase& db) { input = learning::ReadMemoryFitInput(db); });
-  } catch (const platform::ContentError&) {
-    return false;
-  }
+  // The server's log is read as every other window reads it.
+  std::optional<learning::MemoryFitInput> input;
+  const QString file = store->onServer() ? QString() : store->path();
+  if (file.isEmpty()) try {
+      input.emplace();
+      store->readTables([&](const QSqlDatabase& db) { *input = learning::ReadMemoryFitInput(db); });
+    } catch (const platform::ContentError&) {
+      return false;
+    }
   cancel_ = std::make_shared<std::atomic<bool>>(false);
   const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
   emit progressed(0);
-  worker_ = std::make_unique<std::thread>([this, registration, cancel, in = std::move(input)] {
-    int shown = 0;
-    std::vector<learning::FittedWeights> fitted = learning::FitMemory(
-        in,
-        [&](double done) {
-          const int percent = static_cast<int>(std::floor(done * 100));
-          if (percent == shown) return;
-          shown = percent;
-          QMetaObject::invokeMethod(
-              this, [this, percent] { emit progressed(percent); }, Qt::QueuedConnection);
-        },
-        cancel.get());
-    if (cancel->load()) return;
-    QMetaObject::invokeMethod(
-        this, [this, registration, f = std::move(fitted)]() mutable { done(registration, f); },
-        Qt::QueuedConnection);
-  });
+  worker_ = std::make_unique<std::thread>(
+      [this, registration, cancel, file, in = std::move(input)]() mutable {
+        if (!in) in = ReadStoreFile(file);
+        std::vector<learning::FittedWeights> fitted;
+        if (in) {
+          int shown = 0;
+          fitted = learning::FitMemory(
+              *in,
+              [&](double done) {
+                const int percent = static_cast<int>(std::floor(done * 100));
+                if (percent == shown) return;
+                shown = percent;
+                QMetaObject::invokeMethod(
+                    this, [this, percent] { emit progressed(percent); }, Qt::QueuedConnection);
+              },
+              cancel.get());
+        }
+        if (cancel->load()) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, registration, read = in.has_value(), f = std::move(fitted)]() mutable {
+              done(registration, read, f);
+            },
+            Qt::QueuedConnection);
+      });
   return true;
 }
 
@@ -153,7 +196,7 @@ bool MemoryFitter::startIfDue(int registration) {
   return start(registration);
 }
 
-void MemoryFitter::done(int registration, std::vector<learning::FittedWeights> fitted) {
+void MemoryFitter::done(int registration, bool read, std::vector<learning::FittedWeights> fitted) {
   if (worker_) worker_->join();
   worker_.reset();
   if (progress::ProgressStore* store = store_ ? store_() : nullptr) {
@@ -164,7 +207,8 @@ void MemoryFitter::done(int registration, std::vector<learning::FittedWeights> f
       store->recordMemoryWeights(registration, f.learner, learning::WeightsText(f.fit.weights),
                                  f.fit.after.reviews, f.fit.after.logLoss, now);
   }
-  summary_ = learning::FitSummary(fitted);
+  summary_ = read ? learning::FitSummary(fitted)
+                  : QStringLiteral("Не удалось прочитать ответы учеников: параметры не подобраны.");
   emit progressed(100);
   emit finished(summary_);
 }

@@ -91,7 +91,7 @@ class MemoryFitter : public QObject {
   void finished(const QString& summary);
 
  private:
-  void done(int registration, std::vector<learning::FittedWeights> fitted);
+  void done(int registration, bool read, std::vector<learning::FittedWeights> fitted);
 
   std::function<progress::ProgressStore*()> store_;
   std::unique_ptr<std::thread> worker_;
