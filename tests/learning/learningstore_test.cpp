@@ -114,8 +114,9 @@ TEST(LearningStore, UpgradeReplaysTheMemoryOfTheModelBefore) {
 
 // Fitted weights are kept per installation and per learner; the memory
 // written so far and every answer after follow them.
-TEST(LearningStore, FittedWeightsAreKeptAndTheMemoryFollowsThem) {
-  StoreFile file;
+class FittedWeights : public BothDrivers {};
+
+TEST_P(FittedWeights, AreKeptAndTheMemoryFollowsThem) {
   auto store = file.open();
   const int first = *store->addRegistration(1, "Первый", kMorning);
   const int other = *store->addRegistration(2, "Второй", kMorning);
@@ -130,15 +131,24 @@ TEST(LearningStore, FittedWeightsAreKeptAndTheMemoryFollowsThem) {
   store->recordMemoryWeights(first, 0, learning::WeightsText(classWeights), 5000, 0.4, when);
   store->recordMemoryWeights(first, first, learning::WeightsText(own), 1200, 0.38, when);
   ASSERT_TRUE(store->flush());
-  const QSqlDatabase db = store->database();
-  EXPECT_EQ(learning::WeightsFor(db, first), own);
-  EXPECT_EQ(learning::WeightsFor(db, other), classWeights);
-  EXPECT_EQ(learning::InstallationFittedAt(db), when.toMSecsSinceEpoch());
-  const auto stabilityOf = [&](int learner, const char* question) {
-    for (const auto& m : learning::MemoriesOf(store->database(), learner))
-      if (m.question == question) return m.state.stability;
-    return -1.0;
+  const auto weightsFor = [&](int learner) {
+    std::optional<learning::fsrs::Weights> weights;
+    store->readTables([&](const QSqlDatabase& db) { weights = learning::WeightsFor(db, learner); });
+    return weights;
   };
+  const auto stabilityOf = [&](int learner, const char* question) {
+    double stability = -1;
+    store->readTables([&](const QSqlDatabase& db) {
+      for (const auto& m : learning::MemoriesOf(db, learner))
+        if (m.question == question) stability = m.state.stability;
+    });
+    return stability;
+  };
+  EXPECT_EQ(weightsFor(first), own);
+  EXPECT_EQ(weightsFor(other), classWeights);
+  std::optional<qint64> fittedAt;
+  store->readTables([&](const QSqlDatabase& db) { fittedAt = learning::InstallationFittedAt(db); });
+  EXPECT_EQ(fittedAt, when.toMSecsSinceEpoch());
   // Replayed: the learner's own weights for the one, the class's for the other.
   EXPECT_DOUBLE_EQ(stabilityOf(first, "q1"), 9.0);
   EXPECT_DOUBLE_EQ(stabilityOf(other, "q1"), 1.0);
@@ -151,12 +161,15 @@ TEST(LearningStore, FittedWeightsAreKeptAndTheMemoryFollowsThem) {
   // within bounds.
   store->recordMemoryWeights(first, first, "1 2 3", 0, 0, when);
   ASSERT_TRUE(store->flush());
-  EXPECT_EQ(learning::WeightsFor(store->database(), first), classWeights);
+  EXPECT_EQ(weightsFor(first), classWeights);
   classWeights[7] = 3.0;
   store->recordMemoryWeights(first, 0, learning::WeightsText(classWeights), 0, 0, when);
   ASSERT_TRUE(store->flush());
-  EXPECT_DOUBLE_EQ((*learning::WeightsFor(store->database(), other))[7], 0.75);
+  ASSERT_TRUE(weightsFor(other));
+  EXPECT_DOUBLE_EQ((*weightsFor(other))[7], 0.75);
 }
+
+INSTANTIATE_FOR_BOTH_DRIVERS(FittedWeights);
 
 TEST(LearningStore, TheReviewLogIsEachLearnersAnswersToEachQuestionWithTheDaysBetween) {
   StoreFile file;
