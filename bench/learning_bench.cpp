@@ -299,6 +299,15 @@ void BM_FirstAnswersFromTheStore(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstAnswersFromTheStore)->Unit(benchmark::kMillisecond);
 
+// The review log the fit reads (on its own thread): 10^5 answers.
+void BM_ReviewLogFromTheStore(benchmark::State& state) {
+  StoreWithAnswers& s = Answered();
+  size_t histories = 0;
+  for (auto _ : state) histories = learning::ReviewLog(s.store.database(), 0).size();
+  state.SetLabel(QStringLiteral("10^5 answers, %1 histories").arg(histories).toStdString());
+}
+BENCHMARK(BM_ReviewLogFromTheStore)->Unit(benchmark::kMillisecond);
+
 // What the window waits for: the call that queues the write.
 void BM_StarAndPlaceWrites(benchmark::State& state) {
   StoreWithAnswers& s = Answered();

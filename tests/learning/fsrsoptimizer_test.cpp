@@ -1,7 +1,10 @@
 #include "learning/fsrsoptimizer.h"
 
+#include "shell/memoryfitter.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -102,6 +105,32 @@ TEST(FsrsOptimizer, ScoresOnlyAnswersADayOrMoreAfterTheOneBefore) {
                        .stability;
   EXPECT_NEAR(fitness.logLoss, -std::log(learning::fsrs::Retrievability(1, s)), 1e-12);
   EXPECT_NEAR(fitness.rmseBins, 1 - learning::fsrs::Retrievability(1, s), 1e-12);
+}
+
+// The installation's weights first, then a learner's own from them; a log
+// too short for the installation fits nobody.
+TEST(MemoryFit, TheClassFirstThenEachLearnerFromTheClasssWeights) {
+  learning::MemoryFitInput input;
+  input.installation = learning::fsrs::SimulateLog(Truth(), 3000, 5);
+  input.learners = {{4, learning::fsrs::SimulateLog(Truth(), 600, 6)}};
+  std::vector<double> shares;
+  const auto fitted = learning::FitMemory(
+      input, [&](double done) { shares.push_back(done); }, nullptr);
+  ASSERT_EQ(fitted.size(), 2u);
+  EXPECT_EQ(fitted[0].learner, 0);
+  EXPECT_EQ(fitted[1].learner, 4);
+  EXPECT_TRUE(fitted[0].fit.fitted);
+  // The learner's fit starts where the class's ended: no worse than it.
+  EXPECT_LE(fitted[1].fit.after.logLoss,
+            learning::fsrs::Evaluate(input.learners[0].second, fitted[0].fit.weights).logLoss);
+  ASSERT_FALSE(shares.empty());
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+  EXPECT_NEAR(shares.back(), 1.0, 1e-9);
+  EXPECT_TRUE(learning::FitSummary(fitted).startsWith("Параметры подобраны по "));
+
+  input.installation.resize(50);
+  EXPECT_TRUE(learning::FitMemory(input, nullptr, nullptr).empty());
+  EXPECT_TRUE(learning::FitSummary({}).startsWith("Ответов пока мало"));
 }
 
 }  // namespace
