@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -81,8 +82,8 @@ QString FitSummary(const std::vector<FittedWeights>& fitted) {
       all.fitted
           ? QStringLiteral("Параметры подобраны по %1 повторениям: ошибка прогноза %2 вместо %3.")
                 .arg(all.before.reviews)
-                .arg(all.after.logLoss, 0, 'f', 3)
-                .arg(all.before.logLoss, 0, 'f', 3)
+                .arg(QLocale(QLocale::Russian).toString(all.after.logLoss, 'f', 3),
+                     QLocale(QLocale::Russian).toString(all.before.logLoss, 'f', 3))
           : QStringLiteral("Подобранные параметры не точнее прежних: оставлены прежние.");
   if (fitted.size() > 1)
     text += QStringLiteral(" Свои параметры у учеников: %1.").arg(fitted.size() - 1);
@@ -220,7 +221,6 @@ TMemoryPanel::TMemoryPanel(double retention, std::function<void(double)> setRete
   auto* column = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   auto* caption = new QLabel(QStringLiteral("Желаемая вероятность вспомнить:"), this);
-  caption->setWordWrap(true);
   retention_ = new QSpinBox(this);
   retention_->setAccessibleName(QStringLiteral("Желаемая вероятность вспомнить"));
   retention_->setRange(qRound(learning::fsrs::kMinRetention * 100),
@@ -228,8 +228,10 @@ TMemoryPanel::TMemoryPanel(double retention, std::function<void(double)> setRete
   retention_->setSuffix(QStringLiteral(" %"));
   retention_->setValue(qRound(retention * 100));
   caption->setBuddy(retention_);
-  row->addWidget(caption, 1);
+  // The box beside its caption, where a wide page still shows it.
+  row->addWidget(caption);
   row->addWidget(retention_);
+  row->addStretch(1);
   column->addLayout(row);
   auto* why =
       new QLabel(QStringLiteral("Чем выше, тем чаще вопросы возвращаются на повторение и тем лучше "
