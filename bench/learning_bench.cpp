@@ -249,6 +249,7 @@ void BM_FitQualityOfAClassOnTheBank(benchmark::State& state) {
       for (auto& h : learning::ReviewLog(db, learners[i])) (i % 5 == 4 ? held : train).push_back(h);
   });
   state.counters["answers"] = static_cast<double>(learning::fsrs::ScoredReviews(train));
+  state.counters["questions"] = static_cast<double>(bank.questions.size());
   Report(state, train, held);
 }
 BENCHMARK(BM_FitQualityOfAClassOnTheBank)->Unit(benchmark::kMillisecond)->Iterations(1);
