@@ -5,6 +5,7 @@
 
 #include "learning/abilitymodel.h"
 #include "learning/firstanswers.h"
+#include "learning/fsrsoptimizer.h"
 #include "learning/learningstore.h"
 #include "learning/memoryplan.h"
 #include "learning/passchance.h"
@@ -152,6 +153,107 @@ void BM_Suggestion(benchmark::State& state) {
 }
 BENCHMARK(BM_Suggestion)->Unit(benchmark::kMicrosecond);
 
+// A class whose memory is not the defaults': a first mistake remembered
+// longer, a first right answer shorter, a steeper curve.
+learning::fsrs::Weights ClassTruth() {
+  learning::fsrs::Weights w = learning::fsrs::kDefaultWeights;
+  w[0] = 0.6;
+  w[2] = 1.2;
+  w[8] = 1.4;
+  w[11] = 0.9;
+  w[20] = 0.35;
+  return w;
+}
+
+// Fitting a simulated log of 10^5 scored answers (the work the program
+// runs off the GUI thread).
+void BM_FitReviews(benchmark::State& state) {
+  std::vector<learning::fsrs::AnswerHistory> log;
+  for (unsigned seed = 1; learning::fsrs::ScoredReviews(log) < 100000; ++seed) {
+    auto more = learning::fsrs::SimulateLog(ClassTruth(), 2000, seed);
+    log.insert(log.end(), more.begin(), more.end());
+  }
+  learning::fsrs::FitResult fit;
+  for (auto _ : state) fit = learning::fsrs::Fit(log);
+  state.SetLabel(QStringLiteral("%1 scored answers").arg(fit.before.reviews).toStdString());
+}
+BENCHMARK(BM_FitReviews)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Report(benchmark::State& state, const std::vector<learning::fsrs::AnswerHistory>& train,
+            const std::vector<learning::fsrs::AnswerHistory>& held) {
+  learning::fsrs::FitResult fit;
+  for (auto _ : state) fit = learning::fsrs::Fit(train);
+  const auto byDefaults = learning::fsrs::Evaluate(held, learning::fsrs::kDefaultWeights);
+  const auto byFit = learning::fsrs::Evaluate(held, fit.weights);
+  state.counters["held_out"] = static_cast<double>(byFit.reviews);
+  state.counters["logloss_defaults"] = byDefaults.logLoss;
+  state.counters["logloss_fitted"] = byFit.logLoss;
+  state.counters["rmse_defaults"] = byDefaults.rmseBins;
+  state.counters["rmse_fitted"] = byFit.rmseBins;
+}
+
+// Defaults against fitted weights on a held-out fifth of a simulated log.
+void BM_FitQualitySimulated(benchmark::State& state) {
+  const auto train = learning::fsrs::SimulateLog(ClassTruth(), 20000, 11);
+  const auto held = learning::fsrs::SimulateLog(ClassTruth(), 5000, 12);
+  Report(state, train, held);
+}
+BENCHMARK(BM_FitQualitySimulated)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A class of 25 answering the real bank through a real store file for 60
+// days: each day the questions due (by its own memory, at 90 %) and 20 new
+// ones, a first try right by the question's own difficulty. The log is read
+// back from the store as the program reads it; a fifth of the learners are
+// held out.
+void BM_FitQualityOfAClassOnTheBank(benchmark::State& state) {
+  const tickets::TicketBank& bank = Bank();
+  ScratchStore scratch;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> ease(bank.questions.size());
+  for (double& e : ease) e = 0.45 + 0.5 * unit(random);
+  const learning::fsrs::Weights truth = ClassTruth();
+  const QDateTime first(QDate(2026, 1, 5), QTime(9, 0));
+  std::vector<int> learners;
+  for (int l = 0; l < 25; ++l) {
+    const int learner =
+        *scratch.store.addRegistration(l + 2, QStringLiteral("Ученик %1").arg(l + 2), first);
+    learners.push_back(learner);
+    std::vector<std::optional<learning::QuestionMemory>> memory(bank.questions.size());
+    size_t nextNew = static_cast<size_t>(random() % bank.questions.size());
+    for (int day = 0; day < 60; ++day) {
+      const QDate today = first.date().addDays(day);
+      std::vector<size_t> todays;
+      for (size_t q = 0; q < memory.size(); ++q)
+        if (memory[q] && learning::DueDay(*memory[q], {truth, 0.9}) <= today) todays.push_back(q);
+      for (int n = 0; n < 20; ++n, nextNew = (nextNew + 1) % bank.questions.size())
+        if (!memory[nextNew]) todays.push_back(nextNew);
+      std::vector<TicketAnswerEvent> batch;
+      int second = 0;
+      for (const size_t q : todays) {
+        const double chance =
+            memory[q] ? (memory[q]->relearning ? 0.8 : learning::RecallOn(*memory[q], today, truth))
+                      : ease[q];
+        const bool right = unit(random) < chance;
+        memory[q] = learning::Remember(memory[q], bank.questions[q].id, right, today, truth);
+        batch.push_back({bank.questions[q].id, 1, right, tickets::StudyMode::Review,
+                         QDateTime(today, QTime(9, 0)).addSecs(second += 20)});
+      }
+      scratch.store.recordAnswers(learner, batch);
+    }
+  }
+  scratch.store.flush();
+  std::vector<learning::fsrs::AnswerHistory> train, held;
+  scratch.store.readTables([&](const QSqlDatabase& db) {
+    for (size_t i = 0; i < learners.size(); ++i)
+      for (auto& h : learning::ReviewLog(db, learners[i])) (i % 5 == 4 ? held : train).push_back(h);
+  });
+  state.counters["answers"] = static_cast<double>(learning::fsrs::ScoredReviews(train));
+  state.counters["questions"] = static_cast<double>(bank.questions.size());
+  Report(state, train, held);
+}
+BENCHMARK(BM_FitQualityOfAClassOnTheBank)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The same learner in a real store file: the answers written in batches
 // through the store (each updates its memory), then the due list read.
 struct StoreWithAnswers : ScratchStore {
@@ -197,6 +299,15 @@ void BM_FirstAnswersFromTheStore(benchmark::State& state) {
   state.SetLabel(QStringLiteral("10^5 answers, %1 first ones").arg(rows).toStdString());
 }
 BENCHMARK(BM_FirstAnswersFromTheStore)->Unit(benchmark::kMillisecond);
+
+// The review log the fit reads (on its own thread): 10^5 answers.
+void BM_ReviewLogFromTheStore(benchmark::State& state) {
+  StoreWithAnswers& s = Answered();
+  size_t histories = 0;
+  for (auto _ : state) histories = learning::ReviewLog(s.store.database(), 0).size();
+  state.SetLabel(QStringLiteral("10^5 answers, %1 histories").arg(histories).toStdString());
+}
+BENCHMARK(BM_ReviewLogFromTheStore)->Unit(benchmark::kMillisecond);
 
 // What the window waits for: the call that queues the write.
 void BM_StarAndPlaceWrites(benchmark::State& state) {

@@ -17,7 +17,11 @@ QJsonObject AidPayload(const AidWrite& aid) {
                      {"at", static_cast<double>(aid.atMillis)},
                      {"order", QJsonArray::fromStringList(aid.order)},
                      {"position", aid.position},
-                     {"mistakes", aid.mistakes}};
+                     {"mistakes", aid.mistakes},
+                     {"weightsOf", aid.weightsOf},
+                     {"weights", aid.weights},
+                     {"reviews", static_cast<double>(aid.reviews)},
+                     {"logLoss", aid.logLoss}};
 }
 
 AidWrite AidOf(const QJsonObject& payload) {
@@ -29,6 +33,10 @@ AidWrite AidOf(const QJsonObject& payload) {
   for (const QJsonValue& id : payload.value("order").toArray()) aid.order << id.toString();
   aid.position = payload.value("position").toInt();
   aid.mistakes = payload.value("mistakes").toInt();
+  aid.weightsOf = payload.value("weightsOf").toInt();
+  aid.weights = payload.value("weights").toString();
+  aid.reviews = static_cast<qint64>(payload.value("reviews").toDouble());
+  aid.logLoss = payload.value("logLoss").toDouble();
   return aid;
 }
 

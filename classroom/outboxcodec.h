@@ -17,9 +17,10 @@ namespace classroom {
 inline const QString kWriteKind = QStringLiteral("write");
 
 // A write of the learning aids' own tables: a question starred or no
-// longer, a new marathon run, or where the run stands.
+// longer, a new marathon run, where the run stands, or the memory model's
+// weights fitted to the answers.
 struct AidWrite {
-  enum class Kind { Star, Marathon, MarathonPlace };
+  enum class Kind { Star, Marathon, MarathonPlace, MemoryWeights };
   Kind kind = Kind::Star;
   QString question;  // Star
   bool starred = false;
@@ -27,6 +28,12 @@ struct AidWrite {
   QStringList order;  // Marathon: the run's question ids
   int position = 0;   // Marathon and MarathonPlace
   int mistakes = 0;
+  // MemoryWeights: whose (0: the installation's), the weights as text, how
+  // many answers they were fitted to and how well (atMillis: when).
+  int weightsOf = 0;
+  QString weights;
+  qint64 reviews = 0;
+  double logLoss = 0;
 };
 
 struct OutboxAnswer {

@@ -59,6 +59,12 @@ const Definition kWrites[] = {
      " mistakes = excluded.mistakes"},
     {StoreWrite::MarathonPlace, "zorban_marathon_place", "INTEGER, INTEGER, INTEGER", "VOID",
      "UPDATE marathon_runs SET position = ?, mistakes = ? WHERE learner = ?"},
+    {StoreWrite::MemoryWeights, "zorban_memory_weights",
+     "INTEGER, TEXT, BIGINT, DOUBLE PRECISION, BIGINT", "VOID",
+     "INSERT INTO memory_weights (learner, weights, reviews, log_loss, fitted_at)"
+     " VALUES (?, ?, ?, ?, ?) ON CONFLICT (learner) DO UPDATE SET"
+     " weights = excluded.weights, reviews = excluded.reviews,"
+     " log_loss = excluded.log_loss, fitted_at = excluded.fitted_at"},
     {StoreWrite::Receipt, "zorban_take_receipt", "TEXT", "INTEGER",
      "INSERT INTO answer_receipts (receipt) VALUES (?) ON CONFLICT (receipt) DO NOTHING"
      " RETURNING 1"},

@@ -22,6 +22,7 @@ enum class StoreWrite {
   Unstar,         // learner, question
   Marathon,       // learner, question_order, position, mistakes
   MarathonPlace,  // position, mistakes, learner
+  MemoryWeights,  // learner (0: the installation), weights, reviews, log_loss, fitted_at
   Receipt,        // receipt -> 1, or NULL when it was taken before (server only)
 };
 

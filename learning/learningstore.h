@@ -7,6 +7,7 @@
 // (progress/storestatements.h). The reads throw platform::ContentError
 // naming the database when it cannot be read.
 
+#include "learning/fsrsoptimizer.h"
 #include "learning/marathon.h"
 #include "learning/memoryplan.h"
 #include "tickets/ticketevents.h"
@@ -33,6 +34,26 @@ QStringList StarredOf(const QSqlDatabase& db, int learner);
 std::optional<MarathonState> MarathonOf(const QSqlDatabase& db, int learner);
 
 // Each answered question's latest answer: right or not.
+// The weights fitted to `learner`'s own answers, else to the installation's,
+// else none (also when the table cannot be read); out-of-range numbers are
+// brought within their bounds, a row that is not 21 numbers is passed over.
+std::optional<fsrs::Weights> WeightsFor(const QSqlDatabase& db, int learner);
+// Stored weights as text and back.
+QString WeightsText(const fsrs::Weights& weights);
+std::optional<fsrs::Weights> WeightsFromText(const QString& text);
+
+// When the installation's weights were last fitted (ms since the epoch).
+std::optional<qint64> InstallationFittedAt(const QSqlDatabase& db);
+
+// The review log: every answer kept, as each learner's answers to each
+// question in order with the whole days between them; of one learner, or
+// of all (learner 0). `days` are counted in the learner's calendar.
+std::vector<fsrs::AnswerHistory> ReviewLog(const QSqlDatabase& db, int learner);
+// How many answers the store keeps, of every learner.
+qint64 AnswerCount(const QSqlDatabase& db);
+// The learners with at least `answers` answers kept.
+std::vector<int> LearnersWithAnswers(const QSqlDatabase& db, qint64 answers);
+
 struct LatestAnswer {
   QString question;
   bool right = false;

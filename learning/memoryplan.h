@@ -28,20 +28,24 @@ struct QuestionMemory {
 // The memory after an answer given on `day` (the first answer when there
 // is none before).
 QuestionMemory Remember(const std::optional<QuestionMemory>& before, const QString& question,
-                        bool right, const QDate& day);
+                        bool right, const QDate& day,
+                        const fsrs::Weights& weights = fsrs::kDefaultWeights);
 
 // The day the next review falls due: the day of the last answer while the
-// question is relearnt, else when recall has fallen to 90 %, at least the
-// next day.
-QDate DueDay(const QuestionMemory& memory);
+// question is relearnt, else when recall has fallen to the schedule's
+// retention, at least the next day.
+QDate DueDay(const QuestionMemory& memory, const fsrs::Schedule& schedule = {});
 
 // The chance of recall on `day` (whole days after the last review).
-double RecallOn(const QuestionMemory& memory, const QDate& day);
+double RecallOn(const QuestionMemory& memory, const QDate& day,
+                const fsrs::Weights& weights = fsrs::kDefaultWeights);
 
 // The questions due on or before `today`, least likely remembered first
 // (ties by id, so the order is stable).
-QStringList DueQuestions(const std::vector<QuestionMemory>& memories, const QDate& today);
+QStringList DueQuestions(const std::vector<QuestionMemory>& memories, const QDate& today,
+                         const fsrs::Schedule& schedule = {});
 // The same order over memories known to be due.
-QStringList LeastRememberedFirst(const std::vector<QuestionMemory>& memories, const QDate& today);
+QStringList LeastRememberedFirst(const std::vector<QuestionMemory>& memories, const QDate& today,
+                                 const fsrs::Weights& weights = fsrs::kDefaultWeights);
 
 }  // namespace learning

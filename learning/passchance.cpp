@@ -118,7 +118,8 @@ QString PassHint::text() const {
 
 PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
                           const AbilityModel& model, const Estimate& ability,
-                          const std::vector<QuestionMemory>& memories, const QDate& today) {
+                          const std::vector<QuestionMemory>& memories, const QDate& today,
+                          const fsrs::Weights& weights) {
   PassEstimate estimate;
   if (!odds.possible()) return estimate;
   const size_t count = bank.questions.size();
@@ -136,14 +137,18 @@ PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
       unseen.push_back(static_cast<int>(q));
       continue;
     }
-    known[q] = RecallOn(*m, endOfDay);
-    const double right = RecallOn(Remember(*m, m->question, true, today), endOfDay);
-    const double wrong = RecallOn(Remember(*m, m->question, false, today), endOfDay);
-    const double now = RecallOn(*m, today);
+    known[q] = RecallOn(*m, endOfDay, weights);
+    const double right =
+        RecallOn(Remember(*m, m->question, true, today, weights), endOfDay, weights);
+    const double wrong =
+        RecallOn(Remember(*m, m->question, false, today, weights), endOfDay, weights);
+    const double now = RecallOn(*m, today, weights);
     reviewed[q] = now * right + (1 - now) * wrong;
   }
-  const double firstRight = RecallOn(Remember(std::nullopt, {}, true, today), endOfDay);
-  const double firstWrong = RecallOn(Remember(std::nullopt, {}, false, today), endOfDay);
+  const double firstRight =
+      RecallOn(Remember(std::nullopt, {}, true, today, weights), endOfDay, weights);
+  const double firstWrong =
+      RecallOn(Remember(std::nullopt, {}, false, today, weights), endOfDay, weights);
 
   // Each quadrature point of the learner's ability gives every unseen
   // question its own chance; the figure is their weighted sum.
@@ -165,7 +170,10 @@ PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
       std::vector<double> recall = point.recall;
       for (int q : changed) {
         double& r = recall[static_cast<size_t>(q)];
-        r = firstTry ? r * firstRight + (1 - r) * firstWrong : reviewed[static_cast<size_t>(q)];
+        // Meeting a question makes it no less known than its chance at the
+        // first try said.
+        r = firstTry ? std::max(r, r * firstRight + (1 - r) * firstWrong)
+                     : reviewed[static_cast<size_t>(q)];
       }
       chance += point.weight * odds.passChance(recall);
     }
@@ -181,7 +189,7 @@ PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
     std::vector<int> weak;
     for (int q : bank.topicQuestions(topic))
       if (memoryOf[static_cast<size_t>(q)] &&
-          known[static_cast<size_t>(q)] < fsrs::kDesiredRetention &&
+          known[static_cast<size_t>(q)] < fsrs::kDefaultRetention &&
           reviewed[static_cast<size_t>(q)] > known[static_cast<size_t>(q)])
         weak.push_back(q);
     if (!weak.empty())

@@ -71,10 +71,12 @@ inline constexpr double kHintGain = 0.005;
 inline constexpr int kMaxHints = 2;
 
 // The learner's estimate: `ability` from the fit (AbilityModel::unknownAbility
-// for a learner without answers), his memories, the day.
+// for a learner without answers), his memories, the day, and the memory
+// model's weights the memories were written with.
 PassEstimate EstimatePass(const ExamOdds& odds, const tickets::TicketBank& bank,
                           const AbilityModel& model, const Estimate& ability,
-                          const std::vector<QuestionMemory>& memories, const QDate& today);
+                          const std::vector<QuestionMemory>& memories, const QDate& today,
+                          const fsrs::Weights& weights = fsrs::kDefaultWeights);
 
 // What the statistics window says about the figure.
 QString PassChanceExplanation();

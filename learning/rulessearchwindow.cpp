@@ -29,6 +29,7 @@ TRulesSearchWindow::TRulesSearchWindow(std::shared_ptr<const rules::RulesIndex> 
   prompt->setBuddy(query_);
   count_ = new QLabel(body);
   count_->setTextFormat(Qt::PlainText);
+  count_->setWordWrap(true);
   results_ = new QTextBrowser(body);
   results_->setAccessibleName(QStringLiteral("Найденные пункты"));
   results_->setOpenLinks(false);
@@ -57,7 +58,9 @@ TRulesSearchWindow::TRulesSearchWindow(std::shared_ptr<const rules::RulesIndex> 
   connect(results_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
     if (link.scheme() == QStringLiteral("rule")) openPoint(link.path());
   });
+  textScale_.add(body, 1.1);
   resize(900, 600);
+  textScale_.apply(width());
   search(QString());
   query_->setFocus();
 }
@@ -75,6 +78,13 @@ void TRulesSearchWindow::search(const QString& query) {
                   : hits_.empty()           ? QStringLiteral("Ничего не найдено.")
                                   : QStringLiteral("Найдено пунктов: %1").arg(hits_.size()));
   count_->setAccessibleName(count_->text());
+}
+
+void TRulesSearchWindow::SetFontSize(int points) { textScale_.setViewFontSize(points); }
+
+void TRulesSearchWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  textScale_.apply(width());
 }
 
 void TRulesSearchWindow::openPoint(const QString& key) { panel_->showPoint(key); }

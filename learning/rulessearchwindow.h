@@ -5,6 +5,7 @@
 // first one) shows in the rules panel beside the list.
 
 #include "learning/rulessearch.h"
+#include "widgets/textscale.h"
 
 #include <QMdiSubWindow>
 
@@ -26,6 +27,8 @@ class TRulesSearchWindow : public QMdiSubWindow {
 
   void search(const QString& query);
   void openPoint(const QString& key);
+  // Follows "Вид → Увеличить/Уменьшить на один пункт".
+  void SetFontSize(int points);
 
   // --- for the tests ---
   QLineEdit* queryField() const { return query_; }
@@ -34,7 +37,11 @@ class TRulesSearchWindow : public QMdiSubWindow {
   RulesPanel* rulesPanel() const { return panel_; }
   const std::vector<learning::RulesHit>& hits() const { return hits_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  TextScale textScale_;
   std::shared_ptr<const rules::RulesIndex> index_;
   std::unique_ptr<learning::RulesSearch> search_;
   std::vector<learning::RulesHit> hits_;

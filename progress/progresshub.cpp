@@ -268,6 +268,9 @@ TStatisticsWindow* ProgressHub::openMyStatistics() {
   if (!learner_) return nullptr;
   if (IsOpen(myStatistics_)) return BringToFront(myStatistics_.data());
   myStatistics_ = showStatistics(*learner_, kStatisticsTitle);
+  if (myStatistics_ && myStatisticsPanel_)
+    if (QWidget* panel = myStatisticsPanel_())
+      QMetaObject::invokeMethod(myStatistics_.data(), "addPanel", Q_ARG(QWidget*, panel));
   return myStatistics_;
 }
 

@@ -61,6 +61,11 @@ class ProgressHub : public TicketEventSink {
   // The size "Вид" sets, which the statistics and the report follow;
   // viewFontSizeChanged() hands a new one to the windows open.
   void setViewFontSize(std::function<int()> size) { viewFontSize_ = std::move(size); }
+  // A panel for the window "Моя статистика" of the learner logged in (its
+  // parent is set when it is added).
+  void setMyStatisticsPanel(std::function<QWidget*()> panel) {
+    myStatisticsPanel_ = std::move(panel);
+  }
   void viewFontSizeChanged();
   // Told of every answer of the learner logged in, after it is recorded.
   void setAnswerObserver(std::function<void(const TicketAnswerEvent&)> observer) {
@@ -135,6 +140,7 @@ class ProgressHub : public TicketEventSink {
   PassChanceProvider passChanceProvider_;
   std::function<void(const TicketAnswerEvent&)> answerObserver_;
   std::function<int()> viewFontSize_;
+  std::function<QWidget*()> myStatisticsPanel_;
   std::unique_ptr<progress::ProgressStore> store_;
   std::optional<progress::Registration> learner_;
   // The report and other learners' statistics wait for it; it outlives

@@ -493,4 +493,16 @@ bool ProgressStore::recordMarathonPlace(int registration, int position, int mist
   return enqueueWrite(AidQueued(registration, std::move(aid)));
 }
 
+bool ProgressStore::recordMemoryWeights(int registration, int weightsOf, const QString& weights,
+                                        qint64 reviews, double logLoss, const QDateTime& when) {
+  AidWrite aid;
+  aid.kind = AidWrite::Kind::MemoryWeights;
+  aid.weightsOf = weightsOf;
+  aid.weights = weights;
+  aid.reviews = reviews;
+  aid.logLoss = logLoss;
+  aid.atMillis = Millis(when);
+  return enqueueWrite(AidQueued(registration, std::move(aid)));
+}
+
 }  // namespace progress

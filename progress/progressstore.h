@@ -173,6 +173,11 @@ class ProgressStore {
   // goes alone at the turn's end, or before any other write or read.
   bool recordMarathon(int registration, const learning::MarathonState& run);
   bool recordMarathonPlace(int registration, int position, int mistakes);
+  // The memory model's weights fitted to the answers of `weightsOf` (0:
+  // the installation's), written by `registration`; the memory of every
+  // question they cover is replayed with them in the same transaction.
+  bool recordMemoryWeights(int registration, int weightsOf, const QString& weights, qint64 reviews,
+                           double logLoss, const QDateTime& when);
   // Waits until everything queued is written; false when a write failed
   // (the store has then stopped writing).
   bool flush();

@@ -35,15 +35,14 @@ QStringList SchemaFile(const QString& name) {
 
 QDate DayOf(qint64 millis) { return QDateTime::fromMSecsSinceEpoch(millis).date(); }
 
-// Version 3's fill: each learner's memory of each question, replayed from
-// the answers already kept, so that no earlier answer is lost to the review
-// plan. The rows are written with the statement itself, also on the server:
-// the schema's owner runs the steps.
-bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error) {
-  const QStringList fill = SchemaFile(QStringLiteral("v3-fill.sql"));
+// Each learner's memory of each question, replayed from the answers
+// already kept with `fillFile`'s two statements (read, write), so that no
+// earlier answer is lost to the review plan. The rows are written with the
+// statement itself, also on the server: the schema's owner runs the steps.
+bool ReplayEveryAnswer(QSqlDatabase& db, const QString& fillFile, QSqlError* error) {
+  const QStringList fill = SchemaFile(fillFile);
   if (fill.size() != 2) {
-    if (error)
-      *error = QSqlError(QStringLiteral("v3-fill.sql"), QString(), QSqlError::UnknownError);
+    if (error) *error = QSqlError(fillFile, QString(), QSqlError::UnknownError);
     return false;
   }
   QSqlQuery answers(db);
@@ -94,6 +93,17 @@ bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error) {
   return true;
 }
 
+// Version 3's fill: the memory of the answers kept before the review plan.
+bool RememberEveryAnswer(QSqlDatabase& db, QSqlError* error) {
+  return ReplayEveryAnswer(db, QStringLiteral("v3-fill.sql"), error);
+}
+
+// Version 4's fill: the same memory again with the model of this version
+// (FSRS-6 with its default weights; no weights are fitted yet).
+bool RememberAgainWithFsrs6(QSqlDatabase& db, QSqlError* error) {
+  return ReplayEveryAnswer(db, QStringLiteral("v4-fill.sql"), error);
+}
+
 // One entry per version, in order: entry i makes version i + 1 from its
 // frozen file (progress/schema/vN.sql, built in). `fill`, when a step has
 // one, runs after its statements.
@@ -105,6 +115,7 @@ constexpr Step kSteps[] = {
     {"v1.sql"},
     {"v2.sql"},
     {"v3.sql", RememberEveryAnswer},
+    {"v4.sql", RememberAgainWithFsrs6},
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one upgrade step per layout version");
 

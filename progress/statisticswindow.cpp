@@ -64,6 +64,7 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   scroll->setAccessibleName(QStringLiteral("Статистика"));
   auto* page = new QWidget(scroll);
   auto* column = new QVBoxLayout(page);
+  column_ = column;
   column->addWidget(
       buildReadiness(statistics.readiness, statistics.passChance, statistics.passHints));
   column->addWidget(buildTickets(statistics.tickets));
@@ -93,6 +94,8 @@ void TStatisticsWindow::setViewFontSize(int points) {
   textScale_.setViewFontSize(points);
   refitText();
 }
+
+void TStatisticsWindow::addPanel(QWidget* panel) { column_->insertWidget(1, panel); }
 
 void TStatisticsWindow::refitText() {
   sizeExamTable();

@@ -13,6 +13,7 @@
 class QLabel;
 class QProgressBar;
 class QTableView;
+class QVBoxLayout;
 class QChartView;
 
 inline const QString kStatisticsTitle = QStringLiteral("Моя статистика");
@@ -26,6 +27,9 @@ class TStatisticsWindow : public QMdiSubWindow {
   // Follows "Вид → Увеличить/Уменьшить на один пункт"; invokable, as the
   // window lives in a module the program only loads.
   Q_INVOKABLE void setViewFontSize(int points);
+  // A panel of another part of the program, under the readiness; the
+  // window takes it.
+  Q_INVOKABLE void addPanel(QWidget* panel);
 
   // --- for the tests ---
   QLabel* ticketCell(int ticket) const { return tickets_.at(static_cast<size_t>(ticket - 1)); }
@@ -52,6 +56,7 @@ class TStatisticsWindow : public QMdiSubWindow {
   void sizeExamTable();
 
   TextScale textScale_;
+  QVBoxLayout* column_ = nullptr;
   std::vector<QLabel*> tickets_;
   std::vector<QProgressBar*> topicBars_;
   QTableView* examTable_ = nullptr;

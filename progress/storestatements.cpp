@@ -1,10 +1,15 @@
 #include "progress/storestatements.h"
 
 #include "classroom/storewrites.h"
+#include "learning/learningstore.h"
 #include "learning/memoryplan.h"
 #include "tickets/studycodes.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QVariant>
+
+#include <vector>
 
 namespace progress {
 
@@ -27,6 +32,51 @@ bool Exec(QSqlQuery& query, QSqlError* error) {
   if (query.exec()) return true;
   *error = query.lastError();
   return false;
+}
+
+// Every memory row of `learner`'s questions (0: of every learner's)
+// replayed from the answers kept, with the weights each learner's memory
+// now uses.
+bool ReplayMemories(const QSqlDatabase& db, int learner, QSqlError* error) {
+  QSqlQuery answers(db);
+  answers.setForwardOnly(true);
+  const QString all = QStringLiteral("SELECT learner, question, correct, answered_at FROM answers");
+  const QString order = QStringLiteral(" ORDER BY learner, question, answered_at, id");
+  answers.prepare(learner == 0 ? all + order : all + QStringLiteral(" WHERE learner = ?") + order);
+  if (learner != 0) answers.addBindValue(learner);
+  if (!Exec(answers, error)) return false;
+  struct Row {
+    int learner;
+    QString question;
+    bool right;
+    QDate day;
+  };
+  std::vector<Row> rows;
+  while (answers.next())
+    rows.push_back({answers.value(0).toInt(), answers.value(1).toString(),
+                    answers.value(2).toInt() == 1,
+                    QDateTime::fromMSecsSinceEpoch(answers.value(3).toLongLong()).date()});
+  answers.finish();
+  QHash<int, learning::fsrs::Weights> weightsOf;
+  std::optional<learning::QuestionMemory> memory;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    if (!weightsOf.contains(r.learner))
+      weightsOf.insert(
+          r.learner, learning::WeightsFor(db, r.learner).value_or(learning::fsrs::kDefaultWeights));
+    const auto sameAs = [&](std::size_t j) {
+      return rows[j].learner == r.learner && rows[j].question == r.question;
+    };
+    if (i == 0 || !sameAs(i - 1)) memory.reset();
+    memory = learning::Remember(memory, r.question, r.right, r.day, weightsOf.value(r.learner));
+    if (i + 1 < rows.size() && sameAs(i + 1)) continue;
+    const learning::QuestionMemory& m = *memory;
+    QSqlQuery write = Prepared(db, classroom::StoreWrite::Memory,
+                               {r.learner, Text(m.question), m.state.stability, m.state.difficulty,
+                                m.lastReview.toJulianDay(), learning::DueDay(m).toJulianDay()});
+    if (!Exec(write, error)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -76,8 +126,11 @@ bool StoreStatements::insertAnswer(int registration, const TicketAnswerEvent& ev
                                         {stored.value(0).toDouble(), stored.value(1).toDouble()},
                                         QDate::fromJulianDay(stored.value(2).toLongLong())};
   }
-  const learning::QuestionMemory m =
-      learning::Remember(before, event.questionId, event.right, event.time.date());
+  // With the weights fitted to this learner's answers or the class's, where
+  // there are any.
+  const learning::QuestionMemory m = learning::Remember(
+      before, event.questionId, event.right, event.time.date(),
+      learning::WeightsFor(db, registration).value_or(learning::fsrs::kDefaultWeights));
   QSqlQuery write = Prepared(db, classroom::StoreWrite::Memory,
                              {registration, Text(m.question), m.state.stability, m.state.difficulty,
                               m.lastReview.toJulianDay(), learning::DueDay(m).toJulianDay()});
@@ -115,6 +168,11 @@ bool StoreStatements::insertAid(int registration, const AidWrite& aid) {
     case AidWrite::Kind::MarathonPlace:
       write = Prepared(db, StoreWrite::MarathonPlace, {aid.position, aid.mistakes, registration});
       break;
+    case AidWrite::Kind::MemoryWeights:
+      write = Prepared(db, StoreWrite::MemoryWeights,
+                       {aid.weightsOf, Text(aid.weights), aid.reviews, aid.logLoss, aid.atMillis});
+      // The memory so far follows the weights at once.
+      return Exec(write, &tablesError) && ReplayMemories(db, aid.weightsOf, &tablesError);
   }
   return Exec(write, &tablesError);
 }

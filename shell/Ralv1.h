@@ -38,6 +38,7 @@ class TPasswordDlg;
 class TRegist;
 class TSearchWindow;
 class TRulesSearchWindow;
+class MemoryFitter;
 class TTicketsWindow;
 class TZastavka;
 
@@ -112,6 +113,8 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   std::unique_ptr<ProgressHub> Progress;
   // Review, stars, marathon runs, hardest questions, search.
   std::unique_ptr<LearningAids> Learning;
+  // The memory model's fit to this installation's answers.
+  MemoryFitter* Fitter = nullptr;
   QPointer<TSearchWindow> SearchWindow;
   QPointer<TRulesSearchWindow> RulesSearchWindow;
   QPointer<THardestWindow> HardestWindow;

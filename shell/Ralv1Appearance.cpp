@@ -2,6 +2,7 @@
 // splash animation, digit-key answering and the resolution offer's mark.
 
 #include "learning/hardestwindow.h"
+#include "learning/rulessearchwindow.h"
 #include "learning/searchwindow.h"
 #include "platform/colors.h"
 #include "platform/contentpaths.h"
@@ -71,6 +72,7 @@ void TRalver::ApplyFontSize() {
   if (TicketsWindow) TicketsWindow->SetFontSize(FontSize);
   if (SearchWindow) SearchWindow->SetFontSize(FontSize);
   if (HardestWindow) HardestWindow->SetFontSize(FontSize);
+  if (RulesSearchWindow) RulesSearchWindow->SetFontSize(FontSize);
   Progress->viewFontSizeChanged();
 }
 

@@ -14,6 +14,8 @@
 #include "reading/HELP.h"
 #include "shell/helpsections.h"
 #include "shell/learningaids.h"
+#include "shell/memoryfitter.h"
+#include "shell/settingsstore.h"
 #include "tickets/ticketswindow.h"
 
 #include <QAction>
@@ -57,6 +59,27 @@ void TRalver::SetupLearning() {
     return Learning->passChance(store, learner);
   });
   Progress->setViewFontSize([this] { return FontSize; });
+  if (SettingsStore settings; settings.keyExists())
+    if (const auto percent = settings.read(settingkeys::kRetention))
+      Learning->setRetention(*percent / 100.0);
+  Fitter = new MemoryFitter([this] { return Progress->store(); }, this);
+  connect(Fitter, &MemoryFitter::finished, this, [this] {
+    Learning->memoryRefitted();
+    UpdateReviewCount();
+  });
+  Progress->setMyStatisticsPanel([this]() -> QWidget* {
+    return new TMemoryPanel(
+        Learning->retention(),
+        [this](double retention) {
+          Learning->setRetention(retention);
+          WriteSetting(settingkeys::kRetention, qRound(Learning->retention() * 100));
+          UpdateReviewCount();
+        },
+        Progress->isAdministrator() ? Fitter : nullptr,
+        [this] {
+          if (Progress->isAdministrator()) Fitter->start(Progress->learner()->id);
+        });
+  });
   Progress->setAnswerObserver([this](const TicketAnswerEvent& answer) {
     Learning->answerGiven(answer);
     UpdateReviewCount();
@@ -153,6 +176,7 @@ void TRalver::RulesSearch1Click() {
   }
   auto* window = new TRulesSearchWindow(rules::SharedRulesIndex(platform::current().programDir()));
   RulesSearchWindow = window;
+  window->SetFontSize(FontSize);
   AddChild(window);
   window->show();
 }

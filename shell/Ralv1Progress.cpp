@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "progress/progresshub.h"
 #include "shell/commands.h"
+#include "shell/memoryfitter.h"
 #include "tickets/ticketswindow.h"
 #include "users/userfiles.h"
 
@@ -38,6 +39,9 @@ void TRalver::ShowProgressCommands() { LearnersReport1->setVisible(Progress->isA
 
 void TRalver::SessionStarted(int number, const QString& name) {
   Progress->learnerLoggedIn(number, name);
+  // The weekly fit of the memory model, off the GUI thread.
+  if (Progress->learner() && Progress->learner()->id != 0)
+    Fitter->startIfDue(Progress->learner()->id);
   // The commands of "Билеты" follow the drills, which the log-in has set.
   SetGroupEnabled(commands::gSession, TTS1->isEnabled());
   ShowProgressCommands();

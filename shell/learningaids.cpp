@@ -64,13 +64,14 @@ QStringList LearningAids::dueToday() {
   if (!follow()) return {};
   if (!memories_)
     memories_ = read(
-        [](const QSqlDatabase& db, int learner) {
+        [this](const QSqlDatabase& db, int learner) {
           // The store keeps no flag of its own for a question being relearnt:
           // its latest answer was wrong.
           QSet<QString> wrong;
           for (const learning::LatestAnswer& latest : learning::LatestAnswers(db, learner))
             if (!latest.right) wrong.insert(latest.question);
           QHash<QString, learning::QuestionMemory> memories;
+          weights_ = learning::WeightsFor(db, learner).value_or(learning::fsrs::kDefaultWeights);
           for (learning::QuestionMemory& m : learning::MemoriesOf(db, learner)) {
             m.relearning = wrong.contains(m.question);
             memories.insert(m.question, m);
@@ -79,7 +80,12 @@ QStringList LearningAids::dueToday() {
         },
         std::optional<QHash<QString, learning::QuestionMemory>>());
   if (!memories_) return {};
-  return learning::DueQuestions({memories_->begin(), memories_->end()}, Today());
+  return learning::DueQuestions({memories_->begin(), memories_->end()}, Today(),
+                                {weights_, retention_});
+}
+
+void LearningAids::setRetention(double retention) {
+  retention_ = std::clamp(retention, learning::fsrs::kMinRetention, learning::fsrs::kMaxRetention);
 }
 
 void LearningAids::answerGiven(const TicketAnswerEvent& answer) {
@@ -96,7 +102,7 @@ void LearningAids::answerGiven(const TicketAnswerEvent& answer) {
   std::optional<learning::QuestionMemory> before;
   if (found != memories_->constEnd()) before = *found;
   memories_->insert(answer.questionId, learning::Remember(before, answer.questionId, answer.right,
-                                                          answer.time.date()));
+                                                          answer.time.date(), weights_));
 }
 
 QStringList LearningAids::starred() {
@@ -132,8 +138,10 @@ std::optional<learning::PassEstimate> LearningAids::passChance(progress::Progres
     // The learner logged in keeps the class's answers for the session.
     const bool own = follow() && progress_.learner()->id == learner;
     if (classBank_ != bank) classAnswers_.reset();  // its indices are another bank's
+    learning::fsrs::Weights weights = learning::fsrs::kDefaultWeights;
     store.readTables([&](const QSqlDatabase& db) {
       memories = learning::MemoriesOf(db, learner);
+      weights = learning::WeightsFor(db, learner).value_or(learning::fsrs::kDefaultWeights);
       if (!own || !classAnswers_) answers = learning::FirstAnswersOf(db, *bank, learner);
     });
     if (own) {
@@ -155,7 +163,7 @@ std::optional<learning::PassEstimate> LearningAids::passChance(progress::Progres
       odds_ = std::make_shared<const learning::ExamOdds>(*bank);
       oddsBank_ = bank;
     }
-    return learning::EstimatePass(*odds_, *bank, model, ability, memories, Today());
+    return learning::EstimatePass(*odds_, *bank, model, ability, memories, Today(), weights);
   } catch (const platform::ContentError&) {
     return std::nullopt;
   }

@@ -39,6 +39,12 @@ class LearningAids : public StudyHooks {
   // every answer without a read.
   QStringList dueToday();
   void answerGiven(const TicketAnswerEvent& answer);
+  // "Желаемая вероятность вспомнить": the chance of recall a review falls
+  // due at (kept within 80–95 %).
+  void setRetention(double retention);
+  double retention() const { return retention_; }
+  // New weights were written: the memory is read again with them.
+  void memoryRefitted() { memories_.reset(); }
   QStringList starred();
   // "Сложные вопросы": the class's and the learner's own, with their counts.
   std::vector<learning::HardQuestion> hardestForAll();
@@ -74,6 +80,9 @@ class LearningAids : public StudyHooks {
   std::optional<QSet<QString>> stars_;
   std::optional<learning::MarathonState> run_;
   std::optional<QHash<QString, learning::QuestionMemory>> memories_;
+  // The weights the store's memory rows are written with, read with them.
+  learning::fsrs::Weights weights_ = learning::fsrs::kDefaultWeights;
+  double retention_ = learning::fsrs::kDefaultRetention;
   // The class's first answers, read once a session (a first answer stays
   // first); the learner's own new ones are added as he gives them.
   std::optional<learning::ClassAnswers> classAnswers_;

@@ -26,6 +26,8 @@ inline const QString kNoResolutionOffer = QStringLiteral("pixdial");
 inline const QString kFontSize = QStringLiteral("fontsize");
 // The background of the training window's panels.
 inline const QString kPanelColor = QStringLiteral("textcolor");
+// "Желаемая вероятность вспомнить", in percent; missing: 90.
+inline const QString kRetention = QStringLiteral("retention");
 // Written with the defaults; nothing reads it.
 inline const QString kHelpColor = QStringLiteral("helpcolor");
 }  // namespace settingkeys

@@ -61,6 +61,13 @@ TEST(OutboxCodec, EveryKindOfWriteReadsBackAsItWasKept) {
   place.kind = AidWrite::Kind::MarathonPlace;
   place.position = 41;
   place.mistakes = 5;
+  AidWrite weights;
+  weights.kind = AidWrite::Kind::MemoryWeights;
+  weights.weightsOf = 7;
+  weights.weights = QStringLiteral("0.212 1.2931 2.3065");
+  weights.reviews = 123456;
+  weights.logLoss = 0.3541;
+  weights.atMillis = at;
   const LearnerWrite writes[] = {
       {{{QStringLiteral("t1n1"), 1, true, ticket, at},
         {QStringLiteral("t1n2"), 2, false, ticket, at + 5000}},
@@ -73,6 +80,7 @@ TEST(OutboxCodec, EveryKindOfWriteReadsBackAsItWasKept) {
       {{{QStringLiteral("t2n1"), 3, true, tickets::Code(StudyMode::Marathon), at}},
        std::nullopt,
        place},
+      {{}, std::nullopt, weights},
   };
   for (const LearnerWrite& write : writes) {
     const QJsonObject payload = classroom::OutboxPayload(write);
@@ -93,6 +101,10 @@ TEST(OutboxCodec, EveryKindOfWriteReadsBackAsItWasKept) {
       EXPECT_EQ(back.aid->question, write.aid->question);
       EXPECT_EQ(back.aid->atMillis, write.aid->atMillis);
       EXPECT_EQ(back.aid->position, write.aid->position);
+      EXPECT_EQ(back.aid->weightsOf, write.aid->weightsOf);
+      EXPECT_EQ(back.aid->weights, write.aid->weights);
+      EXPECT_EQ(back.aid->reviews, write.aid->reviews);
+      EXPECT_DOUBLE_EQ(back.aid->logLoss, write.aid->logLoss);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -11,12 +12,14 @@ using learning::fsrs::Grade;
 
 constexpr double kTolerance = 1e-5;
 
-// The expected values were worked out from the published FSRS-5 formulas
-// with the default weights w0..w18, step by step, e.g. for Good, Good:
-//   D0(Good) = w4 − e^(2·w5) + 1 = 8.1949 − e^1.069 = 5.282434
-//   R(3, 3.173) = (1 + 19/81 · 3/3.173)^−0.5 = 0.90001
-//   S' = 3.173 · (e^w8 · (11 − D) · 3.173^−w9 · (e^(w10·(1−R)) − 1) + 1) = 10.738926
-//   D' = w7 · D0(Easy) + (1 − w7) · (D − 0) = 5.272968
+// The expected values were worked out from the published FSRS-6 formulas
+// with the default weights w0..w20, step by step, e.g. for Good, Good:
+//   D0(Good) = w4 − e^(2·w5) + 1 = 2.118104
+//   F = 0.9^(−1/w20) − 1 = 0.980346; R(3, 2.3065) = (1 + F · 3/2.3065)^−w20
+//   S' = S · (e^w8 · (11 − D) · S^−w9 · (e^(w10·(1−R)) − 1) + 1) = 13.826904
+//   D' = w7 · D0(Easy, unclamped) + (1 − w7) · D = 2.111214
+// and on the same day S' = S · e^(w17·(G − 3 + w18)) · S^−w19, at least S
+// for Good.
 struct Step {
   int elapsedDays;  // since the answer before; the first answer ignores it
   Grade grade;
@@ -32,19 +35,27 @@ struct History {
 TEST(Fsrs, MemoryAfterEachAnswerMatchesTheFormulas) {
   const History histories[] = {
       {"right, right, right",
-       {{0, Grade::Good, 3.173, 5.282434},
-        {3, Grade::Good, 10.738926, 5.272968},
-        {8, Grade::Good, 28.578575, 5.263545}}},
+       {{0, Grade::Good, 2.3065, 2.118104},
+        {3, Grade::Good, 13.826904, 2.111214},
+        {8, Grade::Good, 42.062960, 2.104331}}},
       {"right, then a lapse, then right again",
-       {{0, Grade::Good, 3.173, 5.282434},
-        {3, Grade::Again, 1.055561, 6.796933},
-        {1, Grade::Good, 3.168997, 6.780499}}},
+       {{0, Grade::Good, 2.3065, 2.118104},
+        {3, Grade::Again, 0.636851, 7.394503},
+        {1, Grade::Good, 2.446611, 7.382337}}},
       {"wrong, right the same day, right the next day",
-       {{0, Grade::Again, 0.40255, 7.1949},
-        {0, Grade::Good, 0.566698, 7.176636},
-        {1, Grade::Good, 2.480519, 7.158456}}},
+       {{0, Grade::Again, 0.212, 6.4133},
+        {0, Grade::Good, 0.246689, 6.402115},
+        {1, Grade::Good, 2.021477, 6.390941}}},
       {"right, wrong the same day",
-       {{0, Grade::Good, 3.173, 5.282434}, {0, Grade::Again, 1.589764, 6.796933}}},
+       {{0, Grade::Good, 2.3065, 2.118104}, {0, Grade::Again, 0.775084, 7.394503}}},
+      {"wrong three times the same day",
+       {{0, Grade::Again, 0.212, 6.4133},
+        {0, Grade::Again, 0.083357, 8.806304},
+        {0, Grade::Again, 0.034851, 9.592869}}},
+      {"right, hard, easy",
+       {{0, Grade::Good, 2.3065, 2.118104},
+        {2, Grade::Hard, 7.513320, 4.752858},
+        {5, Grade::Easy, 32.478731, 2.984737}}},
   };
   for (const History& history : histories) {
     SCOPED_TRACE(history.what);
@@ -60,20 +71,49 @@ TEST(Fsrs, MemoryAfterEachAnswerMatchesTheFormulas) {
 }
 
 TEST(Fsrs, RecallFallsToNinetyPercentAfterStabilityDays) {
-  EXPECT_DOUBLE_EQ(learning::fsrs::Retrievability(0, 3.173), 1.0);
+  EXPECT_DOUBLE_EQ(learning::fsrs::Retrievability(0, 2.3065), 1.0);
   EXPECT_NEAR(learning::fsrs::Retrievability(10, 10), 0.9, 1e-12);
-  EXPECT_NEAR(learning::fsrs::Retrievability(1, 3.173), 0.964968, kTolerance);
+  EXPECT_NEAR(learning::fsrs::Retrievability(1, 2.3065), 0.946847, kTolerance);
   EXPECT_NEAR(learning::fsrs::IntervalDays(10), 10.0, 1e-9);
+  // The chosen retention moves the day: the curve of the defaults is flat.
+  EXPECT_NEAR(learning::fsrs::IntervalDays(10, 0.8), 33.159598, kTolerance);
+  EXPECT_NEAR(learning::fsrs::IntervalDays(10, 0.95), 4.025587, kTolerance);
+  // Another decay w20 keeps R(S, S) = 0.9.
+  learning::fsrs::Weights steep = learning::fsrs::kDefaultWeights;
+  steep[20] = 0.5;
+  EXPECT_NEAR(learning::fsrs::Retrievability(7, 7, steep), 0.9, 1e-12);
+  EXPECT_LT(learning::fsrs::Retrievability(30, 7, steep), learning::fsrs::Retrievability(30, 7));
+}
+
+TEST(Fsrs, StoredWeightsAreKeptWithinTheirBounds) {
+  learning::fsrs::Weights wild = learning::fsrs::kDefaultWeights;
+  wild[0] = -3;
+  wild[7] = 2;
+  wild[20] = std::nan("");
+  const learning::fsrs::Weights kept = learning::fsrs::Clamped(wild);
+  EXPECT_DOUBLE_EQ(kept[0], 0.001);
+  EXPECT_DOUBLE_EQ(kept[7], 0.75);
+  EXPECT_DOUBLE_EQ(kept[20], learning::fsrs::kDefaultWeights[20]);
+  EXPECT_EQ(learning::fsrs::Clamped(learning::fsrs::kDefaultWeights),
+            learning::fsrs::kDefaultWeights);
 }
 
 const QDate kMonday(2026, 3, 2);
 
 TEST(MemoryPlan, DueQuestionsAreTheLeastLikelyRememberedFirst) {
-  // A mistake is relearnt the same day, a first right answer after three.
+  // A mistake is relearnt the same day, a first right answer after two.
   const learning::QuestionMemory wrong = learning::Remember({}, "wrong", false, kMonday);
   const learning::QuestionMemory right = learning::Remember({}, "right", true, kMonday);
   EXPECT_EQ(learning::DueDay(wrong), kMonday);
-  EXPECT_EQ(learning::DueDay(right), kMonday.addDays(3));
+  EXPECT_EQ(learning::DueDay(right), kMonday.addDays(2));
+  // A lower retention asked for spaces it further, a higher one closer.
+  EXPECT_EQ(learning::DueDay(right, {learning::fsrs::kDefaultWeights, 0.8}), kMonday.addDays(8));
+  EXPECT_EQ(learning::DueDay(right, {learning::fsrs::kDefaultWeights, 0.95}), kMonday.addDays(1));
+  // So does a class whose fitted curve falls more slowly.
+  learning::fsrs::Weights slow = learning::fsrs::kDefaultWeights;
+  slow[2] = 6;
+  const learning::QuestionMemory rightInSlow = learning::Remember({}, "right", true, kMonday, slow);
+  EXPECT_EQ(learning::DueDay(rightInSlow, {slow, 0.9}), kMonday.addDays(6));
 
   const std::vector<learning::QuestionMemory> all = {right, wrong};
   EXPECT_EQ(learning::DueQuestions(all, kMonday), QStringList({"wrong"}));
@@ -91,7 +131,7 @@ TEST(MemoryPlan, AMistakeIsRelearntTheSameDayThenSpacedAgain) {
       {0, false, 0},  // wrong at the first try: again today
       {0, false, 0},  // wrong again the same day: still today
       {0, true, 1},   // right in the relearning step: tomorrow at the earliest
-      {1, true, 2},   // right the next day: spaced further
+      {1, true, 1},   // right the next day: still hard, tomorrow again
       {3, false, 0},  // a lapse later on: relearnt that day
       {3, true, 1},
   };

@@ -86,6 +86,120 @@ TEST(LearningStore, UpgradeKeepsEveryAnswerAndRemembersThem) {
   EXPECT_EQ(learning::MemoriesOf(store->database(), 1).size(), 2u);
 }
 
+// A file of the layout before the fitted weights, its memory rows written by
+// the model before this one: the upgrade replays them with this model.
+TEST(LearningStore, UpgradeReplaysTheMemoryOfTheModelBefore) {
+  StoreFile file;
+  {
+    auto store = file.open();
+    const int learner = *store->addRegistration(1, "Первый", kMorning);
+    store->recordAnswer(learner, Answer("q1", true));
+    store->recordAnswer(learner, Answer("q1", false, 60 * 24 * 3));
+    ASSERT_TRUE(store->flush());
+    QSqlQuery q(store->database());
+    ASSERT_TRUE(q.exec("DROP TABLE memory_weights"));
+    ASSERT_TRUE(q.exec("UPDATE question_memory SET stability = 3.173, difficulty = 5.28"));
+    ASSERT_TRUE(q.exec("PRAGMA user_version = 3"));
+  }
+  auto store = file.open();
+  ASSERT_TRUE(store->canWrite()) << store->fault().toStdString();
+  const auto memories = learning::MemoriesOf(store->database(), 1);
+  ASSERT_EQ(memories.size(), 1u);
+  const auto expected =
+      learning::fsrs::Review(learning::fsrs::FirstReview(Grade::Good), 3, Grade::Again);
+  EXPECT_DOUBLE_EQ(memories[0].state.stability, expected.stability);
+  EXPECT_DOUBLE_EQ(memories[0].state.difficulty, expected.difficulty);
+  EXPECT_FALSE(learning::WeightsFor(store->database(), 1));
+}
+
+// Fitted weights are kept per installation and per learner; the memory
+// written so far and every answer after follow them.
+class FittedWeights : public BothDrivers {};
+
+TEST_P(FittedWeights, AreKeptAndTheMemoryFollowsThem) {
+  auto store = file.open();
+  const int first = *store->addRegistration(1, "Первый", kMorning);
+  const int other = *store->addRegistration(2, "Второй", kMorning);
+  store->recordAnswer(first, Answer("q1", true));
+  store->recordAnswer(other, Answer("q1", false));
+  learning::fsrs::Weights classWeights = learning::fsrs::kDefaultWeights;
+  classWeights[2] = 5.0;  // a first right answer lasts longer
+  classWeights[0] = 1.0;
+  learning::fsrs::Weights own = classWeights;
+  own[2] = 9.0;
+  const QDateTime when = kMorning.addSecs(600);
+  store->recordMemoryWeights(first, 0, learning::WeightsText(classWeights), 5000, 0.4, when);
+  store->recordMemoryWeights(first, first, learning::WeightsText(own), 1200, 0.38, when);
+  ASSERT_TRUE(store->flush());
+  const auto weightsFor = [&](int learner) {
+    std::optional<learning::fsrs::Weights> weights;
+    store->readTables([&](const QSqlDatabase& db) { weights = learning::WeightsFor(db, learner); });
+    return weights;
+  };
+  const auto stabilityOf = [&](int learner, const char* question) {
+    double stability = -1;
+    store->readTables([&](const QSqlDatabase& db) {
+      for (const auto& m : learning::MemoriesOf(db, learner))
+        if (m.question == question) stability = m.state.stability;
+    });
+    return stability;
+  };
+  EXPECT_EQ(weightsFor(first), own);
+  EXPECT_EQ(weightsFor(other), classWeights);
+  std::optional<qint64> fittedAt;
+  store->readTables([&](const QSqlDatabase& db) { fittedAt = learning::InstallationFittedAt(db); });
+  EXPECT_EQ(fittedAt, when.toMSecsSinceEpoch());
+  // Replayed: the learner's own weights for the one, the class's for the other.
+  EXPECT_DOUBLE_EQ(stabilityOf(first, "q1"), 9.0);
+  EXPECT_DOUBLE_EQ(stabilityOf(other, "q1"), 1.0);
+  // A later answer is remembered with them too.
+  store->recordAnswer(other, Answer("q2", true, 20));
+  ASSERT_TRUE(store->flush());
+  EXPECT_DOUBLE_EQ(stabilityOf(other, "q2"), 5.0);
+
+  // Weights that are not 21 numbers are passed over, out-of-range ones kept
+  // within bounds.
+  store->recordMemoryWeights(first, first, "1 2 3", 0, 0, when);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(weightsFor(first), classWeights);
+  classWeights[7] = 3.0;
+  store->recordMemoryWeights(first, 0, learning::WeightsText(classWeights), 0, 0, when);
+  ASSERT_TRUE(store->flush());
+  ASSERT_TRUE(weightsFor(other));
+  EXPECT_DOUBLE_EQ((*weightsFor(other))[7], 0.75);
+}
+
+INSTANTIATE_FOR_BOTH_DRIVERS(FittedWeights);
+
+TEST(LearningStore, TheReviewLogIsEachLearnersAnswersToEachQuestionWithTheDaysBetween) {
+  StoreFile file;
+  auto store = file.open();
+  const int first = *store->addRegistration(1, "Первый", kMorning);
+  const int other = *store->addRegistration(2, "Второй", kMorning);
+  const int day = 60 * 24;
+  for (const auto& [who, answer] : {std::pair{first, Answer("q1", false)},
+                                    {first, Answer("q1", true, 5)},
+                                    {first, Answer("q1", true, 2 * day)},
+                                    {first, Answer("q2", true, day)},
+                                    {other, Answer("q1", true, 7 * day)}})
+    store->recordAnswer(who, answer);
+  ASSERT_TRUE(store->flush());
+  using Log = std::vector<learning::fsrs::AnswerHistory>;
+  const Log all = learning::ReviewLog(store->database(), 0);
+  const Log expected = {{{0, false}, {0, true}, {2, true}}, {{0, true}}, {{0, true}}};
+  ASSERT_EQ(all.size(), expected.size());
+  for (size_t h = 0; h < all.size(); ++h) {
+    ASSERT_EQ(all[h].size(), expected[h].size()) << h;
+    for (size_t a = 0; a < all[h].size(); ++a) {
+      EXPECT_EQ(all[h][a].elapsedDays, expected[h][a].elapsedDays) << h << " " << a;
+      EXPECT_EQ(all[h][a].right, expected[h][a].right) << h << " " << a;
+    }
+  }
+  EXPECT_EQ(learning::ReviewLog(store->database(), other).size(), 1u);
+  EXPECT_EQ(learning::AnswerCount(store->database()), 5);
+  EXPECT_EQ(learning::LearnersWithAnswers(store->database(), 4), std::vector<int>{first});
+}
+
 TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   StoreFile file;
   auto store = file.open();
@@ -94,7 +208,7 @@ TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   store->recordAnswer(first, Answer("right", true));
   store->recordAnswer(first, Answer("wrong", false));
   store->recordAnswer(first, Answer("later", true));
-  store->recordAnswer(first, Answer("later", true, 10));  // same day: more stable still
+  store->recordAnswer(first, Answer("later", true, 10));  // same day: no less stable
   store->recordAnswer(other, Answer("theirs", false));
   ASSERT_TRUE(store->flush());
   const QDate day = kMorning.date();
@@ -103,8 +217,8 @@ TEST(LearningStore, DueQuestionsOfOneRegistrationLeastRememberedFirst) {
   };
   EXPECT_EQ(due(first, 0), QStringList({"wrong"}));  // relearnt the same day
   EXPECT_EQ(due(first, 1), QStringList({"wrong"}));
-  EXPECT_EQ(due(first, 3), QStringList({"wrong", "right"}));
-  EXPECT_EQ(due(first, 30), QStringList({"wrong", "right", "later"}));
+  EXPECT_EQ(due(first, 3), QStringList({"wrong", "later", "right"}));
+  EXPECT_EQ(due(first, 30), QStringList({"wrong", "later", "right"}));
   EXPECT_EQ(due(other, 30), QStringList({"theirs"}));
 }
 

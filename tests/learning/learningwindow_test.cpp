@@ -2,10 +2,17 @@
 // "Билеты ПДД" window, with the learner's progress in a real store.
 
 #include "learning/hardestwindow.h"
+#include "learning/learningstore.h"
+#include "learning/rulessearchwindow.h"
 #include "learning/searchwindow.h"
 #include "platform/notices.h"
+#include "progress/progresshub.h"
+#include "progress/progressstore.h"
 #include "progress/statisticswindow.h"
 #include "shell/Ralv1.h"
+#include "shell/learningaids.h"
+#include "shell/memoryfitter.h"
+#include "shell/settingsstore.h"
 #include "tests/support/contentfixture.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketswindow.h"
@@ -18,12 +25,16 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -74,9 +85,115 @@ class LearningWindow : public ::testing::Test {
                     modifiers);
   }
 
+  // A review log long enough to fit, as answers of the learner logged in
+  // (to questions of their own, so the bank's stay unanswered), the last
+  // of them a day before now.
+  void recordSimulatedLog(int histories) {
+    std::vector<TicketAnswerEvent> answers;
+    const auto log = learning::fsrs::SimulateLog(learning::fsrs::kDefaultWeights, histories, 9);
+    const QDateTime start = tree.platform().now.addDays(-400);
+    for (size_t h = 0; h < log.size(); ++h) {
+      QDateTime at = start.addDays(static_cast<int>(h % 30));
+      for (const learning::fsrs::LoggedAnswer& a : log[h]) {
+        at = at.addDays(a.elapsedDays).addSecs(60);
+        answers.push_back({QStringLiteral("sim%1").arg(h), 1, a.right, tickets::StudyMode::Review,
+                           std::min(at, tree.platform().now)});
+      }
+    }
+    progress::ProgressStore* store = window->Progress->store();
+    ASSERT_TRUE(store->recordAnswers(window->Progress->learner()->id, answers));
+    ASSERT_TRUE(store->flush());
+  }
+  TStatisticsWindow* openStatistics() {
+    window->MyStatistics1->trigger();
+    return qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  }
+
   testing_support::ContentTree tree;
   std::unique_ptr<TRalver> window;
 };
+
+TEST_F(LearningWindow, TheAdministratorFitsTheMemoryModelAndEveryoneChoosesTheRetention) {
+  logIn(0);
+  recordSimulatedLog(400);
+  TStatisticsWindow* statistics = openStatistics();
+  ASSERT_TRUE(statistics);
+  auto* panel = statistics->findChild<TMemoryPanel*>();
+  ASSERT_TRUE(panel && panel->fitButton() && panel->fitProgress());
+  EXPECT_EQ(panel->fitButton()->accessibleName(), "Подобрать параметры памяти");
+  QSignalSpy done(window->Fitter, &MemoryFitter::finished);
+  panel->fitButton()->click();
+  // One fit at a time; the window answers meanwhile.
+  EXPECT_FALSE(panel->fitButton()->isEnabled());
+  EXPECT_TRUE(panel->fitProgress()->isVisibleTo(panel));
+  EXPECT_FALSE(window->Fitter->start(window->Progress->learner()->id));
+  ASSERT_TRUE(done.wait(120000));
+  EXPECT_EQ(panel->fitProgress()->value(), 100);
+  EXPECT_TRUE(panel->fitButton()->isEnabled());
+  EXPECT_TRUE(panel->fitResult()->text().startsWith("Параметры подобраны по "))
+      << panel->fitResult()->text().toStdString();
+  progress::ProgressStore* store = window->Progress->store();
+  ASSERT_TRUE(store->flush());
+  const auto weights = learning::WeightsFor(store->database(), window->Progress->learner()->id);
+  ASSERT_TRUE(weights);
+  EXPECT_NE(*weights, learning::fsrs::kDefaultWeights);
+  EXPECT_EQ(learning::InstallationFittedAt(store->database()),
+            tree.platform().now.toMSecsSinceEpoch());
+
+  // The retention asked for: kept in the settings, and the plan follows it.
+  EXPECT_EQ(panel->retentionBox()->value(), 90);
+  EXPECT_EQ(panel->retentionBox()->minimum(), 80);
+  EXPECT_EQ(panel->retentionBox()->maximum(), 95);
+  const qsizetype dueAtNinety = window->Learning->dueToday().size();
+  panel->retentionBox()->setValue(95);
+  EXPECT_DOUBLE_EQ(window->Learning->retention(), 0.95);
+  EXPECT_GT(window->Learning->dueToday().size(), dueAtNinety);
+  EXPECT_EQ(SettingsStore().read(settingkeys::kRetention), 95);
+  statistics->close();
+
+  // A learner's own statistics: the retention, chosen before, and no fit.
+  window.reset();
+  start();
+  logIn(1);
+  statistics = openStatistics();
+  ASSERT_TRUE(statistics);
+  panel = statistics->findChild<TMemoryPanel*>();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->retentionBox()->value(), 95);
+  EXPECT_FALSE(panel->fitButton());
+}
+
+TEST_F(LearningWindow, TheFitStartsByItselfOnceAWeek) {
+  logIn(1);
+  EXPECT_FALSE(window->Fitter->running());  // too few answers yet
+  recordSimulatedLog(400);
+  const auto logInAgain = [&] {
+    window.reset();
+    start();
+    logIn(1);
+  };
+  logInAgain();
+  ASSERT_TRUE(window->Fitter->running());
+  QSignalSpy done(window->Fitter, &MemoryFitter::finished);
+  ASSERT_TRUE(done.wait(120000));
+  struct Later {
+    int days;
+    bool starts;
+  };
+  for (const Later later : {Later{6, false}, Later{7, true}, Later{-3, true}}) {
+    SCOPED_TRACE(later.days);
+    const QDateTime fitted = tree.platform().now;
+    tree.platform().now = fitted.addDays(later.days);
+    logInAgain();
+    EXPECT_EQ(window->Fitter->running(), later.starts);
+    if (later.starts) {
+      QSignalSpy again(window->Fitter, &MemoryFitter::finished);
+      ASSERT_TRUE(again.wait(120000));
+    } else {
+      tree.platform().now = fitted;
+    }
+  }
+}
 
 TEST_F(LearningWindow, StarredQuestionsAreDrilledAndBelongToTheirLearner) {
   logIn(1);
@@ -197,18 +314,22 @@ TEST_F(LearningWindow, LargerTextFitsEveryWindowAndLongRowsWrap) {
   window->TicketMarathon1->trigger();
   window->TicketSearch1Click();
   window->TicketHardest1->trigger();
+  window->RulesSearch1Click();
   TSearchWindow* search = window->SearchWindow;
   THardestWindow* hardest = window->HardestWindow;
-  ASSERT_TRUE(search && hardest);
+  TRulesSearchWindow* rules = window->RulesSearchWindow;
+  ASSERT_TRUE(search && hardest && rules);
   window->MyStatistics1->trigger();
   auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
   ASSERT_TRUE(statistics);
   const qreal searchBefore = search->queryField()->font().pointSizeF();
   const qreal hardestBefore = hardest->ownList()->font().pointSizeF();
+  const qreal rulesBefore = rules->resultView()->font().pointSizeF();
   const qreal statisticsBefore = statistics->bankReadiness()->font().pointSizeF();
   for (int i = 0; i < 8; ++i) window->MakeBig1Click();
   EXPECT_GT(search->queryField()->font().pointSizeF(), searchBefore + 7);
   EXPECT_GT(hardest->ownList()->font().pointSizeF(), hardestBefore + 7);
+  EXPECT_GT(rules->resultView()->font().pointSizeF(), rulesBefore + 7);
   EXPECT_GT(statistics->bankReadiness()->font().pointSizeF(), statisticsBefore + 7);
   // A window opened afterwards comes at the size chosen.
   statistics->close();

@@ -367,6 +367,8 @@ TEST(StoreSteps, TheShippedStepsAreTheFilesThatShipped) {
       {"v2.sql", "e221b01445f597defde44c0eb66bbd04142f48d1f2f3bd4a2d04806f5617ac99"},
       {"v3.sql", "91c2fefbcef8519171a1535444eaf3ade01381788706941f73a2be3c958122f3"},
       {"v3-fill.sql", "ae0d26bb84da3ac91f9859149e586c74269f6d65884500ed266ee9e7f142dbd7"},
+      {"v4.sql", "57b6aa6150ca6e0025994e6128d3cd8612f73e3ae21299aabf3f3b012533eda1"},
+      {"v4-fill.sql", "0ea7c8159ef4be247f31cd6c91a21abb119503f0614f55c50ee13bbdf7d37236"},
   };
   for (const auto& [name, digest] : shipped) {
     QFile file(QStringLiteral(":/progress/schema/") + QLatin1String(name));
