@@ -38,9 +38,11 @@ class TPasswordDlg;
 class TRegist;
 class TSearchWindow;
 class TRulesSearchWindow;
-class MemoryFitter;
 class TTicketsWindow;
 class TZastavka;
+namespace shell {
+class MemoryFitter;
+}
 
 class TRalver : public QMainWindow, public platform::NoticeTarget {
   Q_OBJECT
@@ -114,7 +116,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   // Review, stars, marathon runs, hardest questions, search.
   std::unique_ptr<LearningAids> Learning;
   // The memory model's fit to this installation's answers.
-  MemoryFitter* Fitter = nullptr;
+  shell::MemoryFitter* Fitter = nullptr;
   QPointer<TSearchWindow> SearchWindow;
   QPointer<TRulesSearchWindow> RulesSearchWindow;
   QPointer<THardestWindow> HardestWindow;

@@ -15,6 +15,7 @@
 #include "shell/helpsections.h"
 #include "shell/learningaids.h"
 #include "shell/memoryfitter.h"
+#include "shell/memorypanel.h"
 #include "shell/settingsstore.h"
 #include "tickets/ticketswindow.h"
 
@@ -62,13 +63,13 @@ void TRalver::SetupLearning() {
   if (SettingsStore settings; settings.keyExists())
     if (const auto percent = settings.read(settingkeys::kRetention))
       Learning->setRetention(*percent / 100.0);
-  Fitter = new MemoryFitter([this] { return Progress->store(); }, this);
-  connect(Fitter, &MemoryFitter::finished, this, [this] {
+  Fitter = new shell::MemoryFitter([this] { return Progress->store(); }, this);
+  connect(Fitter, &shell::MemoryFitter::finished, this, [this] {
     Learning->memoryRefitted();
     UpdateReviewCount();
   });
   Progress->setMyStatisticsPanel([this]() -> QWidget* {
-    return new TMemoryPanel(
+    return new shell::MemoryPanel(
         Learning->retention(),
         [this](double retention) {
           Learning->setRetention(retention);

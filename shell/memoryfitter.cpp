@@ -5,92 +5,12 @@
 #include "platform/platform.h"
 #include "progress/progressstore.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLocale>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <cmath>
 
-namespace learning {
-
-MemoryFitInput ReadMemoryFitInput(const QSqlDatabase& db) {
-  MemoryFitInput input;
-  input.installation = ReviewLog(db, 0);
-  for (const int learner : LearnersWithAnswers(db, kOwnFitAnswers))
-    input.learners.push_back({learner, ReviewLog(db, learner)});
-  return input;
-}
-
-std::vector<FittedWeights> FitMemory(const MemoryFitInput& input,
-                                     const std::function<void(double)>& progress,
-                                     const std::atomic<bool>* cancel) {
-  std::vector<FittedWeights> fitted;
-  if (fsrs::ScoredReviews(input.installation) < fsrs::kMinReviewsToFit) return fitted;
-  // Each part of the work in proportion to its answers.
-  const double total = static_cast<double>(fsrs::ScoredReviews(input.installation)) + [&] {
-    double n = 0;
-    for (const auto& [learner, log] : input.learners)
-      n += static_cast<double>(fsrs::ScoredReviews(log));
-    return n;
-  }();
-  double before = 0;
-  const auto part = [&](const std::vector<fsrs::AnswerHistory>& log, const fsrs::Weights& start) {
-    const double share = static_cast<double>(fsrs::ScoredReviews(log)) / std::max(1.0, total);
-    fsrs::FitOptions options;
-    // A learner's own log is admitted by its answers, kOwnFitAnswers.
-    options.minReviews = 1;
-    fsrs::FitResult result = fsrs::Fit(
-        log, start, options,
-        [&](double done) {
-          if (progress) progress(before + share * done);
-        },
-        cancel);
-    before += share;
-    return result;
-  };
-  fitted.push_back({0, part(input.installation, fsrs::kDefaultWeights)});
-  if (fitted.back().fit.cancelled) return {};
-  // A learner's own weights start from the class's.
-  const fsrs::Weights classWeights = fitted.back().fit.weights;
-  for (const auto& [learner, log] : input.learners) {
-    fitted.push_back({learner, part(log, classWeights)});
-    if (fitted.back().fit.cancelled) return {};
-  }
-  return fitted;
-}
-
-bool WeeklyFitDue(std::optional<qint64> lastFittedAt, const QDateTime& now) {
-  if (!lastFittedAt) return true;
-  const QDate last = QDateTime::fromMSecsSinceEpoch(*lastFittedAt).date();
-  const qint64 days = last.daysTo(now.date());
-  return days >= kFitEveryDays || days < 0;
-}
-
-QString FitSummary(const std::vector<FittedWeights>& fitted) {
-  if (fitted.empty())
-    return QStringLiteral(
-               "Ответов пока мало: параметры подбираются, когда повторений не меньше %1.")
-        .arg(fsrs::kMinReviewsToFit);
-  const fsrs::FitResult& all = fitted.front().fit;
-  QString text =
-      all.fitted
-          ? QStringLiteral("Параметры подобраны по %1 повторениям: ошибка прогноза %2 вместо %3.")
-                .arg(all.before.reviews)
-                .arg(QLocale(QLocale::Russian).toString(all.after.logLoss, 'f', 3),
-                     QLocale(QLocale::Russian).toString(all.before.logLoss, 'f', 3))
-          : QStringLiteral("Подобранные параметры не точнее прежних: оставлены прежние.");
-  if (fitted.size() > 1)
-    text += QStringLiteral(" Свои параметры у учеников: %1.").arg(fitted.size() - 1);
-  return text;
-}
-
-}  // namespace learning
+namespace shell {
 
 MemoryFitter::MemoryFitter(std::function<progress::ProgressStore*()> store, QObject* parent)
     : QObject(parent), store_(std::move(store)) {}
@@ -214,68 +134,4 @@ void MemoryFitter::done(int registration, bool read, std::vector<learning::Fitte
   emit finished(summary_);
 }
 
-TMemoryPanel::TMemoryPanel(double retention, std::function<void(double)> setRetention,
-                           MemoryFitter* fitter, std::function<void()> startFit, QWidget* parent)
-    : QGroupBox(QStringLiteral("Повторение"), parent) {
-  setAccessibleName(title());
-  auto* column = new QVBoxLayout(this);
-  auto* row = new QHBoxLayout;
-  auto* caption = new QLabel(QStringLiteral("Желаемая вероятность вспомнить:"), this);
-  retention_ = new QSpinBox(this);
-  retention_->setAccessibleName(QStringLiteral("Желаемая вероятность вспомнить"));
-  retention_->setRange(qRound(learning::fsrs::kMinRetention * 100),
-                       qRound(learning::fsrs::kMaxRetention * 100));
-  retention_->setSuffix(QStringLiteral(" %"));
-  retention_->setValue(qRound(retention * 100));
-  caption->setBuddy(retention_);
-  // The box beside its caption, where a wide page still shows it.
-  row->addWidget(caption);
-  row->addWidget(retention_);
-  row->addStretch(1);
-  column->addLayout(row);
-  auto* why =
-      new QLabel(QStringLiteral("Чем выше, тем чаще вопросы возвращаются на повторение и тем лучше "
-                                "они помнятся."),
-                 this);
-  why->setTextFormat(Qt::PlainText);
-  why->setWordWrap(true);
-  column->addWidget(why);
-  connect(retention_, &QSpinBox::valueChanged, this, [set = std::move(setRetention)](int percent) {
-    if (set) set(percent / 100.0);
-  });
-  if (!fitter) return;
-  fit_ = new QPushButton(QStringLiteral("Подобрать параметры памяти"), this);
-  fit_->setAccessibleName(fit_->text());
-  progress_ = new QProgressBar(this);
-  progress_->setAccessibleName(QStringLiteral("Подбор параметров памяти"));
-  progress_->setRange(0, 100);
-  progress_->setValue(fitter->running() ? 0 : 100);
-  progress_->setVisible(fitter->running());
-  result_ = new QLabel(this);
-  result_->setTextFormat(Qt::PlainText);
-  result_->setWordWrap(true);
-  result_->setText(fitter->running() ? QStringLiteral("Идет подбор параметров…")
-                                     : fitter->summary());
-  result_->setAccessibleName(result_->text());
-  fit_->setEnabled(!fitter->running());
-  column->addWidget(fit_);
-  column->addWidget(progress_);
-  column->addWidget(result_);
-  connect(fit_, &QPushButton::clicked, this, [this, start = std::move(startFit)] {
-    if (start) start();
-  });
-  connect(fitter, &MemoryFitter::progressed, this, [this](int percent) {
-    fit_->setEnabled(false);
-    progress_->show();
-    progress_->setValue(percent);
-    if (percent < 100) {
-      result_->setText(QStringLiteral("Идет подбор параметров…"));
-      result_->setAccessibleName(result_->text());
-    }
-  });
-  connect(fitter, &MemoryFitter::finished, this, [this](const QString& summary) {
-    fit_->setEnabled(true);
-    result_->setText(summary);
-    result_->setAccessibleName(summary);
-  });
-}
+}  // namespace shell

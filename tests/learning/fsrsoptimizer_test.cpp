@@ -1,6 +1,6 @@
 #include "learning/fsrsoptimizer.h"
 
-#include "shell/memoryfitter.h"
+#include "learning/memoryfit.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "shell/Ralv1.h"
 #include "shell/learningaids.h"
 #include "shell/memoryfitter.h"
+#include "shell/memorypanel.h"
 #include "shell/settingsstore.h"
 #include "tests/support/contentfixture.h"
 #include "tests/tickets/ticketfixture.h"
@@ -118,10 +119,10 @@ TEST_F(LearningWindow, TheAdministratorFitsTheMemoryModelAndEveryoneChoosesTheRe
   recordSimulatedLog(400);
   TStatisticsWindow* statistics = openStatistics();
   ASSERT_TRUE(statistics);
-  auto* panel = statistics->findChild<TMemoryPanel*>();
+  auto* panel = statistics->findChild<shell::MemoryPanel*>();
   ASSERT_TRUE(panel && panel->fitButton() && panel->fitProgress());
   EXPECT_EQ(panel->fitButton()->accessibleName(), "Подобрать параметры памяти");
-  QSignalSpy done(window->Fitter, &MemoryFitter::finished);
+  QSignalSpy done(window->Fitter, &shell::MemoryFitter::finished);
   panel->fitButton()->click();
   // One fit at a time; the window answers meanwhile.
   EXPECT_FALSE(panel->fitButton()->isEnabled());
@@ -157,7 +158,7 @@ TEST_F(LearningWindow, TheAdministratorFitsTheMemoryModelAndEveryoneChoosesTheRe
   logIn(1);
   statistics = openStatistics();
   ASSERT_TRUE(statistics);
-  panel = statistics->findChild<TMemoryPanel*>();
+  panel = statistics->findChild<shell::MemoryPanel*>();
   ASSERT_TRUE(panel);
   EXPECT_EQ(panel->retentionBox()->value(), 95);
   EXPECT_FALSE(panel->fitButton());
@@ -174,7 +175,7 @@ TEST_F(LearningWindow, TheFitStartsByItselfOnceAWeek) {
   };
   logInAgain();
   ASSERT_TRUE(window->Fitter->running());
-  QSignalSpy done(window->Fitter, &MemoryFitter::finished);
+  QSignalSpy done(window->Fitter, &shell::MemoryFitter::finished);
   ASSERT_TRUE(done.wait(120000));
   struct Later {
     int days;
@@ -187,7 +188,7 @@ TEST_F(LearningWindow, TheFitStartsByItselfOnceAWeek) {
     logInAgain();
     EXPECT_EQ(window->Fitter->running(), later.starts);
     if (later.starts) {
-      QSignalSpy again(window->Fitter, &MemoryFitter::finished);
+      QSignalSpy again(window->Fitter, &shell::MemoryFitter::finished);
       ASSERT_TRUE(again.wait(120000));
     } else {
       tree.platform().now = fitted;
