@@ -6,6 +6,7 @@
 #include "platform/contentpaths.h"
 #include "platform/osfacilities.h"
 #include "platform/platform.h"
+#include "progress/deskrows.h"
 #include "progress/progresswindows.h"
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
@@ -266,6 +267,10 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
         statistics.passChance = estimate->chance;
         for (const learning::PassHint& hint : estimate->hints) statistics.passHints << hint.text();
       }
+    if (readFault_.isEmpty())
+      statistics.tasks = readOr<std::vector<desk::TaskProgress>>({}, [&] {
+        return OpenTasks(*store_, learner.id, bank, platform::current().localTime().date());
+      });
   }
   if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());
@@ -292,6 +297,37 @@ void ProgressHub::viewFontSizeChanged() {
   if (report_) ApplyViewFontSize(report_.data(), points);
 }
 
+std::vector<desk::TaskProgress> ProgressHub::myOpenTasks() {
+  if (!learner_ || !store_ || !store_->canRead() || !readFault_.isEmpty()) return {};
+  return readOr<std::vector<desk::TaskProgress>>({}, [&] {
+    return OpenTasks(*store_, learner_->id, catalog(), platform::current().localTime().date());
+  });
+}
+
+std::vector<ReportRow> ProgressHub::reportRows(const desk::DeskFilter& filter) {
+  if (!store_ || !store_->canRead()) return {};
+  const PassChanceOf chance = [this](int learner) -> std::optional<double> {
+    if (!passChanceProvider_ || !readFault_.isEmpty()) return std::nullopt;
+    const auto estimate = passChanceProvider_(*store_, learner);
+    return estimate ? std::optional<double>(estimate->chance) : std::nullopt;
+  };
+  return readOr<std::vector<ReportRow>>({}, [&] {
+    return DeskReportRows(*store_, catalog(), filter, platform::current().localTime().date(),
+                          chance);
+  });
+}
+
+QString ProgressHub::deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write) {
+  // The instructor's rare writes go on the reading connection, as a
+  // registration does, once the queue is written.
+  if (!store_ || !store_->canWrite() || !store_->flush())
+    return store_ && !store_->fault().isEmpty() ? store_->fault()
+                                                : QStringLiteral("хранилище не записывается");
+  QSqlError error;
+  if (!write(store_->database(), &error)) return FaultReason(error);
+  return {};
+}
+
 TReportWindow* ProgressHub::openReport() {
   if (!isAdministrator()) {
     platform::showMessage(QStringLiteral("Отчет по ученикам"),
@@ -302,13 +338,24 @@ TReportWindow* ProgressHub::openReport() {
   if (!AdmitInstructor(instructor_)) return nullptr;
   ProgressWindows* windows = AvailableProgressWindows();
   if (!windows) return nullptr;
-  std::vector<ReportRow> rows;
-  if (store_ && store_->canRead())
-    rows =
-        readOr<std::vector<ReportRow>>({}, [this] { return LearnersReport(*store_, catalog()); });
-  report_ = windows->report(std::move(rows), [this](const ReportRow& row) {
-    openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
-  });
+  ReportDesk desk{[this](const desk::DeskFilter& filter) { return reportRows(filter); },
+                  [this](int learner, const QString& group) {
+                    return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
+                      return desk::WriteGroup(db, learner, group, error);
+                    });
+                  },
+                  [this](const desk::Homework& task) {
+                    return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
+                      return desk::AddHomework(db, task, error).has_value();
+                    });
+                  }};
+  std::vector<ReportRow> rows = reportRows({});
+  report_ = windows->report(
+      std::move(rows),
+      [this](const ReportRow& row) {
+        openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
+      },
+      std::move(desk));
   show(report_);
   // Once a run: the instructor learns the password's weakness without being
   // told again at every session.

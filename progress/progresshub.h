@@ -19,6 +19,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QSqlError>
 
 #include <QPointer>
 
@@ -84,6 +85,9 @@ class ProgressHub : public TicketEventSink {
   bool recording() const { return store_ && store_->canWrite() && readFault_.isEmpty(); }
   progress::ProgressStore* store() const { return store_.get(); }
 
+  // The homework of the learner logged in still to do, for the tickets
+  // window's grid page.
+  std::vector<desk::TaskProgress> myOpenTasks();
   // The questions of "Работа над ошибками", weakest topic first.
   QStringList mistakeQuestions();
   // The colour and wording of a ticket for the ticket grids; an invalid
@@ -124,6 +128,11 @@ class ProgressHub : public TicketEventSink {
   // it was opened would take the answer with it; recording stops, said.
   void checkFileInPlace();
   progress::QuestionCatalog catalog() const;
+  // The report's rows for a period and group; none when nothing can be read.
+  std::vector<progress::ReportRow> reportRows(const desk::DeskFilter& filter);
+  // One of the desk's writes; empty on success, else why.
+  QString deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write);
+
   TStatisticsWindow* showStatistics(const progress::Registration& learner, const QString& title);
   void show(QMdiSubWindow* window);
 

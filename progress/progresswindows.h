@@ -19,6 +19,15 @@ class TStatisticsWindow;
 
 namespace progress {
 
+// What the report asks of the program beyond its first rows: the rows of
+// another period or group, and the instructor's writes (empty on success,
+// else why, in Russian).
+struct ReportDesk {
+  std::function<std::vector<ReportRow>(const desk::DeskFilter&)> rows;
+  std::function<QString(int learner, const QString& group)> setGroup;
+  std::function<QString(const desk::Homework&)> addHomework;
+};
+
 class ProgressWindows {
  public:
   using OpenLearner = std::function<void(const ReportRow& row)>;
@@ -26,7 +35,8 @@ class ProgressWindows {
   virtual ~ProgressWindows() = default;
   virtual TStatisticsWindow* statistics(const QString& learnerName,
                                         const LearnerStatistics& statistics) = 0;
-  virtual TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner) = 0;
+  virtual TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner,
+                                ReportDesk desk) = 0;
 };
 
 // The module's file, and where it is looked for: beside the program (the
@@ -53,4 +63,4 @@ void LookForProgressWindowsIn(QStringList folders);
 
 }  // namespace progress
 
-Q_DECLARE_INTERFACE(progress::ProgressWindows, "ru.kelmo.zorban.ProgressWindows/1")
+Q_DECLARE_INTERFACE(progress::ProgressWindows, "ru.kelmo.zorban.ProgressWindows/2")

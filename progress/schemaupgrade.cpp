@@ -103,6 +103,7 @@ constexpr Step kSteps[] = {
     {"v1.sql"},
     {"v2.sql"},
     {"v3.sql", RememberEveryAnswer},
+    {"v4.sql"},
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one upgrade step per layout version");
 

@@ -366,6 +366,7 @@ TEST(StoreSteps, TheShippedStepsAreTheFilesThatShipped) {
       {"v2.sql", "e221b01445f597defde44c0eb66bbd04142f48d1f2f3bd4a2d04806f5617ac99"},
       {"v3.sql", "91c2fefbcef8519171a1535444eaf3ade01381788706941f73a2be3c958122f3"},
       {"v3-fill.sql", "ae0d26bb84da3ac91f9859149e586c74269f6d65884500ed266ee9e7f142dbd7"},
+      {"v4.sql", "aace2c6bdbf4fe76764116ed7efe547cc0a481580b7682e34da8d9ee0a656bd0"},
   };
   for (const auto& [name, digest] : shipped) {
     QFile file(QStringLiteral(":/progress/schema/") + QLatin1String(name));

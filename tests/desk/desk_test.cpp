@@ -1,0 +1,245 @@
+// The instructor's desk: homework's progress, the report's rows over a real
+// store, and the report window through the main window.
+
+#include "desk/deskreport.h"
+#include "desk/homework.h"
+#include "platform/notices.h"
+#include "progress/deskrows.h"
+#include "progress/progresshub.h"
+#include "progress/reportwindow.h"
+#include "shell/Ralv1.h"
+#include "tests/progress/storefixture.h"
+#include "tests/support/contentfixture.h"
+#include "tests/support/dialogscripts.h"
+#include "tests/tickets/ticketfixture.h"
+#include "tickets/ticketswindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace desk;
+using namespace progress_testing;
+
+const QDate kToday = kMorning.date();
+
+Homework Task(TaskKind kind, QStringList items, int amount = 0, int dueInDays = 3) {
+  Homework task;
+  task.kind = kind;
+  task.items = std::move(items);
+  task.amount = amount;
+  task.setAt = kMorning.toUTC();
+  task.due = kToday.addDays(dueInDays);
+  return task;
+}
+
+TEST(Homework, ProgressCountsOnlyWorkDoneSinceTheTaskWasSet) {
+  const qint64 before = kMorning.addSecs(-60).toMSecsSinceEpoch();
+  const qint64 after = kMorning.addSecs(60).toMSecsSinceEpoch();
+  LearnerWork work;
+  work.goodTickets = {{3, before}, {7, after}};
+  work.rightAnswers = {{"q1", after}, {"q2", before}, {"q3", after}};
+  work.passedExams = {before, after};
+  work.reviewsDue = 4;
+  const TopicQuestions topics{{"Знаки", {"q1", "q2"}}, {"Разметка", {"q2", "q3"}}};
+  struct Case {
+    const char* what;
+    Homework task;
+    QDate today;
+    int done, total;
+    TaskState state;
+  };
+  const Case cases[] = {
+      {"a ticket solved before the task", Task(TaskKind::Tickets, {"3", "7"}), kToday, 1, 2,
+       TaskState::Open},
+      {"the date passed", Task(TaskKind::Tickets, {"3", "7"}), kToday.addDays(4), 1, 2,
+       TaskState::Late},
+      {"every ticket solved", Task(TaskKind::Tickets, {"7"}), kToday.addDays(9), 1, 1,
+       TaskState::Done},
+      {"a question of two topics counts once", Task(TaskKind::Topics, {"Знаки", "Разметка"}),
+       kToday, 2, 3, TaskState::Open},
+      {"an unknown topic holds nothing", Task(TaskKind::Topics, {"Нет такой"}), kToday, 0, 0,
+       TaskState::Done},
+      {"exams passed since", Task(TaskKind::Exams, {}, 2), kToday, 1, 2, TaskState::Open},
+      {"reviews still due", Task(TaskKind::Review, {}), kToday, 0, 4, TaskState::Open},
+      {"questions", Task(TaskKind::Questions, {"q1", "q3"}), kToday, 2, 2, TaskState::Done},
+  };
+  for (const Case& c : cases) {
+    const TaskProgress p = HomeworkProgress(c.task, work, topics, c.today);
+    EXPECT_EQ(p.done, c.done) << c.what;
+    EXPECT_EQ(p.total, c.total) << c.what;
+    EXPECT_EQ(p.state, c.state) << c.what;
+  }
+  work.reviewsDue = 0;
+  EXPECT_EQ(HomeworkProgress(Task(TaskKind::Review, {}), work, topics, kToday).state,
+            TaskState::Done);
+}
+
+TEST(Homework, TicketNumbersAreReadOrRefused) {
+  EXPECT_EQ(ParseTickets(QStringLiteral("3, 7;12 3"), 40), (QStringList{"3", "7", "12"}));
+  for (const char* bad : {"", "0", "41", "3, x", "-2"})
+    EXPECT_FALSE(ParseTickets(QString::fromUtf8(bad), 40)) << bad;
+}
+
+// The report's rows on a real store: groups, the period, every attempt.
+class DeskRows : public BothDrivers {};
+
+TEST_P(DeskRows, APeriodAndAGroupNarrowTheRowsAndEveryAttemptIsListed) {
+  auto store = file.open();
+  ASSERT_TRUE(store->canWrite()) << store->fault().toStdString();
+  const int ivanov = *store->addRegistration(1, QStringLiteral("Иванов"), kMorning);
+  const int petrov = *store->addRegistration(2, QStringLiteral("Петров"), kMorning);
+  store->recordAnswer(ivanov, Answer(QStringLiteral("q1"), true));
+  store->recordAnswer(ivanov, Answer(QStringLiteral("q2"), false, 60 * 24 * 3));  // 3 days on
+  store->recordSet(ivanov, Exam(false, 5, 3));
+  TicketSetEvent left = Exam(false, 60 * 24 * 3, 1);
+  left.reason = tickets::ExamReason::Interrupted;
+  store->recordSet(ivanov, left);
+  store->recordSet(petrov, Exam(true, 10));
+  ASSERT_TRUE(store->flush());
+  QSqlError error;
+  ASSERT_TRUE(WriteGroup(store->database(), ivanov, QStringLiteral(" Группа 12, весна "), &error))
+      << error.text().toStdString();
+  Homework task = Task(TaskKind::Exams, {}, 1);
+  task.setAt = kMorning.addSecs(-3600).toUTC();
+  ASSERT_TRUE(AddHomework(store->database(), task, &error)) << error.text().toStdString();
+
+  const progress::QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
+                                       {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
+  const auto chance = [](int learner) { return std::optional<double>(learner / 100.0); };
+  auto rows = progress::DeskReportRows(*store, bank, {}, kToday, chance);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].desk.group, QStringLiteral("Группа 12, весна"));
+  ASSERT_EQ(rows[0].desk.attempts.size(), 2u);
+  EXPECT_EQ(AttemptVerdict(rows[0].desk.attempts[0]), QStringLiteral("не сдан: три ошибки"));
+  EXPECT_EQ(AttemptVerdict(*rows[0].desk.lastExam()), QStringLiteral("не сдан: экзамен прерван"));
+  EXPECT_EQ(rows[0].desk.attempts[0].secondsUsed(), 15 * 60);
+  EXPECT_EQ(rows[0].desk.tally.open, 1);  // no exam passed
+  EXPECT_EQ(rows[1].desk.tally.done, 1);  // the task for everyone: Petrov passed
+  EXPECT_EQ(rows[1].desk.passChance, petrov / 100.0);
+
+  // The first day only, Ivanov's group in other letters.
+  rows = progress::DeskReportRows(
+      *store, bank, {{kToday, kToday}, QStringLiteral("группа 12, ВЕСНА")}, kToday, chance);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].name, QStringLiteral("Иванов"));
+  EXPECT_EQ(rows[0].answered, 1);
+  EXPECT_EQ(rows[0].answeredRight, 1);
+  EXPECT_EQ(rows[0].examsTaken, 1);
+  ASSERT_EQ(rows[0].desk.attempts.size(), 1u);
+
+  // An empty group takes the learner out of it.
+  ASSERT_TRUE(WriteGroup(store->database(), ivanov, QString(), &error));
+  EXPECT_TRUE(ReadGroups(store->database()).empty());
+}
+
+INSTANTIATE_FOR_BOTH_DRIVERS(DeskRows);
+
+// The report window of the main window, on a real store fed by the
+// tickets window.
+class DeskWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::ClearSettings();
+    tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов Иван"),
+                         QStringLiteral("Петров Петр")},
+                        1, 1);
+    tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(2)));
+    window = std::make_unique<TRalver>();
+  }
+  void TearDown() override {
+    window.reset();
+    testing_support::ClearSettings();
+  }
+  void logIn(int number) {
+    tree.writeNumbers(number, 1);
+    window->receiveNotice(platform::UM_NUMBERACCEPTED);
+    window->receiveNotice(platform::UM_LOGINOK);
+  }
+  void solveTicket(int ticket) {
+    window->TicketByNumber1->trigger();
+    TTicketsWindow* tickets = window->TicketsWindow;
+    tickets->startTicket(ticket);
+    for (int number = 1; number <= 20; ++number) {
+      tickets->answer(1);
+      tickets->goOn();
+    }
+  }
+  TReportWindow* openReport() {
+    logIn(0);
+    tree.platform().dialogs.push_back(
+        testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
+    window->LearnersReport1->trigger();
+    return qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
+  }
+  QString cell(TReportWindow* report, int row, int column) {
+    return report->table()->model()->index(row, column).data().toString();
+  }
+
+  testing_support::ContentTree tree;
+  std::unique_ptr<TRalver> window;
+};
+
+TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
+  logIn(1);
+  window->TicketExam1->trigger();
+  window->TicketsWindow->answer(1);
+  tree.platform().answers = {platform::Answer::Yes};
+  window->TicketTopics1->trigger();  // the exam left: "экзамен прерван"
+  logIn(2);
+  solveTicket(1);
+
+  tree.platform().now = tree.platform().now.addSecs(3600);
+  TReportWindow* report = openReport();
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->table()->model()->rowCount(), 2);
+  EXPECT_TRUE(cell(report, 0, 11).endsWith(QStringLiteral("не сдан: экзамен прерван")));
+  report->table()->setCurrentIndex(report->table()->model()->index(0, 0));
+  ASSERT_EQ(report->attemptList()->count(), 1);
+  EXPECT_TRUE(
+      report->attemptList()->item(0)->text().endsWith(QStringLiteral("не сдан: экзамен прерван")));
+
+  report->groupEdit()->setText(QStringLiteral("Группа 12, весна"));
+  report->groupButton()->click();
+  EXPECT_EQ(cell(report, 0, 7), QStringLiteral("Группа 12, весна"));
+  report->groupFilter()->setText(QStringLiteral("Группа 12, весна"));
+  report->filterButton()->click();
+  ASSERT_EQ(report->table()->model()->rowCount(), 1);
+  EXPECT_EQ(cell(report, 0, 1), QStringLiteral("Иванов Иван"));
+
+  // Ticket 1 for everyone: Petrov solved it before, so it is open for both.
+  report->groupFilter()->clear();
+  report->filterButton()->click();
+  report->taskLearner()->setCurrentIndex(1);
+  report->taskItems()->setText(QStringLiteral("1"));
+  report->taskButton()->click();
+  EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 1"));
+  EXPECT_EQ(cell(report, 1, 10), QStringLiteral("0 / 0 / 1"));
+  // A ticket number out of the bank is refused with a box.
+  tree.platform().clearBoxes();
+  report->taskItems()->setText(QStringLiteral("41"));
+  report->taskButton()->click();
+  EXPECT_EQ(tree.platform().boxTexts().size(), 1);
+
+  tree.platform().now = tree.platform().now.addSecs(3600);
+  logIn(2);  // the report closes with the session
+  solveTicket(1);
+  report = openReport();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 1"));
+  EXPECT_EQ(cell(report, 1, 10), QStringLiteral("1 / 0 / 0"));
+}
+
+}  // namespace
