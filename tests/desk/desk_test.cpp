@@ -7,6 +7,7 @@
 #include "progress/deskrows.h"
 #include "progress/progresshub.h"
 #include "progress/reportwindow.h"
+#include "progress/statisticswindow.h"
 #include "shell/Ralv1.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -233,9 +235,25 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   report->taskButton()->click();
   EXPECT_EQ(tree.platform().boxTexts().size(), 1);
 
+  // The learners see their open tasks beside the grid and in their statistics.
   tree.platform().now = tree.platform().now.addSecs(3600);
-  logIn(2);  // the report closes with the session
+  const QString due = report->taskDue()->date().toString(QStringLiteral("dd.MM.yyyy"));
+  const QString line = QStringLiteral("Билет 1 — до %1: 0 из 1").arg(due);
+  logIn(1);  // the report closes with the session
+  window->TicketByNumber1->trigger();
+  ASSERT_EQ(window->TicketsWindow->taskList()->count(), 1);
+  EXPECT_EQ(window->TicketsWindow->taskList()->item(0)->text(), line);
+  EXPECT_TRUE(window->TicketsWindow->taskList()->isVisibleTo(window->TicketsWindow));
+  window->MyStatistics1->trigger();
+  auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  ASSERT_TRUE(mine);
+  ASSERT_EQ(mine->taskLines().size(), 1u);
+  EXPECT_EQ(mine->taskLines()[0]->text(), line);
+  logIn(2);
   solveTicket(1);
+  window->TicketsWindow->showTicketGrid();
+  EXPECT_EQ(window->TicketsWindow->taskList()->count(), 0);
+  EXPECT_FALSE(window->TicketsWindow->taskList()->isVisibleTo(window->TicketsWindow));
   report = openReport();
   ASSERT_TRUE(report);
   EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 1"));
