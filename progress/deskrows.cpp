@@ -1,5 +1,6 @@
 #include "progress/deskrows.h"
 
+#include "platform/contenterror.h"
 #include "progress/progressstore.h"
 
 #include <algorithm>
@@ -16,16 +17,21 @@ desk::TopicQuestions TopicQuestionsOf(const QuestionCatalog& catalog) {
 
 std::vector<ReportRow> DeskReportRows(ProgressStore& store, const QuestionCatalog& catalog,
                                       const desk::DeskFilter& filter, const QDate& today,
-                                      const PassChanceOf& passChance) {
+                                      QString* deskFault) {
   std::vector<ReportRow> rows = LearnersReport(store, catalog);
   std::vector<int> learners;
   for (const ReportRow& row : rows) learners.push_back(row.learner);
   const desk::TopicQuestions topics = TopicQuestionsOf(catalog);
   std::map<int, desk::DeskFigures> figures;
   // What is queued is written first: the desk reads the tables alone.
-  store.readTables([&](const QSqlDatabase& db) {
-    figures = desk::DeskReport(db, learners, filter, topics, today);
-  });
+  try {
+    store.readTables([&](const QSqlDatabase& db) {
+      figures = desk::DeskReport(db, learners, filter, topics, today);
+    });
+  } catch (const platform::ContentError& error) {
+    if (deskFault) *deskFault = error.message();
+    return rows;
+  }
   std::vector<ReportRow> shown;
   for (ReportRow& row : rows) {
     row.desk = std::move(figures[row.learner]);
@@ -40,7 +46,6 @@ std::vector<ReportRow> DeskReportRows(ProgressStore& store, const QuestionCatalo
           static_cast<int>(std::count_if(row.desk.attempts.begin(), row.desk.attempts.end(),
                                          [](const desk::ExamAttempt& a) { return a.passed; }));
     }
-    if (passChance) row.desk.passChance = passChance(row.learner);
     shown.push_back(std::move(row));
   }
   return shown;
@@ -50,8 +55,12 @@ std::vector<desk::TaskProgress> OpenTasks(ProgressStore& store, int learner,
                                           const QuestionCatalog& catalog, const QDate& today) {
   std::vector<desk::TaskProgress> tasks;
   const desk::TopicQuestions topics = TopicQuestionsOf(catalog);
-  store.readTables(
-      [&](const QSqlDatabase& db) { tasks = desk::OpenTasksOf(db, learner, topics, today); });
+  try {
+    store.readTables(
+        [&](const QSqlDatabase& db) { tasks = desk::OpenTasksOf(db, learner, topics, today); });
+  } catch (const platform::ContentError&) {
+    tasks.clear();
+  }
   return tasks;
 }
 

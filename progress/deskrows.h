@@ -2,29 +2,31 @@
 // The report's rows with the desk's figures, for a period and a group:
 // the figures of the whole time from the store's summaries, narrowed to
 // the period's answers and exams when it has bounds, and only the learners
-// of the group. The pass chance comes from the caller (the memory model's).
+// of the group. The chance of passing takes long over a big class: it is
+// read apart (desk/passchances.h), on a thread of its own.
 
 #include "desk/deskreport.h"
 #include "progress/statistics.h"
 
-#include <functional>
-#include <optional>
+#include <vector>
 
 namespace progress {
 
 class ProgressStore;
 
-using PassChanceOf = std::function<std::optional<double>(int learner)>;
-
 // The questions of each topic of the bank.
 desk::TopicQuestions TopicQuestionsOf(const QuestionCatalog& catalog);
 
-// Throws platform::ContentError when the store cannot be read.
+// Throws platform::ContentError when the store's own rows cannot be read.
+// The desk's tables failing (a classroom server whose roles were set up by
+// an older program) leaves the rows without the desk's figures, unfiltered,
+// and says why in `deskFault`.
 std::vector<ReportRow> DeskReportRows(ProgressStore& store, const QuestionCatalog& catalog,
                                       const desk::DeskFilter& filter, const QDate& today,
-                                      const PassChanceOf& passChance);
+                                      QString* deskFault = nullptr);
 
-// The tasks of one learner still to do.
+// The tasks of one learner still to do; none when the desk's tables
+// cannot be read (the learner's study goes on).
 std::vector<desk::TaskProgress> OpenTasks(ProgressStore& store, int learner,
                                           const QuestionCatalog& catalog, const QDate& today);
 

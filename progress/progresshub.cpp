@@ -1,15 +1,18 @@
 #include "progress/progresshub.h"
 
 #include "classroom/serversettings.h"
+#include "desk/passchances.h"
 #include "instructor/instructordialog.h"
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/osfacilities.h"
 #include "platform/platform.h"
+#include "progress/backgroundread.h"
 #include "progress/deskrows.h"
 #include "progress/progresswindows.h"
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
+#include "tickets/sharedbank.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +59,7 @@ Window* BringToFront(Window* window) {
 }  // namespace
 
 ProgressHub::ProgressHub(QStatusBar* statusBar, AddChild addChild)
-    : addChild_(std::move(addChild)) {
+    : addChild_(std::move(addChild)), backgroundReads_(std::make_unique<BackgroundReads>()) {
   if (statusBar) {
     notRecording_ = new QLabel(kNotRecordingText, statusBar);
     notRecording_->setTextFormat(Qt::PlainText);
@@ -306,16 +309,41 @@ std::vector<desk::TaskProgress> ProgressHub::myOpenTasks() {
 
 std::vector<ReportRow> ProgressHub::reportRows(const desk::DeskFilter& filter) {
   if (!store_ || !store_->canRead()) return {};
-  const PassChanceOf chance = [this](int learner) -> std::optional<double> {
-    if (!passChanceProvider_ || !readFault_.isEmpty()) return std::nullopt;
-    const auto estimate = passChanceProvider_(*store_, learner);
-    return estimate ? std::optional<double>(estimate->chance) : std::nullopt;
-  };
-  return readOr<std::vector<ReportRow>>({}, [&] {
+  QString deskFault;
+  std::vector<ReportRow> rows = readOr<std::vector<ReportRow>>({}, [&] {
     return DeskReportRows(*store_, catalog(), filter, platform::current().localTime().date(),
-                          chance);
+                          &deskFault);
   });
+  if (!deskFault.isEmpty() && !toldDeskFault_) {
+    toldDeskFault_ = true;
+    platform::showMessage(kReportTitle,
+                          QStringLiteral("Группы и задания недоступны: %1").arg(deskFault));
+  }
+  return rows;
 }
+
+void ProgressHub::readPassChances(const std::vector<int>& learners, QObject* window,
+                                  std::function<void(std::map<int, double>)> done) {
+  // Only where the program gives "Моя статистика" its chance too.
+  if (!passChanceProvider_ || !store_ || !store_->canRead() || !readFault_.isEmpty()) return;
+  std::shared_ptr<const tickets::TicketBank> bank;
+  try {
+    bank = tickets::SharedTicketBank(ProgramDir());
+  } catch (const platform::ContentError&) {
+    return;  // no bank, no chance: the column stays empty
+  }
+  // The other connection sees what is queued once it is written.
+  if (!store_->flush()) return;
+  const QDate today = platform::current().localTime().date();
+  backgroundReads_->start(
+      store_->location(),
+      [bank, learners, today](const QSqlDatabase& db) {
+        return desk::PassChances(db, *bank, learners, today);
+      },
+      window, std::move(done));
+}
+
+void ProgressHub::finishBackgroundReads() { backgroundReads_->finish(); }
 
 QString ProgressHub::deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write) {
   // The instructor's rare writes go on the reading connection, as a
@@ -338,17 +366,24 @@ TReportWindow* ProgressHub::openReport() {
   if (!AdmitInstructor(instructor_)) return nullptr;
   ProgressWindows* windows = AvailableProgressWindows();
   if (!windows) return nullptr;
-  ReportDesk desk{[this](const desk::DeskFilter& filter) { return reportRows(filter); },
-                  [this](int learner, const QString& group) {
-                    return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
-                      return desk::WriteGroup(db, learner, group, error);
-                    });
-                  },
-                  [this](const desk::Homework& task) {
-                    return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
-                      return desk::AddHomework(db, task, error).has_value();
-                    });
-                  }};
+  ReportDesk desk{.rows = [this](const desk::DeskFilter& filter) { return reportRows(filter); },
+                  .setGroup =
+                      [this](int learner, const QString& group) {
+                        return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
+                          return desk::WriteGroup(db, learner, group, error);
+                        });
+                      },
+                  .addHomework =
+                      [this](const desk::Homework& task) {
+                        return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
+                          return desk::AddHomework(db, task, error).has_value();
+                        });
+                      },
+                  .passChances =
+                      [this](const std::vector<int>& learners, QObject* window,
+                             std::function<void(std::map<int, double>)> done) {
+                        readPassChances(learners, window, std::move(done));
+                      }};
   std::vector<ReportRow> rows = reportRows({});
   report_ = windows->report(
       std::move(rows),

@@ -31,10 +31,14 @@
 #include <vector>
 
 class QLabel;
+class QObject;
 class QMdiSubWindow;
 class QStatusBar;
 class TReportWindow;
 class TStatisticsWindow;
+namespace progress {
+class BackgroundReads;
+}
 
 inline const QString kNotRecordingText = QStringLiteral("Результаты не сохраняются");
 inline const QString kServerLostText =
@@ -104,6 +108,9 @@ class ProgressHub : public TicketEventSink {
   // instructor's password in this session, nullptr otherwise.
   TReportWindow* openReport();
   instructor::InstructorCheck& instructorCheck() { return instructor_; }
+  // Waits for the reads the report started apart and hands out their
+  // results now (tests).
+  void finishBackgroundReads();
 
   void answerGiven(const TicketAnswerEvent& answer) override;
   void setFinished(const TicketSetEvent& set) override;
@@ -130,6 +137,8 @@ class ProgressHub : public TicketEventSink {
   progress::QuestionCatalog catalog() const;
   // The report's rows for a period and group; none when nothing can be read.
   std::vector<progress::ReportRow> reportRows(const desk::DeskFilter& filter);
+  void readPassChances(const std::vector<int>& learners, QObject* window,
+                       std::function<void(std::map<int, double>)> done);
   // One of the desk's writes; empty on success, else why.
   QString deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write);
 
@@ -142,12 +151,15 @@ class ProgressHub : public TicketEventSink {
   std::function<void(const TicketAnswerEvent&)> answerObserver_;
   std::function<int()> viewFontSize_;
   std::unique_ptr<progress::ProgressStore> store_;
+  std::unique_ptr<progress::BackgroundReads> backgroundReads_;
   std::optional<progress::Registration> learner_;
   // The report and other learners' statistics wait for it; it outlives
   // sessions, so the wait after wrong entries does too.
   instructor::InstructorCheck instructor_;
   // The report said where a password kept by the tree is.
   bool toldWhereThePasswordIs_ = false;
+  // The report said that the desk's tables cannot be read.
+  bool toldDeskFault_ = false;
   std::optional<std::vector<progress::TicketState>> ticketStates_;
   // The windows of the session, each view once.
   QPointer<TStatisticsWindow> myStatistics_;

@@ -12,6 +12,7 @@
 #include <QtPlugin>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class TReportWindow;
@@ -26,6 +27,12 @@ struct ReportDesk {
   std::function<std::vector<ReportRow>(const desk::DeskFilter&)> rows;
   std::function<QString(int learner, const QString& group)> setGroup;
   std::function<QString(const desk::Homework&)> addHomework;
+  // The chance of passing of the learners, read apart as it takes long:
+  // `done` is called later on the window's thread (never when the window
+  // has gone), and not at all when there is none to give.
+  std::function<void(const std::vector<int>& learners, QObject* window,
+                     std::function<void(std::map<int, double>)> done)>
+      passChances;
 };
 
 class ProgressWindows {

@@ -137,6 +137,11 @@ class ReportTableModel : public QAbstractTableModel {
   }
 
   int count() const { return static_cast<int>(rows_.size()); }
+  // The rows' figures changed in place (the chance of passing came).
+  void refreshCells() {
+    for (size_t i = 0; i < rows_.size(); ++i) cells_[i] = progress::ReportCells(rows_[i]);
+    if (shown_ > 0) emit dataChanged(index(0, 0), index(shown_ - 1, columnCount() - 1));
+  }
   // The report row a table row shows, handed out or not.
   const progress::ReportRow& rowAt(int row) const {
     return rows_[static_cast<size_t>(order_[static_cast<size_t>(row)])];
@@ -215,6 +220,7 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   connect(pdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::savePdf));
   column->addLayout(buttons);
   column->addWidget(buildDesk(page));
+  requestPassChances();
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { showCurrentLearner(); });
   setWidget(page);
@@ -396,7 +402,26 @@ void TReportWindow::applyFilter() {
   desk::DeskFilter filter;
   if (period_->isChecked()) filter.period = {from_->date(), to_->date()};
   filter.group = groupFilter_->text();
-  setRows(desk_.rows(filter));
+  std::vector<progress::ReportRow> rows = desk_.rows(filter);
+  // The chance of passing is the same whatever the period and the group.
+  for (progress::ReportRow& row : rows)
+    if (const auto chance = passChances_.find(row.learner); chance != passChances_.end())
+      row.desk.passChance = chance->second;
+  setRows(std::move(rows));
+}
+
+void TReportWindow::requestPassChances() {
+  if (!desk_.passChances || rows_.empty()) return;
+  std::vector<int> learners;
+  for (const progress::ReportRow& row : rows_) learners.push_back(row.learner);
+  desk_.passChances(learners, this, [this](std::map<int, double> chances) {
+    passChances_ = std::move(chances);
+    for (progress::ReportRow& row : rows_)
+      if (const auto chance = passChances_.find(row.learner); chance != passChances_.end())
+        row.desk.passChance = chance->second;
+    model_->refreshCells();
+    sizeTable();
+  });
 }
 
 void TReportWindow::showCurrentLearner() {

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class QCheckBox;
@@ -74,6 +75,7 @@ class TReportWindow : public QMdiSubWindow {
   void sizeTable();
   void setRows(std::vector<progress::ReportRow> rows);
   void showCurrentLearner();
+  void requestPassChances();
   QWidget* buildDesk(QWidget* page);
   // A desk write's failure, shown; true when it was written.
   bool written(const QString& failure);
@@ -85,6 +87,7 @@ class TReportWindow : public QMdiSubWindow {
   std::vector<progress::ReportRow> rows_;
   OpenLearner openLearner_;
   progress::ReportDesk desk_;
+  std::map<int, double> passChances_;  // by registration, once read
   ReportTableModel* model_ = nullptr;
   QCheckBox* period_ = nullptr;
   QDateEdit* from_ = nullptr;

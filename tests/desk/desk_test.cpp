@@ -120,8 +120,7 @@ TEST_P(DeskRows, APeriodAndAGroupNarrowTheRowsAndEveryAttemptIsListed) {
 
   const progress::QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
                                        {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
-  const auto chance = [](int learner) { return std::optional<double>(learner / 100.0); };
-  auto rows = progress::DeskReportRows(*store, bank, {}, kToday, chance);
+  auto rows = progress::DeskReportRows(*store, bank, {}, kToday);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].desk.group, QStringLiteral("Группа 12, весна"));
   ASSERT_EQ(rows[0].desk.attempts.size(), 2u);
@@ -130,11 +129,12 @@ TEST_P(DeskRows, APeriodAndAGroupNarrowTheRowsAndEveryAttemptIsListed) {
   EXPECT_EQ(rows[0].desk.attempts[0].secondsUsed(), 15 * 60);
   EXPECT_EQ(rows[0].desk.tally.open, 1);  // no exam passed
   EXPECT_EQ(rows[1].desk.tally.done, 1);  // the task for everyone: Petrov passed
-  EXPECT_EQ(rows[1].desk.passChance, petrov / 100.0);
+  EXPECT_EQ(rows[1].number, 2);
+  EXPECT_FALSE(rows[1].desk.passChance);  // read apart
 
   // The first day only, Ivanov's group in other letters.
-  rows = progress::DeskReportRows(
-      *store, bank, {{kToday, kToday}, QStringLiteral("группа 12, ВЕСНА")}, kToday, chance);
+  rows = progress::DeskReportRows(*store, bank,
+                                  {{kToday, kToday}, QStringLiteral("группа 12, ВЕСНА")}, kToday);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].name, QStringLiteral("Иванов"));
   EXPECT_EQ(rows[0].answered, 1);
@@ -148,6 +148,25 @@ TEST_P(DeskRows, APeriodAndAGroupNarrowTheRowsAndEveryAttemptIsListed) {
 }
 
 INSTANTIATE_FOR_BOTH_DRIVERS(DeskRows);
+
+// A desk table that cannot be read (as on a server whose roles an older
+// program set up) costs the report its desk's figures, never the rows or
+// the recording.
+TEST(DeskRowsFault, AnUnreadableDeskTableLeavesTheRowsAndTheStoreWriting) {
+  StoreFile file;
+  auto store = file.open();
+  const int learner = *store->addRegistration(1, QStringLiteral("Иванов"), kMorning);
+  ASSERT_TRUE(store->recordAnswer(learner, Answer(QStringLiteral("q1"), true)));
+  ASSERT_TRUE(store->flush());
+  ASSERT_TRUE(QSqlQuery(store->database()).exec(QStringLiteral("DROP TABLE homework")));
+  QString fault;
+  const auto rows = progress::DeskReportRows(*store, {}, {}, kToday, &fault);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].answered, 1);
+  EXPECT_TRUE(fault.contains(QStringLiteral("homework"))) << fault.toStdString();
+  EXPECT_TRUE(progress::OpenTasks(*store, learner, {}, kToday).empty());
+  EXPECT_TRUE(store->canWrite());
+}
 
 // The report window of the main window, on a real store fed by the
 // tickets window.
@@ -254,10 +273,22 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   window->TicketsWindow->showTicketGrid();
   EXPECT_EQ(window->TicketsWindow->taskList()->count(), 0);
   EXPECT_FALSE(window->TicketsWindow->taskList()->isVisibleTo(window->TicketsWindow));
+  window->MyStatistics1->trigger();
+  mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  ASSERT_TRUE(mine && mine->passChance());
+  const QString own = mine->passChance()->text();  // "… сегодня: 37 %"
+
   report = openReport();
   ASSERT_TRUE(report);
   EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 1"));
   EXPECT_EQ(cell(report, 1, 10), QStringLiteral("1 / 0 / 0"));
+  // The chance of passing comes apart, and is the one "Моя статистика" gives.
+  window->Progress->finishBackgroundReads();
+  const QString chance = cell(report, 1, 8);
+  ASSERT_FALSE(chance.isEmpty());
+  EXPECT_TRUE(own.endsWith(
+      QStringLiteral(": %1 %").arg(qRound(QString(chance).replace(',', '.').toDouble()))))
+      << own.toStdString() << " / " << chance.toStdString();
 }
 
 }  // namespace
