@@ -343,6 +343,23 @@ void ProgressHub::readPassChances(const std::vector<int>& learners, QObject* win
       window, std::move(done));
 }
 
+std::vector<desk::HardestRow> ProgressHub::classHardest() {
+  if (!store_ || !store_->canRead()) return {};
+  std::shared_ptr<const tickets::TicketBank> bank;
+  try {
+    bank = tickets::SharedTicketBank(ProgramDir());
+  } catch (const platform::ContentError&) {
+    // Without the bank the questions are named by their ids.
+  }
+  try {
+    std::vector<desk::HardestRow> rows;
+    store_->readTables([&](const QSqlDatabase& db) { rows = desk::ClassHardest(db, bank.get()); });
+    return rows;
+  } catch (const platform::ContentError&) {
+    return {};
+  }
+}
+
 void ProgressHub::finishBackgroundReads() { backgroundReads_->finish(); }
 
 QString ProgressHub::deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write) {
@@ -379,6 +396,7 @@ TReportWindow* ProgressHub::openReport() {
                           return desk::AddHomework(db, task, error).has_value();
                         });
                       },
+                  .hardest = [this] { return classHardest(); },
                   .passChances =
                       [this](const std::vector<int>& learners, QObject* window,
                              std::function<void(std::map<int, double>)> done) {

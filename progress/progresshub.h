@@ -11,6 +11,7 @@
 // session; the windows it opened belong to that session and close with it.
 // Nothing is recorded while nobody is logged in.
 
+#include "desk/hardest.h"
 #include "instructor/instructorcheck.h"
 #include "learning/passchance.h"
 #include "progress/progressstore.h"
@@ -137,6 +138,7 @@ class ProgressHub : public TicketEventSink {
   progress::QuestionCatalog catalog() const;
   // The report's rows for a period and group; none when nothing can be read.
   std::vector<progress::ReportRow> reportRows(const desk::DeskFilter& filter);
+  std::vector<desk::HardestRow> classHardest();
   void readPassChances(const std::vector<int>& learners, QObject* window,
                        std::function<void(std::map<int, double>)> done);
   // One of the desk's writes; empty on success, else why.

@@ -5,6 +5,7 @@
 // their own that the program loads the first time one of them opens; a
 // program that links them in (the tests, the benchmarks) says so instead.
 
+#include "desk/hardest.h"
 #include "progress/statistics.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ struct ReportDesk {
   // The chance of passing of the learners, read apart as it takes long:
   // `done` is called later on the window's thread (never when the window
   // has gone), and not at all when there is none to give.
+  // The class's hardest questions, hardest first.
+  std::function<std::vector<desk::HardestRow>()> hardest;
   std::function<void(const std::vector<int>& learners, QObject* window,
                      std::function<void(std::map<int, double>)> done)>
       passChances;

@@ -220,6 +220,7 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   connect(pdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::savePdf));
   column->addLayout(buttons);
   column->addWidget(buildDesk(page));
+  column->addWidget(buildHardest(page));
   requestPassChances();
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { showCurrentLearner(); });
@@ -454,14 +455,7 @@ void TReportWindow::setHomework() {
   if (!desk_.addHomework) return;
   desk::Homework task;
   task.kind = static_cast<desk::TaskKind>(taskKind_->currentData().toInt());
-  if (taskLearner_->currentIndex() == 0) {
-    const int row = table_->currentIndex().row();
-    if (row < 0 || row >= model_->count()) {
-      platform::showMessage(kReportTitle, QStringLiteral("Выберите ученика в таблице."));
-      return;
-    }
-    task.learner = rowAt(row).learner;
-  }
+  if (!chooseTaskLearner(task)) return;
   if (task.kind == desk::TaskKind::Tickets) {
     const auto tickets = desk::ParseTickets(taskItems_->text(), progress::kTicketCount);
     if (!tickets) {
@@ -480,6 +474,47 @@ void TReportWindow::setHomework() {
     }
   }
   task.amount = task.kind == desk::TaskKind::Exams ? taskAmount_->value() : 0;
+  task.setAt = platform::current().localTime().toUTC();
+  task.due = taskDue_->date();
+  if (written(desk_.addHomework(task))) applyFilter();
+}
+
+bool TReportWindow::chooseTaskLearner(desk::Homework& task) {
+  if (taskLearner_->currentIndex() != 0) return true;  // everyone
+  const int row = table_->currentIndex().row();
+  if (row < 0 || row >= model_->count()) {
+    platform::showMessage(kReportTitle, QStringLiteral("Выберите ученика в таблице."));
+    return false;
+  }
+  task.learner = rowAt(row).learner;
+  return true;
+}
+
+QWidget* TReportWindow::buildHardest(QWidget* page) {
+  auto* box = new QGroupBox(QStringLiteral("Сложные вопросы класса"), page);
+  auto* row = new QHBoxLayout(box);
+  hardestList_ = new QListWidget(box);
+  hardestList_->setAccessibleName(QStringLiteral("Сложные вопросы класса"));
+  if (desk_.hardest) hardest_ = desk_.hardest();
+  for (const desk::HardestRow& hard : hardest_) hardestList_->addItem(desk::HardestLine(hard));
+  if (hardest_.empty())
+    hardestList_->addItem(QStringLiteral("Вопросов, на которые часто отвечают неверно, пока нет."));
+  row->addWidget(hardestList_, 1);
+  hardestButton_ = new QPushButton(QStringLiteral("Задать как задание"), box);
+  hardestButton_->setAccessibleName(QStringLiteral("Задать сложные вопросы как задание"));
+  hardestButton_->setEnabled(!hardest_.empty() && desk_.addHomework);
+  connect(hardestButton_, &QPushButton::clicked, this,
+          platform::Guard(this, &TReportWindow::setHardestAsHomework));
+  row->addWidget(hardestButton_, 0, Qt::AlignTop);
+  return box;
+}
+
+void TReportWindow::setHardestAsHomework() {
+  if (!desk_.addHomework || hardest_.empty()) return;
+  desk::Homework task;
+  task.kind = desk::TaskKind::Questions;
+  if (!chooseTaskLearner(task)) return;
+  for (const desk::HardestRow& hard : hardest_) task.items << hard.question;
   task.setAt = platform::current().localTime().toUTC();
   task.due = taskDue_->date();
   if (written(desk_.addHomework(task))) applyFilter();

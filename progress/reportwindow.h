@@ -48,6 +48,9 @@ class TReportWindow : public QMdiSubWindow {
   void applyFilter();
   void setGroupOfCurrent();
   void setHomework();
+  // "Задать как задание": the class's hardest questions as homework, for
+  // the learner chosen in "Кому" and by the date of "Срок".
+  void setHardestAsHomework();
 
   QTableView* table() const { return table_; }
   QCheckBox* periodBox() const { return period_; }
@@ -64,6 +67,8 @@ class TReportWindow : public QMdiSubWindow {
   QSpinBox* taskAmount() const { return taskAmount_; }
   QDateEdit* taskDue() const { return taskDue_; }
   QPushButton* taskButton() const { return taskButton_; }
+  QListWidget* hardestList() const { return hardestList_; }
+  QPushButton* hardestButton() const { return hardestButton_; }
   QPushButton* openButton() const { return open_; }
   QPushButton* csvButton() const { return csv_; }
   QPushButton* pdfButton() const { return pdf_; }
@@ -79,6 +84,9 @@ class TReportWindow : public QMdiSubWindow {
   QWidget* buildDesk(QWidget* page);
   // A desk write's failure, shown; true when it was written.
   bool written(const QString& failure);
+  // Who a task is for, from "Кому"; false (said) when no learner is chosen.
+  bool chooseTaskLearner(desk::Homework& task);
+  QWidget* buildHardest(QWidget* page);
   // The rows in the order the table shows them now.
   std::vector<progress::ReportRow> shownRows() const;
   const progress::ReportRow& rowAt(int shownRow) const;
@@ -103,6 +111,9 @@ class TReportWindow : public QMdiSubWindow {
   QSpinBox* taskAmount_ = nullptr;
   QDateEdit* taskDue_ = nullptr;
   QPushButton* taskButton_ = nullptr;
+  std::vector<desk::HardestRow> hardest_;
+  QListWidget* hardestList_ = nullptr;
+  QPushButton* hardestButton_ = nullptr;
   QTableView* table_ = nullptr;
   QPushButton* open_ = nullptr;
   QPushButton* csv_ = nullptr;

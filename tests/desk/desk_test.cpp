@@ -189,12 +189,13 @@ class DeskWindow : public ::testing::Test {
     window->receiveNotice(platform::UM_NUMBERACCEPTED);
     window->receiveNotice(platform::UM_LOGINOK);
   }
-  void solveTicket(int ticket) {
+  // Answer 1 is right; the questions `wrong` get answer 2.
+  void solveTicket(int ticket, std::initializer_list<int> wrong = {}) {
     window->TicketByNumber1->trigger();
     TTicketsWindow* tickets = window->TicketsWindow;
     tickets->startTicket(ticket);
     for (int number = 1; number <= 20; ++number) {
-      tickets->answer(1);
+      tickets->answer(std::find(wrong.begin(), wrong.end(), number) != wrong.end() ? 2 : 1);
       tickets->goOn();
     }
   }
@@ -289,6 +290,39 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   EXPECT_TRUE(own.endsWith(
       QStringLiteral(": %1 %").arg(qRound(QString(chance).replace(',', '.').toDouble()))))
       << own.toStdString() << " / " << chance.toStdString();
+}
+
+TEST_F(DeskWindow, TheClassHardestQuestionsBecomeHomework) {
+  for (int learner : {1, 2}) {
+    logIn(learner);
+    for (int round = 0; round < 3; ++round) solveTicket(1, {4, 17});
+  }
+  tree.platform().now = tree.platform().now.addSecs(3600);
+  TReportWindow* report = openReport();
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->hardestList()->count(), 2);
+  EXPECT_EQ(report->hardestList()->item(0)->text(),
+            QStringLiteral("Билет 1, вопрос 17 — ошибок 100 % (6 из 6): Билет 1, вопрос 17"));
+  EXPECT_TRUE(
+      report->hardestList()->item(1)->text().startsWith(QStringLiteral("Билет 1, вопрос 4 ")));
+  report->table()->setCurrentIndex(report->table()->model()->index(0, 0));  // Ivanov
+  report->hardestButton()->click();
+  EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 1"));
+  EXPECT_EQ(cell(report, 1, 10), QStringLiteral("0 / 0 / 0"));
+
+  tree.platform().now = tree.platform().now.addSecs(3600);
+  logIn(1);
+  window->TicketByNumber1->trigger();
+  ASSERT_EQ(window->TicketsWindow->taskList()->count(), 1);
+  EXPECT_TRUE(window->TicketsWindow->taskList()->item(0)->text().startsWith(
+      QStringLiteral("Сложные вопросы (2) — до ")));
+  solveTicket(1, {4});
+  window->TicketsWindow->showTicketGrid();
+  EXPECT_TRUE(
+      window->TicketsWindow->taskList()->item(0)->text().endsWith(QStringLiteral(": 1 из 2")));
+  solveTicket(1);
+  window->TicketsWindow->showTicketGrid();
+  EXPECT_EQ(window->TicketsWindow->taskList()->count(), 0);
 }
 
 }  // namespace
