@@ -169,6 +169,16 @@ LearnerWork WorkSince(const QSqlDatabase& db, int learner, qint64 sinceMs) {
   return work;
 }
 
+std::map<QString, int> LastAnswers(const QSqlDatabase& db, int learner) {
+  std::map<QString, int> last;
+  QSqlQuery query = Run(db,
+                        QStringLiteral("SELECT question, answer FROM answers WHERE learner = ?"
+                                       " ORDER BY answered_at, id"),
+                        {learner});
+  while (query.next()) last[query.value(0).toString()] = query.value(1).toInt();
+  return last;
+}
+
 std::map<int, PeriodAnswers> AnswersIn(const QSqlDatabase& db, const Period& period) {
   std::map<int, PeriodAnswers> figures;
   QSqlQuery query = Run(db,

@@ -66,6 +66,8 @@ std::vector<ExamAttempt> ReadExamAttempts(const QSqlDatabase& db, std::optional<
 std::map<int, int> ReviewsDue(const QSqlDatabase& db, const QDate& today);
 // What `learner` did from `sinceMs` on (reviewsDue left at 0).
 LearnerWork WorkSince(const QSqlDatabase& db, int learner, qint64 sinceMs);
+// The answer the learner gave last to each question (1-based).
+std::map<QString, int> LastAnswers(const QSqlDatabase& db, int learner);
 // The answers of the period, per learner.
 std::map<int, PeriodAnswers> AnswersIn(const QSqlDatabase& db, const Period& period);
 

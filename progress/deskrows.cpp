@@ -1,7 +1,11 @@
 #include "progress/deskrows.h"
 
 #include "platform/contenterror.h"
+#include "platform/contentfile.h"
+#include "platform/contentpaths.h"
 #include "progress/progressstore.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <map>
@@ -49,6 +53,60 @@ std::vector<ReportRow> DeskReportRows(ProgressStore& store, const QuestionCatalo
     shown.push_back(std::move(row));
   }
   return shown;
+}
+
+namespace {
+
+// The question's picture, if the tree holds one that can be read.
+QImage PictureOf(const tickets::TicketQuestion& question) {
+  if (question.picture.isEmpty()) return {};
+  try {
+    const platform::ContentFile file =
+        platform::ReadContentFile(platform::ResolveContentPath(ProgramDir(), question.picture));
+    return file.read() ? QImage::fromData(file.bytes) : QImage();
+  } catch (const platform::ContentError&) {
+    return {};
+  }
+}
+
+QString AnswerText(const tickets::TicketQuestion& question, int answer) {
+  if (answer < 1 || answer > question.answers.size()) return {};
+  return QStringLiteral("%1. %2").arg(answer).arg(question.answers.at(answer - 1));
+}
+
+}  // namespace
+
+desk::Sheet SheetOf(ProgressStore& store, const ReportRow& row, const desk::Period& period,
+                    const QuestionCatalog& catalog, const tickets::TicketBank& bank,
+                    const QDateTime& made) {
+  desk::Sheet sheet;
+  sheet.name = row.name;
+  sheet.number = row.number;
+  sheet.group = row.desk.group;
+  sheet.period = period;
+  sheet.made = made;
+  sheet.questionsSeen = row.questionsSeen;
+  sheet.answered = row.answered;
+  sheet.right = row.answeredRight;
+  sheet.examsTaken = row.examsTaken;
+  sheet.examsPassed = row.examsPassed;
+  sheet.passChance = row.desk.passChance;
+  sheet.reviewsDue = row.desk.reviewsDue;
+  sheet.tasks = row.desk.tasks;
+  sheet.attempts = row.desk.attempts;
+  const QStringList wrong = MistakeQuestions(store, row.learner, catalog);
+  std::map<QString, int> last;
+  store.readTables([&](const QSqlDatabase& db) { last = desk::LastAnswers(db, row.learner); });
+  for (const QString& id : wrong) {
+    const int i = bank.indexOf(id);
+    if (i < 0) continue;
+    const tickets::TicketQuestion& q = bank.questions[static_cast<size_t>(i)];
+    const auto chosen = last.find(id);
+    sheet.wrong.push_back({q.ticket, q.number, q.text, PictureOf(q),
+                           chosen != last.end() ? AnswerText(q, chosen->second) : QString(),
+                           AnswerText(q, q.right), q.explanation});
+  }
+  return sheet;
 }
 
 std::vector<desk::TaskProgress> OpenTasks(ProgressStore& store, int learner,

@@ -6,7 +6,9 @@
 // read apart (desk/passchances.h), on a thread of its own.
 
 #include "desk/deskreport.h"
+#include "desk/sheet.h"
 #include "progress/statistics.h"
+#include "tickets/ticketbank.h"
 
 #include <vector>
 
@@ -24,6 +26,14 @@ desk::TopicQuestions TopicQuestionsOf(const QuestionCatalog& catalog);
 std::vector<ReportRow> DeskReportRows(ProgressStore& store, const QuestionCatalog& catalog,
                                       const desk::DeskFilter& filter, const QDate& today,
                                       QString* deskFault = nullptr);
+
+// "Лист ученика" of the learner of `row` (a row of DeskReportRows for the
+// period): the questions still wrong with the learner's last answer, their
+// texts and pictures from `bank`. Throws platform::ContentError when the
+// store cannot be read.
+desk::Sheet SheetOf(ProgressStore& store, const ReportRow& row, const desk::Period& period,
+                    const QuestionCatalog& catalog, const tickets::TicketBank& bank,
+                    const QDateTime& made);
 
 // The tasks of one learner still to do; none when the desk's tables
 // cannot be read (the learner's study goes on).

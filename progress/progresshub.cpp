@@ -343,6 +343,31 @@ void ProgressHub::readPassChances(const std::vector<int>& learners, QObject* win
       window, std::move(done));
 }
 
+std::optional<desk::Sheet> ProgressHub::sheetOf(int learner, const desk::Period& period) {
+  const auto refused = [](const QString& why) {
+    platform::showMessage(kReportTitle, QStringLiteral("Лист ученика не составлен: ") + why);
+    return std::nullopt;
+  };
+  if (!store_ || !store_->canRead()) return refused(QStringLiteral("результаты не читаются"));
+  std::shared_ptr<const tickets::TicketBank> bank;
+  try {
+    bank = tickets::SharedTicketBank(ProgramDir());
+  } catch (const platform::ContentError& error) {
+    return refused(error.message());
+  }
+  desk::DeskFilter filter;
+  filter.period = period;
+  for (const ReportRow& row : reportRows(filter))
+    if (row.learner == learner) {
+      try {
+        return SheetOf(*store_, row, period, catalog(), *bank, platform::current().localTime());
+      } catch (const platform::ContentError& error) {
+        return refused(error.message());
+      }
+    }
+  return refused(QStringLiteral("ученик не найден"));
+}
+
 std::vector<desk::HardestRow> ProgressHub::classHardest() {
   if (!store_ || !store_->canRead()) return {};
   std::shared_ptr<const tickets::TicketBank> bank;
@@ -383,25 +408,27 @@ TReportWindow* ProgressHub::openReport() {
   if (!AdmitInstructor(instructor_)) return nullptr;
   ProgressWindows* windows = AvailableProgressWindows();
   if (!windows) return nullptr;
-  ReportDesk desk{.rows = [this](const desk::DeskFilter& filter) { return reportRows(filter); },
-                  .setGroup =
-                      [this](int learner, const QString& group) {
-                        return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
-                          return desk::WriteGroup(db, learner, group, error);
-                        });
-                      },
-                  .addHomework =
-                      [this](const desk::Homework& task) {
-                        return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
-                          return desk::AddHomework(db, task, error).has_value();
-                        });
-                      },
-                  .hardest = [this] { return classHardest(); },
-                  .passChances =
-                      [this](const std::vector<int>& learners, QObject* window,
-                             std::function<void(std::map<int, double>)> done) {
-                        readPassChances(learners, window, std::move(done));
-                      }};
+  ReportDesk desk{
+      .rows = [this](const desk::DeskFilter& filter) { return reportRows(filter); },
+      .setGroup =
+          [this](int learner, const QString& group) {
+            return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
+              return desk::WriteGroup(db, learner, group, error);
+            });
+          },
+      .addHomework =
+          [this](const desk::Homework& task) {
+            return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
+              return desk::AddHomework(db, task, error).has_value();
+            });
+          },
+      .sheet = [this](int learner, const desk::Period& period) { return sheetOf(learner, period); },
+      .hardest = [this] { return classHardest(); },
+      .passChances =
+          [this](const std::vector<int>& learners, QObject* window,
+                 std::function<void(std::map<int, double>)> done) {
+            readPassChances(learners, window, std::move(done));
+          }};
   std::vector<ReportRow> rows = reportRows({});
   report_ = windows->report(
       std::move(rows),

@@ -12,6 +12,7 @@
 // Nothing is recorded while nobody is logged in.
 
 #include "desk/hardest.h"
+#include "desk/sheet.h"
 #include "instructor/instructorcheck.h"
 #include "learning/passchance.h"
 #include "progress/progressstore.h"
@@ -139,6 +140,7 @@ class ProgressHub : public TicketEventSink {
   // The report's rows for a period and group; none when nothing can be read.
   std::vector<progress::ReportRow> reportRows(const desk::DeskFilter& filter);
   std::vector<desk::HardestRow> classHardest();
+  std::optional<desk::Sheet> sheetOf(int learner, const desk::Period& period);
   void readPassChances(const std::vector<int>& learners, QObject* window,
                        std::function<void(std::map<int, double>)> done);
   // One of the desk's writes; empty on success, else why.

@@ -6,6 +6,7 @@
 // program that links them in (the tests, the benchmarks) says so instead.
 
 #include "desk/hardest.h"
+#include "desk/sheet.h"
 #include "progress/statistics.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class TReportWindow;
@@ -31,6 +33,9 @@ struct ReportDesk {
   // The chance of passing of the learners, read apart as it takes long:
   // `done` is called later on the window's thread (never when the window
   // has gone), and not at all when there is none to give.
+  // "Лист ученика" of a learner for a period; none (said in a box) when it
+  // cannot be made.
+  std::function<std::optional<desk::Sheet>(int learner, const desk::Period& period)> sheet;
   // The class's hardest questions, hardest first.
   std::function<std::vector<desk::HardestRow>()> hardest;
   std::function<void(const std::vector<int>& learners, QObject* window,

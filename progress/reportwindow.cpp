@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSpinBox>
@@ -210,7 +212,9 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   open_ = new QPushButton(QStringLiteral("Открыть статистику"), page);
   csv_ = new QPushButton(QStringLiteral("Сохранить в CSV…"), page);
   pdf_ = new QPushButton(QStringLiteral("Сохранить в PDF…"), page);
-  for (QPushButton* button : {open_, csv_, pdf_}) {
+  sheetPdf_ = new QPushButton(QStringLiteral("Лист ученика в PDF…"), page);
+  sheetPrint_ = new QPushButton(QStringLiteral("Печать листа ученика…"), page);
+  for (QPushButton* button : {open_, csv_, pdf_, sheetPdf_, sheetPrint_}) {
     button->setAccessibleName(button->text());
     buttons->addWidget(button);
   }
@@ -218,6 +222,9 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   connect(open_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::openCurrent));
   connect(csv_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::saveCsv));
   connect(pdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::savePdf));
+  connect(sheetPdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::saveSheet));
+  connect(sheetPrint_, &QPushButton::clicked, this,
+          platform::Guard(this, &TReportWindow::printSheet));
   column->addLayout(buttons);
   column->addWidget(buildDesk(page));
   column->addWidget(buildHardest(page));
@@ -398,12 +405,16 @@ void TReportWindow::setRows(std::vector<progress::ReportRow> rows) {
   showCurrentLearner();
 }
 
-void TReportWindow::applyFilter() {
-  if (!desk_.rows) return;
+desk::DeskFilter TReportWindow::currentFilter() const {
   desk::DeskFilter filter;
   if (period_->isChecked()) filter.period = {from_->date(), to_->date()};
   filter.group = groupFilter_->text();
-  std::vector<progress::ReportRow> rows = desk_.rows(filter);
+  return filter;
+}
+
+void TReportWindow::applyFilter() {
+  if (!desk_.rows) return;
+  std::vector<progress::ReportRow> rows = desk_.rows(currentFilter());
   // The chance of passing is the same whatever the period and the group.
   for (progress::ReportRow& row : rows)
     if (const auto chance = passChances_.find(row.learner); chance != passChances_.end())
@@ -518,4 +529,41 @@ void TReportWindow::setHardestAsHomework() {
   task.setAt = platform::current().localTime().toUTC();
   task.due = taskDue_->date();
   if (written(desk_.addHomework(task))) applyFilter();
+}
+
+std::optional<desk::Sheet> TReportWindow::currentSheet() {
+  const int row = table_->currentIndex().row();
+  if (!desk_.sheet) return std::nullopt;
+  if (row < 0 || row >= model_->count()) {
+    platform::showMessage(kReportTitle, QStringLiteral("Выберите ученика в таблице."));
+    return std::nullopt;
+  }
+  const int learner = rowAt(row).learner;
+  std::optional<desk::Sheet> sheet = desk_.sheet(learner, currentFilter().period);
+  if (sheet)
+    if (const auto chance = passChances_.find(learner); chance != passChances_.end())
+      sheet->passChance = chance->second;
+  return sheet;
+}
+
+void TReportWindow::saveSheet() {
+  const std::optional<desk::Sheet> sheet = currentSheet();
+  if (!sheet) return;
+  const auto path = platform::current().chooseSaveFile(
+      this, QStringLiteral("Сохранить лист ученика"), desk::SheetFileName(*sheet),
+      QStringLiteral("PDF (*.pdf)"));
+  if (path) desk::WriteSheetPdf(*sheet, *path);
+}
+
+void TReportWindow::printSheet() {
+  const std::optional<desk::Sheet> sheet = currentSheet();
+  if (!sheet) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("Лист ученика — ") + sheet->name);
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Печать листа ученика"));
+  if (platform::current().showModal(dialog) != QDialog::Accepted) return;
+  if (desk::PaintSheet(printer, *sheet) == 0)
+    platform::showMessage(kReportTitle,
+                          QStringLiteral("Лист ученика не напечатан: принтер недоступен."));
 }

@@ -51,6 +51,10 @@ class TReportWindow : public QMdiSubWindow {
   // "Задать как задание": the class's hardest questions as homework, for
   // the learner chosen in "Кому" and by the date of "Срок".
   void setHardestAsHomework();
+  // "Лист ученика" of the learner chosen in the table, for the period of
+  // "Отбор": to a PDF file, or to a printer through the print dialog.
+  void saveSheet();
+  void printSheet();
 
   QTableView* table() const { return table_; }
   QCheckBox* periodBox() const { return period_; }
@@ -68,6 +72,8 @@ class TReportWindow : public QMdiSubWindow {
   QDateEdit* taskDue() const { return taskDue_; }
   QPushButton* taskButton() const { return taskButton_; }
   QListWidget* hardestList() const { return hardestList_; }
+  QPushButton* sheetButton() const { return sheetPdf_; }
+  QPushButton* printButton() const { return sheetPrint_; }
   QPushButton* hardestButton() const { return hardestButton_; }
   QPushButton* openButton() const { return open_; }
   QPushButton* csvButton() const { return csv_; }
@@ -87,6 +93,9 @@ class TReportWindow : public QMdiSubWindow {
   // Who a task is for, from "Кому"; false (said) when no learner is chosen.
   bool chooseTaskLearner(desk::Homework& task);
   QWidget* buildHardest(QWidget* page);
+  // The sheet of the learner chosen; none (said) when there is none.
+  std::optional<desk::Sheet> currentSheet();
+  desk::DeskFilter currentFilter() const;
   // The rows in the order the table shows them now.
   std::vector<progress::ReportRow> shownRows() const;
   const progress::ReportRow& rowAt(int shownRow) const;
@@ -113,6 +122,8 @@ class TReportWindow : public QMdiSubWindow {
   QPushButton* taskButton_ = nullptr;
   std::vector<desk::HardestRow> hardest_;
   QListWidget* hardestList_ = nullptr;
+  QPushButton* sheetPdf_ = nullptr;
+  QPushButton* sheetPrint_ = nullptr;
   QPushButton* hardestButton_ = nullptr;
   QTableView* table_ = nullptr;
   QPushButton* open_ = nullptr;
