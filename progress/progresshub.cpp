@@ -423,6 +423,12 @@ TReportWindow* ProgressHub::openReport() {
             });
           },
       .sheet = [this](int learner, const desk::Period& period) { return sheetOf(learner, period); },
+      .topics =
+          [this] {
+            QStringList topics;
+            for (const auto& [topic, questions] : TopicQuestionsOf(catalog())) topics << topic;
+            return topics;
+          },
       .hardest = [this] { return classHardest(); },
       .passChances =
           [this](const std::vector<int>& learners, QObject* window,

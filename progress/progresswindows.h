@@ -36,6 +36,8 @@ struct ReportDesk {
   // "Лист ученика" of a learner for a period; none (said in a box) when it
   // cannot be made.
   std::function<std::optional<desk::Sheet>(int learner, const desk::Period& period)> sheet;
+  // The bank's topics, which a task of topics must name.
+  std::function<QStringList()> topics;
   // The class's hardest questions, hardest first.
   std::function<std::vector<desk::HardestRow>()> hardest;
   std::function<void(const std::vector<int>& learners, QObject* window,

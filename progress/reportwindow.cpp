@@ -477,10 +477,26 @@ void TReportWindow::setHomework() {
     }
     task.items = *tickets;
   } else if (task.kind == desk::TaskKind::Topics) {
-    for (const QString& topic : taskItems_->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
-      if (!topic.trimmed().isEmpty()) task.items << topic.trimmed();
-    if (task.items.isEmpty()) {
-      platform::showMessage(kReportTitle, QStringLiteral("Укажите темы через «;»."));
+    // Each topic as the bank spells it: a mistyped one would be a task
+    // with nothing to do.
+    const QStringList known = desk_.topics ? desk_.topics() : QStringList();
+    QStringList unknown;
+    for (const QString& typed : taskItems_->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      if (typed.trimmed().isEmpty()) continue;
+      const auto found = std::find_if(known.begin(), known.end(), [&](const QString& topic) {
+        return topic.compare(typed.trimmed(), Qt::CaseInsensitive) == 0;
+      });
+      if (found == known.end())
+        unknown << typed.trimmed();
+      else if (!task.items.contains(*found))
+        task.items << *found;
+    }
+    if (!unknown.isEmpty() || task.items.isEmpty()) {
+      platform::showMessage(
+          kReportTitle,
+          unknown.isEmpty()
+              ? QStringLiteral("Укажите темы через «;».")
+              : QStringLiteral("Таких тем в билетах нет: %1.").arg(unknown.join(u"; ")));
       return;
     }
   }

@@ -249,11 +249,22 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   report->taskButton()->click();
   EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 1"));
   EXPECT_EQ(cell(report, 1, 10), QStringLiteral("0 / 0 / 1"));
-  // A ticket number out of the bank is refused with a box.
+  // A ticket out of the bank and a topic it lacks are refused with a box;
+  // a topic in other letters is the bank's.
   tree.platform().clearBoxes();
   report->taskItems()->setText(QStringLiteral("41"));
   report->taskButton()->click();
-  EXPECT_EQ(tree.platform().boxTexts().size(), 1);
+  report->taskKind()->setCurrentIndex(1);  // "Темы"
+  report->taskItems()->setText(QStringLiteral("знаки; Разметка; Светофоры"));
+  report->taskButton()->click();
+  EXPECT_EQ(tree.platform().boxTexts(),
+            (QStringList{QStringLiteral("Укажите номера билетов от 1 до 40 через запятую."),
+                         QStringLiteral("Таких тем в билетах нет: Светофоры.")}));
+  EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 1"));
+  report->taskItems()->setText(QStringLiteral("знаки"));
+  report->taskButton()->click();
+  EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 2"));
+  report->taskKind()->setCurrentIndex(0);
 
   // The learners see their open tasks beside the grid and in their statistics.
   tree.platform().now = tree.platform().now.addSecs(3600);
@@ -261,19 +272,22 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   const QString line = QStringLiteral("Билет 1 — до %1: 0 из 1").arg(due);
   logIn(1);  // the report closes with the session
   window->TicketByNumber1->trigger();
-  ASSERT_EQ(window->TicketsWindow->taskList()->count(), 1);
+  const QString topic = QStringLiteral("Тема «Знаки» — до %1: 0 из 20").arg(due);
+  ASSERT_EQ(window->TicketsWindow->taskList()->count(), 2);
   EXPECT_EQ(window->TicketsWindow->taskList()->item(0)->text(), line);
+  EXPECT_EQ(window->TicketsWindow->taskList()->item(1)->text(), topic);
   EXPECT_TRUE(window->TicketsWindow->taskList()->isVisibleTo(window->TicketsWindow));
   window->MyStatistics1->trigger();
   auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine);
-  ASSERT_EQ(mine->taskLines().size(), 1u);
+  ASSERT_EQ(mine->taskLines().size(), 2u);
   EXPECT_EQ(mine->taskLines()[0]->text(), line);
   logIn(2);
   solveTicket(1);
   window->TicketsWindow->showTicketGrid();
-  EXPECT_EQ(window->TicketsWindow->taskList()->count(), 0);
-  EXPECT_FALSE(window->TicketsWindow->taskList()->isVisibleTo(window->TicketsWindow));
+  ASSERT_EQ(window->TicketsWindow->taskList()->count(), 1);  // the ticket is done
+  EXPECT_EQ(window->TicketsWindow->taskList()->item(0)->text(),
+            QStringLiteral("Тема «Знаки» — до %1: 10 из 20").arg(due));
   window->MyStatistics1->trigger();
   mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine && mine->passChance());
@@ -281,8 +295,9 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
 
   report = openReport();
   ASSERT_TRUE(report);
-  EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 1"));
-  EXPECT_EQ(cell(report, 1, 10), QStringLiteral("1 / 0 / 0"));
+  // Petrov's ticket 1 holds questions 1-10 of "Знаки", of the 20 the bank has.
+  EXPECT_EQ(cell(report, 0, 10), QStringLiteral("0 / 0 / 2"));
+  EXPECT_EQ(cell(report, 1, 10), QStringLiteral("1 / 0 / 1"));
   // The chance of passing comes apart, and is the one "Моя статистика" gives.
   window->Progress->finishBackgroundReads();
   const QString chance = cell(report, 1, 8);
@@ -323,6 +338,7 @@ TEST_F(DeskWindow, TheClassHardestQuestionsBecomeHomework) {
   solveTicket(1);
   window->TicketsWindow->showTicketGrid();
   EXPECT_EQ(window->TicketsWindow->taskList()->count(), 0);
+  EXPECT_FALSE(window->TicketsWindow->taskList()->isVisibleTo(window->TicketsWindow));
 }
 
 }  // namespace
