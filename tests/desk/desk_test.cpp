@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -305,6 +306,21 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   EXPECT_TRUE(own.endsWith(
       QStringLiteral(": %1 %").arg(qRound(QString(chance).replace(',', '.').toDouble()))))
       << own.toStdString() << " / " << chance.toStdString();
+}
+
+// The chance of passing read apart finds its report gone: it is dropped.
+TEST_F(DeskWindow, AChanceThatComesAfterItsReportClosedIsDropped) {
+  logIn(1);
+  solveTicket(1);
+  QPointer<TReportWindow> report = openReport();
+  ASSERT_TRUE(report);
+  delete report.data();
+  window->Progress->finishBackgroundReads();
+  EXPECT_FALSE(report);
+  report = openReport();  // a new one gets its own
+  ASSERT_TRUE(report);
+  window->Progress->finishBackgroundReads();
+  EXPECT_FALSE(cell(report, 0, 8).isEmpty());
 }
 
 TEST_F(DeskWindow, TheClassHardestQuestionsBecomeHomework) {
