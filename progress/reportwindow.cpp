@@ -387,6 +387,8 @@ QWidget* TReportWindow::buildDesk(QWidget* page) {
   // Without the program's side (a bare window) the desk only shows.
   for (QWidget* w : {static_cast<QWidget*>(filters), static_cast<QWidget*>(tasks)})
     w->setEnabled(static_cast<bool>(desk_.rows));
+  sheetPdf_->setEnabled(static_cast<bool>(desk_.sheet));
+  sheetPrint_->setEnabled(static_cast<bool>(desk_.sheet));
   return desk;
 }
 
