@@ -388,6 +388,11 @@ std::vector<desk::HardestRow> ProgressHub::classHardest() {
 void ProgressHub::finishBackgroundReads() { backgroundReads_->finish(); }
 
 QString ProgressHub::deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write) {
+  // The PCs' role of a classroom server may add the learners' rows only.
+  if (store_ && store_->onServer())
+    return QStringLiteral(
+        "на сервере класса группы и задания не записываются: роль компьютеров класса "
+        "добавляет только ответы учеников");
   // The instructor's rare writes go on the reading connection, as a
   // registration does, once the queue is written.
   if (!store_ || !store_->canWrite() || !store_->flush())
