@@ -393,12 +393,17 @@ QWidget* TReportWindow::buildDesk(QWidget* page) {
 }
 
 void TReportWindow::setRows(std::vector<progress::ReportRow> rows) {
-  // The model keeps a reference to the rows: it goes first.
+  // The model keeps a reference to the rows: it goes first. The view
+  // leaves each selection model it made to its caller.
+  QItemSelectionModel* selection = table_->selectionModel();
   table_->setModel(nullptr);
+  delete selection;
   delete model_;
   rows_ = std::move(rows);
   model_ = new ReportTableModel(rows_, this);
+  selection = table_->selectionModel();
   table_->setModel(model_);
+  delete selection;
   table_->setAccessibleDescription(QStringLiteral("Всего учеников: %1").arg(rows_.size()));
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { showCurrentLearner(); });
