@@ -24,7 +24,7 @@ namespace classroom {
 
 // The store's layout version this program writes (progress/schemaupgrade.h
 // asserts that it is the same): a server of a newer one is only read.
-inline constexpr int kStoreSchemaVersion = 4;
+inline constexpr int kStoreSchemaVersion = 5;
 // Held while one PC creates or upgrades the server's objects.
 inline constexpr qint64 kServerSchemaLockKey = 0x5A4F5253;
 

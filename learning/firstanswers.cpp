@@ -34,7 +34,10 @@ ClassAnswers FirstAnswersOf(const QSqlDatabase& db, const tickets::TicketBank& b
     if (question < 0) continue;
     const int id = query.value(0).toInt();
     auto found = indexOf.constFind(id);
-    if (found == indexOf.constEnd()) found = indexOf.insert(id, result.learners++);
+    if (found == indexOf.constEnd()) {
+      found = indexOf.insert(id, result.learners++);
+      result.ids.push_back(id);
+    }
     if (seen.contains({*found, question})) continue;
     seen.insert({*found, question});
     result.answers.push_back({*found, question, query.value(2).toInt() == 1});

@@ -18,6 +18,7 @@ struct ClassAnswers {
   std::vector<FirstAnswer> answers;  // questions by bank index
   int learners = 0;                  // dense indices 0..learners-1
   int learner = -1;                  // the index of the one asked for; -1 without answers
+  std::vector<int> ids;              // the registration of each index
 };
 
 ClassAnswers FirstAnswersOf(const QSqlDatabase& db, const tickets::TicketBank& bank, int learner);

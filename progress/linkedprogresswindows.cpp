@@ -10,8 +10,9 @@ TStatisticsWindow* LinkedProgressWindows::statistics(const QString& learnerName,
   return new TStatisticsWindow(learnerName, statistics);
 }
 
-TReportWindow* LinkedProgressWindows::report(std::vector<ReportRow> rows, OpenLearner openLearner) {
-  return new TReportWindow(std::move(rows), std::move(openLearner));
+TReportWindow* LinkedProgressWindows::report(std::vector<ReportRow> rows, OpenLearner openLearner,
+                                             ReportDesk desk) {
+  return new TReportWindow(std::move(rows), std::move(openLearner), std::move(desk));
 }
 
 }  // namespace progress

@@ -10,7 +10,8 @@ class LinkedProgressWindows : public ProgressWindows {
  public:
   TStatisticsWindow* statistics(const QString& learnerName,
                                 const LearnerStatistics& statistics) override;
-  TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner) override;
+  TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner,
+                        ReportDesk desk) override;
 };
 
 }  // namespace progress

@@ -1,14 +1,18 @@
 #include "progress/progresshub.h"
 
 #include "classroom/serversettings.h"
+#include "desk/passchances.h"
 #include "instructor/instructordialog.h"
 #include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/osfacilities.h"
 #include "platform/platform.h"
+#include "progress/backgroundread.h"
+#include "progress/deskrows.h"
 #include "progress/progresswindows.h"
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
+#include "tickets/sharedbank.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +59,7 @@ Window* BringToFront(Window* window) {
 }  // namespace
 
 ProgressHub::ProgressHub(QStatusBar* statusBar, AddChild addChild)
-    : addChild_(std::move(addChild)) {
+    : addChild_(std::move(addChild)), backgroundReads_(std::make_unique<BackgroundReads>()) {
   if (statusBar) {
     notRecording_ = new QLabel(kNotRecordingText, statusBar);
     notRecording_->setTextFormat(Qt::PlainText);
@@ -295,6 +299,10 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
         statistics.passChance = estimate->chance;
         for (const learning::PassHint& hint : estimate->hints) statistics.passHints << hint.text();
       }
+    if (readFault_.isEmpty())
+      statistics.tasks = readOr<std::vector<desk::TaskProgress>>({}, [&] {
+        return OpenTasks(*store_, learner.id, bank, platform::current().localTime().date());
+      });
   }
   if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());
@@ -321,6 +329,109 @@ void ProgressHub::viewFontSizeChanged() {
   if (report_) ApplyViewFontSize(report_.data(), points);
 }
 
+std::vector<desk::TaskProgress> ProgressHub::myOpenTasks() {
+  if (!learner_ || !store_ || !store_->canRead() || !readFault_.isEmpty()) return {};
+  return readOr<std::vector<desk::TaskProgress>>({}, [&] {
+    return OpenTasks(*store_, learner_->id, catalog(), platform::current().localTime().date());
+  });
+}
+
+std::vector<ReportRow> ProgressHub::reportRows(const desk::DeskFilter& filter) {
+  if (!store_ || !store_->canRead()) return {};
+  QString deskFault;
+  std::vector<ReportRow> rows = readOr<std::vector<ReportRow>>({}, [&] {
+    return DeskReportRows(*store_, catalog(), filter, platform::current().localTime().date(),
+                          &deskFault);
+  });
+  if (!deskFault.isEmpty() && !toldDeskFault_) {
+    toldDeskFault_ = true;
+    platform::showMessage(kReportTitle,
+                          QStringLiteral("Группы и задания недоступны: %1").arg(deskFault));
+  }
+  return rows;
+}
+
+void ProgressHub::readPassChances(const std::vector<int>& learners, QObject* window,
+                                  std::function<void(std::map<int, double>)> done) {
+  // Only where the program gives "Моя статистика" its chance too.
+  if (!passChanceProvider_ || !store_ || !store_->canRead() || !readFault_.isEmpty()) return;
+  std::shared_ptr<const tickets::TicketBank> bank;
+  try {
+    bank = tickets::SharedTicketBank(ProgramDir());
+  } catch (const platform::ContentError&) {
+    return;  // no bank, no chance: the column stays empty
+  }
+  // The other connection sees what is queued once it is written.
+  if (!store_->flush()) return;
+  const QDate today = platform::current().localTime().date();
+  backgroundReads_->start(
+      store_->location(),
+      [bank, learners, today](const QSqlDatabase& db) {
+        return desk::PassChances(db, *bank, learners, today);
+      },
+      window, std::move(done));
+}
+
+std::optional<desk::Sheet> ProgressHub::sheetOf(int learner, const desk::Period& period) {
+  const auto refused = [](const QString& why) {
+    platform::showMessage(kReportTitle, QStringLiteral("Лист ученика не составлен: ") + why);
+    return std::nullopt;
+  };
+  if (!store_ || !store_->canRead()) return refused(QStringLiteral("результаты не читаются"));
+  std::shared_ptr<const tickets::TicketBank> bank;
+  try {
+    bank = tickets::SharedTicketBank(ProgramDir());
+  } catch (const platform::ContentError& error) {
+    return refused(error.message());
+  }
+  desk::DeskFilter filter;
+  filter.period = period;
+  for (const ReportRow& row : reportRows(filter))
+    if (row.learner == learner) {
+      try {
+        return SheetOf(*store_, row, period, catalog(), *bank, platform::current().localTime());
+      } catch (const platform::ContentError& error) {
+        return refused(error.message());
+      }
+    }
+  return refused(QStringLiteral("ученик не найден"));
+}
+
+std::vector<desk::HardestRow> ProgressHub::classHardest() {
+  if (!store_ || !store_->canRead()) return {};
+  std::shared_ptr<const tickets::TicketBank> bank;
+  try {
+    bank = tickets::SharedTicketBank(ProgramDir());
+  } catch (const platform::ContentError&) {
+    // Without the bank the questions are named by their ids.
+  }
+  try {
+    std::vector<desk::HardestRow> rows;
+    store_->readTables([&](const QSqlDatabase& db) { rows = desk::ClassHardest(db, bank.get()); });
+    return rows;
+  } catch (const platform::ContentError&) {
+    return {};
+  }
+}
+
+void ProgressHub::finishBackgroundReads() { backgroundReads_->finish(); }
+
+QString ProgressHub::deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write) {
+  // The PCs' role of a classroom server may add the learners' rows only.
+  if (store_ && store_->onServer())
+    return QStringLiteral(
+        "на сервере класса группы и задания не записываются: роль компьютеров класса "
+        "добавляет только ответы учеников");
+  // The instructor's rare writes go on the reading connection, as a
+  // registration does, once the queue is written.
+  if (!store_ || !store_->canWrite() || !store_->flush())
+    return store_ && !store_->fault().isEmpty() ? store_->fault()
+                                                : QStringLiteral("хранилище не записывается");
+  QSqlError error;
+  if (!write(store_->database(), &error)) return FaultReason(error);
+  return {};
+}
+
 TReportWindow* ProgressHub::openReport() {
   if (!isAdministrator()) {
     platform::showMessage(QStringLiteral("Отчет по ученикам"),
@@ -331,13 +442,40 @@ TReportWindow* ProgressHub::openReport() {
   if (!AdmitInstructor(instructor_)) return nullptr;
   ProgressWindows* windows = AvailableProgressWindows();
   if (!windows) return nullptr;
-  std::vector<ReportRow> rows;
-  if (store_ && store_->canRead())
-    rows =
-        readOr<std::vector<ReportRow>>({}, [this] { return LearnersReport(*store_, catalog()); });
-  report_ = windows->report(std::move(rows), [this](const ReportRow& row) {
-    openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
-  });
+  ReportDesk desk{
+      .rows = [this](const desk::DeskFilter& filter) { return reportRows(filter); },
+      .setGroup =
+          [this](int learner, const QString& group) {
+            return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
+              return desk::WriteGroup(db, learner, group, error);
+            });
+          },
+      .addHomework =
+          [this](const desk::Homework& task) {
+            return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
+              return desk::AddHomework(db, task, error).has_value();
+            });
+          },
+      .sheet = [this](int learner, const desk::Period& period) { return sheetOf(learner, period); },
+      .topics =
+          [this] {
+            QStringList topics;
+            for (const auto& [topic, questions] : TopicQuestionsOf(catalog())) topics << topic;
+            return topics;
+          },
+      .hardest = [this] { return classHardest(); },
+      .passChances =
+          [this](const std::vector<int>& learners, QObject* window,
+                 std::function<void(std::map<int, double>)> done) {
+            readPassChances(learners, window, std::move(done));
+          }};
+  std::vector<ReportRow> rows = reportRows({});
+  report_ = windows->report(
+      std::move(rows),
+      [this](const ReportRow& row) {
+        openStatisticsOf(Registration{row.learner, row.number, row.name, {}});
+      },
+      std::move(desk));
   show(report_);
   // Once a run: the instructor learns the password's weakness without being
   // told again at every session.

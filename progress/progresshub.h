@@ -11,6 +11,8 @@
 // session; the windows it opened belong to that session and close with it.
 // Nothing is recorded while nobody is logged in.
 
+#include "desk/hardest.h"
+#include "desk/sheet.h"
 #include "instructor/instructorcheck.h"
 #include "learning/passchance.h"
 #include "progress/progressstore.h"
@@ -19,6 +21,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QSqlError>
 
 #include <QPointer>
 
@@ -30,10 +33,14 @@
 #include <vector>
 
 class QLabel;
+class QObject;
 class QMdiSubWindow;
 class QStatusBar;
 class TReportWindow;
 class TStatisticsWindow;
+namespace progress {
+class BackgroundReads;
+}
 
 inline const QString kNotRecordingText = QStringLiteral("Результаты не сохраняются");
 inline const QString kServerLostText =
@@ -89,6 +96,9 @@ class ProgressHub : public TicketEventSink {
   bool recording() const { return store_ && store_->canWrite() && readFault_.isEmpty(); }
   progress::ProgressStore* store() const { return store_.get(); }
 
+  // The homework of the learner logged in still to do, for the tickets
+  // window's grid page.
+  std::vector<desk::TaskProgress> myOpenTasks();
   // The questions of "Работа над ошибками", weakest topic first.
   QStringList mistakeQuestions();
   // The colour and wording of a ticket for the ticket grids; an invalid
@@ -105,6 +115,9 @@ class ProgressHub : public TicketEventSink {
   // instructor's password in this session, nullptr otherwise.
   TReportWindow* openReport();
   instructor::InstructorCheck& instructorCheck() { return instructor_; }
+  // Waits for the reads the report started apart and hands out their
+  // results now (tests).
+  void finishBackgroundReads();
 
   void answerGiven(const TicketAnswerEvent& answer) override;
   void setFinished(const TicketSetEvent& set) override;
@@ -132,6 +145,15 @@ class ProgressHub : public TicketEventSink {
   // it was opened would take the answer with it; recording stops, said.
   void checkFileInPlace();
   progress::QuestionCatalog catalog() const;
+  // The report's rows for a period and group; none when nothing can be read.
+  std::vector<progress::ReportRow> reportRows(const desk::DeskFilter& filter);
+  std::vector<desk::HardestRow> classHardest();
+  std::optional<desk::Sheet> sheetOf(int learner, const desk::Period& period);
+  void readPassChances(const std::vector<int>& learners, QObject* window,
+                       std::function<void(std::map<int, double>)> done);
+  // One of the desk's writes; empty on success, else why.
+  QString deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write);
+
   TStatisticsWindow* showStatistics(const progress::Registration& learner, const QString& title);
   void show(QMdiSubWindow* window);
 
@@ -142,12 +164,15 @@ class ProgressHub : public TicketEventSink {
   std::function<int()> viewFontSize_;
   std::function<QWidget*()> myStatisticsPanel_;
   std::unique_ptr<progress::ProgressStore> store_;
+  std::unique_ptr<progress::BackgroundReads> backgroundReads_;
   std::optional<progress::Registration> learner_;
   // The report and other learners' statistics wait for it; it outlives
   // sessions, so the wait after wrong entries does too.
   instructor::InstructorCheck instructor_;
   // The report said where a password kept by the tree is.
   bool toldWhereThePasswordIs_ = false;
+  // The report said that the desk's tables cannot be read.
+  bool toldDeskFault_ = false;
   std::optional<std::vector<progress::TicketState>> ticketStates_;
   // The windows of the session, each view once.
   QPointer<TStatisticsWindow> myStatistics_;

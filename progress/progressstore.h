@@ -121,6 +121,8 @@ class ProgressStore {
   // it can.
   const QString& fault() const { return fault_; }
   const QString& path() const { return path_; }
+  // Where it lives, for a read on a connection of another thread.
+  const StoreLocation& location() const { return location_; }
   // The layout version of the file (0 before open); kSchemaVersion once
   // upgraded.
   int fileVersion() const { return fileVersion_; }

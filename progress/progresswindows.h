@@ -5,6 +5,8 @@
 // their own that the program loads the first time one of them opens; a
 // program that links them in (the tests, the benchmarks) says so instead.
 
+#include "desk/hardest.h"
+#include "desk/sheet.h"
 #include "progress/statistics.h"
 
 #include <QString>
@@ -12,12 +14,36 @@
 #include <QtPlugin>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 class TReportWindow;
 class TStatisticsWindow;
 
 namespace progress {
+
+// What the report asks of the program beyond its first rows: the rows of
+// another period or group, and the instructor's writes (empty on success,
+// else why, in Russian).
+struct ReportDesk {
+  std::function<std::vector<ReportRow>(const desk::DeskFilter&)> rows;
+  std::function<QString(int learner, const QString& group)> setGroup;
+  std::function<QString(const desk::Homework&)> addHomework;
+  // The chance of passing of the learners, read apart as it takes long:
+  // `done` is called later on the window's thread (never when the window
+  // has gone), and not at all when there is none to give.
+  // "Лист ученика" of a learner for a period; none (said in a box) when it
+  // cannot be made.
+  std::function<std::optional<desk::Sheet>(int learner, const desk::Period& period)> sheet;
+  // The bank's topics, which a task of topics must name.
+  std::function<QStringList()> topics;
+  // The class's hardest questions, hardest first.
+  std::function<std::vector<desk::HardestRow>()> hardest;
+  std::function<void(const std::vector<int>& learners, QObject* window,
+                     std::function<void(std::map<int, double>)> done)>
+      passChances;
+};
 
 class ProgressWindows {
  public:
@@ -26,7 +52,8 @@ class ProgressWindows {
   virtual ~ProgressWindows() = default;
   virtual TStatisticsWindow* statistics(const QString& learnerName,
                                         const LearnerStatistics& statistics) = 0;
-  virtual TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner) = 0;
+  virtual TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner,
+                                ReportDesk desk) = 0;
 };
 
 // The module's file, and where it is looked for: beside the program (the
@@ -53,4 +80,4 @@ void LookForProgressWindowsIn(QStringList folders);
 
 }  // namespace progress
 
-Q_DECLARE_INTERFACE(progress::ProgressWindows, "ru.kelmo.zorban.ProgressWindows/1")
+Q_DECLARE_INTERFACE(progress::ProgressWindows, "ru.kelmo.zorban.ProgressWindows/2")

@@ -53,11 +53,28 @@ void Fail(const QString& path, const QString& reason) {
 }  // namespace
 
 QStringList ReportHeader() {
-  return {QStringLiteral("Номер"),      QStringLiteral("ФИО"),
-          QStringLiteral("Вопросов"),   QStringLiteral("Верных, %"),
-          QStringLiteral("Экзамены"),   QStringLiteral("Последнее занятие"),
-          QStringLiteral("Слабая тема")};
+  return {QStringLiteral("Номер"),
+          QStringLiteral("ФИО"),
+          QStringLiteral("Вопросов"),
+          QStringLiteral("Верных, %"),
+          QStringLiteral("Экзамены"),
+          QStringLiteral("Последнее занятие"),
+          QStringLiteral("Слабая тема"),
+          QStringLiteral("Группа"),
+          QStringLiteral("Сдаст, %"),
+          QStringLiteral("Повторить"),
+          QStringLiteral("Задания: выполнено / просрочено / открыто"),
+          QStringLiteral("Последний экзамен")};
 }
+
+namespace {
+
+QString LastExam(const ReportRow& row) {
+  const desk::ExamAttempt* last = row.desk.lastExam();
+  return last ? Moment(last->end) + QStringLiteral(" — ") + desk::AttemptVerdict(*last) : QString();
+}
+
+}  // namespace
 
 QStringList ReportCells(const ReportRow& row) {
   return {QString::number(row.number),
@@ -66,7 +83,15 @@ QStringList ReportCells(const ReportRow& row) {
           row.answered ? Percent(row.shareRight()) : QString(),
           QStringLiteral("%1 из %2").arg(row.examsPassed).arg(row.examsTaken),
           Moment(row.lastActivity),
-          row.weakestTopic};
+          row.weakestTopic,
+          row.desk.group,
+          row.desk.passChance ? Percent(*row.desk.passChance) : QString(),
+          QString::number(row.desk.reviewsDue),
+          QStringLiteral("%1 / %2 / %3")
+              .arg(row.desk.tally.done)
+              .arg(row.desk.tally.late)
+              .arg(row.desk.tally.open),
+          LastExam(row)};
 }
 
 QByteArray ReportCsv(const std::vector<ReportRow>& rows) {
@@ -74,11 +99,24 @@ QByteArray ReportCsv(const std::vector<ReportRow>& rows) {
   QStringList header = ReportHeader();
   header.replace(4, QStringLiteral("Экзаменов сдано"));
   header.insert(5, QStringLiteral("Экзаменов всего"));
+  // So do the tasks; the last exam's moment and verdict are two columns.
+  const int tasks = static_cast<int>(header.size()) - 2;
+  header.replace(tasks, QStringLiteral("Заданий выполнено"));
+  header.insert(tasks + 1, QStringLiteral("Заданий просрочено"));
+  header.insert(tasks + 2, QStringLiteral("Заданий открыто"));
+  header.replace(tasks + 3, QStringLiteral("Последний экзамен"));
+  header.insert(tasks + 4, QStringLiteral("Итог последнего экзамена"));
   QString text = CsvLine(header);
   for (const ReportRow& row : rows) {
     QStringList cells = ReportCells(row);
     cells.replace(4, QString::number(row.examsPassed));
     cells.insert(5, QString::number(row.examsTaken));
+    cells.replace(tasks, QString::number(row.desk.tally.done));
+    cells.insert(tasks + 1, QString::number(row.desk.tally.late));
+    cells.insert(tasks + 2, QString::number(row.desk.tally.open));
+    const desk::ExamAttempt* last = row.desk.lastExam();
+    cells.replace(tasks + 3, last ? Moment(last->end) : QString());
+    cells.insert(tasks + 4, last ? desk::AttemptVerdict(*last) : QString());
     text += CsvLine(cells);
   }
   return QByteArray("\xEF\xBB\xBF") + text.toUtf8();

@@ -6,11 +6,21 @@
 #include "widgets/glyphs.h"
 
 #include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -33,8 +43,18 @@ QVariant SortValue(const progress::ReportRow& row, int column) {
       return row.examsPassed * 10000 + row.examsTaken;
     case 5:
       return row.lastActivity.isValid() ? row.lastActivity.toMSecsSinceEpoch() : qint64(0);
-    default:
+    case 6:
       return row.weakestTopic;
+    case 7:
+      return row.desk.group;
+    case 8:
+      return row.desk.passChance ? *row.desk.passChance : -1.0;
+    case 9:
+      return row.desk.reviewsDue;
+    case 10:
+      return row.desk.tally.late * 10000 + row.desk.tally.open * 100 + row.desk.tally.done;
+    default:
+      return row.desk.lastExam() ? row.desk.lastExam()->end.toMSecsSinceEpoch() : qint64(0);
   }
 }
 
@@ -119,6 +139,11 @@ class ReportTableModel : public QAbstractTableModel {
   }
 
   int count() const { return static_cast<int>(rows_.size()); }
+  // The rows' figures changed in place (the chance of passing came).
+  void refreshCells() {
+    for (size_t i = 0; i < rows_.size(); ++i) cells_[i] = progress::ReportCells(rows_[i]);
+    if (shown_ > 0) emit dataChanged(index(0, 0), index(shown_ - 1, columnCount() - 1));
+  }
   // The report row a table row shows, handed out or not.
   const progress::ReportRow& rowAt(int row) const {
     return rows_[static_cast<size_t>(order_[static_cast<size_t>(row)])];
@@ -143,8 +168,11 @@ class ReportTableModel : public QAbstractTableModel {
 };
 
 TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner openLearner,
-                             QWidget* parent)
-    : QMdiSubWindow(parent), rows_(std::move(rows)), openLearner_(std::move(openLearner)) {
+                             progress::ReportDesk desk, QWidget* parent)
+    : QMdiSubWindow(parent),
+      rows_(std::move(rows)),
+      openLearner_(std::move(openLearner)),
+      desk_(std::move(desk)) {
   setWindowTitle(kReportTitle);
   setAccessibleName(kReportTitle);
   setWindowIcon(WindowIcon());
@@ -184,7 +212,9 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   open_ = new QPushButton(QStringLiteral("Открыть статистику"), page);
   csv_ = new QPushButton(QStringLiteral("Сохранить в CSV…"), page);
   pdf_ = new QPushButton(QStringLiteral("Сохранить в PDF…"), page);
-  for (QPushButton* button : {open_, csv_, pdf_}) {
+  sheetPdf_ = new QPushButton(QStringLiteral("Лист ученика в PDF…"), page);
+  sheetPrint_ = new QPushButton(QStringLiteral("Печать листа ученика…"), page);
+  for (QPushButton* button : {open_, csv_, pdf_, sheetPdf_, sheetPrint_}) {
     button->setAccessibleName(button->text());
     buttons->addWidget(button);
   }
@@ -192,10 +222,18 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   connect(open_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::openCurrent));
   connect(csv_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::saveCsv));
   connect(pdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::savePdf));
+  connect(sheetPdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::saveSheet));
+  connect(sheetPrint_, &QPushButton::clicked, this,
+          platform::Guard(this, &TReportWindow::printSheet));
   column->addLayout(buttons);
+  column->addWidget(buildDesk(page));
+  column->addWidget(buildHardest(page));
+  requestPassChances();
+  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { showCurrentLearner(); });
   setWidget(page);
   textScale_.add(page, 1.15);
-  resize(900, 500);
+  resize(1000, 700);
   // A hidden window has its resize event only when shown.
   textScale_.apply(width());
   sizeTable();
@@ -256,4 +294,299 @@ void TReportWindow::savePdf() {
       this, QStringLiteral("Сохранить отчет в PDF"), QStringLiteral("Отчет по ученикам.pdf"),
       QStringLiteral("PDF (*.pdf)"));
   if (path) progress::WriteReportPdf(shownRows(), platform::current().localTime(), *path);
+}
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+
+QDateEdit* DateEdit(QWidget* parent, const QDate& date, const QString& name) {
+  auto* edit = new QDateEdit(date, parent);
+  edit->setDisplayFormat(kDateFormat);
+  edit->setCalendarPopup(true);
+  edit->setAccessibleName(name);
+  return edit;
+}
+
+}  // namespace
+
+QWidget* TReportWindow::buildDesk(QWidget* page) {
+  const QDate today = platform::current().localTime().date();
+  auto* desk = new QWidget(page);
+  auto* row = new QHBoxLayout(desk);
+  row->setContentsMargins(0, 0, 0, 0);
+
+  auto* filters = new QGroupBox(QStringLiteral("Отбор"), desk);
+  auto* filterForm = new QFormLayout(filters);
+  period_ = new QCheckBox(QStringLiteral("За период"), filters);
+  period_->setAccessibleName(period_->text());
+  from_ = DateEdit(filters, today.addMonths(-1), QStringLiteral("Период с"));
+  to_ = DateEdit(filters, today, QStringLiteral("Период по"));
+  auto* span = new QHBoxLayout();
+  span->addWidget(period_);
+  span->addWidget(from_);
+  span->addWidget(to_);
+  filterForm->addRow(span);
+  groupFilter_ = new QLineEdit(filters);
+  groupFilter_->setAccessibleName(QStringLiteral("Группа для отбора"));
+  groupFilter_->setPlaceholderText(QStringLiteral("все группы"));
+  filterForm->addRow(QStringLiteral("Группа"), groupFilter_);
+  filter_ = new QPushButton(QStringLiteral("Показать"), filters);
+  filter_->setAccessibleName(QStringLiteral("Показать отобранных"));
+  filterForm->addRow(filter_);
+  groupEdit_ = new QLineEdit(filters);
+  groupEdit_->setAccessibleName(QStringLiteral("Группа ученика"));
+  groupButton_ = new QPushButton(QStringLiteral("Задать группу"), filters);
+  groupButton_->setAccessibleName(groupButton_->text());
+  auto* group = new QHBoxLayout();
+  group->addWidget(groupEdit_, 1);
+  group->addWidget(groupButton_);
+  filterForm->addRow(QStringLiteral("Группа ученика"), group);
+  row->addWidget(filters, 1);
+
+  auto* history = new QGroupBox(QStringLiteral("Попытки экзамена"), desk);
+  auto* historyColumn = new QVBoxLayout(history);
+  attempts_ = new QListWidget(history);
+  attempts_->setAccessibleName(QStringLiteral("Попытки экзамена"));
+  historyColumn->addWidget(attempts_);
+  row->addWidget(history, 1);
+
+  auto* tasks = new QGroupBox(QStringLiteral("Задания"), desk);
+  auto* taskForm = new QFormLayout(tasks);
+  taskLearner_ = new QComboBox(tasks);
+  taskLearner_->addItems({QStringLiteral("Выбранному ученику"), QStringLiteral("Всем ученикам")});
+  taskLearner_->setAccessibleName(QStringLiteral("Кому"));
+  taskForm->addRow(QStringLiteral("Кому"), taskLearner_);
+  taskKind_ = new QComboBox(tasks);
+  taskKind_->addItem(QStringLiteral("Билеты"), static_cast<int>(desk::TaskKind::Tickets));
+  taskKind_->addItem(QStringLiteral("Темы"), static_cast<int>(desk::TaskKind::Topics));
+  taskKind_->addItem(QStringLiteral("Сдать экзамены"), static_cast<int>(desk::TaskKind::Exams));
+  taskKind_->addItem(QStringLiteral("Повторение"), static_cast<int>(desk::TaskKind::Review));
+  taskKind_->setAccessibleName(QStringLiteral("Задание"));
+  taskForm->addRow(QStringLiteral("Задание"), taskKind_);
+  taskItems_ = new QLineEdit(tasks);
+  taskItems_->setAccessibleName(QStringLiteral("Номера билетов или темы через «;»"));
+  taskItems_->setPlaceholderText(QStringLiteral("3, 7 или Знаки; Разметка"));
+  taskForm->addRow(QStringLiteral("Что"), taskItems_);
+  taskAmount_ = new QSpinBox(tasks);
+  taskAmount_->setRange(1, 50);
+  taskAmount_->setAccessibleName(QStringLiteral("Сколько экзаменов сдать"));
+  taskForm->addRow(QStringLiteral("Экзаменов"), taskAmount_);
+  taskDue_ = DateEdit(tasks, today.addDays(7), QStringLiteral("Срок"));
+  taskForm->addRow(QStringLiteral("Срок"), taskDue_);
+  taskButton_ = new QPushButton(QStringLiteral("Задать задание"), tasks);
+  taskButton_->setAccessibleName(taskButton_->text());
+  taskForm->addRow(taskButton_);
+  row->addWidget(tasks, 1);
+
+  connect(filter_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::applyFilter));
+  connect(groupButton_, &QPushButton::clicked, this,
+          platform::Guard(this, &TReportWindow::setGroupOfCurrent));
+  connect(taskButton_, &QPushButton::clicked, this,
+          platform::Guard(this, &TReportWindow::setHomework));
+  // Without the program's side (a bare window) the desk only shows.
+  for (QWidget* w : {static_cast<QWidget*>(filters), static_cast<QWidget*>(tasks)})
+    w->setEnabled(static_cast<bool>(desk_.rows));
+  sheetPdf_->setEnabled(static_cast<bool>(desk_.sheet));
+  sheetPrint_->setEnabled(static_cast<bool>(desk_.sheet));
+  return desk;
+}
+
+void TReportWindow::setRows(std::vector<progress::ReportRow> rows) {
+  // The model keeps a reference to the rows: it goes first. The view
+  // leaves each selection model it made to its caller.
+  QItemSelectionModel* selection = table_->selectionModel();
+  table_->setModel(nullptr);
+  delete selection;
+  delete model_;
+  rows_ = std::move(rows);
+  model_ = new ReportTableModel(rows_, this);
+  selection = table_->selectionModel();
+  table_->setModel(model_);
+  delete selection;
+  table_->setAccessibleDescription(QStringLiteral("Всего учеников: %1").arg(rows_.size()));
+  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { showCurrentLearner(); });
+  table_->sortByColumn(0, Qt::AscendingOrder);
+  sizeTable();
+  showCurrentLearner();
+}
+
+desk::DeskFilter TReportWindow::currentFilter() const {
+  desk::DeskFilter filter;
+  if (period_->isChecked()) filter.period = {from_->date(), to_->date()};
+  filter.group = groupFilter_->text();
+  return filter;
+}
+
+void TReportWindow::applyFilter() {
+  if (!desk_.rows) return;
+  std::vector<progress::ReportRow> rows = desk_.rows(currentFilter());
+  // The chance of passing is the same whatever the period and the group.
+  for (progress::ReportRow& row : rows)
+    if (const auto chance = passChances_.find(row.learner); chance != passChances_.end())
+      row.desk.passChance = chance->second;
+  setRows(std::move(rows));
+}
+
+void TReportWindow::requestPassChances() {
+  if (!desk_.passChances || rows_.empty()) return;
+  std::vector<int> learners;
+  for (const progress::ReportRow& row : rows_) learners.push_back(row.learner);
+  desk_.passChances(learners, this, [this](std::map<int, double> chances) {
+    passChances_ = std::move(chances);
+    for (progress::ReportRow& row : rows_)
+      if (const auto chance = passChances_.find(row.learner); chance != passChances_.end())
+        row.desk.passChance = chance->second;
+    model_->refreshCells();
+    sizeTable();
+  });
+}
+
+void TReportWindow::showCurrentLearner() {
+  attempts_->clear();
+  const int row = table_->currentIndex().row();
+  if (row < 0 || row >= model_->count()) {
+    groupEdit_->clear();
+    return;
+  }
+  const progress::ReportRow& learner = rowAt(row);
+  groupEdit_->setText(learner.desk.group);
+  for (const desk::ExamAttempt& attempt : learner.desk.attempts)
+    attempts_->addItem(desk::AttemptLine(attempt));
+  if (learner.desk.attempts.empty()) attempts_->addItem(QStringLiteral("Экзаменов нет"));
+}
+
+bool TReportWindow::written(const QString& failure) {
+  if (failure.isEmpty()) return true;
+  platform::showMessage(kReportTitle, QStringLiteral("Не записано: ") + failure);
+  return false;
+}
+
+void TReportWindow::setGroupOfCurrent() {
+  const int row = table_->currentIndex().row();
+  if (!desk_.setGroup || row < 0 || row >= model_->count()) return;
+  if (written(desk_.setGroup(rowAt(row).learner, groupEdit_->text()))) applyFilter();
+}
+
+void TReportWindow::setHomework() {
+  if (!desk_.addHomework) return;
+  desk::Homework task;
+  task.kind = static_cast<desk::TaskKind>(taskKind_->currentData().toInt());
+  if (!chooseTaskLearner(task)) return;
+  if (task.kind == desk::TaskKind::Tickets) {
+    const auto tickets = desk::ParseTickets(taskItems_->text(), progress::kTicketCount);
+    if (!tickets) {
+      platform::showMessage(kReportTitle,
+                            QStringLiteral("Укажите номера билетов от 1 до %1 через запятую.")
+                                .arg(progress::kTicketCount));
+      return;
+    }
+    task.items = *tickets;
+  } else if (task.kind == desk::TaskKind::Topics) {
+    // Each topic as the bank spells it: a mistyped one would be a task
+    // with nothing to do.
+    const QStringList known = desk_.topics ? desk_.topics() : QStringList();
+    QStringList unknown;
+    for (const QString& typed : taskItems_->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      if (typed.trimmed().isEmpty()) continue;
+      const auto found = std::find_if(known.begin(), known.end(), [&](const QString& topic) {
+        return topic.compare(typed.trimmed(), Qt::CaseInsensitive) == 0;
+      });
+      if (found == known.end())
+        unknown << typed.trimmed();
+      else if (!task.items.contains(*found))
+        task.items << *found;
+    }
+    if (!unknown.isEmpty() || task.items.isEmpty()) {
+      platform::showMessage(
+          kReportTitle,
+          unknown.isEmpty()
+              ? QStringLiteral("Укажите темы через «;».")
+              : QStringLiteral("Таких тем в билетах нет: %1.").arg(unknown.join(u"; ")));
+      return;
+    }
+  }
+  task.amount = task.kind == desk::TaskKind::Exams ? taskAmount_->value() : 0;
+  task.setAt = platform::current().localTime().toUTC();
+  task.due = taskDue_->date();
+  if (written(desk_.addHomework(task))) applyFilter();
+}
+
+bool TReportWindow::chooseTaskLearner(desk::Homework& task) {
+  if (taskLearner_->currentIndex() != 0) return true;  // everyone
+  const int row = table_->currentIndex().row();
+  if (row < 0 || row >= model_->count()) {
+    platform::showMessage(kReportTitle, QStringLiteral("Выберите ученика в таблице."));
+    return false;
+  }
+  task.learner = rowAt(row).learner;
+  return true;
+}
+
+QWidget* TReportWindow::buildHardest(QWidget* page) {
+  auto* box = new QGroupBox(QStringLiteral("Сложные вопросы класса"), page);
+  auto* row = new QHBoxLayout(box);
+  hardestList_ = new QListWidget(box);
+  hardestList_->setAccessibleName(QStringLiteral("Сложные вопросы класса"));
+  if (desk_.hardest) hardest_ = desk_.hardest();
+  for (const desk::HardestRow& hard : hardest_) hardestList_->addItem(desk::HardestLine(hard));
+  if (hardest_.empty())
+    hardestList_->addItem(QStringLiteral("Вопросов, на которые часто отвечают неверно, пока нет."));
+  row->addWidget(hardestList_, 1);
+  hardestButton_ = new QPushButton(QStringLiteral("Задать как задание"), box);
+  hardestButton_->setAccessibleName(QStringLiteral("Задать сложные вопросы как задание"));
+  hardestButton_->setEnabled(!hardest_.empty() && desk_.addHomework);
+  connect(hardestButton_, &QPushButton::clicked, this,
+          platform::Guard(this, &TReportWindow::setHardestAsHomework));
+  row->addWidget(hardestButton_, 0, Qt::AlignTop);
+  return box;
+}
+
+void TReportWindow::setHardestAsHomework() {
+  if (!desk_.addHomework || hardest_.empty()) return;
+  desk::Homework task;
+  task.kind = desk::TaskKind::Questions;
+  if (!chooseTaskLearner(task)) return;
+  for (const desk::HardestRow& hard : hardest_) task.items << hard.question;
+  task.setAt = platform::current().localTime().toUTC();
+  task.due = taskDue_->date();
+  if (written(desk_.addHomework(task))) applyFilter();
+}
+
+std::optional<desk::Sheet> TReportWindow::currentSheet() {
+  const int row = table_->currentIndex().row();
+  if (!desk_.sheet) return std::nullopt;
+  if (row < 0 || row >= model_->count()) {
+    platform::showMessage(kReportTitle, QStringLiteral("Выберите ученика в таблице."));
+    return std::nullopt;
+  }
+  const int learner = rowAt(row).learner;
+  std::optional<desk::Sheet> sheet = desk_.sheet(learner, currentFilter().period);
+  if (sheet)
+    if (const auto chance = passChances_.find(learner); chance != passChances_.end())
+      sheet->passChance = chance->second;
+  return sheet;
+}
+
+void TReportWindow::saveSheet() {
+  const std::optional<desk::Sheet> sheet = currentSheet();
+  if (!sheet) return;
+  const auto path = platform::current().chooseSaveFile(
+      this, QStringLiteral("Сохранить лист ученика"), desk::SheetFileName(*sheet),
+      QStringLiteral("PDF (*.pdf)"));
+  if (path) desk::WriteSheetPdf(*sheet, *path);
+}
+
+void TReportWindow::printSheet() {
+  const std::optional<desk::Sheet> sheet = currentSheet();
+  if (!sheet) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("Лист ученика — ") + sheet->name);
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Печать листа ученика"));
+  if (platform::current().showModal(dialog) != QDialog::Accepted) return;
+  if (desk::PaintSheet(printer, *sheet) == 0)
+    platform::showMessage(kReportTitle,
+                          QStringLiteral("Лист ученика не напечатан: принтер недоступен."));
 }

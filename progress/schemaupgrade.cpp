@@ -112,10 +112,8 @@ struct Step {
   bool (*fill)(QSqlDatabase& db, QSqlError* error) = nullptr;
 };
 constexpr Step kSteps[] = {
-    {"v1.sql"},
-    {"v2.sql"},
-    {"v3.sql", RememberEveryAnswer},
-    {"v4.sql", RememberAgainWithFsrs6},
+    {"v1.sql"}, {"v2.sql"}, {"v3.sql", RememberEveryAnswer}, {"v4.sql", RememberAgainWithFsrs6},
+    {"v5.sql"},
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one upgrade step per layout version");
 

@@ -24,7 +24,7 @@
 namespace progress {
 
 // The layout this program writes.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // The statements of the step to `version` (1 ... kSchemaVersion). A step
 // may also fill its new tables from the rows already there, in the same

@@ -4,6 +4,7 @@
 // the writes still queued (ProgressStore::read). The bank's questions come in as a
 // catalogue (id, ticket, topics), so the figures follow the bank in use.
 
+#include "desk/deskreport.h"
 #include "tickets/studycodes.h"
 
 #include <QDateTime>
@@ -78,6 +79,8 @@ struct LearnerStatistics {
   std::optional<double> passChance;
   // What would raise it most, the best first, in plain words.
   QStringList passHints;
+  // The homework still to do, with its progress.
+  std::vector<desk::TaskProgress> tasks;
 };
 
 // One row of the instructor's report: one registration.
@@ -92,6 +95,8 @@ struct ReportRow {
   int examsPassed = 0;
   QDateTime lastActivity;  // invalid when the learner has done nothing
   QString weakestTopic;    // empty when nothing was answered
+  // The instructor's desk: group, pass chance, reviews, homework, exams.
+  desk::DeskFigures desk;
   double shareRight() const { return answered ? double(answeredRight) / answered : 0.0; }
 };
 

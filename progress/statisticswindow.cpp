@@ -67,6 +67,17 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   column_ = column;
   column->addWidget(
       buildReadiness(statistics.readiness, statistics.passChance, statistics.passHints));
+  if (!statistics.tasks.empty()) {
+    // The instructor's homework still to do, each with its progress.
+    auto* box = new QGroupBox(QStringLiteral("Задания преподавателя"), page);
+    auto* rows = new QVBoxLayout(box);
+    for (const desk::TaskProgress& task : statistics.tasks) {
+      QLabel* line = PlainLabel(desk::TaskLine(task), box);
+      tasks_.push_back(line);
+      rows->addWidget(line);
+    }
+    column->addWidget(box);
+  }
   column->addWidget(buildTickets(statistics.tickets));
   column->addWidget(buildTopics(statistics.topics));
   column->addWidget(buildExams(statistics.exams), 1);

@@ -40,6 +40,7 @@ class TStatisticsWindow : public QMdiSubWindow {
   QLabel* examReadiness() const { return examReadiness_; }
   QLabel* passChance() const { return passChance_; }
   const std::vector<QLabel*>& passHints() const { return passHints_; }
+  const std::vector<QLabel*>& taskLines() const { return tasks_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -65,4 +66,5 @@ class TStatisticsWindow : public QMdiSubWindow {
   QLabel* examReadiness_ = nullptr;
   QLabel* passChance_ = nullptr;
   std::vector<QLabel*> passHints_;
+  std::vector<QLabel*> tasks_;
 };

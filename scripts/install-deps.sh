@@ -22,6 +22,7 @@ packages=(
   postgresql-15 libqt6sql6-psql   # the classroom server and its Qt SQL driver
   libpq-dev                   # libpq's header: a silent server connection is cut
   libxcb1-dev                 # the splash asks the X server whether it is seen
+  poppler-utils               # pdftotext and pdftoppm: the tests read the learner's sheet
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "shell/Ralv1.h"
 
+#include "desk/homework.h"
 #include "platform/platform.h"
 #include "progress/progresshub.h"
 #include "shell/learningaids.h"
@@ -34,6 +35,12 @@ TTicketsWindow* TRalver::OpenTicketsWindow() {
   window->setEventSink(hub.Progress.get());
   window->setTicketColorProvider([&hub](int ticket) { return hub.Progress->ticketMark(ticket); });
   window->setStudyHooks(hub.Learning.get());
+  window->setTaskProvider([&hub] {
+    QStringList lines;
+    for (const desk::TaskProgress& task : hub.Progress->myOpenTasks())
+      lines << desk::TaskLine(task);
+    return lines;
+  });
   window->SetFontSize(hub.FontSize);
   TTicketsWindow* shown = window.release();
   hub.AddChild(shown);

@@ -92,6 +92,16 @@ void TTicketsWindow::buildGridPage() {
   scaleText(grid_, 1.15);
   grid_->setAccessibleName(QStringLiteral("Билеты"));
   layout->addWidget(grid_);
+  taskHeading_ = new QLabel(QStringLiteral("Задания преподавателя:"), page);
+  taskList_ = new QListWidget(page);
+  taskList_->setAccessibleName(QStringLiteral("Задания преподавателя"));
+  taskHeading_->setBuddy(taskList_);
+  scaleText(taskHeading_, 1.1, true);
+  scaleText(taskList_, 1.05);
+  layout->addWidget(taskHeading_);
+  layout->addWidget(taskList_);
+  taskHeading_->hide();
+  taskList_->hide();
   layout->addStretch();
   connect(grid_, &TicketGrid::ticketChosen, this, &TTicketsWindow::startTicket);
   pages_->addWidget(page);
@@ -287,9 +297,23 @@ QuestionView* TTicketsWindow::questionView() const {
   return pages_->currentWidget() == examView_ ? examView_->questionView() : question_;
 }
 
+void TTicketsWindow::setTaskProvider(std::function<QStringList()> provider) {
+  taskProvider_ = std::move(provider);
+  refreshTasks();
+}
+
+void TTicketsWindow::refreshTasks() {
+  const QStringList lines = taskProvider_ ? taskProvider_() : QStringList();
+  taskList_->clear();
+  taskList_->addItems(lines);
+  taskHeading_->setVisible(!lines.isEmpty());
+  taskList_->setVisible(!lines.isEmpty());
+}
+
 void TTicketsWindow::showTicketGrid() {
   if (!askToLeaveExam()) return;
   grid_->refreshColors();
+  refreshTasks();
   setCaption(QString());
   showPage(Page::Grid);
   grid_->button(1)->setFocus();

@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -51,6 +52,9 @@ class TTicketsWindow : public QMdiSubWindow {
   // Hooks for the learner's progress; the window owns neither.
   void setEventSink(TicketEventSink* sink) { sink_ = sink; }
   void setTicketColorProvider(TicketColorProvider provider);
+  // The instructor's homework still to do, one line each, shown beside the
+  // ticket grid; read each time the grid is shown.
+  void setTaskProvider(std::function<QStringList()> provider);
   // The learner's stars, resumable marathon, topic coverage and search
   // (tickets/ticketsstudy.cpp); none by default.
   void setStudyHooks(StudyHooks* hooks);
@@ -97,6 +101,7 @@ class TTicketsWindow : public QMdiSubWindow {
 
   // --- for the tests and the accessibility checks ---
   TicketGrid* ticketGrid() const { return grid_; }
+  QListWidget* taskList() const { return taskList_; }
   QListWidget* topicList() const { return topicList_; }
   QListWidget* mistakeList() const { return mistakeList_; }
   // The question of the page shown: a drill's (or a reviewed mistake's) or the exam's.
@@ -143,6 +148,7 @@ class TTicketsWindow : public QMdiSubWindow {
   void marathonAnswered();
   void showStudyState(int question, bool reveal);
   void showPage(Page page);
+  void refreshTasks();
   void setCaption(const QString& suffix);
 
   void startDrill(std::vector<int> questions, const QString& suffix, tickets::StudyMode mode,
@@ -190,6 +196,9 @@ class TTicketsWindow : public QMdiSubWindow {
   QStackedWidget* pages_ = nullptr;
   QLabel* heading_ = nullptr;
   TicketGrid* grid_ = nullptr;
+  std::function<QStringList()> taskProvider_;
+  QLabel* taskHeading_ = nullptr;
+  QListWidget* taskList_ = nullptr;
   QListWidget* topicList_ = nullptr;
   std::vector<QString> topicNames_;
   QuestionStrip* strip_ = nullptr;

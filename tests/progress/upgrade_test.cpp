@@ -369,6 +369,7 @@ TEST(StoreSteps, TheShippedStepsAreTheFilesThatShipped) {
       {"v3-fill.sql", "ae0d26bb84da3ac91f9859149e586c74269f6d65884500ed266ee9e7f142dbd7"},
       {"v4.sql", "57b6aa6150ca6e0025994e6128d3cd8612f73e3ae21299aabf3f3b012533eda1"},
       {"v4-fill.sql", "0ea7c8159ef4be247f31cd6c91a21abb119503f0614f55c50ee13bbdf7d37236"},
+      {"v5.sql", "113f7cabc9579e70a5f4fd119e8af0a1e62e09910aa66d544adefd3fd8839b9a"},
   };
   for (const auto& [name, digest] : shipped) {
     QFile file(QStringLiteral(":/progress/schema/") + QLatin1String(name));

@@ -131,6 +131,12 @@ std::vector<ReportRow> SampleRows() {
   a.examsPassed = 3;
   a.lastActivity = kMorning;
   a.weakestTopic = QStringLiteral("Разметка");
+  a.desk.group = QStringLiteral("Группа 12, весна");
+  a.desk.passChance = 0.625;
+  a.desk.reviewsDue = 7;
+  a.desk.tally = {1, 2, 3};
+  a.desk.attempts.push_back(
+      {11, kMorning.addSecs(-900), kMorning, false, tickets::ExamReason::ThreeMistakes, 3, 0});
   ReportRow b;
   b.learner = 12;
   b.number = 8;
@@ -147,10 +153,13 @@ TEST(ReportExport, CsvOpensInARussianSpreadsheet) {
   const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 4);  // header, two rows, the empty rest after the last CR LF
   EXPECT_EQ(lines[0], QStringLiteral("Номер;ФИО;Вопросов;Верных, %;Экзаменов сдано;"
-                                     "Экзаменов всего;Последнее занятие;Слабая тема"));
+                                     "Экзаменов всего;Последнее занятие;Слабая тема;Группа;"
+                                     "Сдаст, %;Повторить;Заданий выполнено;Заданий просрочено;"
+                                     "Заданий открыто;Последний экзамен;Итог последнего экзамена"));
   EXPECT_EQ(lines[1], QStringLiteral("3;\"Иванов; Иван \"\"Ваня\"\"\";120;85,5;3;4;"
-                                     "02.03.2026 09:00;Разметка"));
-  EXPECT_EQ(lines[2], QStringLiteral("8;\"'=HYPERLINK(\"\"x\"\")\";5;100,0;0;0;;"));
+                                     "02.03.2026 09:00;Разметка;Группа 12, весна;62,5;7;1;2;3;"
+                                     "02.03.2026 09:00;не сдан: три ошибки"));
+  EXPECT_EQ(lines[2], QStringLiteral("8;\"'=HYPERLINK(\"\"x\"\")\";5;100,0;0;0;;;;;0;0;0;0;;"));
   EXPECT_TRUE(lines[3].isEmpty());
 }
 

@@ -92,9 +92,10 @@ QByteArray Hmac(const QByteArray& key, const QByteArray& message) {
 }
 
 // The tables a learner's windows read; answer_receipts is not among them.
+// The instructor's desk (groups, homework) shows in the learners' windows.
 const char* const kLearnerReads =
     "learners, answers, question_progress, finished_sets, question_memory, starred_questions,"
-    " marathon_runs, memory_weights, schema_version, learner_names";
+    " marathon_runs, memory_weights, schema_version, learner_names, learner_groups, homework";
 
 // Roles are the cluster's, not the database's: another database's set-up
 // may be making them at the same moment.
