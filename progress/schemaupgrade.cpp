@@ -112,8 +112,11 @@ struct Step {
   bool (*fill)(QSqlDatabase& db, QSqlError* error) = nullptr;
 };
 constexpr Step kSteps[] = {
-    {"v1.sql"}, {"v2.sql"}, {"v3.sql", RememberEveryAnswer}, {"v4.sql", RememberAgainWithFsrs6},
-    {"v5.sql"},
+    {"v1.sql"},                          // modes and verdicts as texts
+    {"v2.sql"},                          // modes, reasons and verdicts as codes
+    {"v3.sql", RememberEveryAnswer},     // the learning aids' tables
+    {"v4.sql", RememberAgainWithFsrs6},  // fitted memory weights
+    {"v5.sql"},                          // the instructor's desk
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one upgrade step per layout version");
 
