@@ -114,7 +114,7 @@ void BM_LoadTicketBank(benchmark::State& state) {
 BENCHMARK(BM_LoadTicketBank)->Unit(benchmark::kMillisecond);
 
 // The window on the bench tree's bank, at the size of a learner's screen.
-void ShowWithTheBank(TTicketsWindow& window) {
+void ShowWithTheBank(tickets::TicketsWindow& window) {
   window.setBank(tickets::LoadTicketBank(Tree().root()));
   window.resize(1280, 1000);
   window.show();
@@ -125,7 +125,7 @@ void ShowWithTheBank(TTicketsWindow& window) {
 void BM_ShowQuestion(benchmark::State& state) {
   platform::ScopedTestPlatform platform;
   platform->contentRoot = Tree().root();
-  TTicketsWindow window;
+  tickets::TicketsWindow window;
   ShowWithTheBank(window);
   QStringList ids;
   for (const auto& q : window.bank().questions)
@@ -235,7 +235,7 @@ BENCHMARK(BM_ExamSetUp)->Unit(benchmark::kMicrosecond);
 void BM_ExamStartInWindow(benchmark::State& state) {
   platform::ScopedTestPlatform platform;
   platform->contentRoot = Tree().root();
-  TTicketsWindow window;
+  tickets::TicketsWindow window;
   ShowWithTheBank(window);
   for (auto _ : state) {
     platform->answers = {platform::Answer::Yes};
@@ -349,7 +349,7 @@ void BM_ExamAnswerToNext(benchmark::State& state) {
   ProgressHub hub(nullptr, [](QMdiSubWindow*) {});
   hub.learnerLoggedIn(1, QStringLiteral("Ученик"));
   if (!hub.recording()) return state.SkipWithError("no store");
-  TTicketsWindow window;
+  tickets::TicketsWindow window;
   window.setBank(tickets::LoadTicketBank(Tree().root()));
   window.setEventSink(&hub);
   window.resize(1280, 1000);

@@ -10,7 +10,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-THardestWindow::THardestWindow(List everyone, List own, Drill drill, QWidget* parent)
+learning::HardestWindow::HardestWindow(List everyone, List own, Drill drill, QWidget* parent)
     : QMdiSubWindow(parent),
       everyone_(std::move(everyone)),
       own_(std::move(own)),
@@ -38,16 +38,16 @@ THardestWindow::THardestWindow(List everyone, List own, Drill drill, QWidget* pa
   textScale_.apply(width());
 }
 
-void THardestWindow::SetFontSize(int points) { textScale_.setViewFontSize(points); }
+void learning::HardestWindow::SetFontSize(int points) { textScale_.setViewFontSize(points); }
 
-void THardestWindow::resizeEvent(QResizeEvent* event) {
+void learning::HardestWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   textScale_.apply(width());
 }
 
-QWidget* THardestWindow::buildColumn(const QString& heading, const List& list,
-                                     const QString& button, QListWidget** shown,
-                                     QPushButton** drill) {
+QWidget* learning::HardestWindow::buildColumn(const QString& heading, const List& list,
+                                              const QString& button, QListWidget** shown,
+                                              QPushButton** drill) {
   auto* column = new QWidget(this);
   auto* layout = new QVBoxLayout(column);
   auto* label = new QLabel(heading, column);

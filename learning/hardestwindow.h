@@ -15,7 +15,9 @@ class QPushButton;
 
 inline const QString kHardestTitle = QStringLiteral("Сложные вопросы");
 
-class THardestWindow : public QMdiSubWindow {
+namespace learning {
+
+class HardestWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
   // Each list: the ids to drill and the line shown for each.
@@ -24,7 +26,7 @@ class THardestWindow : public QMdiSubWindow {
     QStringList lines;
   };
   using Drill = std::function<void(const QStringList& ids, const QString& caption)>;
-  THardestWindow(List everyone, List own, Drill drill, QWidget* parent = nullptr);
+  HardestWindow(List everyone, List own, Drill drill, QWidget* parent = nullptr);
   // Follows "Вид → Увеличить/Уменьшить на один пункт".
   void SetFontSize(int points);
 
@@ -50,3 +52,5 @@ class THardestWindow : public QMdiSubWindow {
   QPushButton* everyoneButton_ = nullptr;
   QPushButton* ownButton_ = nullptr;
 };
+
+}  // namespace learning

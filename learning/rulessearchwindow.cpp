@@ -11,8 +11,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TRulesSearchWindow::TRulesSearchWindow(std::shared_ptr<const rules::RulesIndex> index,
-                                       QWidget* parent)
+learning::RulesSearchWindow::RulesSearchWindow(std::shared_ptr<const rules::RulesIndex> index,
+                                               QWidget* parent)
     : QMdiSubWindow(parent),
       index_(std::move(index)),
       search_(std::make_unique<learning::RulesSearch>(index_)) {
@@ -51,7 +51,7 @@ TRulesSearchWindow::TRulesSearchWindow(std::shared_ptr<const rules::RulesIndex> 
     query_->setFocus(Qt::ShortcutFocusReason);
     query_->selectAll();
   });
-  connect(query_, &QLineEdit::textChanged, this, &TRulesSearchWindow::search);
+  connect(query_, &QLineEdit::textChanged, this, &learning::RulesSearchWindow::search);
   connect(query_, &QLineEdit::returnPressed, this, [this] {
     if (!hits_.empty()) openPoint(hits_.front().key);
   });
@@ -65,9 +65,9 @@ TRulesSearchWindow::TRulesSearchWindow(std::shared_ptr<const rules::RulesIndex> 
   query_->setFocus();
 }
 
-TRulesSearchWindow::~TRulesSearchWindow() = default;
+learning::RulesSearchWindow::~RulesSearchWindow() = default;
 
-void TRulesSearchWindow::search(const QString& query) {
+void learning::RulesSearchWindow::search(const QString& query) {
   hits_ = search_->find(query);
   QString html;
   for (const learning::RulesHit& hit : hits_)
@@ -80,11 +80,11 @@ void TRulesSearchWindow::search(const QString& query) {
   count_->setAccessibleName(count_->text());
 }
 
-void TRulesSearchWindow::SetFontSize(int points) { textScale_.setViewFontSize(points); }
+void learning::RulesSearchWindow::SetFontSize(int points) { textScale_.setViewFontSize(points); }
 
-void TRulesSearchWindow::resizeEvent(QResizeEvent* event) {
+void learning::RulesSearchWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   textScale_.apply(width());
 }
 
-void TRulesSearchWindow::openPoint(const QString& key) { panel_->showPoint(key); }
+void learning::RulesSearchWindow::openPoint(const QString& key) { panel_->showPoint(key); }

@@ -18,12 +18,14 @@ class RulesPanel;
 
 inline const QString kRulesSearchTitle = QStringLiteral("Поиск в правилах");
 
-class TRulesSearchWindow : public QMdiSubWindow {
+namespace learning {
+
+class RulesSearchWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
-  explicit TRulesSearchWindow(std::shared_ptr<const rules::RulesIndex> index,
-                              QWidget* parent = nullptr);
-  ~TRulesSearchWindow() override;
+  explicit RulesSearchWindow(std::shared_ptr<const rules::RulesIndex> index,
+                             QWidget* parent = nullptr);
+  ~RulesSearchWindow() override;
 
   void search(const QString& query);
   void openPoint(const QString& key);
@@ -50,3 +52,5 @@ class TRulesSearchWindow : public QMdiSubWindow {
   QTextBrowser* results_ = nullptr;
   RulesPanel* panel_ = nullptr;
 };
+
+}  // namespace learning

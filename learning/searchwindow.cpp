@@ -62,7 +62,7 @@ class HtmlDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TSearchWindow::TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* parent)
+learning::SearchWindow::SearchWindow(tickets::TicketBank bank, Opener open, QWidget* parent)
     : QMdiSubWindow(parent),
       bank_(std::move(bank)),
       index_(std::make_unique<learning::SearchIndex>(bank_)),
@@ -107,7 +107,7 @@ TSearchWindow::TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* par
   textScale_.add(body, 1.1);
   query_->installEventFilter(this);
   results_->installEventFilter(this);
-  connect(query_, &QLineEdit::textChanged, this, &TSearchWindow::search);
+  connect(query_, &QLineEdit::textChanged, this, &learning::SearchWindow::search);
   connect(suggestion_, &QPushButton::clicked, this, [this] {
     query_->setText(suggested_);
     query_->setFocus();
@@ -120,24 +120,25 @@ TSearchWindow::TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* par
   applyTextScale();
 }
 
-void TSearchWindow::SetFontSize(int points) {
+void learning::SearchWindow::SetFontSize(int points) {
   textScale_.setViewFontSize(points);
   // The rows' heights come from the font: laid out again.
   search(query_->text());
 }
 
-void TSearchWindow::resizeEvent(QResizeEvent* event) {
+void learning::SearchWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   applyTextScale();
 }
 
-void TSearchWindow::applyTextScale() {
+void learning::SearchWindow::applyTextScale() {
   if (textScale_.apply(width())) search(query_->text());
 }
 
-TSearchWindow::~TSearchWindow() = default;
+learning::SearchWindow::~SearchWindow() = default;
 
-QString TSearchWindow::resultHtml(const tickets::TicketQuestion& question, const QString& query) {
+QString learning::SearchWindow::resultHtml(const tickets::TicketQuestion& question,
+                                           const QString& query) {
   QString html =
       QStringLiteral("<i>Билет %1, вопрос %2.</i> ").arg(question.ticket).arg(question.number);
   html += learning::HighlightedHtml(question.text, index_->matches(question.text, query));
@@ -155,7 +156,7 @@ QString TSearchWindow::resultHtml(const tickets::TicketQuestion& question, const
   return html;
 }
 
-void TSearchWindow::search(const QString& query) {
+void learning::SearchWindow::search(const QString& query) {
   model_->clear();
   const std::vector<int> found = index_->find(query);
   for (int q : found) {
@@ -183,14 +184,14 @@ void TSearchWindow::search(const QString& query) {
   if (model_->rowCount() > 0) results_->setCurrentIndex(model_->index(0, 0));
 }
 
-void TSearchWindow::openResult(int row) {
+void learning::SearchWindow::openResult(int row) {
   if (row < 0 || row >= model_->rowCount() || !open_) return;
   open_(model_->item(row)->data(kIdRole).toString());
 }
 
 // Enter in the field opens the current result; the arrows move through the
 // list without leaving the field.
-bool TSearchWindow::eventFilter(QObject* watched, QEvent* event) {
+bool learning::SearchWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

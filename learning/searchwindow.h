@@ -20,12 +20,14 @@ class QStandardItemModel;
 
 inline const QString kSearchTitle = QStringLiteral("Поиск по вопросам");
 
-class TSearchWindow : public QMdiSubWindow {
+namespace learning {
+
+class SearchWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
   using Opener = std::function<void(const QString& questionId)>;
-  TSearchWindow(tickets::TicketBank bank, Opener open, QWidget* parent = nullptr);
-  ~TSearchWindow() override;
+  SearchWindow(tickets::TicketBank bank, Opener open, QWidget* parent = nullptr);
+  ~SearchWindow() override;
 
   // Lists the questions holding every word of `query`.
   void search(const QString& query);
@@ -62,3 +64,5 @@ class TSearchWindow : public QMdiSubWindow {
   QPushButton* suggestion_ = nullptr;
   QString suggested_;
 };
+
+}  // namespace learning

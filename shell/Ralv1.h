@@ -32,13 +32,21 @@ class SpeedButton;
 class TAboutBox;
 class TAboutBox1;
 class TBil;
-class THardestWindow;
+namespace learning {
+class HardestWindow;
+}
 class TFormPdd;
 class TPasswordDlg;
 class TRegist;
-class TSearchWindow;
-class TRulesSearchWindow;
-class TTicketsWindow;
+namespace learning {
+class SearchWindow;
+}
+namespace learning {
+class RulesSearchWindow;
+}
+namespace tickets {
+class TicketsWindow;
+}
 class TZastavka;
 namespace shell {
 class MemoryFitter;
@@ -96,7 +104,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   QPointer<TFormPdd> DocWindow;
   QPointer<TZastavka> SplashWindow;
   QPointer<TBil> TrainingWindow;
-  QPointer<TTicketsWindow> TicketsWindow;  // "Билеты ПДД", one at a time
+  QPointer<tickets::TicketsWindow> TicketsWindow;  // "Билеты ПДД", one at a time
   // A reader, a splash, a training window is open: its pointer is set once
   // it is set up and cleared by its closing notice (or the command that
   // closes it), before its deferred delete.
@@ -117,9 +125,9 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   std::unique_ptr<LearningAids> Learning;
   // The memory model's fit to this installation's answers.
   shell::MemoryFitter* Fitter = nullptr;
-  QPointer<TSearchWindow> SearchWindow;
-  QPointer<TRulesSearchWindow> RulesSearchWindow;
-  QPointer<THardestWindow> HardestWindow;
+  QPointer<learning::SearchWindow> SearchWindow;
+  QPointer<learning::RulesSearchWindow> RulesSearchWindow;
+  QPointer<learning::HardestWindow> HardestWindow;
 
   // --- menu ---
   QAction* Registr1 = nullptr;
@@ -209,7 +217,7 @@ class TRalver : public QMainWindow, public platform::NoticeTarget {
   void TicketMistakes1Click();
   // The open "Билеты ПДД" window, or a new one; none when the bank cannot
   // be read (the window has said why).
-  TTicketsWindow* OpenTicketsWindow();
+  tickets::TicketsWindow* OpenTicketsWindow();
   // The learning aids (shell/Ralv1Learning.cpp).
   void SetupLearning();
   void UpdateReviewCount();

@@ -32,9 +32,9 @@ const QString kFavouritesCaption = QStringLiteral("Избранное");
 
 // The lines of the hardest lists: where each question stands, how often it
 // went wrong, what it asks.
-THardestWindow::List ListOf(const std::vector<learning::HardQuestion>& hard,
-                            const tickets::TicketBank& bank) {
-  THardestWindow::List list;
+learning::HardestWindow::List ListOf(const std::vector<learning::HardQuestion>& hard,
+                                     const tickets::TicketBank& bank) {
+  learning::HardestWindow::List list;
   for (const learning::HardQuestion& h : hard) {
     const int q = bank.indexOf(h.question);
     if (q < 0) continue;
@@ -100,15 +100,15 @@ void TRalver::UpdateReviewCount() {
 // Forgotten before their deferred delete, so the next learner's command opens
 // a window of their own rather than raising a closed one.
 void TRalver::CloseLearningWindows() {
-  if (TSearchWindow* search = SearchWindow.data()) {
+  if (learning::SearchWindow* search = SearchWindow.data()) {
     SearchWindow.clear();
     search->close();
   }
-  if (THardestWindow* hardest = HardestWindow.data()) {
+  if (learning::HardestWindow* hardest = HardestWindow.data()) {
     HardestWindow.clear();
     hardest->close();
   }
-  if (TRulesSearchWindow* rules = RulesSearchWindow.data()) {
+  if (learning::RulesSearchWindow* rules = RulesSearchWindow.data()) {
     RulesSearchWindow.clear();
     rules->close();
   }
@@ -120,7 +120,7 @@ void TRalver::TicketReview1Click() {
     platform::showMessage(kReviewCaption, QStringLiteral("На сегодня повторять нечего."));
     return;
   }
-  if (TTicketsWindow* window = OpenTicketsWindow())
+  if (tickets::TicketsWindow* window = OpenTicketsWindow())
     window->startQuestions(due, kReviewCaption, tickets::StudyMode::Review);
 }
 
@@ -132,21 +132,21 @@ void TRalver::TicketFavourites1Click() {
                                          "«☆ В избранное» или клавишей B."));
     return;
   }
-  if (TTicketsWindow* window = OpenTicketsWindow())
+  if (tickets::TicketsWindow* window = OpenTicketsWindow())
     window->startQuestions(starred, kFavouritesCaption, tickets::StudyMode::Favourites);
 }
 
 void TRalver::TicketHardest1Click() {
-  TTicketsWindow* tickets = OpenTicketsWindow();
+  tickets::TicketsWindow* tickets = OpenTicketsWindow();
   if (!tickets) return;
   if (HardestWindow) HardestWindow->close();
-  auto* window =
-      new THardestWindow(ListOf(Learning->hardestForAll(), tickets->bank()),
-                         ListOf(Learning->hardestOwn(), tickets->bank()),
-                         [this](const QStringList& ids, const QString& caption) {
-                           if (TTicketsWindow* drill = OpenTicketsWindow())
-                             drill->startQuestions(ids, caption, tickets::StudyMode::Hardest);
-                         });
+  auto* window = new learning::HardestWindow(
+      ListOf(Learning->hardestForAll(), tickets->bank()),
+      ListOf(Learning->hardestOwn(), tickets->bank()),
+      [this](const QStringList& ids, const QString& caption) {
+        if (tickets::TicketsWindow* drill = OpenTicketsWindow())
+          drill->startQuestions(ids, caption, tickets::StudyMode::Hardest);
+      });
   HardestWindow = window;
   window->SetFontSize(FontSize);
   AddChild(window);
@@ -158,10 +158,10 @@ void TRalver::TicketSearch1Click() {
     MdiArea()->setActiveSubWindow(SearchWindow);
     return;
   }
-  TTicketsWindow* tickets = OpenTicketsWindow();
+  tickets::TicketsWindow* tickets = OpenTicketsWindow();
   if (!tickets) return;
-  auto* window = new TSearchWindow(tickets->bank(), [this](const QString& id) {
-    if (TTicketsWindow* drill = OpenTicketsWindow())
+  auto* window = new learning::SearchWindow(tickets->bank(), [this](const QString& id) {
+    if (tickets::TicketsWindow* drill = OpenTicketsWindow())
       drill->startQuestions({id}, QStringLiteral("Поиск"), tickets::StudyMode::Search);
   });
   SearchWindow = window;
@@ -175,7 +175,8 @@ void TRalver::RulesSearch1Click() {
     MdiArea()->setActiveSubWindow(RulesSearchWindow);
     return;
   }
-  auto* window = new TRulesSearchWindow(rules::SharedRulesIndex(platform::current().programDir()));
+  auto* window =
+      new learning::RulesSearchWindow(rules::SharedRulesIndex(platform::current().programDir()));
   RulesSearchWindow = window;
   window->SetFontSize(FontSize);
   AddChild(window);

@@ -55,7 +55,7 @@ void TRalver::EndSession() {
 
 void TRalver::SessionEnded() {
   CloseLearningWindows();
-  if (TTicketsWindow* tickets = TicketsWindow.data()) {
+  if (tickets::TicketsWindow* tickets = TicketsWindow.data()) {
     // The exam under way counts as not passed; then nothing is left to ask.
     if (tickets->hasRunningExam()) tickets->abandonRunningExam();
     // Forgotten before its deferred delete, so no later command reuses it.

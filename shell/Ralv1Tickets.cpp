@@ -16,19 +16,19 @@
 
 namespace {
 
-TTicketsWindow* ticketsWindow(TRalver& hub) { return hub.OpenTicketsWindow(); }
+tickets::TicketsWindow* ticketsWindow(TRalver& hub) { return hub.OpenTicketsWindow(); }
 
 }  // namespace
 
-TTicketsWindow* TRalver::OpenTicketsWindow() {
+tickets::TicketsWindow* TRalver::OpenTicketsWindow() {
   TRalver& hub = *this;
   if (!hub.SessionOpen()) return nullptr;
-  if (TTicketsWindow* open = hub.TicketsWindow) {
+  if (tickets::TicketsWindow* open = hub.TicketsWindow) {
     if (open->isMinimized()) open->showMaximized();
     hub.MdiArea()->setActiveSubWindow(open);
     return open;
   }
-  auto window = std::make_unique<TTicketsWindow>();
+  auto window = std::make_unique<tickets::TicketsWindow>();
   if (!window->LoadBank()) return nullptr;
   // Every answer and set goes to the learner's progress, which colours the
   // ticket grid.
@@ -42,7 +42,7 @@ TTicketsWindow* TRalver::OpenTicketsWindow() {
     return lines;
   });
   window->SetFontSize(hub.FontSize);
-  TTicketsWindow* shown = window.release();
+  tickets::TicketsWindow* shown = window.release();
   hub.AddChild(shown);
   hub.TicketsWindow = shown;
   shown->showMaximized();
@@ -50,19 +50,19 @@ TTicketsWindow* TRalver::OpenTicketsWindow() {
 }
 
 void TRalver::TicketByNumber1Click() {
-  if (TTicketsWindow* window = ticketsWindow(*this)) window->showTicketGrid();
+  if (tickets::TicketsWindow* window = ticketsWindow(*this)) window->showTicketGrid();
 }
 
 void TRalver::TicketTopics1Click() {
-  if (TTicketsWindow* window = ticketsWindow(*this)) window->showTopics();
+  if (tickets::TicketsWindow* window = ticketsWindow(*this)) window->showTopics();
 }
 
 void TRalver::TicketExam1Click() {
-  if (TTicketsWindow* window = ticketsWindow(*this)) window->startExam();
+  if (tickets::TicketsWindow* window = ticketsWindow(*this)) window->startExam();
 }
 
 void TRalver::TicketMarathon1Click() {
-  if (TTicketsWindow* window = ticketsWindow(*this)) window->startMarathon();
+  if (tickets::TicketsWindow* window = ticketsWindow(*this)) window->startMarathon();
 }
 
 void TRalver::TicketMistakes1Click() {
@@ -75,7 +75,7 @@ void TRalver::TicketMistakes1Click() {
                           QStringLiteral("Ошибок для работы нет."));
     return;
   }
-  if (TTicketsWindow* window = ticketsWindow(*this))
+  if (tickets::TicketsWindow* window = ticketsWindow(*this))
     window->startQuestions(mistakes, QStringLiteral("Работа над ошибками"),
                            tickets::StudyMode::Mistakes);
 }

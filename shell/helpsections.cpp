@@ -4,10 +4,10 @@
 
 QString HelpSectionOf(const QString& windowClass) {
   static const QHash<QString, QString> sections{
-      {QStringLiteral("TTicketsWindow"), QStringLiteral("tickets")},
-      {QStringLiteral("TSearchWindow"), QStringLiteral("search")},
-      {QStringLiteral("THardestWindow"), QStringLiteral("hardest")},
-      {QStringLiteral("TRulesSearchWindow"), QStringLiteral("rulessearch")},
+      {QStringLiteral("tickets::TicketsWindow"), QStringLiteral("tickets")},
+      {QStringLiteral("learning::SearchWindow"), QStringLiteral("search")},
+      {QStringLiteral("learning::HardestWindow"), QStringLiteral("hardest")},
+      {QStringLiteral("learning::RulesSearchWindow"), QStringLiteral("rulessearch")},
       {QStringLiteral("TStatisticsWindow"), QStringLiteral("statistics")},
       {QStringLiteral("TReportWindow"), QStringLiteral("report")},
   };

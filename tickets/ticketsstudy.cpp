@@ -41,16 +41,16 @@ constexpr int kDefaultFontSize = 8;
 
 }  // namespace
 
-void TTicketsWindow::setStudyHooks(StudyHooks* hooks) {
+void tickets::TicketsWindow::setStudyHooks(StudyHooks* hooks) {
   hooks_ = hooks;
   fillTopics();
 }
 
-void TTicketsWindow::SetFontSize(int points) {
+void tickets::TicketsWindow::SetFontSize(int points) {
   textScale_.setPointOffset(points - kDefaultFontSize);
 }
 
-void TTicketsWindow::addStudyNote(QBoxLayout* column) {
+void tickets::TicketsWindow::addStudyNote(QBoxLayout* column) {
   marathonNote_ = new QLabel(column->parentWidget());
   marathonNote_->setTextFormat(Qt::PlainText);
   scaleText(marathonNote_, 1.1, true);
@@ -58,7 +58,7 @@ void TTicketsWindow::addStudyNote(QBoxLayout* column) {
   column->addWidget(marathonNote_);
 }
 
-void TTicketsWindow::addStudyButtons(QBoxLayout* row) {
+void tickets::TicketsWindow::addStudyButtons(QBoxLayout* row) {
   QWidget* page = row->parentWidget() ? row->parentWidget() : widget();
   star_ = new QPushButton(kNotStarredText, page);
   star_->setCheckable(true);
@@ -74,13 +74,13 @@ void TTicketsWindow::addStudyButtons(QBoxLayout* row) {
   row->addWidget(restart_);
   // The click has flipped the check already; toggleStar decides from the store.
   connect(star_, &QPushButton::clicked, this, [this] { toggleStar(); });
-  connect(restart_, &QPushButton::clicked, this, &TTicketsWindow::restartMarathon);
+  connect(restart_, &QPushButton::clicked, this, &tickets::TicketsWindow::restartMarathon);
 }
 
-void TTicketsWindow::setupStudyKeys() {
+void tickets::TicketsWindow::setupStudyKeys() {
   auto* star = new QShortcut(QKeySequence(Qt::Key_B), widget());
   star->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(star, &QShortcut::activated, this, &TTicketsWindow::toggleStar);
+  connect(star, &QShortcut::activated, this, &tickets::TicketsWindow::toggleStar);
   questionKeys_.push_back(star);
   auto* search = new QShortcut(QKeySequence::Find, widget());
   search->setContext(Qt::WidgetWithChildrenShortcut);
@@ -89,7 +89,7 @@ void TTicketsWindow::setupStudyKeys() {
   });
 }
 
-void TTicketsWindow::fillTopics() {
+void tickets::TicketsWindow::fillTopics() {
   const QString current =
       topicList_->currentRow() >= 0 && topicList_->currentRow() < int(topicNames_.size())
           ? topicNames_[static_cast<size_t>(topicList_->currentRow())]
@@ -114,7 +114,7 @@ void TTicketsWindow::fillTopics() {
 
 // ---- Stars -----------------------------------------------------------------
 
-void TTicketsWindow::toggleStar() {
+void tickets::TicketsWindow::toggleStar() {
   if (!hooks_ || !star_->isVisible() || shownQuestion_ < 0) {
     star_->setChecked(false);
     return;
@@ -127,7 +127,7 @@ void TTicketsWindow::toggleStar() {
 
 // ---- The marathon that resumes -------------------------------------------
 
-void TTicketsWindow::startKeptMarathon(const MarathonRun& run) {
+void tickets::TicketsWindow::startKeptMarathon(const MarathonRun& run) {
   if (!askToLeaveExam()) return;
   if (run.order.empty()) {
     startDrill({}, QStringLiteral("Все вопросы"), tickets::StudyMode::Marathon, 0);
@@ -141,7 +141,7 @@ void TTicketsWindow::startKeptMarathon(const MarathonRun& run) {
   showQuestion(drill_->question(drill_->current()), 0, false);
 }
 
-void TTicketsWindow::restartMarathon() {
+void tickets::TicketsWindow::restartMarathon() {
   if (!hooks_) return;
   // The place and the mistakes are lost for good: the learner says so first.
   if (marathonKept_ && drill_) {
@@ -158,14 +158,14 @@ void TTicketsWindow::restartMarathon() {
   startKeptMarathon(hooks_->restartMarathon(bank_));
 }
 
-void TTicketsWindow::marathonAnswered() {
+void tickets::TicketsWindow::marathonAnswered() {
   const int mistakes = marathonMistakesBefore_ + static_cast<int>(drill_->mistakes().size());
   hooks_->marathonProgressed(drill_->current() + 1, mistakes);
 }
 
 // ---- What the question page shows of them ---------------------------------
 
-void TTicketsWindow::showStudyState(int question, bool reveal) {
+void tickets::TicketsWindow::showStudyState(int question, bool reveal) {
   shownQuestion_ = question;
   // The drill's page only: the exam has a page of its own, without a star.
   const bool starrable = hooks_ != nullptr;

@@ -54,7 +54,7 @@ std::vector<const StripLook*> DrillLooks() {
 
 }  // namespace
 
-TTicketsWindow::TTicketsWindow(QWidget* parent) : QMdiSubWindow(parent) {
+tickets::TicketsWindow::TicketsWindow(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("TicketsWindow"));
   setWindowIcon(WindowIcon());
@@ -71,18 +71,18 @@ TTicketsWindow::TTicketsWindow(QWidget* parent) : QMdiSubWindow(parent) {
   setupKeys();
   // Where the program ends without a chance to ask, a running exam is
   // still recorded.
-  connect(qApp, &QCoreApplication::aboutToQuit, this, &TTicketsWindow::abandonRunningExam);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &tickets::TicketsWindow::abandonRunningExam);
   setCaption(QString());
   showPage(Page::Grid);
   resize(1000, 760);
   applyTextScale();
 }
 
-TTicketsWindow::~TTicketsWindow() = default;
+tickets::TicketsWindow::~TicketsWindow() = default;
 
 // ---- Building ------------------------------------------------------------
 
-void TTicketsWindow::buildGridPage() {
+void tickets::TicketsWindow::buildGridPage() {
   auto* page = new QWidget(pages_);
   auto* layout = new QVBoxLayout(page);
   auto* heading = new QLabel(QStringLiteral("Выберите билет:"), page);
@@ -103,11 +103,11 @@ void TTicketsWindow::buildGridPage() {
   taskHeading_->hide();
   taskList_->hide();
   layout->addStretch();
-  connect(grid_, &TicketGrid::ticketChosen, this, &TTicketsWindow::startTicket);
+  connect(grid_, &TicketGrid::ticketChosen, this, &tickets::TicketsWindow::startTicket);
   pages_->addWidget(page);
 }
 
-void TTicketsWindow::buildTopicsPage() {
+void tickets::TicketsWindow::buildTopicsPage() {
   auto* page = new QWidget(pages_);
   auto* layout = new QVBoxLayout(page);
   auto* heading = new QLabel(QStringLiteral("Выберите тему:"), page);
@@ -138,7 +138,7 @@ void TTicketsWindow::buildTopicsPage() {
   pages_->addWidget(page);
 }
 
-void TTicketsWindow::buildQuestionPage() {
+void tickets::TicketsWindow::buildQuestionPage() {
   auto* page = new QWidget(pages_);
   auto* outer = new QVBoxLayout(page);
   // The caption again inside the window: a maximised child shows its
@@ -153,7 +153,7 @@ void TTicketsWindow::buildQuestionPage() {
       new QuestionStrip(QuestionStrip::Cells::Labels, kWholeStrip, DrillLooks(), textScale_, page);
   outer->addWidget(strip_);
   question_ = new QuestionView(textScale_, page);
-  connect(question_, &QuestionView::answerChosen, this, &TTicketsWindow::answer);
+  connect(question_, &QuestionView::answerChosen, this, &tickets::TicketsWindow::answer);
   outer->addWidget(question_, 1);
   auto* bottom = new QHBoxLayout();
   next_ = new QPushButton(QStringLiteral("Далее"), page);
@@ -163,18 +163,18 @@ void TTicketsWindow::buildQuestionPage() {
   addStudyButtons(bottom);
   bottom->addWidget(next_);
   outer->addLayout(bottom);
-  connect(next_, &QPushButton::clicked, this, &TTicketsWindow::goOn);
+  connect(next_, &QPushButton::clicked, this, &tickets::TicketsWindow::goOn);
   pages_->addWidget(page);
 }
 
-void TTicketsWindow::buildExamPage() {
+void tickets::TicketsWindow::buildExamPage() {
   examView_ = new ExamView(bank_, textScale_, pages_);
-  connect(examView_, &ExamView::answered, this, &TTicketsWindow::reportAnswer);
-  connect(examView_, &ExamView::finished, this, &TTicketsWindow::showExamResults);
+  connect(examView_, &ExamView::answered, this, &tickets::TicketsWindow::reportAnswer);
+  connect(examView_, &ExamView::finished, this, &tickets::TicketsWindow::showExamResults);
   pages_->addWidget(examView_);
 }
 
-void TTicketsWindow::buildResultsPage() {
+void tickets::TicketsWindow::buildResultsPage() {
   auto* page = new QWidget(pages_);
   auto* layout = new QVBoxLayout(page);
   summary_ = new QLabel(page);
@@ -208,7 +208,7 @@ void TTicketsWindow::buildResultsPage() {
 // Digits answer at once; Enter goes on (Space presses the button in focus,
 // which after an answer is "Далее"; on an answer Tab reached, Space or Enter
 // chooses it).
-void TTicketsWindow::setupKeys() {
+void tickets::TicketsWindow::setupKeys() {
   for (int i = 1; i <= tickets::kMaxAnswers; ++i) {
     auto* key = new QShortcut(QKeySequence(Qt::Key_0 + i), widget());
     key->setContext(Qt::WidgetWithChildrenShortcut);
@@ -228,7 +228,7 @@ void TTicketsWindow::setupKeys() {
 
 // ---- Bank and commands ---------------------------------------------------
 
-bool TTicketsWindow::LoadBank() {
+bool tickets::TicketsWindow::LoadBank() {
   try {
     // The progress windows read the same copy.
     setBank(*tickets::SharedTicketBank(ProgramDir()));
@@ -243,7 +243,7 @@ bool TTicketsWindow::LoadBank() {
   }
 }
 
-void TTicketsWindow::setBank(tickets::TicketBank bank) {
+void tickets::TicketsWindow::setBank(tickets::TicketBank bank) {
   drill_.reset();
   examView_->forget();
   bank_ = std::move(bank);
@@ -256,11 +256,11 @@ void TTicketsWindow::setBank(tickets::TicketBank bank) {
   fillTopics();
 }
 
-void TTicketsWindow::setTicketColorProvider(TicketColorProvider provider) {
+void tickets::TicketsWindow::setTicketColorProvider(TicketColorProvider provider) {
   grid_->setColorProvider(std::move(provider));
 }
 
-void TTicketsWindow::setCaption(const QString& suffix) {
+void tickets::TicketsWindow::setCaption(const QString& suffix) {
   setWindowTitle(suffix.isEmpty() ? kTicketsTitle : kTicketsTitle + QStringLiteral(" — ") + suffix);
   heading_->setText(windowTitle());
   heading_->setAccessibleName(windowTitle());
@@ -269,17 +269,17 @@ void TTicketsWindow::setCaption(const QString& suffix) {
 
 // ---- Text size -------------------------------------------------------------
 
-void TTicketsWindow::scaleText(QWidget* widget, double factor, bool bold) {
+void tickets::TicketsWindow::scaleText(QWidget* widget, double factor, bool bold) {
   textScale_.add(widget, factor, bold);
 }
 
-void TTicketsWindow::applyTextScale() {
+void tickets::TicketsWindow::applyTextScale() {
   if (!textScale_.apply(width())) return;
   strip_->rescale(textScale_.scale());
   examView_->rescale(textScale_.scale(), height());
 }
 
-void TTicketsWindow::showPage(Page page) {
+void tickets::TicketsWindow::showPage(Page page) {
   // Only the page shown asks for room: a wide hidden one (the ticket grid,
   // the exam's strip) never makes the window wider than the page in view.
   for (int i = 0; i < pages_->count(); ++i)
@@ -293,16 +293,16 @@ void TTicketsWindow::showPage(Page page) {
   examView_->setKeysEnabled(page == Page::Exam);
 }
 
-QuestionView* TTicketsWindow::questionView() const {
+QuestionView* tickets::TicketsWindow::questionView() const {
   return pages_->currentWidget() == examView_ ? examView_->questionView() : question_;
 }
 
-void TTicketsWindow::setTaskProvider(std::function<QStringList()> provider) {
+void tickets::TicketsWindow::setTaskProvider(std::function<QStringList()> provider) {
   taskProvider_ = std::move(provider);
   refreshTasks();
 }
 
-void TTicketsWindow::refreshTasks() {
+void tickets::TicketsWindow::refreshTasks() {
   const QStringList lines = taskProvider_ ? taskProvider_() : QStringList();
   taskList_->clear();
   taskList_->addItems(lines);
@@ -310,7 +310,7 @@ void TTicketsWindow::refreshTasks() {
   taskList_->setVisible(!lines.isEmpty());
 }
 
-void TTicketsWindow::showTicketGrid() {
+void tickets::TicketsWindow::showTicketGrid() {
   if (!askToLeaveExam()) return;
   grid_->refreshColors();
   refreshTasks();
@@ -319,7 +319,7 @@ void TTicketsWindow::showTicketGrid() {
   grid_->button(1)->setFocus();
 }
 
-void TTicketsWindow::showTopics() {
+void tickets::TicketsWindow::showTopics() {
   if (!askToLeaveExam()) return;
   fillTopics();
   setCaption(QString());
@@ -327,17 +327,17 @@ void TTicketsWindow::showTopics() {
   topicList_->setFocus();
 }
 
-void TTicketsWindow::startTicket(int ticket) {
+void tickets::TicketsWindow::startTicket(int ticket) {
   startDrill(bank_.ticketQuestions(ticket), QStringLiteral("Билет %1").arg(ticket),
              tickets::StudyMode::Ticket, ticket);
 }
 
-void TTicketsWindow::startTopic(const QString& topic) {
+void tickets::TicketsWindow::startTopic(const QString& topic) {
   startDrill(bank_.topicQuestions(topic), QStringLiteral("Тема: ") + topic,
              tickets::StudyMode::Topic, 0);
 }
 
-void TTicketsWindow::startMarathon() {
+void tickets::TicketsWindow::startMarathon() {
   if (hooks_) return startKeptMarathon(hooks_->resumeMarathon(bank_));
   std::vector<int> all(bank_.questions.size());
   std::iota(all.begin(), all.end(), 0);
@@ -346,15 +346,15 @@ void TTicketsWindow::startMarathon() {
   startDrill(std::move(all), QStringLiteral("Все вопросы"), tickets::StudyMode::Marathon, 0);
 }
 
-void TTicketsWindow::startQuestions(const QStringList& ids, const QString& captionSuffix,
-                                    tickets::StudyMode mode) {
+void tickets::TicketsWindow::startQuestions(const QStringList& ids, const QString& captionSuffix,
+                                            tickets::StudyMode mode) {
   std::vector<int> questions;
   for (const QString& id : ids)
     if (const int i = bank_.indexOf(id); i >= 0) questions.push_back(i);
   startDrill(std::move(questions), captionSuffix, mode, 0);
 }
 
-void TTicketsWindow::startExam() {
+void tickets::TicketsWindow::startExam() {
   if (!askToLeaveExam()) return;
   random_.seed(static_cast<std::mt19937::result_type>(now().toMSecsSinceEpoch()));
   drill_.reset();
@@ -372,8 +372,8 @@ void TTicketsWindow::startExam() {
   setStart_ = examView_->exam()->start();
 }
 
-void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffix,
-                                tickets::StudyMode mode, int ticket) {
+void tickets::TicketsWindow::startDrill(std::vector<int> questions, const QString& suffix,
+                                        tickets::StudyMode mode, int ticket) {
   if (!askToLeaveExam()) return;
   examView_->forget();
   if (questions.empty()) {
@@ -393,7 +393,7 @@ void TTicketsWindow::startDrill(std::vector<int> questions, const QString& suffi
 
 // ---- Leaving the exam ----------------------------------------------------
 
-bool TTicketsWindow::askToLeaveExam() {
+bool tickets::TicketsWindow::askToLeaveExam() {
   if (!hasRunningExam()) return true;
   // "Нет" by default: a stray Enter never fails the exam.
   if (platform::current().messageBox(this, kTicketsTitle, kLeaveExamQuestion,
@@ -406,16 +406,16 @@ bool TTicketsWindow::askToLeaveExam() {
   return true;
 }
 
-void TTicketsWindow::abandonRunningExam() { examView_->interrupt(); }
+void tickets::TicketsWindow::abandonRunningExam() { examView_->interrupt(); }
 
-void TTicketsWindow::closeEvent(QCloseEvent* event) {
+void tickets::TicketsWindow::closeEvent(QCloseEvent* event) {
   if (!askToLeaveExam()) return event->ignore();
   QMdiSubWindow::closeEvent(event);
 }
 
 // ---- One question --------------------------------------------------------
 
-void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
+void tickets::TicketsWindow::showQuestion(int index, int chosen, bool reveal) {
   question_->showQuestion(bank_.questions[static_cast<size_t>(index)], chosen, reveal);
   next_->setVisible(reveal);
   next_->setText(reviewing_ ? QStringLiteral("К списку ошибок") : QStringLiteral("Далее"));
@@ -428,7 +428,7 @@ void TTicketsWindow::showQuestion(int index, int chosen, bool reveal) {
     question_->focusQuestion();
 }
 
-void TTicketsWindow::resizeEvent(QResizeEvent* event) {
+void tickets::TicketsWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   applyTextScale();
   if (!pages_) return;
@@ -438,13 +438,13 @@ void TTicketsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 // One cell per question of the drill, green or red once answered.
-std::vector<QLabel*> TTicketsWindow::stripCells() const {
+std::vector<QLabel*> tickets::TicketsWindow::stripCells() const {
   std::vector<QLabel*> cells;
   for (QWidget* cell : strip_->cells()) cells.push_back(qobject_cast<QLabel*>(cell));
   return cells;
 }
 
-void TTicketsWindow::updateStrip() {
+void tickets::TicketsWindow::updateStrip() {
   const int total = drill_ ? drill_->size() : 0;
   int current = drill_ ? drill_->current() : -1;
   if (reviewing_) current = -1;
@@ -461,7 +461,7 @@ void TTicketsWindow::updateStrip() {
 
 // ---- Answering -----------------------------------------------------------
 
-void TTicketsWindow::answer(int choice) {
+void tickets::TicketsWindow::answer(int choice) {
   if (pages_->currentIndex() == static_cast<int>(Page::Exam)) return examView_->answer(choice);
   if (pages_->currentIndex() != static_cast<int>(Page::Question) || reviewing_ || !drill_) return;
   if (!drill_->answer(choice)) return;
@@ -474,9 +474,9 @@ void TTicketsWindow::answer(int choice) {
   showQuestion(question, choice, true);
 }
 
-void TTicketsWindow::skipQuestion() { examView_->skipQuestion(); }
+void tickets::TicketsWindow::skipQuestion() { examView_->skipQuestion(); }
 
-void TTicketsWindow::goOn() {
+void tickets::TicketsWindow::goOn() {
   if (reviewing_) {
     reviewing_ = false;
     showPage(Page::Results);
@@ -491,9 +491,9 @@ void TTicketsWindow::goOn() {
     showQuestion(drill_->question(drill_->current()), 0, false);
 }
 
-void TTicketsWindow::tick() { examView_->tick(); }
+void tickets::TicketsWindow::tick() { examView_->tick(); }
 
-void TTicketsWindow::reportAnswer(int question, int choice) {
+void tickets::TicketsWindow::reportAnswer(int question, int choice) {
   if (!sink_) return;
   const tickets::TicketQuestion& q = bank_.questions[static_cast<size_t>(question)];
   sink_->answerGiven({q.id, choice, choice == q.right, mode_, now()});
@@ -501,7 +501,7 @@ void TTicketsWindow::reportAnswer(int question, int choice) {
 
 // ---- Results -------------------------------------------------------------
 
-void TTicketsWindow::showDrillResults() {
+void tickets::TicketsWindow::showDrillResults() {
   const std::vector<int> wrong = drill_->mistakes();
   summary_->setText(QStringLiteral("Ошибок: %1 из %2").arg(wrong.size()).arg(drill_->size()));
   std::vector<ResultRow> rows;
@@ -521,7 +521,7 @@ void TTicketsWindow::showDrillResults() {
   finishSet(false, tickets::ExamReason::None, static_cast<int>(wrong.size()), 0);
 }
 
-void TTicketsWindow::showExamResults() {
+void tickets::TicketsWindow::showExamResults() {
   const tickets::ExamSession& exam = *examView_->exam();
   const ExamResult result = ExamResultOf(exam, bank_);
   summary_->setText(result.summary);
@@ -532,7 +532,7 @@ void TTicketsWindow::showExamResults() {
             exam.addedBlocks() * tickets::kBlockSize);
 }
 
-void TTicketsWindow::showMistakes(const std::vector<ResultRow>& rows) {
+void tickets::TicketsWindow::showMistakes(const std::vector<ResultRow>& rows) {
   mistakeList_->clear();
   mistakeRows_.clear();
   mistakeAnswers_.clear();
@@ -543,7 +543,7 @@ void TTicketsWindow::showMistakes(const std::vector<ResultRow>& rows) {
   }
 }
 
-void TTicketsWindow::showResultsPage() {
+void tickets::TicketsWindow::showResultsPage() {
   const bool any = mistakeList_->count() > 0;
   mistakeHint_->setVisible(any);
   mistakeList_->setVisible(any);
@@ -555,7 +555,7 @@ void TTicketsWindow::showResultsPage() {
   }
 }
 
-void TTicketsWindow::reviewMistake(int row) {
+void tickets::TicketsWindow::reviewMistake(int row) {
   if (row < 0 || row >= static_cast<int>(mistakeRows_.size())) return;
   reviewing_ = true;
   showPage(Page::Question);
@@ -563,14 +563,15 @@ void TTicketsWindow::reviewMistake(int row) {
                true);
 }
 
-void TTicketsWindow::finishSet(bool passed, tickets::ExamReason reason, int mistakes, int added) {
+void tickets::TicketsWindow::finishSet(bool passed, tickets::ExamReason reason, int mistakes,
+                                       int added) {
   if (!sink_) return;
   sink_->setFinished({mode_, setTicket_, setStart_, now(), passed, reason, mistakes, added});
 }
 
-int TTicketsWindow::randomBelow(int n) {
+int tickets::TicketsWindow::randomBelow(int n) {
   if (n <= 0) return 0;
   return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(random_));
 }
 
-QDateTime TTicketsWindow::now() const { return platform::current().localTime(); }
+QDateTime tickets::TicketsWindow::now() const { return platform::current().localTime(); }

@@ -37,11 +37,13 @@ inline const QString kTicketsTitle = QStringLiteral("Билеты ПДД");
 inline const QString kLeaveExamQuestion =
     QStringLiteral("Прервать экзамен? Он будет засчитан как не сданный.");
 
-class TTicketsWindow : public QMdiSubWindow {
+namespace tickets {
+
+class TicketsWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
-  explicit TTicketsWindow(QWidget* parent = nullptr);
-  ~TTicketsWindow() override;
+  explicit TicketsWindow(QWidget* parent = nullptr);
+  ~TicketsWindow() override;
 
   // Reads lists/tickets.json of the content tree. On failure shows
   // "Билеты не загружены: …" and returns false; the window stays empty.
@@ -211,3 +213,5 @@ class TTicketsWindow : public QMdiSubWindow {
   QPushButton* reviewButton_ = nullptr;
   std::vector<QShortcut*> questionKeys_;  // live only on the question page
 };
+
+}  // namespace tickets

@@ -149,7 +149,8 @@ void TBil::CreatePage1() {
   // The answer pictures answer from the keyboard too; the subject picture
   // only repeats the first one for the mouse.
   const auto newPicture = [this](int tag, void (TBil::*handler)(), bool answer = true) {
-    TRxGIFAnimator* picture = answer ? new TAnswerPicture(Panel1) : new TRxGIFAnimator(Panel1);
+    TRxGIFAnimator* picture =
+        answer ? new training::AnswerPicture(Panel1) : new TRxGIFAnimator(Panel1);
     picture->Tag = tag;
     picture->SetAutoSize(true);
     picture->SetAnimate(false);

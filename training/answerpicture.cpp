@@ -11,7 +11,7 @@ namespace {
 // A screen reader sees a button it can press, not an unnamed image.
 class AnswerPictureAccessible : public QAccessibleWidget {
  public:
-  explicit AnswerPictureAccessible(TAnswerPicture* picture)
+  explicit AnswerPictureAccessible(training::AnswerPicture* picture)
       : QAccessibleWidget(picture, QAccessible::Button) {}
 
   QStringList actionNames() const override {
@@ -19,20 +19,20 @@ class AnswerPictureAccessible : public QAccessibleWidget {
   }
   void doAction(const QString& action) override {
     if (action != pressAction()) return QAccessibleWidget::doAction(action);
-    auto* picture = static_cast<TAnswerPicture*>(widget());
+    auto* picture = static_cast<training::AnswerPicture*>(widget());
     if (picture->isEnabled() && picture->isVisible()) picture->Press();
   }
 };
 
 QAccessibleInterface* AnswerPictureFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("TAnswerPicture") && object && object->isWidgetType())
-    return new AnswerPictureAccessible(static_cast<TAnswerPicture*>(object));
+  if (className == QLatin1String("training::AnswerPicture") && object && object->isWidgetType())
+    return new AnswerPictureAccessible(static_cast<training::AnswerPicture*>(object));
   return nullptr;
 }
 
 }  // namespace
 
-TAnswerPicture::TAnswerPicture(QWidget* parent) : TRxGIFAnimator(parent) {
+training::AnswerPicture::AnswerPicture(QWidget* parent) : TRxGIFAnimator(parent) {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(AnswerPictureFactory);
     return true;
@@ -43,7 +43,7 @@ TAnswerPicture::TAnswerPicture(QWidget* parent) : TRxGIFAnimator(parent) {
   setFocusPolicy(Qt::TabFocus);
 }
 
-void TAnswerPicture::keyPressEvent(QKeyEvent* event) {
+void training::AnswerPicture::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
       !event->isAutoRepeat() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -54,7 +54,7 @@ void TAnswerPicture::keyPressEvent(QKeyEvent* event) {
   TRxGIFAnimator::keyPressEvent(event);
 }
 
-void TAnswerPicture::paintEvent(QPaintEvent* event) {
+void training::AnswerPicture::paintEvent(QPaintEvent* event) {
   TRxGIFAnimator::paintEvent(event);
   accessibility::PaintFocusFrame(*this);
 }

@@ -7,10 +7,12 @@
 
 #include "platform/rxgifanimator.h"
 
-class TAnswerPicture : public TRxGIFAnimator {
+namespace training {
+
+class AnswerPicture : public TRxGIFAnimator {
   Q_OBJECT
  public:
-  explicit TAnswerPicture(QWidget* parent = nullptr);
+  explicit AnswerPicture(QWidget* parent = nullptr);
 
   // Answers as a click on the picture does.
   void Press() { emit clicked(Tag); }
@@ -19,3 +21,5 @@ class TAnswerPicture : public TRxGIFAnimator {
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace training

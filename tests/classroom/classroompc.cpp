@@ -183,7 +183,7 @@ class ClassroomPc {
 
   QString answerTicket(int ticket, const QString& choices) {
     window_.TicketByNumber1->trigger();
-    TTicketsWindow* tickets = window_.TicketsWindow;
+    tickets::TicketsWindow* tickets = window_.TicketsWindow;
     if (!tickets) return QStringLiteral("no tickets window");
     tickets->startTicket(ticket);
     for (const QChar choice : choices) {
@@ -195,7 +195,7 @@ class ClassroomPc {
 
   QString takeExam() {
     window_.TicketExam1->trigger();
-    TTicketsWindow* tickets = window_.TicketsWindow;
+    tickets::TicketsWindow* tickets = window_.TicketsWindow;
     if (!tickets || !tickets->hasRunningExam()) return QStringLiteral("no exam");
     // Twenty questions, and five more for each block with a mistake.
     for (int asked = 0; asked < 30 && tickets->hasRunningExam(); ++asked) tickets->answer(1);

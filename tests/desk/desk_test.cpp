@@ -193,7 +193,7 @@ class DeskWindow : public ::testing::Test {
   // Answer 1 is right; the questions `wrong` get answer 2.
   void solveTicket(int ticket, std::initializer_list<int> wrong = {}) {
     window->TicketByNumber1->trigger();
-    TTicketsWindow* tickets = window->TicketsWindow;
+    tickets::TicketsWindow* tickets = window->TicketsWindow;
     tickets->startTicket(ticket);
     for (int number = 1; number <= 20; ++number) {
       tickets->answer(std::find(wrong.begin(), wrong.end(), number) != wrong.end() ? 2 : 1);

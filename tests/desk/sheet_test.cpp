@@ -140,7 +140,7 @@ class LearnerSheet : public ::testing::Test {
 TEST_F(LearnerSheet, TheSheetHoldsEveryFieldAndStaysInsideItsPages) {
   logIn(1);
   window->TicketByNumber1->trigger();
-  TTicketsWindow* tickets = window->TicketsWindow;
+  tickets::TicketsWindow* tickets = window->TicketsWindow;
   tickets->startTicket(1);
   for (int number = 1; number <= 20; ++number) {
     tickets->answer(number == 4 || number == 9 ? 2 : 1);

@@ -74,7 +74,7 @@ class LearningWindow : public ::testing::Test {
     window->receiveNotice(platform::UM_NUMBERACCEPTED);
     window->receiveNotice(platform::UM_LOGINOK);
   }
-  TTicketsWindow* tickets() const { return window->TicketsWindow; }
+  tickets::TicketsWindow* tickets() const { return window->TicketsWindow; }
   // The question shown: its id.
   QString shown() const {
     for (const auto& q : tickets()->bank().questions)
@@ -316,9 +316,9 @@ TEST_F(LearningWindow, LargerTextFitsEveryWindowAndLongRowsWrap) {
   window->TicketSearch1Click();
   window->TicketHardest1->trigger();
   window->RulesSearch1Click();
-  TSearchWindow* search = window->SearchWindow;
-  THardestWindow* hardest = window->HardestWindow;
-  TRulesSearchWindow* rules = window->RulesSearchWindow;
+  learning::SearchWindow* search = window->SearchWindow;
+  learning::HardestWindow* hardest = window->HardestWindow;
+  learning::RulesSearchWindow* rules = window->RulesSearchWindow;
   ASSERT_TRUE(search && hardest && rules);
   window->MyStatistics1->trigger();
   auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
@@ -372,7 +372,7 @@ TEST_F(LearningWindow, SearchOpensTheQuestionChosen) {
   logIn(1);
   window->TicketByNumber1->trigger();
   press(Qt::Key_F, Qt::ControlModifier);
-  TSearchWindow* search = window->SearchWindow;
+  learning::SearchWindow* search = window->SearchWindow;
   ASSERT_TRUE(search);
   search->queryField()->setText("ПЕРЕКРЁСТКЕ обгона");
   ASSERT_EQ(search->resultModel()->rowCount(), 1);
@@ -413,7 +413,7 @@ TEST_F(LearningWindow, HardestListsDrillEitherList) {
     tickets()->goOn();
   }
   window->TicketHardest1->trigger();
-  THardestWindow* hardest = window->HardestWindow;
+  learning::HardestWindow* hardest = window->HardestWindow;
   ASSERT_TRUE(hardest);
   EXPECT_FALSE(hardest->everyoneButton()->isEnabled());  // no question has five answers yet
   ASSERT_EQ(hardest->ownList()->count(), 1);

@@ -43,7 +43,7 @@ TEST(LearningOnTheOpenBank, EveryCommandWorksOnTheImportedBank) {
 
   // Topics in the rules' order with coverage.
   window->TicketTopics1->trigger();
-  TTicketsWindow* tickets = window->TicketsWindow;
+  tickets::TicketsWindow* tickets = window->TicketsWindow;
   ASSERT_TRUE(tickets);
   ASSERT_EQ(tickets->bank().questions.size(), 800u);
   EXPECT_EQ(tickets->topicList()->item(0)->text(), "Общие положения (отвечено 0 из 25, верно 0)");
@@ -62,7 +62,7 @@ TEST(LearningOnTheOpenBank, EveryCommandWorksOnTheImportedBank) {
   EXPECT_EQ(tickets->windowTitle(), "Билеты ПДД — Избранное");
 
   window->TicketSearch1Click();
-  TSearchWindow* search = window->SearchWindow;
+  learning::SearchWindow* search = window->SearchWindow;
   ASSERT_TRUE(search);
   search->queryField()->setText("ремень безопасности");
   EXPECT_GT(search->resultModel()->rowCount(), 0);

@@ -225,8 +225,8 @@ class Monkey {
     QStringList open;
     for (QMdiSubWindow* child : hub_.MdiArea()->subWindowList())
       if (!child->isHidden() &&
-          (qobject_cast<TTicketsWindow*>(child) || qobject_cast<TStatisticsWindow*>(child) ||
-           qobject_cast<TReportWindow*>(child)))
+          (qobject_cast<tickets::TicketsWindow*>(child) ||
+           qobject_cast<TStatisticsWindow*>(child) || qobject_cast<TReportWindow*>(child)))
         open << child->windowTitle();
     return open;
   }
@@ -436,7 +436,7 @@ class Monkey {
   // A button of "Билеты ПДД": a ticket of the grid, an answer, "Далее" and
   // the like, so that the session's answers get recorded.
   bool answerTicket() {
-    TTicketsWindow* tickets = hub_.TicketsWindow;
+    tickets::TicketsWindow* tickets = hub_.TicketsWindow;
     if (!tickets || tickets->isHidden()) return false;
     std::vector<QPushButton*> buttons;
     for (QPushButton* button : tickets->findChildren<QPushButton*>())

@@ -47,7 +47,7 @@ class TicketsProgress : public ::testing::Test {
   // Ticket 1 with the given questions answered wrong (answer 2; 1 is right).
   void answerTicket(std::initializer_list<int> wrong) {
     window->TicketByNumber1->trigger();
-    TTicketsWindow* tickets = window->TicketsWindow;
+    tickets::TicketsWindow* tickets = window->TicketsWindow;
     ASSERT_TRUE(tickets);
     tickets->startTicket(1);
     for (int number = 1; number <= 20; ++number) {
@@ -70,7 +70,7 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
   logIn(1);
 
   window->TicketMistakes1->trigger();
-  TTicketsWindow* tickets = window->TicketsWindow;
+  tickets::TicketsWindow* tickets = window->TicketsWindow;
   ASSERT_TRUE(tickets);
   EXPECT_EQ(tickets->windowTitle(), QStringLiteral("Билеты ПДД — Работа над ошибками"));
   int shownCells = 0;
@@ -113,7 +113,7 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
 TEST_F(TicketsProgress, ALeftExamCountsAsNotPassedInTheHistoryAndTheReport) {
   logIn(1);
   window->TicketExam1->trigger();
-  TTicketsWindow* tickets = window->TicketsWindow;
+  tickets::TicketsWindow* tickets = window->TicketsWindow;
   ASSERT_TRUE(tickets);
   tickets->answer(1);
   tree.platform().clearBoxes();

@@ -50,7 +50,7 @@ TEST(RulesSearchTest, TheWindowListsThePointsAndShowsTheOneChosen) {
                   "<html><head><meta charset=\"utf-8\"><title>1</title></head><body>"
                   "<a name=\"p1.1\"></a>1.1. Дорога "
                   "общего пользования.<a name=\"p1.2\"></a>1.2. Дорожный знак.</body></html>");
-  TRulesSearchWindow window(rules::SharedRulesIndex(tree.root()));
+  learning::RulesSearchWindow window(rules::SharedRulesIndex(tree.root()));
   window.show();
   QApplication::setActiveWindow(&window);
   EXPECT_EQ(window.countLabel()->text(), "Введите слова для поиска.");

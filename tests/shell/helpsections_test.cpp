@@ -27,8 +27,9 @@ TEST(HelpSectionsTest, EveryWindowOfTheTicketsMenuHasASectionOfTheSampleHelp) {
   ContentTree tree;
   tree.copySampleTree();
   const QByteArray help = tree.readBytes("Designe/help.html");
-  for (const char* window : {"TTicketsWindow", "TSearchWindow", "THardestWindow",
-                             "TRulesSearchWindow", "TStatisticsWindow", "TReportWindow"}) {
+  for (const char* window :
+       {"tickets::TicketsWindow", "learning::SearchWindow", "learning::HardestWindow",
+        "learning::RulesSearchWindow", "TStatisticsWindow", "TReportWindow"}) {
     const QString section = HelpSectionOf(window);
     ASSERT_FALSE(section.isEmpty()) << window;
     EXPECT_TRUE(help.contains("<a name=\"" + section.toLatin1() + "\">")) << window;
@@ -59,7 +60,7 @@ TEST(HelpSectionsTest, F1OpensTheHelpAtTheActiveWindowsSection) {
   tree.platform().dialogs.clear();
 
   hub->RulesSearch1->trigger();
-  auto* search = qobject_cast<TRulesSearchWindow*>(hub->MdiArea()->activeSubWindow());
+  auto* search = qobject_cast<learning::RulesSearchWindow*>(hub->MdiArea()->activeSubWindow());
   ASSERT_NE(search, nullptr);
   QString loaded;
   int scrolled = -1;

@@ -73,8 +73,8 @@ class SessionTest : public ::testing::Test {
     QStringList open;
     for (QMdiSubWindow* child : hub->MdiArea()->subWindowList())
       if (!child->isHidden() &&
-          (qobject_cast<TTicketsWindow*>(child) || qobject_cast<TStatisticsWindow*>(child) ||
-           qobject_cast<TReportWindow*>(child)))
+          (qobject_cast<tickets::TicketsWindow*>(child) ||
+           qobject_cast<TStatisticsWindow*>(child) || qobject_cast<TReportWindow*>(child)))
         open << child->windowTitle();
     return open;
   }
@@ -183,7 +183,7 @@ TEST_F(SessionTest, ATicketOpenAcrossTheEndOfASessionRecordsNothingForTheNextLea
     hub->TicketByNumber1->trigger();
     hub->TicketsWindow->startTicket(1);
     hub->TicketsWindow->answer(1);
-    QPointer<TTicketsWindow> ticket = hub->TicketsWindow;
+    QPointer<tickets::TicketsWindow> ticket = hub->TicketsWindow;
     hub->TicketExam1->trigger();
     hub->TicketsWindow->answer(2);                      // a running exam, one mistake in
     tree.platform().answers = {platform::Answer::Yes};  // "Прервать экзамен?" — "Да"
@@ -206,7 +206,7 @@ TEST_F(SessionTest, ATicketOpenAcrossTheEndOfASessionRecordsNothingForTheNextLea
 TEST_F(SessionTest, AStrayEnterOnTheLeaveExamBoxKeepsTheExamRunning) {
   logInAs(1);
   hub->TicketExam1->trigger();
-  QPointer<TTicketsWindow> tickets = hub->TicketsWindow;
+  QPointer<tickets::TicketsWindow> tickets = hub->TicketsWindow;
   tickets->answer(2);
   tree.platform().answerByEnter = true;
   tree.platform().clearBoxes();

@@ -189,7 +189,7 @@ TEST_F(SessionCommandsTest, AnotherLearnersNumberStepEndsTheSessionBeforeHisPass
     SCOPED_TRACE(succeeds ? "his log-in succeeds" : "his password is wrong");
     logIn(1);
     hub->TicketByNumber1->trigger();
-    QPointer<TTicketsWindow> tickets = hub->TicketsWindow;
+    QPointer<tickets::TicketsWindow> tickets = hub->TicketsWindow;
     ASSERT_TRUE(tickets);
     bool closedBeforePassword = false;
     push(TypeIntoLogin(QStringLiteral("2")));

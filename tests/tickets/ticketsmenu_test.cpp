@@ -96,7 +96,7 @@ TEST_F(TicketsMenuTest, CommandsShareOneWindow) {
   logIn();
   window->TicketByNumber1->trigger();
   ASSERT_FALSE(window->TicketsWindow.isNull());
-  TTicketsWindow* first = window->TicketsWindow;
+  tickets::TicketsWindow* first = window->TicketsWindow;
   EXPECT_EQ(first->windowTitle(), "Билеты ПДД");
   window->TicketExam1->trigger();
   EXPECT_EQ(window->TicketsWindow.data(), first);
@@ -111,7 +111,7 @@ TEST_F(TicketsMenuTest, CommandsThatShowResultsAskBeforeARunningExamIsLeft) {
   tree.writeBytes("lists/tickets.json", tickets::TicketBankJson(tickets_test::MakeBank(2)));
   logIn();
   window->TicketExam1->trigger();
-  TTicketsWindow* tickets = window->TicketsWindow;
+  tickets::TicketsWindow* tickets = window->TicketsWindow;
   ASSERT_NE(tickets, nullptr);
   tickets->answer(1);  // right: the list of mistakes stays empty
   for (QAction* command :

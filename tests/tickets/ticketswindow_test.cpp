@@ -80,7 +80,7 @@ class TicketsWindowTest : public ::testing::Test {
 
   testing_support::ContentTree tree;
   RecordingSink sink;
-  std::unique_ptr<TTicketsWindow> window = std::make_unique<TTicketsWindow>();
+  std::unique_ptr<tickets::TicketsWindow> window = std::make_unique<tickets::TicketsWindow>();
 };
 
 TEST_F(TicketsWindowTest, TicketDrillJudgesEachAnswerAndListsTheMistakes) {
@@ -212,7 +212,7 @@ TEST_F(TicketsWindowTest, ExamTellsNoMistakeUntilTheMainTwentyAreDone) {
   const QDateTime start = platform().now;
   // The same exam (the draw follows the clock) with question 1 answered
   // right: a wrong answer must leave everything as the right one does.
-  TTicketsWindow twin;
+  tickets::TicketsWindow twin;
   twin.setBank(MakeBank(3));
   twin.show();
   twin.startExam();
@@ -464,7 +464,7 @@ TEST_F(TicketsWindowTest, LeavingARunningExamAsksAndCountsItAsNotPassed) {
   // Closing the window asks too.
   window->startExam();
   platform().answers = {platform::Answer::Yes};
-  QPointer<TTicketsWindow> closing = window.release();
+  QPointer<tickets::TicketsWindow> closing = window.release();
   EXPECT_TRUE(closing->close());
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(closing.isNull());
@@ -628,8 +628,8 @@ TEST_F(TicketsWindowTest, ColouredTicketsAndMarkedAnswersGrowWithTheOthers) {
 }
 
 TEST_F(TicketsWindowTest, EveryControlHasANameAndTakesTheFocus) {
-  for (auto show : {&TTicketsWindow::showTicketGrid, &TTicketsWindow::showTopics,
-                    &TTicketsWindow::startExam, &TTicketsWindow::startMarathon}) {
+  for (auto show : {&tickets::TicketsWindow::showTicketGrid, &tickets::TicketsWindow::showTopics,
+                    &tickets::TicketsWindow::startExam, &tickets::TicketsWindow::startMarathon}) {
     (window.get()->*show)();
     for (QWidget* w : window->findChildren<QWidget*>()) {
       if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
