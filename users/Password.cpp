@@ -1,10 +1,10 @@
 #include "users/Password.h"
 
 #include "accessibility/fieldnames.h"
-#include "platform/colors.h"
-#include "platform/contentpaths.h"
 #include "classroom/serversettings.h"
+#include "platform/colors.h"
 #include "platform/contenterror.h"
+#include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
 #include "platform/platform.h"
 #include "users/accountsteps.h"
@@ -288,8 +288,8 @@ void TPasswordDlg::LookedUp(int number, const QString& typed) {
     refusal = QStringLiteral("Номер %1 не зарегистрирован.").arg(number);
   else
     refusal = QStringLiteral(
-                  "Список учеников этого компьютера не удалось обновить с сервера класса.\n"
-                  "Повторите вход.");
+        "Список учеников этого компьютера не удалось обновить с сервера класса.\n"
+        "Повторите вход.");
   showMessage(QStringLiteral("Вход в систему"), refusal);
   Finish(UM_LOGINFAILED);
   accept();

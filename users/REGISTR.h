@@ -4,8 +4,8 @@
 // his number and password.
 
 #include "platform/notices.h"
-#include "users/registration.h"
 #include "users/recordfileio.h"
+#include "users/registration.h"
 
 #include <QDialog>
 

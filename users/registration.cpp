@@ -212,7 +212,8 @@ void ServerRegistration::start() {
     steps.emplace(server);
     const std::optional<int> number = steps->number;
     const QString refusal = steps->refusal;
-    const classroom::ServerLearners learners = steps->learners.value_or(classroom::ServerLearners{});
+    const classroom::ServerLearners learners =
+        steps->learners.value_or(classroom::ServerLearners{});
     if (!number) steps.reset();
     QMetaObject::invokeMethod(
         self.data(),
@@ -229,7 +230,11 @@ void ServerRegistration::start() {
     steps->settle(kept, name, at);
     steps.reset();
     QMetaObject::invokeMethod(
-        self.data(), [self] { if (self) self->settled(); }, Qt::QueuedConnection);
+        self.data(),
+        [self] {
+          if (self) self->settled();
+        },
+        Qt::QueuedConnection);
   });
 }
 
