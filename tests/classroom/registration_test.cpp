@@ -178,37 +178,57 @@ TEST(ClassroomRegistrationNumbers, TheServersNumbersWrapAfter99AndTheTreeFollows
             QStringLiteral("Новый Первый"));
 }
 
-TEST(ClassroomRegistrationNumbers, TheDialogStaysLiveWhileTheServerAnswersThenShowsTheNumber) {
-  ScratchDatabase database;
-  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
-  ContentTree tree;
-  tree.writeUserFiles({QStringLiteral("Администратор")}, 0, 0);
-  UseServer(tree, classroom_testing::AsLearnerPC(database));
-  users::RecordFileIO records;
-  OtherPCsTurn other(database.settings());
-  ASSERT_TRUE(other.held());
-  TRegist dialog(records);
-  dialog.show();
-  testing_support::TypeText(dialog.ComboBox1->lineEdit(), QStringLiteral("Иванов"));
-  QTest::keyClick(dialog.ComboBox1->lineEdit(), Qt::Key_Return);
-  // The turn is another PC's: the registration waits for it, the window
-  // does not, and Esc does not cut the registration short.
-  EXPECT_FALSE(dialog.OKBtn->isEnabled());
-  EXPECT_TRUE(dialog.BusyLabel->isVisible());
-  QTest::keyClick(dialog.ComboBox1, Qt::Key_Escape);
-  EXPECT_TRUE(dialog.isVisible());
-  EXPECT_TRUE(tree.platform().boxTexts().isEmpty());
-  other.release();
-  while (dialog.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  ASSERT_EQ(tree.platform().boxTexts().size(), 1);
-  EXPECT_TRUE(tree.platform().boxTexts()[0].contains(QStringLiteral("Ваш номер в системе - 1.")))
-      << tree.platform().boxTexts()[0].toStdString();
-  EXPECT_EQ(dialog.FUserNumber, 1);
-  EXPECT_EQ(tree.readLines(QStringLiteral("Base/spisok.000")).value(1), QStringLiteral("Иванов"));
-  EXPECT_EQ(ServerValue(database.settings(),
-                        QStringLiteral("SELECT name FROM learner_names WHERE number = 1")),
-            QStringLiteral("Иванов"));
+TEST(ClassroomRegistrationNumbers, TheDialogStaysLiveWhileTheServerAnswersThenShowsItsBox) {
+  const struct {
+    const char* what;
+    QString owners;  // what the school's owner did to the server
+    QString box;
+    int number;
+  } cases[] = {
+      {"a number", {}, QStringLiteral("Ваш номер в системе - 1."), 1},
+      {"a refusal",
+       QStringLiteral("UPDATE schema_version SET version = %1").arg(progress::kSchemaVersion + 1),
+       QStringLiteral("Номер не выдан"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDatabase database;
+    if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+    const classroom::ServerSettings learner = classroom_testing::AsLearnerPC(database);
+    if (!c.owners.isEmpty())
+      ASSERT_EQ(testing_support::RunOnServer(database.settings(), c.owners), QString());
+    ContentTree tree;
+    tree.writeUserFiles({QStringLiteral("Администратор")}, 0, 0);
+    UseServer(tree, learner);
+    users::RecordFileIO records;
+    OtherPCsTurn other(database.settings());
+    ASSERT_TRUE(other.held());
+    TRegist dialog(records);
+    dialog.show();
+    testing_support::TypeText(dialog.ComboBox1->lineEdit(), QStringLiteral("Иванов"));
+    QTest::keyClick(dialog.ComboBox1->lineEdit(), Qt::Key_Return);
+    // The turn is another PC's: the registration waits for it, the window
+    // does not, and Esc does not cut the registration short.
+    EXPECT_FALSE(dialog.OKBtn->isEnabled());
+    EXPECT_TRUE(dialog.BusyLabel->isVisible());
+    QTest::keyClick(dialog.ComboBox1, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(tree.platform().boxTexts().isEmpty());
+    other.release();
+    while (dialog.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(tree.platform().boxTexts().size(), 1);
+    EXPECT_TRUE(tree.platform().boxTexts()[0].contains(c.box))
+        << tree.platform().boxTexts()[0].toStdString();
+    EXPECT_EQ(dialog.FUserNumber, c.number);
+    const QStringList names = tree.readLines(QStringLiteral("Base/spisok.000"));
+    EXPECT_EQ(names.size(), c.number + 1);
+    EXPECT_EQ(ServerValue(database.settings(),
+                          QStringLiteral("SELECT COALESCE((SELECT name FROM learner_names WHERE "
+                                         "number = 1), '-')")),
+              c.number ? QStringLiteral("Иванов") : QStringLiteral("-"));
+    if (c.number) EXPECT_EQ(names.value(1), QStringLiteral("Иванов"));
+  }
 }
 
 TEST(ClassroomLogIn, ANumberThisPCDoesNotKnowIsLookedUpOnTheServerBeforeTheLogInGoesOn) {
