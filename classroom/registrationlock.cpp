@@ -2,6 +2,7 @@
 
 #include "classroom/serverconnection.h"
 #include "classroom/serverreasons.h"
+#include "classroom/stallguard.h"
 #include "platform/connectionname.h"
 
 #include <QSqlError>
@@ -187,14 +188,15 @@ Turn TakeTurn(const Libpq& pq, PGconn* connection, Clock::time_point deadline, Q
 
 }  // namespace
 
-RegistrationLock::RegistrationLock(const ServerSettings& settings) {
+RegistrationLock::RegistrationLock(const ServerSettings& settings, TurnConnection connection) {
   if (!settings.configured()) return;
   if (!settings.refusal.isEmpty()) {
     fault_ = UnreachableFault(settings.refusal);
     return;
   }
 #ifdef ZORBAN_HAVE_LIBPQ
-  if (const Libpq* pq = LoadLibpq()) {
+  const Libpq* pq = connection == TurnConnection::Own ? LoadLibpq() : nullptr;
+  if (pq) {
     takeWithLibpq(*pq, settings);
     return;
   }
@@ -228,7 +230,8 @@ void RegistrationLock::takeWithLibpq(const Libpq& pq, const ServerSettings& sett
 }
 #endif
 
-// Without libpq of its own: bounded only by the driver's connection timeout.
+// On a Qt connection: the connection bounded by the driver's timeout, the
+// turn by the server's and the stall guard.
 void RegistrationLock::takeWithQt(const ServerSettings& settings) {
   connectionName_ = platform::UniqueConnectionName(QStringLiteral("registration-lock"));
   QSqlError error;
@@ -236,7 +239,10 @@ void RegistrationLock::takeWithQt(const ServerSettings& settings) {
     fault_ = UnreachableFault(ServerFaultReason(error));
     return;
   }
-  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  // A server that answered the connection but then says nothing.
+  const StallGuard guard(db, kRegistrationTurnLimit + kRegistrationContactLimit);
+  QSqlQuery query(db);
   if (!query.exec(QStringLiteral("SET lock_timeout = %1").arg(kRegistrationTurnLimit.count()))) {
     fault_ = UnreachableFault(ServerFaultReason(query.lastError()));
     return;

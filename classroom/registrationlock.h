@@ -24,11 +24,18 @@ struct Libpq;
 inline constexpr std::chrono::milliseconds kRegistrationContactLimit{1500};
 inline constexpr std::chrono::milliseconds kRegistrationTurnLimit{3000};
 
+// Where the turn is held: on a libpq connection of the lock's own (bounded
+// without blocking, for a caller that may not wait), or on a Qt connection
+// the registration's server steps then run on as well (on a thread of
+// their own), one connection instead of two.
+enum class TurnConnection { Own, Shared };
+
 class RegistrationLock {
  public:
   // Waits for the lock (within the limits above) when `settings` name a
   // server; does nothing otherwise.
-  explicit RegistrationLock(const ServerSettings& settings);
+  explicit RegistrationLock(const ServerSettings& settings,
+                            TurnConnection connection = TurnConnection::Own);
   ~RegistrationLock();
   RegistrationLock(const RegistrationLock&) = delete;
   RegistrationLock& operator=(const RegistrationLock&) = delete;
@@ -41,6 +48,9 @@ class RegistrationLock {
   // Why a configured server's lock could not be taken (Russian, a whole
   // sentence for the box); empty otherwise.
   const QString& fault() const { return fault_; }
+  // The open Qt connection the turn is held on (TurnConnection::Shared);
+  // it lives as long as the lock.
+  const QString& connectionName() const { return connectionName_; }
 
  private:
   void takeWithLibpq(const Libpq& pq, const ServerSettings& settings);

@@ -136,7 +136,13 @@ ServerNumbering::ServerNumbering(const ServerSettings& settings, std::chrono::mi
   check();
 }
 
+ServerNumbering::ServerNumbering(const QString& connectionName, std::chrono::milliseconds limit)
+    : connectionName_(connectionName), ownConnection_(false), limit_(limit) {
+  check();
+}
+
 ServerNumbering::~ServerNumbering() {
+  if (!ownConnection_) return;
   QSqlDatabase::database(connectionName_, false).close();
   QSqlDatabase::removeDatabase(connectionName_);
 }

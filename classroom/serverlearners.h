@@ -53,6 +53,10 @@ class ServerNumbering {
  public:
   explicit ServerNumbering(const ServerSettings& settings,
                            std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+  // On the open connection `connectionName` (the registration's turn's),
+  // which stays open after it; used on the thread that opened it.
+  explicit ServerNumbering(const QString& connectionName,
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
   ~ServerNumbering();
   ServerNumbering(const ServerNumbering&) = delete;
   ServerNumbering& operator=(const ServerNumbering&) = delete;
@@ -77,6 +81,7 @@ class ServerNumbering {
   void check();
 
   QString connectionName_;
+  bool ownConnection_ = true;
   std::chrono::milliseconds limit_;
   QString refusal_;
 };

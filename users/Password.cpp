@@ -1,11 +1,15 @@
 #include "users/Password.h"
 
 #include "accessibility/fieldnames.h"
+#include "classroom/serversettings.h"
 #include "platform/colors.h"
+#include "platform/contenterror.h"
 #include "platform/contentpaths.h"
 #include "platform/errorhandler.h"
+#include "platform/platform.h"
 #include "users/accountsteps.h"
 #include "users/formstyle.h"
+#include "users/serverfollow.h"
 #include "users/userfiles.h"
 
 #include <QCloseEvent>
@@ -199,34 +203,112 @@ void TPasswordDlg::Finish(int message) {
 }
 
 void TPasswordDlg::OKBtnClick() {
-  if (FFinished) return;
+  if (FFinished || Busy()) return;
   SetLabel1(QStringLiteral(" "));
   const QString typed = Password->text() + QLatin1Char(' ');
-  int message = UM_LOGINFAILED;
   // Each file step under the lock of the user files; the number step keeps
   // it for the check step's reads (TakeUserFilesLock).
   if (!FCheckStep) {
-    FLock = users::UserFilesLock::Take();
-    if (FLock && users::AcceptUserNumber(FRecords, typed)) message = UM_NUMBERACCEPTED;
-  } else {
+    if (!LookUpOnServer(typed)) AcceptTypedNumber(typed);
+    return;
+  }
+  int message = UM_LOGINFAILED;
+  {
     const std::optional<users::UserFilesLock> lock = users::UserFilesLock::Take();
     if (lock && users::CheckPasswordAndClearRecord(FRecords, FUserNumber, typed))
       message = UM_LOGINOK;
   }
   // Never held while the main window answers (it may show a box).
+  FLock.reset();
+  Finish(message);
+  accept();
+}
+
+void TPasswordDlg::AcceptTypedNumber(const QString& typed) {
+  int message = UM_LOGINFAILED;
+  FLock = users::UserFilesLock::Take();
+  if (FLock && users::AcceptUserNumber(FRecords, typed)) message = UM_NUMBERACCEPTED;
   if (message != UM_NUMBERACCEPTED) FLock.reset();
   Finish(message);
+  accept();
+}
+
+bool TPasswordDlg::LookUpOnServer(const QString& typed) {
+  const std::optional<int> number = ReadTwoDigitNumber(typed);
+  if (!number || *number == 0 || !IsUserNumber(*number)) return false;
+  const classroom::ServerSettings server = classroom::ContentTreeServerSettings();
+  if (!server.configured()) return false;
+  // A list that cannot be read is the check step's to show.
+  try {
+    if (!UserNameOf(ReadUserNames(), *number).isEmpty()) return false;
+  } catch (const ContentError&) {
+    return false;
+  }
+  OKBtn->setEnabled(false);
+  CancelBtn->setEnabled(false);
+  Password->setEnabled(false);
+  SetLabel1(QStringLiteral("обновляется…"));
+  FLookUp = new users::LearnersLookUp(this);
+  connect(FLookUp, &users::LearnersLookUp::answered, this,
+          [this, number = *number, typed] { LookedUp(number, typed); });
+  FLookUp->start(server);
+  return true;
+}
+
+void TPasswordDlg::LookedUp(int number, const QString& typed) {
+  const std::optional<classroom::ServerLearners> learners = FLookUp->learners();
+  const QString reason = FLookUp->reason();
+  FLookUp->deleteLater();
+  FLookUp = nullptr;
+  OKBtn->setEnabled(true);
+  CancelBtn->setEnabled(true);
+  Password->setEnabled(true);
+  SetLabel1(QStringLiteral(" "));
+  // The session takes the name from this PC's list: the log-in goes on only
+  // once the list holds it, never under an empty name.
+  QString name;
+  if (learners && users::FollowServerLearners(*learners)) {
+    try {
+      name = UserNameOf(ReadUserNames(), number);
+    } catch (const ContentError&) {
+    }
+  }
+  if (!name.isEmpty()) {
+    AcceptTypedNumber(typed);
+    return;
+  }
+  QString refusal;
+  if (!learners)
+    refusal = QStringLiteral(
+                  "Нет связи с сервером класса (%1).\nНомера %2 нет в списке учеников этого "
+                  "компьютера, а проверить его на сервере сейчас нельзя. Повторите вход позже.")
+                  .arg(reason)
+                  .arg(number);
+  else if (learners->names.count(number) == 0 || learners->names.at(number).isEmpty())
+    refusal = QStringLiteral("Номер %1 не зарегистрирован.").arg(number);
+  else
+    refusal = QStringLiteral(
+        "Список учеников этого компьютера не удалось обновить с сервера класса.\n"
+        "Повторите вход.");
+  showMessage(QStringLiteral("Вход в систему"), refusal);
+  Finish(UM_LOGINFAILED);
   accept();
 }
 
 void TPasswordDlg::CancelBtnClick() { reject(); }
 
 void TPasswordDlg::reject() {
+  // The server's answer ends a look-up soon, by itself.
+  if (Busy()) return;
   if (!FFinished) Finish(UM_LOGINFAILED);
   QDialog::reject();
 }
 
 void TPasswordDlg::closeEvent(QCloseEvent* event) {
+  if (Busy()) {
+    event->ignore();
+    return;
+  }
   // A close through the frame of a dialog that has not ended yet is a Cancel.
   if (!FFinished) Finish(UM_LOGINFAILED);
   QDialog::closeEvent(event);

@@ -18,6 +18,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace users {
+class LearnersLookUp;
+}
+
 // A number of one or two decimal digits at the start of `text`: the first
 // character must be a digit, a second digit makes it 10 * first + second;
 // whatever follows is ignored. Nothing when the text does not begin with a
@@ -71,6 +75,13 @@ class TPasswordDlg : public QDialog {
   void PlaceButtons();
   void LoadNames();
   void Finish(int message);
+  // The number step's write and outcome, once the number may log in.
+  void AcceptTypedNumber(const QString& typed);
+  // With a classroom server, a number this PC's names list lacks is looked
+  // up on the server first (the dialog busy meanwhile); true when it is.
+  bool LookUpOnServer(const QString& typed);
+  void LookedUp(int number, const QString& typed);
+  bool Busy() const { return FLookUp != nullptr; }
 
   users::RecordFileIO& FRecords;
   platform::OwnerWnd FOwnerWnd = nullptr;
@@ -78,4 +89,5 @@ class TPasswordDlg : public QDialog {
   // Set once the outcome has been sent: nothing further is sent, whatever
   // closes the dialog afterwards.
   bool FFinished = false;
+  users::LearnersLookUp* FLookUp = nullptr;
 };

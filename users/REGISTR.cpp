@@ -63,6 +63,12 @@ TRegist::TRegist(users::RecordFileIO& records, QWidget* parent)
   CancelBtn->setGeometry(351, 94, 92, 30);
   CancelBtn->setFont(users::DesignedFont(15));
 
+  BusyLabel = new QLabel(QStringLiteral("обновляется…"), this);
+  BusyLabel->setGeometry(110, 96, 234, 25);
+  BusyLabel->setAlignment(Qt::AlignCenter);
+  users::SetTextColor(BusyLabel, clLime);
+  BusyLabel->hide();
+
   connect(OKBtn, &QPushButton::clicked, this, Guard(this, &TRegist::OKBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, Guard(this, &TRegist::CancelBtnClick));
   for (QObject* control :
@@ -112,11 +118,17 @@ void TRegist::SendCancelledOnce() {
 void TRegist::CancelBtnClick() { reject(); }
 
 void TRegist::reject() {
+  // A registration the server is answering ends by itself, soon.
+  if (Busy()) return;
   SendCancelledOnce();
   QDialog::reject();
 }
 
 void TRegist::closeEvent(QCloseEvent* event) {
+  if (Busy()) {
+    event->ignore();
+    return;
+  }
   // A close through the frame of a dialog that has not ended yet is a Cancel.
   SendCancelledOnce();
   QDialog::closeEvent(event);
@@ -141,8 +153,39 @@ void TRegist::OKBtnClick() {
     return;
   }
   FFinished = true;
+  if (users::RegistersThroughServer()) {
+    RegisterThroughServer();
+    return;
+  }
   RunGuarded([this] { RegisterTypedName(); });
   accept();
+}
+
+void TRegist::RegisterThroughServer() {
+  // The window stays live while the server answers: a quiet busy state,
+  // and the outcome as a queued call back on this thread.
+  OKBtn->setEnabled(false);
+  CancelBtn->setEnabled(false);
+  ComboBox1->setEnabled(false);
+  BusyLabel->show();
+  auto* registration = new users::ServerRegistration(FRecords, ComboBox1->currentText(), this);
+  FServerRegistration = registration;
+  connect(registration, &users::ServerRegistration::finished, this, [this, registration] {
+    FServerRegistration = nullptr;
+    BusyLabel->hide();
+    OKBtn->setEnabled(true);
+    CancelBtn->setEnabled(true);
+    ComboBox1->setEnabled(true);
+    registration->deleteLater();
+    // As without a server: a names list that failed is shown by the error
+    // handler, in place of the outcome.
+    RunGuarded([this, registration] {
+      if (registration->failure()) std::rethrow_exception(registration->failure());
+      ShowOutcome(registration->registered());
+    });
+    accept();
+  });
+  registration->start();
 }
 
 void TRegist::RegisterTypedName() {
@@ -150,7 +193,10 @@ void TRegist::RegisterTypedName() {
   // user files: a number is used up only once its name is stored, and no
   // other program on the tree registers in between. The box below comes
   // after the lock has gone.
-  const users::Registered registered = users::RegisterUnderLock(FRecords, ComboBox1->currentText());
+  ShowOutcome(users::RegisterUnderLock(FRecords, ComboBox1->currentText()));
+}
+
+void TRegist::ShowOutcome(const users::Registered& registered) {
   // The names list, into the list part of the box.
   LoadListPart(registered.names);
   if (registered.number == 0) {

@@ -5,12 +5,17 @@
 
 #include "platform/notices.h"
 #include "users/recordfileio.h"
+#include "users/registration.h"
 
 #include <QDialog>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
+
+namespace users {
+class ServerRegistration;
+}
 
 class TRegist : public QDialog {
   Q_OBJECT
@@ -30,6 +35,9 @@ class TRegist : public QDialog {
   QComboBox* ComboBox1 = nullptr;
   QPushButton* OKBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
+  // "обновляется…" while the classroom server's answer is awaited (the
+  // buttons are disabled then); hidden otherwise.
+  QLabel* BusyLabel = nullptr;
 
   int FUserNumber = 0;
   // The name registered under FUserNumber, as typed.
@@ -49,6 +57,11 @@ class TRegist : public QDialog {
   // A registration of the typed name; a names list that cannot be read or
   // written throws ContentError.
   void RegisterTypedName();
+  // With a classroom server: the same, the server's steps on a thread of
+  // their own; the dialog ends once they have.
+  void RegisterThroughServer();
+  void ShowOutcome(const users::Registered& registered);
+  bool Busy() const { return FServerRegistration != nullptr; }
   void SendCancelledOnce();
   void LoadListPart(const QStringList& names);
 
@@ -57,4 +70,5 @@ class TRegist : public QDialog {
   // Set once the dialog has told the main window its outcome (or has ended
   // without one): nothing further is sent, whatever closes it afterwards.
   bool FFinished = false;
+  users::ServerRegistration* FServerRegistration = nullptr;
 };

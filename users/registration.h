@@ -6,13 +6,18 @@
 // cut short by a crash or a kill is mended by the next one, which hands the
 // number without a name out again.
 
+#include "classroom/serverlearners.h"
 #include "users/recordfileio.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 
 namespace users {
 
@@ -47,5 +52,47 @@ Registered RegisterNumber(RecordFileIO& records, const QStringList& names, const
 // fails; `names` is then the list as read, if it was. A names list that
 // cannot be read throws ContentError.
 Registered RegisterUnderLock(RecordFileIO& records, const QString& name);
+
+// True when the tree names a classroom server: the window then registers
+// through ServerRegistration, which never waits on the network.
+bool RegistersThroughServer();
+
+// RegisterUnderLock with a classroom server, for the window: the server's
+// steps (the turn, the check that this PC may write, the learners' list,
+// the number, then its name or its return) run on a thread of their own,
+// on the turn's one connection; the window's thread writes the tree's
+// files between them, shows the boxes as RegisterUnderLock does, and hears
+// the outcome by finished().
+class ServerRegistration : public QObject {
+  Q_OBJECT
+ public:
+  ServerRegistration(RecordFileIO& records, QString name, QObject* parent = nullptr);
+  // Waits for the thread, which ends within the server's limits; a number
+  // taken and not yet named goes back.
+  ~ServerRegistration() override;
+
+  void start();
+  // Once finished: as RegisterUnderLock returns it.
+  const Registered& registered() const { return registered_; }
+  // A names list that could not be read or written (ContentError), for
+  // the caller's error handler; null otherwise.
+  std::exception_ptr failure() const { return failure_; }
+
+ signals:
+  void finished();
+
+ private:
+  struct Exchange;
+  void numberCame(const QString& refusal, std::optional<int> number,
+                  const classroom::ServerLearners& learners);
+  void settled();
+
+  RecordFileIO& records_;
+  QString name_;
+  std::shared_ptr<Exchange> exchange_;
+  std::thread worker_;
+  Registered registered_;
+  std::exception_ptr failure_;
+};
 
 }  // namespace users

@@ -59,6 +59,32 @@ void LearnersFollower::write(const classroom::ServerLearners& learners) {
   emit namesFollowed();
 }
 
+LearnersLookUp::LearnersLookUp(QObject* parent) : QObject(parent) {}
+
+LearnersLookUp::~LearnersLookUp() {
+  if (reader_.joinable()) reader_.join();
+}
+
+void LearnersLookUp::start(const classroom::ServerSettings& settings) {
+  QPointer<LearnersLookUp> self(this);
+  reader_ = std::thread([self, settings] {
+    QString reason;
+    std::optional<classroom::ServerLearners> learners =
+        settings.refusal.isEmpty() ? classroom::ReadServerLearners(settings, &reason)
+                                   : std::nullopt;
+    if (!settings.refusal.isEmpty()) reason = settings.refusal;
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, learners = std::move(learners), reason] {
+          if (!self) return;
+          self->learners_ = learners;
+          self->reason_ = reason;
+          emit self->answered();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 bool FollowServerLearners(const classroom::ServerLearners& learners) {
   const std::optional<UserFilesLock> lock = UserFilesLock::TakeQuietly();
   if (!lock) return false;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace users {
@@ -42,6 +43,30 @@ class LearnersFollower : public QObject {
   bool running_ = false;
   bool again_ = false;
   int followed_ = 0;
+};
+
+// One read of the server's learners for a log-in, on a thread of its own:
+// a number this PC's names list does not know may be one registered on
+// another PC a moment ago. answered() comes on the window's thread.
+class LearnersLookUp : public QObject {
+  Q_OBJECT
+ public:
+  explicit LearnersLookUp(QObject* parent = nullptr);
+  // Waits for a read in flight, which ends within the connection's limits.
+  ~LearnersLookUp() override;
+
+  void start(const classroom::ServerSettings& settings);
+  // Once answered: the server's learners, or nothing with reason() set.
+  const std::optional<classroom::ServerLearners>& learners() const { return learners_; }
+  const QString& reason() const { return reason_; }
+
+ signals:
+  void answered();
+
+ private:
+  std::thread reader_;
+  std::optional<classroom::ServerLearners> learners_;
+  QString reason_;
 };
 
 // Writes the server's learners into this tree's names list and number

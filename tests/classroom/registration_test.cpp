@@ -8,12 +8,19 @@
 #include "progress/schemaupgrade.h"
 #include "tests/classroom/learnerpc.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/dialogscripts.h"
 #include "users/recordfileio.h"
+#include "users/userfiles.h"
 
+#include <QLabel>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,8 +47,47 @@ QString ServerValue(const classroom::ServerSettings& settings, const QString& sq
   return value;
 }
 
-void UseServer(ContentTree& tree, const classroom::ServerSettings& server) {
-  tree.writeLines(QStringLiteral("Base/settings.ini"), testing_support::ClassroomSection(server));
+void UseServer(ContentTree& tree, const classroom::ServerSettings& server, int port = 0) {
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  testing_support::ClassroomSection(server, port));
+}
+
+// The registrations' turn held by another PC, on a connection of its own,
+// until released.
+class OtherPCsTurn {
+ public:
+  explicit OtherPCsTurn(const classroom::ServerSettings& settings) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kName);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    held_ = db.open() && QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_lock(1515147842)"));
+  }
+  ~OtherPCsTurn() { release(); }
+  bool held() const { return held_; }
+  void release() {
+    if (!QSqlDatabase::contains(kName)) return;
+    QSqlDatabase::database(kName, false).close();
+    QSqlDatabase::removeDatabase(kName);
+  }
+
+ private:
+  static inline const QString kName = QStringLiteral("other-pcs-turn");
+  bool held_ = false;
+};
+
+// A loopback port nothing listens on: bound, then let go.
+int ClosedPort() {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(socket, reinterpret_cast<sockaddr*>(&address), length);
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(socket);
+  return ntohs(address.sin_port);
 }
 
 TEST(ClassroomRegistrationNumbers, ANamesListFollowsTheServersAndKeepsWhatItDoesNotKnow) {
@@ -130,6 +176,107 @@ TEST(ClassroomRegistrationNumbers, TheServersNumbersWrapAfter99AndTheTreeFollows
   EXPECT_EQ(ServerValue(database.settings(),
                         QStringLiteral("SELECT name FROM learner_names WHERE number = 1")),
             QStringLiteral("Новый Первый"));
+}
+
+TEST(ClassroomRegistrationNumbers, TheDialogStaysLiveWhileTheServerAnswersThenShowsItsBox) {
+  const struct {
+    const char* what;
+    QString owners;  // what the school's owner did to the server
+    QString box;
+    int number;
+  } cases[] = {
+      {"a number", {}, QStringLiteral("Ваш номер в системе - 1."), 1},
+      {"a refusal",
+       QStringLiteral("UPDATE schema_version SET version = %1").arg(progress::kSchemaVersion + 1),
+       QStringLiteral("Номер не выдан"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDatabase database;
+    if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+    const classroom::ServerSettings learner = classroom_testing::AsLearnerPC(database);
+    if (!c.owners.isEmpty())
+      ASSERT_EQ(testing_support::RunOnServer(database.settings(), c.owners), QString());
+    ContentTree tree;
+    tree.writeUserFiles({QStringLiteral("Администратор")}, 0, 0);
+    UseServer(tree, learner);
+    users::RecordFileIO records;
+    OtherPCsTurn other(database.settings());
+    ASSERT_TRUE(other.held());
+    TRegist dialog(records);
+    dialog.show();
+    testing_support::TypeText(dialog.ComboBox1->lineEdit(), QStringLiteral("Иванов"));
+    QTest::keyClick(dialog.ComboBox1->lineEdit(), Qt::Key_Return);
+    // The turn is another PC's: the registration waits for it, the window
+    // does not, and Esc does not cut the registration short.
+    EXPECT_FALSE(dialog.OKBtn->isEnabled());
+    EXPECT_TRUE(dialog.BusyLabel->isVisible());
+    QTest::keyClick(dialog.ComboBox1, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(tree.platform().boxTexts().isEmpty());
+    other.release();
+    while (dialog.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(tree.platform().boxTexts().size(), 1);
+    EXPECT_TRUE(tree.platform().boxTexts()[0].contains(c.box))
+        << tree.platform().boxTexts()[0].toStdString();
+    EXPECT_EQ(dialog.FUserNumber, c.number);
+    const QStringList names = tree.readLines(QStringLiteral("Base/spisok.000"));
+    EXPECT_EQ(names.size(), c.number + 1);
+    EXPECT_EQ(ServerValue(database.settings(),
+                          QStringLiteral("SELECT COALESCE((SELECT name FROM learner_names WHERE "
+                                         "number = 1), '-')")),
+              c.number ? QStringLiteral("Иванов") : QStringLiteral("-"));
+    if (c.number) EXPECT_EQ(names.value(1), QStringLiteral("Иванов"));
+  }
+}
+
+TEST(ClassroomLogIn, ANumberThisPCDoesNotKnowIsLookedUpOnTheServerBeforeTheLogInGoesOn) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  const classroom::ServerSettings learner = classroom_testing::AsLearnerPC(database);
+  // Another PC, with a tree of its own, registered number 1 a moment ago.
+  ASSERT_EQ(testing_support::RunOnServer(database.settings(),
+                                         QStringLiteral("SELECT zorban_take_learner_number()")),
+            QString());
+  ASSERT_EQ(testing_support::RunOnServer(
+                database.settings(), QStringLiteral("SELECT zorban_name_learner(1, 'Иванов', 0)")),
+            QString());
+  const struct {
+    const char* what;
+    QString typed;
+    bool reachable;
+    QString box;  // empty: the number is accepted
+  } cases[] = {
+      {"registered on another PC", QStringLiteral("1"), true, {}},
+      {"registered nowhere", QStringLiteral("2"), true,
+       QStringLiteral("Номер 2 не зарегистрирован")},
+      {"the server out of reach", QStringLiteral("1"), false,
+       QStringLiteral("Нет связи с сервером класса")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentTree tree;
+    tree.writeUserFiles({QStringLiteral("Администратор")}, 0, 0);
+    UseServer(tree, learner, c.reachable ? 0 : ClosedPort());
+    users::RecordFileIO records;
+    TPasswordDlg dialog(records);
+    dialog.PrepareNumberStep(nullptr);
+    testing_support::TypeIntoLogin(c.typed)(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QStringList names = tree.readLines(QStringLiteral("Base/spisok.000"));
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(tree.platform().boxTexts().isEmpty())
+          << tree.platform().boxTexts().join(" | ").toStdString();
+      EXPECT_EQ(names.value(1), QStringLiteral("Иванов"));
+      EXPECT_EQ(tree.readInts(QStringLiteral("Base/nomer.000")).value(0), 1);
+    } else {
+      ASSERT_EQ(tree.platform().boxTexts().size(), 1);
+      EXPECT_TRUE(tree.platform().boxTexts()[0].contains(c.box))
+          << tree.platform().boxTexts()[0].toStdString();
+      EXPECT_TRUE(UserNameOf(names, c.typed.toInt()).isEmpty());
+    }
+  }
 }
 
 }  // namespace

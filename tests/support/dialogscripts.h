@@ -37,6 +37,9 @@ inline DialogScript TypeIntoLogin(const QString& typed) {
     dialog.show();
     TypeText(dialog.Password, typed);
     QTest::keyClick(dialog.Password, Qt::Key_Return);
+    // A number looked up on the classroom server: its answer comes as an event.
+    while (dialog.isVisible() && !dialog.OKBtn->isEnabled())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return dialog.result();
   };
 }
@@ -48,6 +51,9 @@ inline DialogScript RegisterAs(const QString& name) {
     dialog.show();
     TypeText(dialog.ComboBox1->lineEdit(), name);
     QTest::keyClick(dialog.ComboBox1->lineEdit(), Qt::Key_Return);
+    // With a classroom server the outcome comes as an event.
+    while (dialog.isVisible() && !dialog.OKBtn->isEnabled())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return dialog.result();
   };
 }
