@@ -2,6 +2,7 @@
 // button, answer picture or entry field may be without a name.
 
 #include "learning/hardestwindow.h"
+#include "learning/rulessearchwindow.h"
 #include "learning/searchwindow.h"
 #include "platform/notices.h"
 #include "platform/rxgifanimator.h"
@@ -190,6 +191,24 @@ const WindowCase kWindows[] = {
        w.logIn();
        w.hub->TicketHardest1Click();
        return UnnamedControls(w.hub->HardestWindow.data());
+     }},
+    {"TicketMarathon",
+     [](WindowsUnderTest& w) {
+       w.logIn();
+       w.hub->TicketMarathon1Click();
+       return UnnamedControls(w.hub->TicketsWindow.data());
+     }},
+    {"RulesSearch",
+     [](WindowsUnderTest& w) {
+       w.logIn();
+       w.hub->RulesSearch1Click();
+       return UnnamedControls(w.hub->RulesSearchWindow.data());
+     }},
+    // The administrator's own statistics carry the memory fit besides.
+    {"MyStatisticsOfTheAdministrator",
+     [](WindowsUnderTest& w) {
+       w.hub->Progress->learnerLoggedIn(0, QStringLiteral("Администратор"));
+       return UnnamedControls(w.hub->Progress->openMyStatistics());
      }},
     {"MyStatistics",
      [](WindowsUnderTest& w) {
