@@ -1,11 +1,13 @@
 #include "shell/memoryfitter.h"
 
+#include "classroom/serverconnection.h"
 #include "learning/learningstore.h"
 #include "platform/contenterror.h"
 #include "platform/platform.h"
 #include "progress/progressstore.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <cmath>
@@ -24,20 +26,30 @@ MemoryFitter::~MemoryFitter() {
 
 namespace {
 
-// The log of a store file, read on the fitting thread through a read-only
-// connection of its own, so that the GUI thread never waits on it. What the
-// writer still has queued (a few answers at most) waits for the next fit.
-std::optional<learning::MemoryFitInput> ReadStoreFile(const QString& path) {
+// The log, read on the fitting thread through a connection of its own (to
+// the file, read-only, or to the classroom server), so that the GUI thread
+// never waits on the disk or the network. What the writer still has queued
+// (a few answers at most) waits for the next fit.
+std::optional<learning::MemoryFitInput> ReadOnItsOwn(const progress::StoreLocation& location) {
   const QString name =
       QStringLiteral("memory-fit-%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
   std::optional<learning::MemoryFitInput> input;
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (db.open()) {
+    bool open = false;
+    if (location.server.configured()) {
+      open = classroom::OpenServerConnection(location.server, name);
+    } else {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(location.path);
+      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+      open = db.open();
+    }
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (open) {
       // One snapshot for the whole log.
       const bool inTransaction = db.transaction();
+      if (inTransaction && location.server.configured())
+        QSqlQuery(db).exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
       try {
         input = learning::ReadMemoryFitInput(db);
       } catch (const platform::ContentError&) {
@@ -57,43 +69,34 @@ bool MemoryFitter::start(int registration) {
   if (worker_) return false;
   progress::ProgressStore* store = store_ ? store_() : nullptr;
   if (!store || !store->canWrite()) return false;
-  // The server's log is read as every other window reads it.
-  std::optional<learning::MemoryFitInput> input;
-  const QString file = store->onServer() ? QString() : store->path();
-  if (file.isEmpty()) try {
-      input.emplace();
-      store->readTables([&](const QSqlDatabase& db) { *input = learning::ReadMemoryFitInput(db); });
-    } catch (const platform::ContentError&) {
-      return false;
-    }
+  const progress::StoreLocation location = store->location();
   cancel_ = std::make_shared<std::atomic<bool>>(false);
   const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
   emit progressed(0);
-  worker_ = std::make_unique<std::thread>(
-      [this, registration, cancel, file, in = std::move(input)]() mutable {
-        if (!in) in = ReadStoreFile(file);
-        std::vector<learning::FittedWeights> fitted;
-        if (in) {
-          int shown = 0;
-          fitted = learning::FitMemory(
-              *in,
-              [&](double done) {
-                const int percent = static_cast<int>(std::floor(done * 100));
-                if (percent == shown) return;
-                shown = percent;
-                QMetaObject::invokeMethod(
-                    this, [this, percent] { emit progressed(percent); }, Qt::QueuedConnection);
-              },
-              cancel.get());
-        }
-        if (cancel->load()) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, registration, read = in.has_value(), f = std::move(fitted)]() mutable {
-              done(registration, read, f);
-            },
-            Qt::QueuedConnection);
-      });
+  worker_ = std::make_unique<std::thread>([this, registration, cancel, location] {
+    std::optional<learning::MemoryFitInput> in = ReadOnItsOwn(location);
+    std::vector<learning::FittedWeights> fitted;
+    if (in) {
+      int shown = 0;
+      fitted = learning::FitMemory(
+          *in,
+          [&](double done) {
+            const int percent = static_cast<int>(std::floor(done * 100));
+            if (percent == shown) return;
+            shown = percent;
+            QMetaObject::invokeMethod(
+                this, [this, percent] { emit progressed(percent); }, Qt::QueuedConnection);
+          },
+          cancel.get());
+    }
+    if (cancel->load()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, registration, read = in.has_value(), f = std::move(fitted)]() mutable {
+          done(registration, read, f);
+        },
+        Qt::QueuedConnection);
+  });
   return true;
 }
 

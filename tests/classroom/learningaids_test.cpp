@@ -5,13 +5,16 @@
 #include "shell/learningaids.h"
 #include "learning/learningstore.h"
 #include "learning/marathon.h"
+#include "learning/memoryfit.h"
 #include "progress/progresshub.h"
+#include "shell/memoryfitter.h"
 #include "tests/classroom/droppingproxy.h"
 #include "tests/classroom/learnerpc.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/testserver.h"
 #include "tests/tickets/ticketfixture.h"
 
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStatusBar>
 
@@ -69,6 +72,46 @@ TEST(ClassroomLearningAids, AMarathonBegunAwayFromTheServerLeavesTheServersRunAl
   EXPECT_EQ(after->mistakes, 2);
   LearningAids back(hub);
   EXPECT_EQ(back.resumeMarathon(bank).position, 5);
+}
+
+// The fit of a classroom reads the server's log on its own thread and
+// connection, never on the window's, and its weights reach the server.
+TEST(ClassroomLearningAids, TheMemoryFitReadsTheServersLogOffTheWindowsThread) {
+  testing_support::ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  testing_support::ContentTree tree;
+  tree.writeUserFiles({QStringLiteral("Администратор"), QStringLiteral("Иванов")}, 1, 1);
+  tree.writeLines(QStringLiteral("Base/settings.ini"),
+                  testing_support::ClassroomSection(classroom_testing::AsLearnerPC(database),
+                                                    database.settings().port));
+  QStatusBar bar;
+  ProgressHub hub(&bar, {});
+  hub.learnerLoggedIn(0, QStringLiteral("Администратор"));
+  std::vector<TicketAnswerEvent> answers;
+  const auto log = learning::fsrs::SimulateLog(learning::fsrs::kDefaultWeights, 400, 9);
+  const QDateTime start = tree.platform().now.addDays(-400);
+  for (size_t h = 0; h < log.size(); ++h) {
+    QDateTime at = start.addDays(static_cast<int>(h % 30));
+    for (const learning::fsrs::LoggedAnswer& a : log[h]) {
+      at = at.addDays(a.elapsedDays).addSecs(60);
+      answers.push_back({QStringLiteral("sim%1").arg(h), 1, a.right, tickets::StudyMode::Review,
+                         std::min(at, tree.platform().now)});
+    }
+  }
+  ASSERT_TRUE(hub.store()->recordAnswers(hub.learner()->id, answers));
+  ASSERT_TRUE(hub.store()->flush());
+
+  shell::MemoryFitter fitter([&hub] { return hub.store(); });
+  QSignalSpy done(&fitter, &shell::MemoryFitter::finished);
+  ASSERT_TRUE(fitter.start(hub.learner()->id));
+  ASSERT_TRUE(done.wait(120000));
+  EXPECT_TRUE(fitter.summary().startsWith("Параметры подобраны по "))
+      << fitter.summary().toStdString();
+  ASSERT_TRUE(hub.store()->flush());
+  std::optional<qint64> fittedAt;
+  ASSERT_TRUE(hub.store()->readTables(
+      [&](const QSqlDatabase& db) { fittedAt = learning::InstallationFittedAt(db); }));
+  EXPECT_EQ(fittedAt, tree.platform().now.toMSecsSinceEpoch());
 }
 
 }  // namespace
