@@ -88,6 +88,41 @@ std::optional<qint64> Outbox::add(int learner, const QString& kind, const QJsonO
   return std::nullopt;
 }
 
+std::optional<std::vector<qint64>> Outbox::addAll(const std::vector<NewEntry>& entries) {
+  if (!ensureOpen()) return std::nullopt;
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (!db.transaction()) {
+    fault_ = db.lastError().text();
+    return std::nullopt;
+  }
+  std::vector<qint64> sequences;
+  for (const NewEntry& entry : entries) {
+    const std::optional<qint64> sequence =
+        add(entry.learner, entry.kind, entry.payload, entry.receipt);
+    if (!sequence) {
+      db.rollback();
+      return std::nullopt;
+    }
+    sequences.push_back(*sequence);
+  }
+  if (db.commit()) return sequences;
+  fault_ = db.lastError().text();
+  db.rollback();
+  return std::nullopt;
+}
+
+bool Outbox::removeAll(const std::vector<qint64>& sequences) {
+  if (!ensureOpen()) return false;
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (!db.transaction()) return false;
+  for (const qint64 sequence : sequences)
+    if (!remove(sequence)) {
+      db.rollback();
+      return false;
+    }
+  return db.commit() || (db.rollback(), false);
+}
+
 std::vector<OutboxEntry> Outbox::pending(std::optional<int> learner, int limit) {
   std::vector<OutboxEntry> entries;
   if (!ensureOpen()) return entries;

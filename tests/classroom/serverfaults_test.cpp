@@ -293,7 +293,6 @@ TEST_F(ClassroomServerFaultsThroughProxy, WritesBehindAHangingSendAreKeptInTheOu
   const int learner = RegisteredOnline(dir, 8);
   const QString outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
   ServerWriter::Options options{throughProxy, outboxPath, 600000, 600000, QString()};
-  options.keepAfterMs = 0;
   ServerWriter writer(options, {});
   ASSERT_TRUE(writer.sendPending());
   proxy->setDropping(true);
