@@ -88,7 +88,8 @@ std::optional<qint64> Outbox::add(int learner, const QString& kind, const QJsonO
   return std::nullopt;
 }
 
-std::optional<std::vector<qint64>> Outbox::addAll(const std::vector<NewEntry>& entries) {
+std::optional<std::vector<qint64>> Outbox::addAll(const std::vector<NewEntry>& entries,
+                                                  const std::vector<qint64>& sent) {
   if (!ensureOpen()) return std::nullopt;
   QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
   if (!db.transaction()) {
@@ -105,6 +106,11 @@ std::optional<std::vector<qint64>> Outbox::addAll(const std::vector<NewEntry>& e
     }
     sequences.push_back(*sequence);
   }
+  for (const qint64 sequence : sent)
+    if (!remove(sequence)) {
+      db.rollback();
+      return std::nullopt;
+    }
   if (db.commit()) return sequences;
   fault_ = db.lastError().text();
   db.rollback();

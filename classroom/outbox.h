@@ -57,7 +57,9 @@ class Outbox {
     QJsonObject payload;
     QString receipt;
   };
-  std::optional<std::vector<qint64>> addAll(const std::vector<NewEntry>& entries);
+  // `sent` are removed in the same transaction.
+  std::optional<std::vector<qint64>> addAll(const std::vector<NewEntry>& entries,
+                                            const std::vector<qint64>& sent = {});
   // The oldest entries first; all of them, or those of one learner.
   std::vector<OutboxEntry> pending(std::optional<int> learner = std::nullopt, int limit = -1);
   bool remove(qint64 sequence);

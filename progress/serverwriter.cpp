@@ -32,6 +32,9 @@ constexpr int kShortestRetryMs = 20;
 // A call the server answers with "taken nothing" this often in a row (its
 // rows keep moving under it) waits for the next try.
 constexpr int kMostResends = 8;
+// Entries the server took leave the outbox file after this long without a
+// new write, or with the next write kept.
+constexpr std::chrono::milliseconds kForgetSentAfter{500};
 
 qint64 Millis(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
 
@@ -253,6 +256,7 @@ void ServerWriter::run() {
     quint64 tryAsked = 0;
     bool probe = false;
     bool stopping = false;
+    bool quiet = false;  // woken by no write for a moment
     {
       std::unique_lock lock(mutex_);
       // Away from the server it is tried every retry interval, whether or
@@ -265,10 +269,16 @@ void ServerWriter::run() {
         return stopping_ || triesAsked_ > triesDone_ || probeAsked_ || !toRemember_.empty() ||
                !queue_.empty() || due();
       };
+      // Sent entries leave the file once a moment passes without a write.
+      const auto idle = Clock::now() + kForgetSentAfter;
       if (!connected_ && failure_.isEmpty())
-        changed_.wait_until(lock, nextTry_, ready);
+        changed_.wait_until(lock, sentEntries_.empty() ? nextTry_ : std::min(nextTry_, idle),
+                            ready);
+      else if (!sentEntries_.empty())
+        changed_.wait_until(lock, idle, ready);
       else
         changed_.wait(lock, ready);
+      quiet = !ready();
       tryAsked = triesAsked_;
       probe = std::exchange(probeAsked_, false);
       stopping = stopping_;
@@ -287,6 +297,7 @@ void ServerWriter::run() {
     if (free && asked && wasConnected && !connected_) connect();
     if (connected_ && failure().isEmpty()) sendOutbox(stopping);
     keepQueued();
+    if (asked || stopping || quiet) forgetSent();
     if (asked) {
       {
         std::lock_guard lock(mutex_);
@@ -323,7 +334,8 @@ void ServerWriter::keepQueued() {
   for (const WritePtr& write : queued)
     entries.push_back({write->write.registration, classroom::kWriteKind,
                        classroom::OutboxPayload(OutboxWriteOf(write->write)), write->receipt});
-  const std::optional<std::vector<qint64>> sequences = outbox_->addAll(entries);
+  const std::optional<std::vector<qint64>> sequences = outbox_->addAll(entries, sentEntries_);
+  if (sequences) sentEntries_.clear();
   {
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < queued.size(); ++i) {
@@ -535,12 +547,8 @@ QString ServerWriter::sendArgument(const std::vector<WritePtr>& batch, Memories*
 }
 
 void ServerWriter::sent(const std::vector<WritePtr>& writes) {
-  std::vector<qint64> sequences;
   for (const WritePtr& write : writes)
-    if (write->sequence != 0) sequences.push_back(write->sequence);
-  // Sent but still listed, a write would be sent again: its receipt keeps
-  // it from being counted twice.
-  if (!sequences.empty()) outbox_->removeAll(sequences);
+    if (write->sequence != 0) sentEntries_.push_back(write->sequence);
   {
     std::lock_guard lock(mutex_);
     for (const WritePtr& write : writes) {
@@ -552,6 +560,12 @@ void ServerWriter::sent(const std::vector<WritePtr>& writes) {
     noteWaiting();
   }
   changed_.notify_all();
+}
+
+void ServerWriter::forgetSent() {
+  // Still listed, a sent write would be sent again: its receipt keeps it
+  // from being counted twice.
+  if (!sentEntries_.empty() && outbox_->removeAll(sentEntries_)) sentEntries_.clear();
 }
 
 void ServerWriter::sendOutbox(bool closing) {

@@ -167,8 +167,10 @@ class ServerWriter {
   // The call's argument: the writes with their receipts and memory rows;
   // `after` gets the rows they leave.
   QString sendArgument(const std::vector<WritePtr>& batch, Memories* after) const;
-  // Drops sent writes from the outbox file and the list.
+  // Drops sent writes from the list; their entries leave the file with the
+  // next writes kept, or once the thread has nothing else to do.
   void sent(const std::vector<WritePtr>& writes);
+  void forgetSent();
   // What the thread does while a call waits for the server.
   void meanwhile(Clock::time_point& deadline);
   void fail(const QString& reason);
@@ -183,6 +185,9 @@ class ServerWriter {
   std::unique_ptr<classroom::Outbox> outbox_;
   bool connected_ = false;
   Clock::time_point nextTry_;
+  // Entries of the file the server has taken, not yet removed: one sync of
+  // the file then serves both. Sent again after a crash, the receipts tell.
+  std::vector<qint64> sentEntries_;
   Memories memories_;       // read on this connection, or written through it
   std::set<int> memoryOf_;  // the learners whose rows memories_ holds
 
