@@ -24,6 +24,9 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS known_learners ("
     " server TEXT NOT NULL, number INTEGER NOT NULL, id INTEGER NOT NULL,"
     " name TEXT NOT NULL, registered_at BIGINT NOT NULL, PRIMARY KEY (server, number))",
+    "CREATE TABLE IF NOT EXISTS provisional_learners ("
+    " server TEXT NOT NULL, provisional INTEGER NOT NULL, id INTEGER NOT NULL,"
+    " PRIMARY KEY (server, provisional))",
 };
 
 }  // namespace
@@ -209,6 +212,33 @@ std::vector<std::pair<int, KnownLearner>> Outbox::knownLearners() {
                         {query.value(1).toInt(), query.value(2).toString(),
                          QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong())}});
   return learners;
+}
+
+bool Outbox::rememberProvisional(int provisional, int id) {
+  if (!ensureOpen()) return false;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.prepare(
+      QStringLiteral("INSERT OR REPLACE INTO provisional_learners (server, provisional, id)"
+                     " VALUES (?, ?, ?)"));
+  query.addBindValue(server_);
+  query.addBindValue(provisional);
+  query.addBindValue(id);
+  if (query.exec()) return true;
+  fault_ = query.lastError().text();
+  return false;
+}
+
+std::vector<std::pair<int, int>> Outbox::provisionals() {
+  std::vector<std::pair<int, int>> ids;
+  if (!ensureOpen()) return ids;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.setForwardOnly(true);
+  query.prepare(
+      QStringLiteral("SELECT provisional, id FROM provisional_learners WHERE server = ?"));
+  query.addBindValue(server_);
+  if (!query.exec()) return ids;
+  while (query.next()) ids.emplace_back(query.value(0).toInt(), query.value(1).toInt());
+  return ids;
 }
 
 }  // namespace classroom

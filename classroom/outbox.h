@@ -72,6 +72,11 @@ class Outbox {
   // Every registration remembered, by number.
   std::vector<std::pair<int, KnownLearner>> knownLearners();
 
+  // The registration the server gave a provisional one (a log-in made
+  // without it); false when it could not be written.
+  bool rememberProvisional(int provisional, int id);
+  std::vector<std::pair<int, int>> provisionals();
+
  private:
   bool ensureOpen();
 

@@ -12,6 +12,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <vector>
 #endif
 
 namespace classroom {
@@ -80,7 +81,7 @@ QSqlError Lost(const QString& text) {
 
 // Without libpq's header (a build without it): the Qt call, cut by the
 // stall guard at the deadline.
-CallAnswer CallThroughQt(const QSqlDatabase& db, const QString& sql, const QString& parameter,
+CallAnswer CallThroughQt(const QSqlDatabase& db, const QString& sql, const QStringList& parameters,
                          CallClock::time_point deadline) {
   CallAnswer answer;
   const auto left =
@@ -88,9 +89,10 @@ CallAnswer CallThroughQt(const QSqlDatabase& db, const QString& sql, const QStri
   const StallGuard guard(db, std::max(left, std::chrono::milliseconds(1)));
   QSqlQuery query(db);
   QString qtSql = sql;
-  qtSql.replace(QStringLiteral("$1"), QStringLiteral("?"));
+  for (qsizetype n = parameters.size(); n >= 1; --n)
+    qtSql.replace(QStringLiteral("$%1").arg(n), QStringLiteral("?"));
   query.prepare(qtSql);
-  query.addBindValue(parameter);
+  for (const QString& parameter : parameters) query.addBindValue(parameter);
   if (query.exec() && query.next()) {
     answer.answered = true;
     answer.value = query.value(0).toString();
@@ -102,19 +104,21 @@ CallAnswer CallThroughQt(const QSqlDatabase& db, const QString& sql, const QStri
 
 }  // namespace
 
-CallAnswer CallServer(const QSqlDatabase& db, const QString& sql, const QString& parameter,
+CallAnswer CallServer(const QSqlDatabase& db, const QString& sql, const QStringList& parameters,
                       CallClock::time_point deadline,
                       const std::function<void(CallClock::time_point& deadline)>& meanwhile) {
 #ifdef ZORBAN_HAVE_LIBPQ
   const Libpq* pq = Loaded();
   PGconn* connection = Handle(db);
-  if (!pq || !connection) return CallThroughQt(db, sql, parameter, deadline);
+  if (!pq || !connection) return CallThroughQt(db, sql, parameters, deadline);
   CallAnswer answer;
   const QByteArray statement = sql.toUtf8();
-  const QByteArray value = parameter.toUtf8();
-  const char* values[] = {value.constData()};
-  if (!pq->sendQueryParams(connection, statement.constData(), 1, nullptr, values, nullptr, nullptr,
-                           0)) {
+  std::vector<QByteArray> texts;
+  std::vector<const char*> values;
+  for (const QString& parameter : parameters) texts.push_back(parameter.toUtf8());
+  for (const QByteArray& text : texts) values.push_back(text.constData());
+  if (!pq->sendQueryParams(connection, statement.constData(), static_cast<int>(values.size()),
+                           nullptr, values.data(), nullptr, nullptr, 0)) {
     answer.error = Lost(QString::fromUtf8(pq->errorMessage(connection)));
     return answer;
   }
@@ -161,7 +165,7 @@ CallAnswer CallServer(const QSqlDatabase& db, const QString& sql, const QString&
   return answer;
 #else
   if (meanwhile) meanwhile(deadline);
-  return CallThroughQt(db, sql, parameter, deadline);
+  return CallThroughQt(db, sql, parameters, deadline);
 #endif
 }
 

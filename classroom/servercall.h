@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -23,9 +24,9 @@ struct CallAnswer {
 
 using CallClock = std::chrono::steady_clock;
 
-// Runs `sql` with one text parameter ($1) on `db`, an open QPSQL
+// Runs `sql` with its text parameters ($1, $2, ...) on `db`, an open QPSQL
 // connection. `meanwhile` may bring `deadline` forward (a store closing).
-CallAnswer CallServer(const QSqlDatabase& db, const QString& sql, const QString& parameter,
+CallAnswer CallServer(const QSqlDatabase& db, const QString& sql, const QStringList& parameters,
                       CallClock::time_point deadline,
                       const std::function<void(CallClock::time_point& deadline)>& meanwhile);
 

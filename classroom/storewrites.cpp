@@ -155,6 +155,18 @@ BEGIN
 END $body$)sql";
 const char* const kSendSignature = "zorban_send(TEXT)";
 
+// A log-in (or a registration, $4 = 1) made while the PC could not ask the
+// server: the learner's registration is the number's latest when it
+// carries the name (for a registration: and its time, so one sent twice is
+// made once), else a new one.
+const char* const kLogInFunction =
+    "CREATE OR REPLACE FUNCTION zorban_log_in(INTEGER, TEXT, BIGINT, INTEGER) RETURNS INTEGER"
+    " LANGUAGE sql SECURITY DEFINER SET search_path = public, pg_temp AS $body$"
+    " SELECT COALESCE((SELECT l.id FROM (SELECT id, name, registered_at FROM learners"
+    " WHERE number = $1 ORDER BY id DESC LIMIT 1) l WHERE l.name = $2"
+    " AND ($4 = 0 OR l.registered_at = $3)), zorban_add_learner($1, $2, $3)) $body$";
+const char* const kLogInSignature = "zorban_log_in(INTEGER, TEXT, BIGINT, INTEGER)";
+
 const Definition& DefinitionOf(StoreWrite write) {
   for (const Definition& d : kWrites)
     if (d.write == write) return d;
@@ -193,7 +205,7 @@ QStringList StoreWriteFunctions() {
                       " SECURITY DEFINER SET search_path = public, pg_temp AS $body$ %4 $body$")
                       .arg(QLatin1String(d.function), QLatin1String(d.arguments),
                            QLatin1String(d.returns), Numbered(d.statement));
-  statements << QString::fromLatin1(kSendFunction);
+  statements << QString::fromLatin1(kSendFunction) << QString::fromLatin1(kLogInFunction);
   return statements;
 }
 
@@ -205,10 +217,15 @@ QString StoreWriteSignature(StoreWrite write) {
 QStringList StoreWriteSignatures() {
   QStringList signatures;
   for (const Definition& d : kWrites) signatures << StoreWriteSignature(d.write);
-  signatures << QString::fromLatin1(kSendSignature);
+  signatures << QString::fromLatin1(kSendSignature) << QString::fromLatin1(kLogInSignature);
   return signatures;
 }
 
 QString SendWritesSql() { return QStringLiteral("SELECT zorban_send($1)"); }
+
+QString LogInSql() {
+  return QStringLiteral(
+      "SELECT zorban_log_in(CAST($1 AS INTEGER), $2, CAST($3 AS BIGINT), CAST($4 AS INTEGER))");
+}
 
 }  // namespace classroom

@@ -43,5 +43,9 @@ QStringList StoreWriteSignatures();
 // [[learner, question, [stability, difficulty, last_day] or null]]}, when
 // it took nothing.
 QString SendWritesSql();
+// The registration a log-in made away from the server continues, or a new
+// one: number, name, time in milliseconds, 1 for a registration ($1..$4);
+// answers the registration's id.
+QString LogInSql();
 
 }  // namespace classroom

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
@@ -76,6 +77,14 @@ QueuedWrite WriteOf(int registration, const classroom::LearnerWrite& kept) {
   return write;
 }
 
+classroom::Outbox::NewEntry EntryOf(const ServerWrite& write) {
+  if (write.logIn)
+    return {write.write.registration, classroom::kLogInKind, classroom::LogInPayload(*write.logIn),
+            write.receipt};
+  return {write.write.registration, classroom::kWriteKind,
+          classroom::OutboxPayload(OutboxWriteOf(write.write)), write.receipt};
+}
+
 }  // namespace
 
 ServerWriter::ServerWriter(Options options, Handlers handlers)
@@ -107,8 +116,8 @@ bool ServerWriter::enqueue(QueuedWrite write, QString receipt) {
   {
     std::lock_guard lock(mutex_);
     if (!failure_.isEmpty()) return false;
-    queue_.push_back(
-        std::make_shared<ServerWrite>(ServerWrite{std::move(write), std::move(receipt), 0, false}));
+    queue_.push_back(std::make_shared<ServerWrite>(
+        ServerWrite{std::move(write), std::move(receipt), 0, false, false, std::nullopt}));
   }
   changed_.notify_all();
   return true;
@@ -222,13 +231,47 @@ std::optional<classroom::KnownLearner> ServerWriter::knownLearner(int number) co
   return known->second;
 }
 
+int ServerWriter::logInLater(int number, const QString& name, const QDateTime& when,
+                             bool registration) {
+  // Unique among this PC's provisional ones across its runs, as good as.
+  const int provisional = -static_cast<int>(QRandomGenerator::global()->bounded(1, 0x7FFFFFFF));
+  auto write = std::make_shared<ServerWrite>();
+  write->write.registration = provisional;
+  write->logIn = classroom::OutboxLogIn{number, name, Millis(when), registration};
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(write));
+  }
+  changed_.notify_all();
+  return provisional;
+}
+
+std::optional<int> ServerWriter::resolved(int provisional) const {
+  std::lock_guard lock(mutex_);
+  const auto found = resolved_.find(provisional);
+  if (found == resolved_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool ServerWriter::logInWaiting() const {
+  std::lock_guard lock(mutex_);
+  const auto isLogIn = [](const WritePtr& write) { return write->logIn.has_value(); };
+  return std::any_of(outboxed_.begin(), outboxed_.end(), isLogIn) ||
+         std::any_of(queue_.begin(), queue_.end(), isLogIn);
+}
+
 void ServerWriter::load() {
   outbox_ = std::make_unique<classroom::Outbox>(options_.outboxPath, options_.server.describe());
   std::deque<WritePtr> kept;
-  for (const classroom::OutboxEntry& entry : outbox_->pending())
-    kept.push_back(std::make_shared<ServerWrite>(
+  for (const classroom::OutboxEntry& entry : outbox_->pending()) {
+    auto write = std::make_shared<ServerWrite>(
         ServerWrite{WriteOf(entry.learner, classroom::LearnerWriteOf(entry.payload)), entry.receipt,
-                    entry.sequence, true, true}));
+                    entry.sequence, true, true, std::nullopt});
+    if (entry.kind == classroom::kLogInKind) write->logIn = classroom::LogInOf(entry.payload);
+    kept.push_back(std::move(write));
+  }
+  std::map<int, int> resolved;
+  for (const auto& [provisional, id] : outbox_->provisionals()) resolved[provisional] = id;
   std::map<int, classroom::KnownLearner> known;
   for (auto& [number, learner] : outbox_->knownLearners()) known[number] = learner;
   {
@@ -236,6 +279,7 @@ void ServerWriter::load() {
     outboxed_ = std::move(kept);
     waitedCount_ = static_cast<qint64>(outboxed_.size());
     known_ = std::move(known);
+    resolved_ = std::move(resolved);
     saidWaiting_ = !online_ || waitedCount_ > 0;
     loaded_ = true;
   }
@@ -331,9 +375,7 @@ void ServerWriter::keepQueued() {
   // One transaction for all that came meanwhile: a busy class costs one
   // sync of the file per turn of the thread, not one per answer.
   std::vector<classroom::Outbox::NewEntry> entries;
-  for (const WritePtr& write : queued)
-    entries.push_back({write->write.registration, classroom::kWriteKind,
-                       classroom::OutboxPayload(OutboxWriteOf(write->write)), write->receipt});
+  for (const WritePtr& write : queued) entries.push_back(EntryOf(*write));
   const std::optional<std::vector<qint64>> sequences = outbox_->addAll(entries, sentEntries_);
   if (sequences) sentEntries_.clear();
   {
@@ -349,7 +391,8 @@ void ServerWriter::keepQueued() {
       queue_.pop_front();
       outboxed_.push_back(queued[i]);
     }
-    committed_ += queued.size();
+    committed_ += static_cast<quint64>(std::count_if(
+        queued.begin(), queued.end(), [](const WritePtr& write) { return !write->logIn; }));
     noteWaiting();
   }
   changed_.notify_all();
@@ -368,9 +411,7 @@ void ServerWriter::keepUnkept() {
   }
   if (unkept.empty()) return;
   std::vector<classroom::Outbox::NewEntry> entries;
-  for (const WritePtr& write : unkept)
-    entries.push_back({write->write.registration, classroom::kWriteKind,
-                       classroom::OutboxPayload(OutboxWriteOf(write->write)), write->receipt});
+  for (const WritePtr& write : unkept) entries.push_back(EntryOf(*write));
   const std::optional<std::vector<qint64>> sequences = outbox_->addAll(entries);
   if (!sequences) {
     fail(QStringLiteral("нет связи с сервером класса, и файл %1 не записывается: %2")
@@ -417,7 +458,7 @@ void ServerWriter::connect() {
 void ServerWriter::check() {
   QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
   const classroom::CallAnswer answer =
-      classroom::CallServer(db, QStringLiteral("SELECT $1::text"), QStringLiteral("1"),
+      classroom::CallServer(db, QStringLiteral("SELECT $1::text"), {QStringLiteral("1")},
                             Clock::now() + std::chrono::milliseconds(options_.stallLimitMs),
                             [this](Clock::time_point& deadline) { meanwhile(deadline); });
   if (answer.answered) {
@@ -488,7 +529,7 @@ bool ServerWriter::readMemories(const std::vector<WritePtr>& batch, Clock::time_
       QStringLiteral("SELECT COALESCE(json_agg(json_build_array(learner, question, stability,"
                      " difficulty, last_day))::text, '[]') FROM question_memory"
                      " WHERE learner = ANY(CAST($1 AS integer[]))"),
-      QStringLiteral("{%1}").arg(learners.join(QLatin1Char(','))), deadline,
+      {QStringLiteral("{%1}").arg(learners.join(QLatin1Char(',')))}, deadline,
       [this](Clock::time_point& until) { meanwhile(until); });
   if (!answer.answered) {
     if (classroom::ConnectionLost(db, answer.error))
@@ -562,6 +603,46 @@ void ServerWriter::sent(const std::vector<WritePtr>& writes) {
   changed_.notify_all();
 }
 
+bool ServerWriter::resolveLogIn(const WritePtr& logIn, Clock::time_point deadline) {
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  const classroom::OutboxLogIn& what = *logIn->logIn;
+  const classroom::CallAnswer answer = classroom::CallServer(
+      db, classroom::LogInSql(),
+      {QString::number(what.number), what.name, QString::number(what.atMillis),
+       QString::number(what.registration ? 1 : 0)},
+      deadline, [this](Clock::time_point& until) { meanwhile(until); });
+  bool taken = false;
+  const int id = answer.value.toInt(&taken);
+  if (!answer.answered || !taken) {
+    if (!answer.answered && classroom::ConnectionLost(db, answer.error))
+      goOffline(answer.error);
+    else
+      fail(classroom::ServerFaultReason(answer.error));
+    return false;
+  }
+  const int provisional = logIn->write.registration;
+  // Kept before the log-in leaves the outbox: the writes after it need it
+  // after a restart too.
+  if (!outbox_->rememberProvisional(provisional, id)) {
+    fail(QStringLiteral("файл %1 не записывается: %2").arg(outbox_->path(), outbox_->fault()));
+    return false;
+  }
+  const classroom::KnownLearner learner{id, what.name,
+                                        QDateTime::fromMSecsSinceEpoch(what.atMillis)};
+  outbox_->rememberLearner(what.number, learner);
+  {
+    std::lock_guard lock(mutex_);
+    resolved_[provisional] = id;
+    known_[what.number] = learner;
+    if (handlers_.resolved)
+      QMetaObject::invokeMethod(
+          context_.get(), [this, provisional, id] { handlers_.resolved(provisional, id); },
+          Qt::QueuedConnection);
+  }
+  sent({logIn});
+  return true;
+}
+
 void ServerWriter::forgetSent() {
   // Still listed, a sent write would be sent again: its receipt keeps it
   // from being counted twice.
@@ -571,21 +652,44 @@ void ServerWriter::forgetSent() {
 void ServerWriter::sendOutbox(bool closing) {
   int resends = 0;
   for (;;) {
+    // The writes up to the next log-in, each under the registration the
+    // server knows (`call`); a log-in first asks for its registration.
     std::vector<WritePtr> batch;
+    std::vector<WritePtr> call;
+    WritePtr logIn;
     {
       std::lock_guard lock(mutex_);
       for (const WritePtr& write : outboxed_) {
         if (static_cast<int>(batch.size()) >= options_.batchLimit) break;
+        if (write->logIn) {
+          if (batch.empty()) logIn = write;
+          break;
+        }
+        const int registration = write->write.registration;
+        if (registration < 0) {
+          const auto found = resolved_.find(registration);
+          // A log-in this PC no longer knows of: the write waits here.
+          if (found == resolved_.end()) continue;
+          auto mapped = std::make_shared<ServerWrite>(*write);
+          mapped->write.registration = found->second;
+          call.push_back(std::move(mapped));
+        } else {
+          call.push_back(write);
+        }
         batch.push_back(write);
       }
     }
-    if (batch.empty()) return;
     const auto limit =
         closing ? std::min(kClosingStallLimit, std::chrono::milliseconds(options_.stallLimitMs))
                 : std::chrono::milliseconds(options_.stallLimitMs);
-    if (!readMemories(batch, Clock::now() + limit)) return;
+    if (logIn) {
+      if (!resolveLogIn(logIn, Clock::now() + limit)) return;
+      continue;
+    }
+    if (batch.empty()) return;
+    if (!readMemories(call, Clock::now() + limit)) return;
     Memories after;
-    const QString argument = sendArgument(batch, &after);
+    const QString argument = sendArgument(call, &after);
     {
       std::lock_guard lock(mutex_);
       for (const WritePtr& write : batch) write->sendBegun = true;
@@ -593,7 +697,7 @@ void ServerWriter::sendOutbox(bool closing) {
     }
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const classroom::CallAnswer answer =
-        classroom::CallServer(db, classroom::SendWritesSql(), argument, Clock::now() + limit,
+        classroom::CallServer(db, classroom::SendWritesSql(), {argument}, Clock::now() + limit,
                               [this](Clock::time_point& deadline) { meanwhile(deadline); });
     if (!answer.answered) {
       if (classroom::ConnectionLost(db, answer.error))

@@ -21,6 +21,7 @@
 // the server (pending()) to show it with the server's rows.
 
 #include "classroom/outbox.h"
+#include "classroom/outboxcodec.h"
 #include "classroom/serversettings.h"
 #include "progress/progresswriter.h"
 
@@ -54,6 +55,9 @@ struct ServerWrite {
   // It waited for the server (kept while the server was away, or left from
   // an earlier run): the status bar says so until it is sent.
   bool waited = false;
+  // A log-in made while the store could not ask the server: the server
+  // gives the registration that write.registration (negative) stands for.
+  std::optional<classroom::OutboxLogIn> logIn;
 };
 using ServerWritePtr = std::shared_ptr<const ServerWrite>;
 
@@ -73,6 +77,8 @@ class ServerWriter {
   struct Handlers {
     std::function<void()> serverChanged;                // waiting() changed
     std::function<void(const QString& reason)> failed;  // writing has ended
+    // The server gave the registration a provisional one stands for.
+    std::function<void(int provisional, int id)> resolved;
   };
 
   // Starts the thread and waits until it has read the outbox.
@@ -126,6 +132,15 @@ class ServerWriter {
   // Calls of the server that carried writes, since the writer started.
   quint64 sends() const;
 
+  // A log-in (or a registration) the store could not ask the server for:
+  // a provisional registration (negative) at once, which the writes carry
+  // until the thread has asked the server, in order, for the real one.
+  int logInLater(int number, const QString& name, const QDateTime& when, bool registration);
+  // The registration the server gave a provisional one, once it has.
+  std::optional<int> resolved(int provisional) const;
+  // True while a log-in waits for the server.
+  bool logInWaiting() const;
+
   // The registrations this PC has seen, so a learner can log in while the
   // server is away; remembered in the outbox file by the thread.
   void rememberLearner(int number, const classroom::KnownLearner& learner);
@@ -171,6 +186,9 @@ class ServerWriter {
   // next writes kept, or once the thread has nothing else to do.
   void sent(const std::vector<WritePtr>& writes);
   void forgetSent();
+  // Asks the server for a log-in's registration; false when the call
+  // failed (and the writer went offline).
+  bool resolveLogIn(const WritePtr& logIn, Clock::time_point deadline);
   // What the thread does while a call waits for the server.
   void meanwhile(Clock::time_point& deadline);
   void fail(const QString& reason);
@@ -197,6 +215,7 @@ class ServerWriter {
       outboxed_;  // taken for sending, oldest first; in the file unless its sequence is 0
   std::deque<WritePtr> queue_;  // queued, not yet in the outbox file
   std::map<int, classroom::KnownLearner> known_;
+  std::map<int, int> resolved_;  // provisional registration: the server's
   std::vector<std::pair<int, classroom::KnownLearner>> toRemember_;
   quint64 committed_ = 0;
   quint64 sends_ = 0;

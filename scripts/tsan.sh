@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the store's threaded tests (the writer threads of the file and of the
-# classroom server, the outbox keeper) under ThreadSanitizer, in a build of
+# classroom server, which sends from the outbox while it keeps what is queued)
+# under ThreadSanitizer, in a build of
 # their own (build-tsan/, clang). The scope is kept small so the run stays
 # short on a loaded machine: the two test programs, and of them only the
 # tests that start writer threads. The classroom server's tests skip
@@ -24,4 +25,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/s
 "$build/bin/progress_tests" --gtest_brief=1 \
   --gtest_filter='*StoreOnBothDrivers*:ProgressStore.*:*StoreLayout*'
 "$build/bin/classroom_tests" --gtest_brief=1 \
-  --gtest_filter='*ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce*:*WritesBehindAHangingSend*:*StarsAndTheMarathonMadeAwayFromTheServer*'
+  --gtest_filter='*ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce*:*WritesBehindAHangingSend*:*StarsAndTheMarathonMadeAwayFromTheServer*:*FarServerTwoPCs*:*FarServerLogIn*'

@@ -9,6 +9,7 @@
 #include "tests/progress/storefixture.h"
 #include "tests/support/delayingproxy.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -191,6 +192,69 @@ TEST(FarServerTwoPCs, AQuestionsMemoryMovedByAnotherPCIsComputedAgainFromTheServ
   }
   ASSERT_TRUE(local->flush());
   EXPECT_EQ(ServerTables(database.settings()), Tables(local->database()));
+}
+
+}  // namespace
+
+namespace {
+
+// A learner the server knows logs in on a PC new to him, through a link
+// of 300 ms a round trip: the log-in asks nothing of the server (the PC's
+// writer is still connecting), he studies recorded, and his answers reach
+// the server under his own registration, which the store then names.
+TEST(FarServerLogIn, ALearnerNewToThePCStudiesRecordedUnderHisRegistrationOnTheServer) {
+  ScratchDatabase database;
+  if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  QTemporaryDir nearDir;
+  int registered = 0;
+  {
+    ProgressStore near(Through(database.settings(), database.settings().port, nearDir));
+    near.open();
+    registered = *near.addRegistration(4, QStringLiteral("Ученик"), kMorning);
+  }
+  DelayingProxy proxy(database.settings().port, {300ms, 0ms, 0, 9});
+  QTemporaryDir dir;
+  ProgressStore far(Through(database.settings(), proxy.port(), dir));
+  std::vector<std::pair<int, int>> resolved;
+  far.setRegistrationResolvedHandler(
+      [&resolved](int provisional, int id) { resolved.emplace_back(provisional, id); });
+  far.open();
+  const std::optional<Registration> learner =
+      far.registrationForLogIn(4, QStringLiteral("Ученик"), kMorning);
+  ASSERT_TRUE(learner);
+  ASSERT_LT(learner->id, 0) << "the log-in asked the server";
+  EXPECT_EQ(far.registrationForLogIn(4, QStringLiteral("Ученик"), kMorning)->id, learner->id);
+  ASSERT_TRUE(far.recordAnswer(learner->id, Answer(QStringLiteral("q1"), true, 1)));
+  ASSERT_TRUE(far.recordAnswer(learner->id, Answer(QStringLiteral("q1"), false, 2)));
+  ASSERT_TRUE(far.flush());
+  EXPECT_EQ(far.pendingCount(), 0) << far.offlineReason().toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(resolved, (std::vector<std::pair<int, int>>{{learner->id, registered}}));
+  EXPECT_EQ(far.registrationForLogIn(4, QStringLiteral("Ученик"), kMorning)->id, registered);
+
+  // The same answers on the file, under one registration.
+  StoreFile file;
+  const std::unique_ptr<ProgressStore> local = file.open();
+  const int onFile = *local->addRegistration(4, QStringLiteral("Ученик"), kMorning);
+  ASSERT_TRUE(local->recordAnswer(onFile, Answer(QStringLiteral("q1"), true, 1)));
+  ASSERT_TRUE(local->recordAnswer(onFile, Answer(QStringLiteral("q1"), false, 2)));
+  ASSERT_TRUE(local->flush());
+  EXPECT_EQ(ServerTables(database.settings()), Tables(local->database()));
+  const QVariantList owners = [&] {
+    const QString name = QStringLiteral("far-owner-look");
+    QVariantList row;
+    {
+      classroom::OpenServerConnection(database.settings(), name);
+      QSqlQuery query(QSqlDatabase::database(name, false));
+      if (query.exec(QStringLiteral("SELECT MIN(learner), MAX(learner),"
+                                    " (SELECT COUNT(*) FROM learners) FROM answers")) &&
+          query.next())
+        row << query.value(0) << query.value(1) << query.value(2);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return row;
+  }();
+  EXPECT_EQ(owners, (QVariantList{registered, registered, 1}));
 }
 
 }  // namespace
