@@ -11,6 +11,8 @@
 // - log-in at 300 ms: opening the store, the learner's registration and
 //   the first question's reads (the ticket colours, the learning aids'
 //   tables), as a PC new to the learner does it;
+// - the window's reads at 100 ms (statistics, ticket colours, the learning
+//   aids' tables, the report), which still ask the server on its thread;
 // - one answer on the server over loopback (one zorban_send call) against
 //   pgbench of one INSERT of an answer.
 // Each prints its figure beside its target.
@@ -229,6 +231,45 @@ void LogIn(const classroom::ServerSettings& server) {
       first <= 1000 ? "ok" : "MISSED", learner ? "" : " (no registration: not recorded)");
 }
 
+// The window's reads at 100 ms a round trip, once the store has reached the
+// server: each runs on the main thread, which waits for it meanwhile.
+void Reads(const classroom::ServerSettings& server) {
+  QTemporaryDir dir;
+  int learner = 0;
+  {
+    ProgressStore near(Through(server, server.port, dir.filePath("near.sqlite")));
+    near.open();
+    learner = *near.addRegistration(80, QStringLiteral("Ученик"), kStart);
+    for (int i = 0; i < 200; ++i)
+      near.recordAnswer(learner, {QStringLiteral("q%1").arg(i % 40 + 1), 1, i % 3 != 0,
+                                  tickets::StudyMode::Ticket, kStart.addSecs(i)});
+    near.flush();
+  }
+  DelayingProxy proxy(server.port, {100ms, 0ms, 0, 14});
+  ProgressStore store(Through(server, proxy.port(), dir.filePath("outbox.sqlite")));
+  store.open();
+  store.sendPending();
+  store.latestRegistration(80);  // the window's own connection, opened
+  QuestionCatalog bank;
+  for (int n = 1; n <= 40; ++n)
+    bank.push_back({QStringLiteral("q%1").arg(n), (n - 1) / 20 + 1, {QStringLiteral("Знаки")}});
+  const auto timed = [](const std::function<void()>& read) {
+    QElapsedTimer clock;
+    clock.start();
+    read();
+    return clock.elapsed();
+  };
+  const qint64 statistics = timed([&] { StatisticsOf(store, learner, bank); });
+  const qint64 colours = timed([&] { TicketStates(store, learner); });
+  const qint64 tables = timed([&] { store.readTables([](const QSqlDatabase&) {}); });
+  const qint64 report = timed([&] { LearnersReport(store, bank); });
+  std::printf(
+      "reads at 100 ms on the main thread: statistics %lld ms, ticket colours %lld ms, the "
+      "learning aids' tables %lld ms, the report %lld ms (target: no wait on the network)\n",
+      static_cast<long long>(statistics), static_cast<long long>(colours),
+      static_cast<long long>(tables), static_cast<long long>(report));
+}
+
 // What pgbench takes for one statement on `server`, in milliseconds; 0
 // when it cannot be run.
 double PgbenchMs(const classroom::ServerSettings& server, const QString& statement, int times) {
@@ -319,6 +360,7 @@ int main(int argc, char** argv) {
   bool ok = FivePCs(database.settings());
   ok = Drain(database.settings()) && ok;
   LogIn(database.settings());
+  Reads(database.settings());
   OneAnswer(database.settings());
   return ok ? 0 : 1;
 }
