@@ -1,5 +1,6 @@
 #include "classroom/outbox.h"
 
+#include "classroom/networkshare.h"
 #include "platform/connectionname.h"
 #include "platform/filemodes.h"
 
@@ -61,8 +62,13 @@ bool Outbox::ensureOpen() {
   const bool made = !QFileInfo::exists(path_);
   const bool opened = db.open();
   if (opened && made) platform::SetNewFileMode(path_);
-  // A rollback journal: the file may sit in a home folder on the network.
-  bool ok = opened && query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) &&
+  // Every write is kept here before it is sent, so each costs a sync: WAL
+  // syncs its log alone. A home folder on the network gets a rollback
+  // journal, as WAL needs memory shared between the programs using it.
+  const bool network = IsOnNetworkFileSystem(QFileInfo(path_).absolutePath());
+  bool ok = opened &&
+            query.exec(network ? QStringLiteral("PRAGMA journal_mode=DELETE")
+                               : QStringLiteral("PRAGMA journal_mode=WAL")) &&
             query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
   for (const char* statement : kSchema) ok = ok && query.exec(QString::fromLatin1(statement));
   if (!ok) {
