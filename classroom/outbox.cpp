@@ -1,5 +1,6 @@
 #include "classroom/outbox.h"
 
+#include "classroom/networkshare.h"
 #include "platform/connectionname.h"
 #include "platform/filemodes.h"
 
@@ -24,6 +25,9 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS known_learners ("
     " server TEXT NOT NULL, number INTEGER NOT NULL, id INTEGER NOT NULL,"
     " name TEXT NOT NULL, registered_at BIGINT NOT NULL, PRIMARY KEY (server, number))",
+    "CREATE TABLE IF NOT EXISTS provisional_learners ("
+    " server TEXT NOT NULL, provisional INTEGER NOT NULL, id INTEGER NOT NULL,"
+    " PRIMARY KEY (server, provisional))",
 };
 
 }  // namespace
@@ -58,8 +62,13 @@ bool Outbox::ensureOpen() {
   const bool made = !QFileInfo::exists(path_);
   const bool opened = db.open();
   if (opened && made) platform::SetNewFileMode(path_);
-  // A rollback journal: the file may sit in a home folder on the network.
-  bool ok = opened && query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) &&
+  // Every write is kept here before it is sent, so each costs a sync: WAL
+  // syncs its log alone. A home folder on the network gets a rollback
+  // journal, as WAL needs memory shared between the programs using it.
+  const bool network = IsOnNetworkFileSystem(QFileInfo(path_).absolutePath());
+  bool ok = opened &&
+            query.exec(network ? QStringLiteral("PRAGMA journal_mode=DELETE")
+                               : QStringLiteral("PRAGMA journal_mode=WAL")) &&
             query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
   for (const char* statement : kSchema) ok = ok && query.exec(QString::fromLatin1(statement));
   if (!ok) {
@@ -86,6 +95,47 @@ std::optional<qint64> Outbox::add(int learner, const QString& kind, const QJsonO
   if (query.exec()) return query.lastInsertId().toLongLong();
   fault_ = query.lastError().text();
   return std::nullopt;
+}
+
+std::optional<std::vector<qint64>> Outbox::addAll(const std::vector<NewEntry>& entries,
+                                                  const std::vector<qint64>& sent) {
+  if (!ensureOpen()) return std::nullopt;
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (!db.transaction()) {
+    fault_ = db.lastError().text();
+    return std::nullopt;
+  }
+  std::vector<qint64> sequences;
+  for (const NewEntry& entry : entries) {
+    const std::optional<qint64> sequence =
+        add(entry.learner, entry.kind, entry.payload, entry.receipt);
+    if (!sequence) {
+      db.rollback();
+      return std::nullopt;
+    }
+    sequences.push_back(*sequence);
+  }
+  for (const qint64 sequence : sent)
+    if (!remove(sequence)) {
+      db.rollback();
+      return std::nullopt;
+    }
+  if (db.commit()) return sequences;
+  fault_ = db.lastError().text();
+  db.rollback();
+  return std::nullopt;
+}
+
+bool Outbox::removeAll(const std::vector<qint64>& sequences) {
+  if (!ensureOpen()) return false;
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (!db.transaction()) return false;
+  for (const qint64 sequence : sequences)
+    if (!remove(sequence)) {
+      db.rollback();
+      return false;
+    }
+  return db.commit() || (db.rollback(), false);
 }
 
 std::vector<OutboxEntry> Outbox::pending(std::optional<int> learner, int limit) {
@@ -168,6 +218,33 @@ std::vector<std::pair<int, KnownLearner>> Outbox::knownLearners() {
                         {query.value(1).toInt(), query.value(2).toString(),
                          QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong())}});
   return learners;
+}
+
+bool Outbox::rememberProvisional(int provisional, int id) {
+  if (!ensureOpen()) return false;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.prepare(
+      QStringLiteral("INSERT OR REPLACE INTO provisional_learners (server, provisional, id)"
+                     " VALUES (?, ?, ?)"));
+  query.addBindValue(server_);
+  query.addBindValue(provisional);
+  query.addBindValue(id);
+  if (query.exec()) return true;
+  fault_ = query.lastError().text();
+  return false;
+}
+
+std::vector<std::pair<int, int>> Outbox::provisionals() {
+  std::vector<std::pair<int, int>> ids;
+  if (!ensureOpen()) return ids;
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  query.setForwardOnly(true);
+  query.prepare(
+      QStringLiteral("SELECT provisional, id FROM provisional_learners WHERE server = ?"));
+  query.addBindValue(server_);
+  if (!query.exec()) return ids;
+  while (query.next()) ids.emplace_back(query.value(0).toInt(), query.value(1).toInt());
+  return ids;
 }
 
 }  // namespace classroom

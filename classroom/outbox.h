@@ -49,15 +49,33 @@ class Outbox {
   // The entry's sequence, or nullopt when it could not be written.
   std::optional<qint64> add(int learner, const QString& kind, const QJsonObject& payload,
                             const QString& receipt);
+  // Several entries in one transaction (one sync of the file): their
+  // sequences in order, or nullopt when none could be written.
+  struct NewEntry {
+    int learner = 0;
+    QString kind;
+    QJsonObject payload;
+    QString receipt;
+  };
+  // `sent` are removed in the same transaction.
+  std::optional<std::vector<qint64>> addAll(const std::vector<NewEntry>& entries,
+                                            const std::vector<qint64>& sent = {});
   // The oldest entries first; all of them, or those of one learner.
   std::vector<OutboxEntry> pending(std::optional<int> learner = std::nullopt, int limit = -1);
   bool remove(qint64 sequence);
+  // Several in one transaction.
+  bool removeAll(const std::vector<qint64>& sequences);
   qint64 count();
 
   void rememberLearner(int number, const KnownLearner& learner);
   std::optional<KnownLearner> knownLearner(int number);
   // Every registration remembered, by number.
   std::vector<std::pair<int, KnownLearner>> knownLearners();
+
+  // The registration the server gave a provisional one (a log-in made
+  // without it); false when it could not be written.
+  bool rememberProvisional(int provisional, int id);
+  std::vector<std::pair<int, int>> provisionals();
 
  private:
   bool ensureOpen();

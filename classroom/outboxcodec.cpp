@@ -83,4 +83,16 @@ LearnerWrite LearnerWriteOf(const QJsonObject& payload) {
   return write;
 }
 
+QJsonObject LogInPayload(const OutboxLogIn& logIn) {
+  return QJsonObject{{"number", logIn.number},
+                     {"name", logIn.name},
+                     {"at", Millis(logIn.atMillis)},
+                     {"registration", logIn.registration}};
+}
+
+OutboxLogIn LogInOf(const QJsonObject& payload) {
+  return {payload.value("number").toInt(), payload.value("name").toString(),
+          MillisOf(payload.value("at")), payload.value("registration").toBool()};
+}
+
 }  // namespace classroom

@@ -13,8 +13,10 @@
 
 namespace classroom {
 
-// The outbox entry's kind of every write.
+// The outbox entry's kind of every write, and of a log-in made while the
+// PC could not ask the server for the learner's registration.
 inline const QString kWriteKind = QStringLiteral("write");
+inline const QString kLogInKind = QStringLiteral("login");
 
 // A write of the learning aids' own tables: a question starred or no
 // longer, a new marathon run, where the run stands, or the memory model's
@@ -65,5 +67,17 @@ struct LearnerWrite {
 
 QJsonObject OutboxPayload(const LearnerWrite& write);
 LearnerWrite LearnerWriteOf(const QJsonObject& payload);
+
+// The log-in: the writes after it carry its provisional registration (a
+// negative id) until the server gives the real one.
+struct OutboxLogIn {
+  int number = 0;
+  QString name;
+  qint64 atMillis = 0;
+  bool registration = false;  // the registration dialog's, not a log-in's
+};
+
+QJsonObject LogInPayload(const OutboxLogIn& logIn);
+OutboxLogIn LogInOf(const QJsonObject& payload);
 
 }  // namespace classroom

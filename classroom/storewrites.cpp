@@ -70,6 +70,109 @@ const Definition kWrites[] = {
      " RETURNING 1"},
 };
 
+// Many writes in one call, so a PC far from the server pays one round trip
+// for all it has waiting. Each write is the rows above, through the same
+// functions. A write whose receipt was taken (an earlier call reached the
+// server, its answer did not reach the PC) makes the call take nothing and
+// name those receipts; a question's memory row that is not what the PC
+// computed its next one from (another PC moved it) makes it take nothing
+// and hand back the rows as they are. The PC then sends again.
+const char* const kSendFunction = R"sql(CREATE OR REPLACE FUNCTION zorban_send(TEXT) RETURNS TEXT
+ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $body$
+DECLARE
+  writes jsonb := $1::jsonb;
+  w jsonb; a jsonb; m jsonb; aid jsonb; row_now jsonb; before jsonb;
+  taken jsonb; moved jsonb := '[]'; seen jsonb := '{}'; key text; i integer;
+  learner_id integer; right_now integer;
+BEGIN
+  SELECT COALESCE(jsonb_agg(r.receipt), '[]') INTO taken FROM answer_receipts r
+   WHERE r.receipt IN (SELECT e->>'receipt' FROM jsonb_array_elements(writes) e);
+  IF jsonb_array_length(taken) > 0 THEN
+    RETURN jsonb_build_object('taken', taken)::text;
+  END IF;
+  FOR w IN SELECT value FROM jsonb_array_elements(writes) LOOP
+    FOR i IN 0 .. jsonb_array_length(COALESCE(w->'answers', '[]')) - 1 LOOP
+      a := w->'answers'->i;
+      before := COALESCE(w->'memory'->i->'before', 'null');
+      key := (w->>'learner') || ':' || (a->>'question');
+      IF seen ? key THEN
+        CONTINUE WHEN seen->key = '"moved"';
+        row_now := seen->key;
+      ELSE
+        row_now := NULL;
+        SELECT jsonb_build_array(q.stability, q.difficulty, q.last_day) INTO row_now
+          FROM question_memory q
+         WHERE q.learner = (w->>'learner')::integer AND q.question = a->>'question' FOR UPDATE;
+        row_now := COALESCE(row_now, 'null');
+      END IF;
+      IF (row_now = 'null') <> (before = 'null') OR (row_now <> 'null' AND (
+          abs((row_now->>0)::float8 - (before->>0)::float8) > 1e-9 * greatest(1, abs((row_now->>0)::float8))
+          OR abs((row_now->>1)::float8 - (before->>1)::float8) > 1e-9 * greatest(1, abs((row_now->>1)::float8))
+          OR (row_now->>2)::bigint <> (before->>2)::bigint)) THEN
+        moved := moved || jsonb_build_array(jsonb_build_array((w->>'learner')::integer, a->>'question', row_now));
+        seen := seen || jsonb_build_object(key, 'moved');
+      ELSE
+        seen := seen || jsonb_build_object(key, w->'memory'->i->'after');
+      END IF;
+    END LOOP;
+  END LOOP;
+  IF jsonb_array_length(moved) > 0 THEN
+    RETURN jsonb_build_object('moved', moved)::text;
+  END IF;
+  FOR w IN SELECT value FROM jsonb_array_elements(writes) LOOP
+    learner_id := (w->>'learner')::integer;
+    PERFORM zorban_take_receipt(w->>'receipt');
+    FOR i IN 0 .. jsonb_array_length(COALESCE(w->'answers', '[]')) - 1 LOOP
+      a := w->'answers'->i;
+      m := w->'memory'->i->'after';
+      right_now := CASE WHEN (a->>'right')::boolean THEN 1 ELSE 0 END;
+      PERFORM zorban_add_answer(learner_id, a->>'question', (a->>'answer')::integer, right_now,
+                                (a->>'mode')::integer, (a->>'at')::numeric::bigint);
+      PERFORM zorban_add_progress(learner_id, a->>'question', right_now, right_now, right_now,
+                                  (a->>'at')::numeric::bigint);
+      PERFORM zorban_remember(learner_id, a->>'question', (m->>0)::float8, (m->>1)::float8,
+                              (m->>2)::bigint, (m->>3)::bigint);
+    END LOOP;
+    IF w ? 'set' THEN
+      a := w->'set';
+      PERFORM zorban_add_finished_set(learner_id, (a->>'mode')::integer, (a->>'ticket')::integer,
+        (a->>'start')::numeric::bigint, (a->>'end')::numeric::bigint,
+        CASE WHEN (a->>'passed')::boolean THEN 1 ELSE 0 END, (a->>'reason')::integer,
+        (a->>'mistakes')::integer, (a->>'added')::integer);
+    END IF;
+    IF w ? 'aid' THEN
+      aid := w->'aid';
+      IF (aid->>'kind')::integer = 0 AND (aid->>'starred')::boolean THEN
+        PERFORM zorban_star(learner_id, aid->>'question', (aid->>'at')::numeric::bigint);
+      ELSIF (aid->>'kind')::integer = 0 THEN
+        PERFORM zorban_unstar(learner_id, aid->>'question');
+      ELSIF (aid->>'kind')::integer = 1 THEN
+        PERFORM zorban_marathon(learner_id,
+          (SELECT COALESCE(string_agg(o.id, E'\n' ORDER BY o.n), '')
+             FROM jsonb_array_elements_text(aid->'order') WITH ORDINALITY AS o (id, n)),
+          (aid->>'position')::integer, (aid->>'mistakes')::integer);
+      ELSE
+        PERFORM zorban_marathon_place((aid->>'position')::integer, (aid->>'mistakes')::integer,
+                                      learner_id);
+      END IF;
+    END IF;
+  END LOOP;
+  RETURN jsonb_build_object('sent', jsonb_array_length(writes))::text;
+END $body$)sql";
+const char* const kSendSignature = "zorban_send(TEXT)";
+
+// A log-in (or a registration, $4 = 1) made while the PC could not ask the
+// server: the learner's registration is the number's latest when it
+// carries the name (for a registration: and its time, so one sent twice is
+// made once), else a new one.
+const char* const kLogInFunction =
+    "CREATE OR REPLACE FUNCTION zorban_log_in(INTEGER, TEXT, BIGINT, INTEGER) RETURNS INTEGER"
+    " LANGUAGE sql SECURITY DEFINER SET search_path = public, pg_temp AS $body$"
+    " SELECT COALESCE((SELECT l.id FROM (SELECT id, name, registered_at FROM learners"
+    " WHERE number = $1 ORDER BY id DESC LIMIT 1) l WHERE l.name = $2"
+    " AND ($4 = 0 OR l.registered_at = $3)), zorban_add_learner($1, $2, $3)) $body$";
+const char* const kLogInSignature = "zorban_log_in(INTEGER, TEXT, BIGINT, INTEGER)";
+
 const Definition& DefinitionOf(StoreWrite write) {
   for (const Definition& d : kWrites)
     if (d.write == write) return d;
@@ -108,6 +211,7 @@ QStringList StoreWriteFunctions() {
                       " SECURITY DEFINER SET search_path = public, pg_temp AS $body$ %4 $body$")
                       .arg(QLatin1String(d.function), QLatin1String(d.arguments),
                            QLatin1String(d.returns), Numbered(d.statement));
+  statements << QString::fromLatin1(kSendFunction) << QString::fromLatin1(kLogInFunction);
   return statements;
 }
 
@@ -119,7 +223,15 @@ QString StoreWriteSignature(StoreWrite write) {
 QStringList StoreWriteSignatures() {
   QStringList signatures;
   for (const Definition& d : kWrites) signatures << StoreWriteSignature(d.write);
+  signatures << QString::fromLatin1(kSendSignature) << QString::fromLatin1(kLogInSignature);
   return signatures;
+}
+
+QString SendWritesSql() { return QStringLiteral("SELECT zorban_send($1)"); }
+
+QString LogInSql() {
+  return QStringLiteral(
+      "SELECT zorban_log_in(CAST($1 AS INTEGER), $2, CAST($3 AS BIGINT), CAST($4 AS INTEGER))");
 }
 
 }  // namespace classroom

@@ -38,4 +38,15 @@ QStringList StoreWriteFunctions();
 QString StoreWriteSignature(StoreWrite write);
 QStringList StoreWriteSignatures();
 
+// The server's call that takes many writes at once, each with its receipt
+// and the memory rows the PC computed (one JSON array, $1); it answers with
+// a JSON object: {"sent": n}, or {"taken": [receipts]} or {"moved":
+// [[learner, question, [stability, difficulty, last_day] or null]]}, when
+// it took nothing.
+QString SendWritesSql();
+// The registration a log-in made away from the server continues, or a new
+// one: number, name, time in milliseconds, 1 for a registration ($1..$4);
+// answers the registration's id.
+QString LogInSql();
+
 }  // namespace classroom

@@ -91,6 +91,11 @@ ProgressStore* ProgressHub::openStore() {
     store_->setWriteFailedHandler([this] { noteAccess(); });
     // So does a classroom server lost or back, for the status bar.
     store_->setServerChangedHandler([this] { noteAccess(); });
+    // A learner logged in under a provisional registration goes on under
+    // the one the server gave.
+    store_->setRegistrationResolvedHandler([this](int provisional, int id) {
+      if (learner_ && learner_->id == provisional) learner_->id = id;
+    });
   }
   noteAccess();
   return store_.get();

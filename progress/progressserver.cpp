@@ -47,6 +47,10 @@ void ProgressStore::startServerWriter() {
                                   [this](const QString& reason) {
                                     if (canWrite()) failWith(StoreAccess::ReadOnly, reason);
                                     if (writeFailed_) writeFailed_();
+                                  },
+                                  [this](int provisional, int id) {
+                                    if (registrationResolved_)
+                                      registrationResolved_(provisional, id);
                                   }};
   serverWriter_ = std::make_unique<ServerWriter>(std::move(options), std::move(handlers));
   backend_ = std::make_unique<ServerBackend>(*serverWriter_, [this] {
@@ -123,6 +127,18 @@ void ProgressStore::rememberLearner(const Registration& registration) {
                                    {registration.id, registration.name, registration.since});
 }
 
+int ProgressStore::registerLater(int number, const QString& name, const QDateTime& when,
+                                 bool registration) {
+  const int provisional = serverWriter_->logInLater(number, name, when, registration);
+  provisional_[number] = Registration{provisional, number, name, when};
+  return provisional;
+}
+
+int ProgressStore::serverRegistration(int registration) const {
+  if (registration >= 0 || !serverWriter_) return registration;
+  return serverWriter_->resolved(registration).value_or(registration);
+}
+
 std::optional<Registration> ProgressStore::knownLearner(int number) const {
   if (!serverWriter_) return std::nullopt;
   const auto known = serverWriter_->knownLearner(number);
@@ -159,6 +175,12 @@ void ProgressStore::readServer(const Reader& reader) {
 }
 
 bool ProgressStore::readServerTables(const std::function<void(const QSqlDatabase&)>& reader) {
+  // A learner whose registration the server has not given yet has no rows
+  // there to read: the tables are not current for him.
+  if (serverWriter_ && serverWriter_->logInWaiting()) {
+    reader(emptyDatabase());
+    return false;
+  }
   if (serverWriter_) serverWriter_->flushWithin(readLimit());
   if (connectServer()) {
     QSqlDatabase db = database();

@@ -270,7 +270,13 @@ std::optional<int> ProgressStore::addRegistration(int number, const QString& nam
   releaseHeld();
   // The writer's transaction would hold the file's write lock.
   if (!onServer() && !flush()) return std::nullopt;
-  if (onServer() && (!canWrite() || !connectServer())) return std::nullopt;
+  if (onServer() && !canWrite()) return std::nullopt;
+  // The number is handed out (under the server's lock): the server takes
+  // its registration once it answers this PC's writer.
+  if (onServer() && !connectServer()) {
+    if (!serverWriter_ || !serverWriter_->online()) return std::nullopt;
+    return registerLater(number, name, when, true);
+  }
   const classroom::StallGuard guard(database(), readLimit());
   QSqlQuery query(database());
   query.prepare(classroom::StoreWriteSql(classroom::StoreWrite::Learner, database()));
@@ -315,6 +321,19 @@ std::optional<Registration> ProgressStore::registrationForLogIn(int number, cons
                                                                 const QDateTime& when) {
   std::optional<Registration> latest = latestRegistration(number);
   if (latest && latest->name == name) return latest;
+  if (onServer()) {
+    const auto earlier = provisional_.find(number);
+    if (earlier != provisional_.end() && earlier->second.name == name) {
+      Registration again = earlier->second;
+      again.id = serverRegistration(again.id);
+      return again;
+    }
+    // A learner this PC has not seen, while the server answers too slowly
+    // to be asked now: he studies recorded, under a registration the
+    // server gives later (the one of his number and name, or a new one).
+    if (canWrite() && !connected_ && serverWriter_ && serverWriter_->online())
+      return Registration{registerLater(number, name, when, false), number, name, when};
+  }
   const std::optional<int> id = addRegistration(number, name, when);
   if (!id) return std::nullopt;
   return Registration{*id, number, name, when};
@@ -364,6 +383,7 @@ bool ProgressStore::releaseHeld() {
 }
 
 bool ProgressStore::send(QueuedWrite write) {
+  write.registration = serverRegistration(write.registration);
   return canWrite() && backend_ && backend_->enqueue(std::move(write));
 }
 

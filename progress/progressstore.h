@@ -33,6 +33,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -146,6 +147,13 @@ class ProgressStore {
   void setServerChangedHandler(std::function<void()> handler) {
     serverChanged_ = std::move(handler);
   }
+  // A log-in (or registration) the store could not ask the server for at
+  // once gets a provisional registration (a negative id), which the writes
+  // carry until the server has given the real one; called on this store's
+  // thread then.
+  void setRegistrationResolvedHandler(std::function<void(int provisional, int id)> handler) {
+    registrationResolved_ = std::move(handler);
+  }
 
   // --- registrations ---
   // A new registration of `number` to `name`; nullopt when it cannot be
@@ -230,6 +238,10 @@ class ProgressStore {
   bool lostConnection(const QSqlError& error) const;
   void rememberLearner(const Registration& registration);
   std::optional<Registration> knownLearner(int number) const;
+  // A provisional registration, the writer asked to get the real one.
+  int registerLater(int number, const QString& name, const QDateTime& when, bool registration);
+  // The server's registration of a provisional one, once known; else it.
+  int serverRegistration(int registration) const;
   // The schema with no rows, for reads while the server is away.
   QSqlDatabase emptyDatabase() const;
   void readServer(const Reader& reader);
@@ -251,6 +263,7 @@ class ProgressStore {
   std::unique_ptr<QTemporaryDir> copyDir_;  // holds the upgraded copy, if read
   std::function<void()> writeFailed_;
   std::function<void()> serverChanged_;
+  std::function<void(int provisional, int id)> registrationResolved_;
   std::unique_ptr<ProgressWriter> writer_;
   // The read overlay's side of the writer in use.
   std::unique_ptr<StoreBackend> backend_;
@@ -262,6 +275,7 @@ class ProgressStore {
   bool connected_ = false;
   QString offlineReason_;    // of the reading connection
   quint64 seenReached_ = 0;  // the writer's reached() when this connection was last opened
+  std::map<int, Registration> provisional_;  // by number, this run's
 };
 
 // The reason, in Russian, that an SQLite error gives for the box.

@@ -1,15 +1,21 @@
 #include "progress/serverwriter.h"
 
 #include "classroom/outboxcodec.h"
+#include "classroom/servercall.h"
 #include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
 #include "classroom/storewrites.h"
+#include "learning/memoryplan.h"
 #include "platform/connectionname.h"
 #include "progress/schemaupgrade.h"
-#include "progress/storestatements.h"
 #include "tickets/studycodes.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
@@ -24,6 +30,12 @@ namespace {
 constexpr std::chrono::milliseconds kClosingStallLimit{1000};
 // Tries of a server that refuses at once are spaced at least this much.
 constexpr int kShortestRetryMs = 20;
+// A call the server answers with "taken nothing" this often in a row (its
+// rows keep moving under it) waits for the next try.
+constexpr int kMostResends = 8;
+// Entries the server took leave the outbox file after this long without a
+// new write, or with the next write kept.
+constexpr std::chrono::milliseconds kForgetSentAfter{500};
 
 qint64 Millis(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
 
@@ -65,16 +77,12 @@ QueuedWrite WriteOf(int registration, const classroom::LearnerWrite& kept) {
   return write;
 }
 
-// False when the receipt was taken before (the write is already there).
-std::optional<bool> TakeReceipt(const QSqlDatabase& db, const QString& receipt, QSqlError* error) {
-  QSqlQuery query(db);
-  query.prepare(classroom::StoreWriteSql(classroom::StoreWrite::Receipt, db));
-  query.addBindValue(receipt);
-  if (!query.exec() || !query.next()) {
-    *error = query.lastError();
-    return std::nullopt;
-  }
-  return !query.value(0).isNull();
+classroom::Outbox::NewEntry EntryOf(const ServerWrite& write) {
+  if (write.logIn)
+    return {write.write.registration, classroom::kLogInKind, classroom::LogInPayload(*write.logIn),
+            write.receipt};
+  return {write.write.registration, classroom::kWriteKind,
+          classroom::OutboxPayload(OutboxWriteOf(write.write)), write.receipt};
 }
 
 }  // namespace
@@ -87,26 +95,21 @@ ServerWriter::ServerWriter(Options options, Handlers handlers)
       online_(options_.offlineReason.isEmpty()),
       offlineReason_(options_.offlineReason) {
   options_.retryIntervalMs = std::max(options_.retryIntervalMs, kShortestRetryMs);
+  options_.batchLimit = std::max(options_.batchLimit, 1);
   nextTry_ = Clock::now() + (online_ ? Clock::duration::zero()
                                      : std::chrono::milliseconds(options_.retryIntervalMs));
   thread_ = std::thread([this] { run(); });
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return loaded_; });
-  }
-  keeper_ = std::thread([this] { keep(); });
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return loaded_; });
 }
 
 ServerWriter::~ServerWriter() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    if (activeGuard_) activeGuard_->expireWithin(kClosingStallLimit);
   }
   changed_.notify_all();
-  keeperWake_.notify_one();
   thread_.join();
-  keeper_.join();
 }
 
 bool ServerWriter::enqueue(QueuedWrite write, QString receipt) {
@@ -114,22 +117,25 @@ bool ServerWriter::enqueue(QueuedWrite write, QString receipt) {
     std::lock_guard lock(mutex_);
     if (!failure_.isEmpty()) return false;
     queue_.push_back(std::make_shared<ServerWrite>(
-        ServerWrite{std::move(write), std::move(receipt), 0, false, Clock::now()}));
+        ServerWrite{std::move(write), std::move(receipt), 0, false, false, std::nullopt}));
   }
   changed_.notify_all();
-  keeperWake_.notify_one();
   return true;
+}
+
+bool ServerWriter::settled() const {
+  return queue_.empty() && (outboxed_.empty() || !online_ || !failure_.isEmpty());
 }
 
 bool ServerWriter::flush() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.empty(); });
+  changed_.wait(lock, [this] { return settled(); });
   return failure_.isEmpty();
 }
 
 bool ServerWriter::flushWithin(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [this] { return queue_.empty(); }) && failure_.isEmpty();
+  return changed_.wait_for(lock, limit, [this] { return settled(); }) && failure_.isEmpty();
 }
 
 bool ServerWriter::sendPending() {
@@ -147,10 +153,7 @@ QString ServerWriter::failure() const {
 
 bool ServerWriter::awaitKept(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [this] {
-    return std::all_of(queue_.begin(), queue_.end(),
-                       [](const WritePtr& write) { return write->sequence != 0; });
-  });
+  return changed_.wait_for(lock, limit, [this] { return queue_.empty(); });
 }
 
 bool ServerWriter::awaitFirstTry(std::chrono::milliseconds limit) {
@@ -203,6 +206,11 @@ quint64 ServerWriter::committed() const {
   return committed_;
 }
 
+quint64 ServerWriter::sends() const {
+  std::lock_guard lock(mutex_);
+  return sends_;
+}
+
 void ServerWriter::rememberLearner(int number, const classroom::KnownLearner& learner) {
   {
     std::lock_guard lock(mutex_);
@@ -223,20 +231,56 @@ std::optional<classroom::KnownLearner> ServerWriter::knownLearner(int number) co
   return known->second;
 }
 
+int ServerWriter::logInLater(int number, const QString& name, const QDateTime& when,
+                             bool registration) {
+  // Unique among this PC's provisional ones across its runs, as good as.
+  const int provisional = -static_cast<int>(QRandomGenerator::global()->bounded(1, 0x7FFFFFFF));
+  auto write = std::make_shared<ServerWrite>();
+  write->write.registration = provisional;
+  write->logIn = classroom::OutboxLogIn{number, name, Millis(when), registration};
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(write));
+  }
+  changed_.notify_all();
+  return provisional;
+}
+
+std::optional<int> ServerWriter::resolved(int provisional) const {
+  std::lock_guard lock(mutex_);
+  const auto found = resolved_.find(provisional);
+  if (found == resolved_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool ServerWriter::logInWaiting() const {
+  std::lock_guard lock(mutex_);
+  const auto isLogIn = [](const WritePtr& write) { return write->logIn.has_value(); };
+  return std::any_of(outboxed_.begin(), outboxed_.end(), isLogIn) ||
+         std::any_of(queue_.begin(), queue_.end(), isLogIn);
+}
+
 void ServerWriter::load() {
   outbox_ = std::make_unique<classroom::Outbox>(options_.outboxPath, options_.server.describe());
   std::deque<WritePtr> kept;
-  for (const classroom::OutboxEntry& entry : outbox_->pending())
-    kept.push_back(std::make_shared<ServerWrite>(
+  for (const classroom::OutboxEntry& entry : outbox_->pending()) {
+    auto write = std::make_shared<ServerWrite>(
         ServerWrite{WriteOf(entry.learner, classroom::LearnerWriteOf(entry.payload)), entry.receipt,
-                    entry.sequence, true}));
+                    entry.sequence, true, true, std::nullopt});
+    if (entry.kind == classroom::kLogInKind) write->logIn = classroom::LogInOf(entry.payload);
+    kept.push_back(std::move(write));
+  }
+  std::map<int, int> resolved;
+  for (const auto& [provisional, id] : outbox_->provisionals()) resolved[provisional] = id;
   std::map<int, classroom::KnownLearner> known;
   for (auto& [number, learner] : outbox_->knownLearners()) known[number] = learner;
   {
     std::lock_guard lock(mutex_);
     outboxed_ = std::move(kept);
+    waitedCount_ = static_cast<qint64>(outboxed_.size());
     known_ = std::move(known);
-    saidWaiting_ = !online_ || !outboxed_.empty();
+    resolved_ = std::move(resolved);
+    saidWaiting_ = !online_ || waitedCount_ > 0;
     loaded_ = true;
   }
   changed_.notify_all();
@@ -255,8 +299,8 @@ void ServerWriter::run() {
   for (;;) {
     quint64 tryAsked = 0;
     bool probe = false;
-    // Read under the lock, as the closing store sets it there.
     bool stopping = false;
+    bool quiet = false;  // woken by no write for a moment
     {
       std::unique_lock lock(mutex_);
       // Away from the server it is tried every retry interval, whether or
@@ -269,19 +313,22 @@ void ServerWriter::run() {
         return stopping_ || triesAsked_ > triesDone_ || probeAsked_ || !toRemember_.empty() ||
                !queue_.empty() || due();
       };
+      // Sent entries leave the file once a moment passes without a write.
+      const auto idle = Clock::now() + kForgetSentAfter;
       if (!connected_ && failure_.isEmpty())
-        changed_.wait_until(lock, nextTry_, ready);
+        changed_.wait_until(lock, sentEntries_.empty() ? nextTry_ : std::min(nextTry_, idle),
+                            ready);
+      else if (!sentEntries_.empty())
+        changed_.wait_until(lock, idle, ready);
       else
         changed_.wait(lock, ready);
-      if (stopping_ && queue_.empty() && toRemember_.empty()) break;
+      quiet = !ready();
       tryAsked = triesAsked_;
       probe = std::exchange(probeAsked_, false);
       stopping = stopping_;
     }
     rememberLearners();
-    // Away from the server, what is queued is kept in the outbox before the
-    // next try, which may take the whole connection timeout.
-    if (!connected_) writeQueue();
+    keepQueued();
     const bool asked = tryAsked > triesDone_;
     const bool free = !stopping && failure().isEmpty();
     const bool wasConnected = connected_;
@@ -292,8 +339,9 @@ void ServerWriter::run() {
     // A try asked for that finds the connection broken opens a new one at
     // once: the caller wants the server now, not after the retry interval.
     if (free && asked && wasConnected && !connected_) connect();
-    if (connected_ && !stopping) drainOutbox();
-    writeQueue();
+    if (connected_ && failure().isEmpty()) sendOutbox(stopping);
+    keepQueued();
+    if (asked || stopping || quiet) forgetSent();
     if (asked) {
       {
         std::lock_guard lock(mutex_);
@@ -301,56 +349,11 @@ void ServerWriter::run() {
       }
       changed_.notify_all();
     }
+    if (stopping) break;
   }
-  dropStatements();
   outbox_.reset();
   QSqlDatabase::database(connectionName_, false).close();
   QSqlDatabase::removeDatabase(connectionName_);
-}
-
-void ServerWriter::keep() {
-  classroom::Outbox outbox(options_.outboxPath, options_.server.describe());
-  const auto keepAfter = std::chrono::milliseconds(options_.keepAfterMs);
-  for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      // The writes not yet kept are the queue's last ones: the first of them
-      // tells when the next are due.
-      const auto firstUnkept = [this] {
-        return std::find_if(queue_.begin(), queue_.end(),
-                            [](const WritePtr& write) { return write->sequence == 0; });
-      };
-      for (;;) {
-        if (stopping_) return;
-        const auto first = firstUnkept();
-        if (first == queue_.end()) {
-          keeperWake_.wait(lock);
-        } else if ((*first)->queuedAt + keepAfter > Clock::now()) {
-          keeperWake_.wait_until(lock, (*first)->queuedAt + keepAfter);
-        } else {
-          break;
-        }
-      }
-    }
-    std::lock_guard file(fileMutex_);
-    std::vector<WritePtr> due;
-    {
-      std::lock_guard lock(mutex_);
-      for (const WritePtr& write : queue_)
-        if (write->sequence == 0 && write->queuedAt + keepAfter <= Clock::now())
-          due.push_back(write);
-    }
-    for (const WritePtr& write : due) {
-      const std::optional<qint64> sequence =
-          outbox.add(write->write.registration, classroom::kWriteKind,
-                     classroom::OutboxPayload(OutboxWriteOf(write->write)), write->receipt);
-      // The writer thread keeps the write itself, or says why it cannot.
-      if (!sequence) return;
-      std::lock_guard lock(mutex_);
-      write->sequence = *sequence;
-    }
-    changed_.notify_all();
-  }
 }
 
 void ServerWriter::rememberLearners() {
@@ -359,13 +362,70 @@ void ServerWriter::rememberLearners() {
     std::lock_guard lock(mutex_);
     learners.swap(toRemember_);
   }
-  if (learners.empty()) return;
-  std::lock_guard file(fileMutex_);
   for (const auto& [number, learner] : learners) outbox_->rememberLearner(number, learner);
+}
+
+void ServerWriter::keepQueued() {
+  std::vector<WritePtr> queued;
+  {
+    std::lock_guard lock(mutex_);
+    queued.assign(queue_.begin(), queue_.end());
+  }
+  if (queued.empty()) return;
+  // One transaction for all that came meanwhile: a busy class costs one
+  // sync of the file per turn of the thread, not one per answer.
+  std::vector<classroom::Outbox::NewEntry> entries;
+  for (const WritePtr& write : queued) entries.push_back(EntryOf(*write));
+  const std::optional<std::vector<qint64>> sequences = outbox_->addAll(entries, sentEntries_);
+  if (sequences) sentEntries_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < queued.size(); ++i) {
+      // Without the file the write is sent from memory while the server
+      // answers.
+      if (sequences) queued[i]->sequence = sequences->at(i);
+      if (!connected_) {
+        queued[i]->waited = true;
+        ++waitedCount_;
+      }
+      queue_.pop_front();
+      outboxed_.push_back(queued[i]);
+    }
+    committed_ += static_cast<quint64>(std::count_if(
+        queued.begin(), queued.end(), [](const WritePtr& write) { return !write->logIn; }));
+    noteWaiting();
+  }
+  changed_.notify_all();
+  if (!sequences && !connected_) {
+    fail(QStringLiteral("нет связи с сервером класса, и файл %1 не записывается: %2")
+             .arg(outbox_->path(), outbox_->fault()));
+  }
+}
+
+void ServerWriter::keepUnkept() {
+  std::vector<WritePtr> unkept;
+  {
+    std::lock_guard lock(mutex_);
+    for (const WritePtr& write : outboxed_)
+      if (write->sequence == 0) unkept.push_back(write);
+  }
+  if (unkept.empty()) return;
+  std::vector<classroom::Outbox::NewEntry> entries;
+  for (const WritePtr& write : unkept) entries.push_back(EntryOf(*write));
+  const std::optional<std::vector<qint64>> sequences = outbox_->addAll(entries);
+  if (!sequences) {
+    fail(QStringLiteral("нет связи с сервером класса, и файл %1 не записывается: %2")
+             .arg(outbox_->path(), outbox_->fault()));
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  for (size_t i = 0; i < unkept.size(); ++i) unkept[i]->sequence = sequences->at(i);
 }
 
 void ServerWriter::connect() {
   QSqlError error;
+  memories_.clear();
+  memoryOf_.clear();
   if (!classroom::OpenServerConnection(options_.server, connectionName_, &error)) {
     goOffline(error);
     return;
@@ -373,10 +433,7 @@ void ServerWriter::connect() {
   QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
   const std::optional<int> version = [&] {
     classroom::StallGuard guard(db, std::chrono::milliseconds(options_.stallLimitMs));
-    watch(&guard);
-    const std::optional<int> found = PrepareServerSchema(db, &error);
-    watch(nullptr);
-    return found;
+    return PrepareServerSchema(db, &error);
   }();
   if (version) {
     // Even a newer schema is there to be read.
@@ -394,79 +451,52 @@ void ServerWriter::connect() {
     fail(NewerServerReason(*version));
     return;
   }
-  statements_ = std::make_unique<StoreStatements>(db);
-  const QSqlError prepared = [&] {
-    classroom::StallGuard guard(db, std::chrono::milliseconds(options_.stallLimitMs));
-    watch(&guard);
-    const QSqlError found = statements_->prepare();
-    watch(nullptr);
-    return found;
-  }();
-  if (prepared.isValid()) {
-    if (classroom::ConnectionLost(db, prepared))
-      goOffline(prepared);
-    else
-      fail(classroom::ServerFaultReason(prepared));
-    return;
-  }
   connected_ = true;
   setOnline(true, QString());
 }
 
 void ServerWriter::check() {
   QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-  QSqlQuery query(db);
-  const bool answered = [&] {
-    classroom::StallGuard guard(db, std::chrono::milliseconds(options_.stallLimitMs));
-    watch(&guard);
-    const bool done = query.exec(QStringLiteral("SELECT 1"));
-    watch(nullptr);
-    return done;
-  }();
-  if (answered) {
+  const classroom::CallAnswer answer =
+      classroom::CallServer(db, QStringLiteral("SELECT $1::text"), {QStringLiteral("1")},
+                            Clock::now() + std::chrono::milliseconds(options_.stallLimitMs),
+                            [this](Clock::time_point& deadline) { meanwhile(deadline); });
+  if (answer.answered) {
     {
       std::lock_guard lock(mutex_);
       ++reached_;
     }
     changed_.notify_all();
-  } else if (classroom::ConnectionLost(db, query.lastError())) {
-    goOffline(query.lastError());
+  } else if (classroom::ConnectionLost(db, answer.error)) {
+    goOffline(answer.error);
   }
 }
 
-void ServerWriter::dropStatements() {
-  if (!statements_) return;
-  // Each prepared statement is freed on the server, which a server gone
-  // silent would never answer: little time is given, the session's end
-  // frees them anyway.
-  const classroom::StallGuard guard(QSqlDatabase::database(connectionName_, false),
-                                    kClosingStallLimit);
-  statements_.reset();
-}
-
-void ServerWriter::watch(classroom::StallGuard* guard) {
-  std::lock_guard lock(mutex_);
-  activeGuard_ = guard;
-  if (guard && stopping_) guard->expireWithin(kClosingStallLimit);
-}
-
 void ServerWriter::goOffline(const QSqlError& error) {
-  dropStatements();
   QSqlDatabase::database(connectionName_, false).close();
+  keepUnkept();
+  {
+    std::lock_guard lock(mutex_);
+    for (const WritePtr& write : outboxed_)
+      if (!std::exchange(write->waited, true)) ++waitedCount_;
+  }
   connected_ = false;
   nextTry_ = Clock::now() + std::chrono::milliseconds(options_.retryIntervalMs);
   setOnline(false, classroom::ServerFaultReason(error));
 }
 
 void ServerWriter::setOnline(bool online, const QString& reason) {
-  std::lock_guard lock(mutex_);
-  online_ = online;
-  offlineReason_ = reason;
-  noteWaiting();
+  {
+    std::lock_guard lock(mutex_);
+    online_ = online;
+    offlineReason_ = reason;
+    noteWaiting();
+  }
+  changed_.notify_all();
 }
 
 void ServerWriter::noteWaiting() {
-  const bool waiting = !online_ || !outboxed_.empty();
+  const bool waiting = !online_ || waitedCount_ > 0;
   if (waiting == saidWaiting_) return;
   saidWaiting_ = waiting;
   if (handlers_.serverChanged)
@@ -476,167 +506,248 @@ void ServerWriter::noteWaiting() {
 
 bool ServerWriter::waiting() const {
   std::lock_guard lock(mutex_);
-  return !online_ || !outboxed_.empty();
+  return !online_ || waitedCount_ > 0;
 }
 
-bool ServerWriter::outboxEmpty() const {
+void ServerWriter::meanwhile(Clock::time_point& deadline) {
+  keepQueued();
   std::lock_guard lock(mutex_);
-  return outboxed_.empty();
+  if (stopping_) deadline = std::min(deadline, Clock::now() + kClosingStallLimit);
 }
 
-ServerWriter::Sent ServerWriter::send(const WritePtr& write, std::chrono::milliseconds limit,
-                                      QSqlError* error) {
+bool ServerWriter::readMemories(const std::vector<WritePtr>& batch, Clock::time_point deadline) {
+  QStringList learners;
+  std::set<int> asked;
+  for (const WritePtr& write : batch)
+    if (!write->write.answers.empty() && !memoryOf_.count(write->write.registration) &&
+        asked.insert(write->write.registration).second)
+      learners << QString::number(write->write.registration);
+  if (learners.isEmpty()) return true;
   QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-  classroom::StallGuard guard(db, limit);
-  {
-    std::lock_guard lock(mutex_);
-    write->sendBegun = true;
-  }
-  watch(&guard);
-  const auto sent = [&] {
-    if (!db.transaction()) {
-      *error = db.lastError();
-      return false;
-    }
-    const std::optional<bool> fresh = TakeReceipt(db, write->receipt, error);
-    if (!fresh || (*fresh && !statements_->insert(write->write, error))) return false;
-    if (db.commit()) return true;
-    *error = db.lastError();
+  const classroom::CallAnswer answer = classroom::CallServer(
+      db,
+      QStringLiteral("SELECT COALESCE(json_agg(json_build_array(learner, question, stability,"
+                     " difficulty, last_day))::text, '[]') FROM question_memory"
+                     " WHERE learner = ANY(CAST($1 AS integer[]))"),
+      {QStringLiteral("{%1}").arg(learners.join(QLatin1Char(',')))}, deadline,
+      [this](Clock::time_point& until) { meanwhile(until); });
+  if (!answer.answered) {
+    if (classroom::ConnectionLost(db, answer.error))
+      goOffline(answer.error);
+    else
+      fail(classroom::ServerFaultReason(answer.error));
     return false;
-  }();
-  watch(nullptr);
-  if (sent) return Sent::Yes;
-  // A connection that is gone has no transaction left to roll back.
-  if (!classroom::ConnectionBroken(db)) db.rollback();
-  return classroom::ConnectionLost(db, *error) ? Sent::Lost : Sent::Refused;
-}
-
-void ServerWriter::drainOutbox() {
-  for (;;) {
-    WritePtr write;
-    {
-      std::lock_guard lock(mutex_);
-      if (outboxed_.empty() || stopping_) return;
-      write = outboxed_.front();
-    }
-    QSqlError error;
-    switch (send(write, std::chrono::milliseconds(options_.stallLimitMs), &error)) {
-      case Sent::Yes:
-        // Sent but still listed, it would be sent again: its receipt keeps
-        // it from being counted twice.
-        forget(write);
-        {
-          std::lock_guard lock(mutex_);
-          outboxed_.pop_front();
-          noteWaiting();
-        }
-        changed_.notify_all();
-        break;
-      case Sent::Lost:
-        goOffline(error);
-        return;
-      case Sent::Refused:
-        fail(classroom::ServerFaultReason(error));
-        return;
-    }
   }
-}
-
-void ServerWriter::writeQueue() {
-  for (;;) {
-    WritePtr write;
-    bool closing = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (queue_.empty()) return;
-      write = queue_.front();
-      closing = stopping_;
-    }
-    bool sent = false;
-    // Behind writes that wait in the outbox, a write waits there too.
-    if (connected_ && outboxEmpty()) {
-      const auto limit =
-          closing ? std::min(kClosingStallLimit, std::chrono::milliseconds(options_.stallLimitMs))
-                  : std::chrono::milliseconds(options_.stallLimitMs);
-      QSqlError error;
-      switch (send(write, limit, &error)) {
-        case Sent::Yes:
-          sent = true;
-          break;
-        case Sent::Lost:
-          goOffline(error);
-          break;
-        case Sent::Refused:
-          // Writing ends with the server's reason; this write and those
-          // behind it are kept below, so nothing is lost.
-          fail(classroom::ServerFaultReason(error));
-          break;
-      }
-    }
-    if (sent) {
-      forget(write);  // kept in the outbox meanwhile, perhaps
-      {
-        std::lock_guard lock(mutex_);
-        queue_.pop_front();
-        ++committed_;
-      }
-      changed_.notify_all();
-    } else if (!keepInOutbox(write)) {
-      fail(QStringLiteral("нет связи с сервером класса, и файл %1 не записывается: %2")
-               .arg(outbox_->path(), outbox_->fault()));
-      {
-        std::lock_guard lock(mutex_);
-        queue_.clear();  // nowhere to keep it: the store has stopped writing
-      }
-      changed_.notify_all();
-      return;
-    }
+  for (const QJsonValue& value : QJsonDocument::fromJson(answer.value.toUtf8()).array()) {
+    const QJsonArray row = value.toArray();
+    memories_[{row.at(0).toInt(), row.at(1).toString()}] = MemoryRow{
+        row.at(2).toDouble(), row.at(3).toDouble(), static_cast<qint64>(row.at(4).toDouble())};
   }
-}
-
-bool ServerWriter::keepInOutbox(const WritePtr& write) {
-  {
-    // The entry is made and noted under the file's lock: the keeper then
-    // never makes it a second time.
-    std::lock_guard file(fileMutex_);
-    qint64 sequence = 0;
-    {
-      std::lock_guard lock(mutex_);
-      sequence = write->sequence;  // the keeper's, already
-    }
-    if (sequence == 0) {
-      const std::optional<qint64> added =
-          outbox_->add(write->write.registration, classroom::kWriteKind,
-                       classroom::OutboxPayload(OutboxWriteOf(write->write)), write->receipt);
-      if (!added) return false;
-      std::lock_guard lock(mutex_);
-      write->sequence = *added;
-    }
-  }
-  {
-    std::lock_guard lock(mutex_);
-    queue_.pop_front();
-    outboxed_.push_back(write);
-    ++committed_;
-    noteWaiting();
-  }
-  changed_.notify_all();
+  memoryOf_.insert(asked.begin(), asked.end());
   return true;
 }
 
-void ServerWriter::forget(const WritePtr& write) {
-  std::lock_guard file(fileMutex_);
-  qint64 sequence = 0;
+QString ServerWriter::sendArgument(const std::vector<WritePtr>& batch, Memories* after) const {
+  QJsonArray writes;
+  for (const WritePtr& write : batch) {
+    QJsonObject entry = classroom::OutboxPayload(OutboxWriteOf(write->write));
+    const int learner = write->write.registration;
+    QJsonArray memory;
+    for (const TicketAnswerEvent& answer : write->write.answers) {
+      const std::pair<int, QString> key{learner, answer.questionId};
+      std::optional<MemoryRow> row;
+      if (const auto moved = after->find(key); moved != after->end())
+        row = moved->second;
+      else if (const auto known = memories_.find(key); known != memories_.end())
+        row = known->second;
+      std::optional<learning::QuestionMemory> before;
+      QJsonValue beforeValue = QJsonValue::Null;
+      if (row) {
+        before = learning::QuestionMemory{answer.questionId,
+                                          {row->stability, row->difficulty},
+                                          QDate::fromJulianDay(row->lastDay)};
+        beforeValue =
+            QJsonArray{row->stability, row->difficulty, static_cast<double>(row->lastDay)};
+      }
+      const learning::QuestionMemory next =
+          learning::Remember(before, answer.questionId, answer.right, answer.time.date());
+      const qint64 lastDay = next.lastReview.toJulianDay();
+      memory.append(QJsonObject{
+          {"before", beforeValue},
+          {"after",
+           QJsonArray{next.state.stability, next.state.difficulty, static_cast<double>(lastDay),
+                      static_cast<double>(learning::DueDay(next).toJulianDay())}}});
+      (*after)[key] = MemoryRow{next.state.stability, next.state.difficulty, lastDay};
+    }
+    entry.insert("receipt", write->receipt);
+    entry.insert("learner", learner);
+    entry.insert("memory", memory);
+    writes.append(entry);
+  }
+  return QString::fromUtf8(QJsonDocument(writes).toJson(QJsonDocument::Compact));
+}
+
+void ServerWriter::sent(const std::vector<WritePtr>& writes) {
+  for (const WritePtr& write : writes)
+    if (write->sequence != 0) sentEntries_.push_back(write->sequence);
   {
     std::lock_guard lock(mutex_);
-    sequence = write->sequence;
+    for (const WritePtr& write : writes) {
+      const auto at = std::find(outboxed_.begin(), outboxed_.end(), write);
+      if (at == outboxed_.end()) continue;
+      if (write->waited) --waitedCount_;
+      outboxed_.erase(at);
+    }
+    noteWaiting();
   }
-  if (sequence != 0) outbox_->remove(sequence);
+  changed_.notify_all();
+}
+
+bool ServerWriter::resolveLogIn(const WritePtr& logIn, Clock::time_point deadline) {
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  const classroom::OutboxLogIn& what = *logIn->logIn;
+  const classroom::CallAnswer answer = classroom::CallServer(
+      db, classroom::LogInSql(),
+      {QString::number(what.number), what.name, QString::number(what.atMillis),
+       QString::number(what.registration ? 1 : 0)},
+      deadline, [this](Clock::time_point& until) { meanwhile(until); });
+  bool taken = false;
+  const int id = answer.value.toInt(&taken);
+  if (!answer.answered || !taken) {
+    if (!answer.answered && classroom::ConnectionLost(db, answer.error))
+      goOffline(answer.error);
+    else
+      fail(classroom::ServerFaultReason(answer.error));
+    return false;
+  }
+  const int provisional = logIn->write.registration;
+  // Kept before the log-in leaves the outbox: the writes after it need it
+  // after a restart too.
+  if (!outbox_->rememberProvisional(provisional, id)) {
+    fail(QStringLiteral("файл %1 не записывается: %2").arg(outbox_->path(), outbox_->fault()));
+    return false;
+  }
+  const classroom::KnownLearner learner{id, what.name,
+                                        QDateTime::fromMSecsSinceEpoch(what.atMillis)};
+  outbox_->rememberLearner(what.number, learner);
+  {
+    std::lock_guard lock(mutex_);
+    resolved_[provisional] = id;
+    known_[what.number] = learner;
+    if (handlers_.resolved)
+      QMetaObject::invokeMethod(
+          context_.get(), [this, provisional, id] { handlers_.resolved(provisional, id); },
+          Qt::QueuedConnection);
+  }
+  sent({logIn});
+  return true;
+}
+
+void ServerWriter::forgetSent() {
+  // Still listed, a sent write would be sent again: its receipt keeps it
+  // from being counted twice.
+  if (!sentEntries_.empty() && outbox_->removeAll(sentEntries_)) sentEntries_.clear();
+}
+
+void ServerWriter::sendOutbox(bool closing) {
+  int resends = 0;
+  for (;;) {
+    // The writes up to the next log-in, each under the registration the
+    // server knows (`call`); a log-in first asks for its registration.
+    std::vector<WritePtr> batch;
+    std::vector<WritePtr> call;
+    WritePtr logIn;
+    {
+      std::lock_guard lock(mutex_);
+      for (const WritePtr& write : outboxed_) {
+        if (static_cast<int>(batch.size()) >= options_.batchLimit) break;
+        if (write->logIn) {
+          if (batch.empty()) logIn = write;
+          break;
+        }
+        const int registration = write->write.registration;
+        if (registration < 0) {
+          const auto found = resolved_.find(registration);
+          // A log-in this PC no longer knows of: the write waits here.
+          if (found == resolved_.end()) continue;
+          auto mapped = std::make_shared<ServerWrite>(*write);
+          mapped->write.registration = found->second;
+          call.push_back(std::move(mapped));
+        } else {
+          call.push_back(write);
+        }
+        batch.push_back(write);
+      }
+    }
+    const auto limit =
+        closing ? std::min(kClosingStallLimit, std::chrono::milliseconds(options_.stallLimitMs))
+                : std::chrono::milliseconds(options_.stallLimitMs);
+    if (logIn) {
+      if (!resolveLogIn(logIn, Clock::now() + limit)) return;
+      continue;
+    }
+    if (batch.empty()) return;
+    if (!readMemories(call, Clock::now() + limit)) return;
+    Memories after;
+    const QString argument = sendArgument(call, &after);
+    {
+      std::lock_guard lock(mutex_);
+      for (const WritePtr& write : batch) write->sendBegun = true;
+      ++sends_;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    const classroom::CallAnswer answer =
+        classroom::CallServer(db, classroom::SendWritesSql(), {argument}, Clock::now() + limit,
+                              [this](Clock::time_point& deadline) { meanwhile(deadline); });
+    if (!answer.answered) {
+      if (classroom::ConnectionLost(db, answer.error))
+        goOffline(answer.error);
+      else
+        fail(classroom::ServerFaultReason(answer.error));
+      return;
+    }
+    const QJsonObject result = QJsonDocument::fromJson(answer.value.toUtf8()).object();
+    if (result.contains(QLatin1String("sent"))) {
+      for (auto& [key, row] : after) memories_[key] = row;
+      sent(batch);
+      resends = 0;
+      if (closing) return;
+      continue;
+    }
+    if (++resends > kMostResends) {
+      goOffline(QSqlError(QString(), QStringLiteral("сервер класса не принимает ответы"),
+                          QSqlError::ConnectionError));
+      return;
+    }
+    if (result.contains(QLatin1String("taken"))) {
+      // An earlier call reached the server without its answer reaching
+      // this PC: those writes are there, and the rows they moved too.
+      QSet<QString> taken;
+      for (const QJsonValue& receipt : result.value(QLatin1String("taken")).toArray())
+        taken.insert(receipt.toString());
+      std::vector<WritePtr> there;
+      for (const WritePtr& write : batch)
+        if (taken.contains(write->receipt)) there.push_back(write);
+      sent(there);
+      memories_.clear();
+      memoryOf_.clear();
+      continue;
+    }
+    // Another PC moved a row this batch builds on: computed again from it.
+    for (const QJsonValue& value : result.value(QLatin1String("moved")).toArray()) {
+      const QJsonArray moved = value.toArray();
+      const QJsonArray row = moved.at(2).toArray();
+      memories_[{moved.at(0).toInt(), moved.at(1).toString()}] =
+          row.isEmpty()
+              ? std::nullopt
+              : std::optional<MemoryRow>(MemoryRow{row.at(0).toDouble(), row.at(1).toDouble(),
+                                                   static_cast<qint64>(row.at(2).toDouble())});
+    }
+  }
 }
 
 void ServerWriter::fail(const QString& reason) {
   connected_ = false;
-  dropStatements();
   QSqlDatabase::database(connectionName_, false).close();
   {
     std::lock_guard lock(mutex_);

@@ -2,17 +2,18 @@
 // The thread that sends the learners' writes to the classroom server, so
 // the window never waits for the network: the sibling of ProgressWriter for
 // a store on the server. It has the server connection and the outbox of
-// its own. Writes are taken in the order they were queued, one transaction
-// each with its receipt (a write sent twice is kept once). A write the
-// server cannot take (connection lost, or cut by the stall guard) goes to
-// the outbox, and everything after it too, so the order holds; the outbox
-// is sent first once the server answers again, tried every retry interval
-// whether or not the learner goes on answering.
+// its own.
 //
-// A write that waits in the queue behind a send the server does not answer
-// is kept in the outbox file meanwhile by a second thread (the keeper), so
-// a power cut during a stall loses nothing; its receipt keeps it from
-// counting twice when the hanging send did reach the server.
+// Outbox first: the thread keeps every write queued in the outbox file
+// before it sends anything, and sends only from there, oldest first. While
+// a send waits for the server's answer the thread goes on keeping what is
+// queued meanwhile, so a power cut during a slow or silent send loses
+// nothing. A send is one call of the server's zorban_send: one round trip
+// for everything waiting (up to a batch), each write with its receipt (a
+// write sent twice is kept once) and the memory rows computed here from the
+// server's. A server that does not answer in time, or a connection lost,
+// leaves the writes in the outbox; the server is tried again every retry
+// interval whether or not the learner goes on answering.
 //
 // A write counts as saved once it is on the server or in the outbox. Only
 // one thread queues (the store's); it learns of a lost or regained server
@@ -20,6 +21,7 @@
 // the server (pending()) to show it with the server's rows.
 
 #include "classroom/outbox.h"
+#include "classroom/outboxcodec.h"
 #include "classroom/serversettings.h"
 #include "progress/progresswriter.h"
 
@@ -36,16 +38,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
-namespace classroom {
-class StallGuard;
-}  // namespace classroom
-
 namespace progress {
-
-struct StoreStatements;
 
 // A write on its way to the server, with the receipt it is sent with.
 struct ServerWrite {
@@ -55,7 +52,12 @@ struct ServerWrite {
   // A send has begun (or may have, in an earlier run): the server may hold
   // it, which only its receipt tells.
   bool sendBegun = false;
-  std::chrono::steady_clock::time_point queuedAt{};
+  // It waited for the server (kept while the server was away, or left from
+  // an earlier run): the status bar says so until it is sent.
+  bool waited = false;
+  // A log-in made while the store could not ask the server: the server
+  // gives the registration that write.registration (negative) stands for.
+  std::optional<classroom::OutboxLogIn> logIn;
 };
 using ServerWritePtr = std::shared_ptr<const ServerWrite>;
 
@@ -69,13 +71,14 @@ class ServerWriter {
     // Empty when the store's own connection reached the server at opening;
     // otherwise why not, and the first try waits a retry interval.
     QString offlineReason;
-    // A write still queued this long (the thread waits for the server) is
-    // kept in the outbox file meanwhile, by a thread of its own.
-    int keepAfterMs = 200;
+    // The most writes one call sends.
+    int batchLimit = 250;
   };
   struct Handlers {
     std::function<void()> serverChanged;                // waiting() changed
     std::function<void(const QString& reason)> failed;  // writing has ended
+    // The server gave the registration a provisional one stands for.
+    std::function<void(int provisional, int id)> resolved;
   };
 
   // Starts the thread and waits until it has read the outbox.
@@ -126,6 +129,17 @@ class ServerWriter {
   qint64 pendingCount() const;
   // Writes on the server or in the outbox since the writer started.
   quint64 committed() const;
+  // Calls of the server that carried writes, since the writer started.
+  quint64 sends() const;
+
+  // A log-in (or a registration) the store could not ask the server for:
+  // a provisional registration (negative) at once, which the writes carry
+  // until the thread has asked the server, in order, for the real one.
+  int logInLater(int number, const QString& name, const QDateTime& when, bool registration);
+  // The registration the server gave a provisional one, once it has.
+  std::optional<int> resolved(int provisional) const;
+  // True while a log-in waits for the server.
+  bool logInWaiting() const;
 
   // The registrations this PC has seen, so a learner can log in while the
   // server is away; remembered in the outbox file by the thread.
@@ -135,31 +149,49 @@ class ServerWriter {
  private:
   using Clock = std::chrono::steady_clock;
   using WritePtr = std::shared_ptr<ServerWrite>;
-  enum class Sent { Yes, Lost, Refused };
+  struct MemoryRow {
+    double stability = 0;
+    double difficulty = 0;
+    qint64 lastDay = 0;
+  };
+  // A question's memory row as the server holds it; nullopt: none yet.
+  using Memories = std::map<std::pair<int, QString>, std::optional<MemoryRow>>;
 
   void run();
-  // The keeper's thread: writes that wait behind a send to the outbox file.
-  void keep();
   void load();
   void rememberLearners();
+  // Writes what is queued to the outbox file, and takes it for sending.
+  void keepQueued();
+  // Writes to the file what it refused before (the server is lost now).
+  void keepUnkept();
+  // Under the lock: all queued is on the server, or kept while it is away.
+  bool settled() const;
   void connect();
   // Whether the open connection still answers; goes offline when not.
   void check();
-  // The guard of the transaction under way, so a closing store can cut it.
-  void watch(classroom::StallGuard* guard);
-  void dropStatements();
   void goOffline(const QSqlError& error);
   void setOnline(bool online, const QString& reason);
   // Under the lock: tells the store when waiting() has changed.
   void noteWaiting();
-  void drainOutbox();
-  void writeQueue();
-  Sent send(const WritePtr& write, std::chrono::milliseconds limit, QSqlError* error);
-  bool keepInOutbox(const WritePtr& write);
-  // Removes a sent write's entry from the outbox file, if it has one.
-  void forget(const WritePtr& write);
+  // Sends the outbox, a batch a call, until it is empty or the server is
+  // lost; `closing` gives a silent server little time.
+  void sendOutbox(bool closing);
+  // Reads the memory rows of the batch's learners not read yet on this
+  // connection; false when the call failed (and the writer went offline).
+  bool readMemories(const std::vector<WritePtr>& batch, Clock::time_point deadline);
+  // The call's argument: the writes with their receipts and memory rows;
+  // `after` gets the rows they leave.
+  QString sendArgument(const std::vector<WritePtr>& batch, Memories* after) const;
+  // Drops sent writes from the list; their entries leave the file with the
+  // next writes kept, or once the thread has nothing else to do.
+  void sent(const std::vector<WritePtr>& writes);
+  void forgetSent();
+  // Asks the server for a log-in's registration; false when the call
+  // failed (and the writer went offline).
+  bool resolveLogIn(const WritePtr& logIn, Clock::time_point deadline);
+  // What the thread does while a call waits for the server.
+  void meanwhile(Clock::time_point& deadline);
   void fail(const QString& reason);
-  bool outboxEmpty() const;
 
   Options options_;
   Handlers handlers_;
@@ -169,17 +201,25 @@ class ServerWriter {
 
   // The writer thread's own.
   std::unique_ptr<classroom::Outbox> outbox_;
-  std::unique_ptr<StoreStatements> statements_;
   bool connected_ = false;
   Clock::time_point nextTry_;
+  // Entries of the file the server has taken, not yet removed: one sync of
+  // the file then serves both. Sent again after a crash, the receipts tell.
+  std::vector<qint64> sentEntries_;
+  Memories memories_;       // read on this connection, or written through it
+  std::set<int> memoryOf_;  // the learners whose rows memories_ holds
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<WritePtr> outboxed_;  // kept in the outbox file, oldest first
-  std::deque<WritePtr> queue_;     // neither sent nor kept yet
+  std::deque<WritePtr>
+      outboxed_;  // taken for sending, oldest first; in the file unless its sequence is 0
+  std::deque<WritePtr> queue_;  // queued, not yet in the outbox file
   std::map<int, classroom::KnownLearner> known_;
+  std::map<int, int> resolved_;  // provisional registration: the server's
   std::vector<std::pair<int, classroom::KnownLearner>> toRemember_;
   quint64 committed_ = 0;
+  quint64 sends_ = 0;
+  qint64 waitedCount_ = 0;  // of outboxed_ that waited
   quint64 triesAsked_ = 0;
   quint64 triesDone_ = 0;
   quint64 reached_ = 0;
@@ -191,14 +231,7 @@ class ServerWriter {
   bool saidWaiting_ = false;
   QString offlineReason_;
   QString failure_;
-  classroom::StallGuard* activeGuard_ = nullptr;  // of the send under way
   std::thread thread_;
-  // Held while the outbox file is written or its entries removed, so an
-  // entry is kept once and in the queue's order.
-  std::mutex fileMutex_;
-  // Wakes the keeper only for a new write or the end, not for every commit.
-  std::condition_variable keeperWake_;
-  std::thread keeper_;
 };
 
 }  // namespace progress

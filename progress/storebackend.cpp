@@ -60,7 +60,19 @@ quint64 ServerBackend::committed() const { return writer_.committed(); }
 std::vector<QueuedWritePtr> ServerBackend::waiting() {
   waiting_ = writer_.pending();
   std::vector<QueuedWritePtr> writes;
-  for (const ServerWritePtr& write : waiting_) writes.emplace_back(write, &write->write);
+  for (const ServerWritePtr& write : waiting_) {
+    // A write of a provisional registration shows under the server's one
+    // once it is known.
+    const std::optional<int> resolved =
+        write->write.registration < 0 ? writer_.resolved(write->write.registration) : std::nullopt;
+    if (!resolved) {
+      writes.emplace_back(write, &write->write);
+      continue;
+    }
+    auto mapped = std::make_shared<QueuedWrite>(write->write);
+    mapped->registration = *resolved;
+    writes.push_back(std::move(mapped));
+  }
   return writes;
 }
 

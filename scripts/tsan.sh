@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the store's threaded tests (the writer threads of the file and of the
-# classroom server, the outbox keeper, the report's reads apart) under
-# ThreadSanitizer, in a build of their own (build-tsan/, clang). The scope
-# is kept small so the run stays short on a loaded machine: three test
-# programs, and of them only the tests that start threads. The classroom server's tests skip
+# classroom server, which sends from the outbox while it keeps what is queued;
+# the report's reads apart) under ThreadSanitizer, in a build of their own
+# (build-tsan/, clang). The scope is kept small so the run stays short on a
+# loaded machine: three test programs, and of them only the tests that start
+# threads. The classroom server's tests skip
 # without ZORBAN_TEST_PG, as they do in the plain run.
 #
 # TSAN_BUILD_JOBS jobs build it (nproc by default).
@@ -24,5 +25,5 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/s
 "$build/bin/progress_tests" --gtest_brief=1 \
   --gtest_filter='*StoreOnBothDrivers*:ProgressStore.*:*StoreLayout*'
 "$build/bin/classroom_tests" --gtest_brief=1 \
-  --gtest_filter='*ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce*:*WritesBehindAHangingSend*:*StarsAndTheMarathonMadeAwayFromTheServer*'
+  --gtest_filter='*ReadsWhileTheOutboxIsSentSeeEveryAnswerOnce*:*WritesBehindAHangingSend*:*StarsAndTheMarathonMadeAwayFromTheServer*:*FarServerTwoPCs*:*FarServerLogIn*'
 "$build/bin/desk_tests" --gtest_brief=1 --gtest_filter='DeskWindow.*'

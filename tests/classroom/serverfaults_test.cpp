@@ -167,7 +167,8 @@ TEST(ClassroomServerFaults, AServerKilledAndRestartedUnderAWriterLosesAndDoubles
   ASSERT_EQ(kept.size(), 3);
   EXPECT_EQ(kept[0].toInt(), kept[1].toInt()) << "an answer reached the server twice";
   EXPECT_EQ(kept[2].toInt(), reported) << "a reported answer was lost";
-  EXPECT_LE(kept[0].toInt(), reported + 1);  // the last one may be in, unreported
+  // Those the writer had queued ahead (8) may be in, kept together, unreported.
+  EXPECT_LE(kept[0].toInt(), reported + 8);
   const QVariantList sums =
       Row(store.database(), QStringLiteral("SELECT (SELECT COUNT(*) FROM answers),"
                                            " (SELECT SUM(answered) FROM question_progress)"));
@@ -293,7 +294,6 @@ TEST_F(ClassroomServerFaultsThroughProxy, WritesBehindAHangingSendAreKeptInTheOu
   const int learner = RegisteredOnline(dir, 8);
   const QString outboxPath = dir.filePath(QStringLiteral("outbox.sqlite"));
   ServerWriter::Options options{throughProxy, outboxPath, 600000, 600000, QString()};
-  options.keepAfterMs = 0;
   ServerWriter writer(options, {});
   ASSERT_TRUE(writer.sendPending());
   proxy->setDropping(true);
