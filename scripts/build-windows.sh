@@ -171,9 +171,26 @@ build_qtsqldrivers() {
   ls "$prefix/plugins/sqldrivers/qsqlite.dll" "$prefix/plugins/sqldrivers/qsqlpsql.dll"
 }
 
+# Our fixes to Debian's Qt for Windows; the step's key holds their hash, so
+# a changed fix rebuilds Qt.
+qt_patches=("$root"/packaging/windows/patches/qtbase-*.patch)
+qt_patch_key="$(cat "${qt_patches[@]}" | sha256sum | cut -c1-8)"
+
+# Applies each patch to the unpacked source once; one already there is left.
+apply_patches() {
+  local src="$1" p
+  shift
+  for p in "$@"; do
+    if ! patch -d "$src" -p1 -R -s -f --dry-run <"$p" >/dev/null 2>&1; then
+      patch -d "$src" -p1 -N -s <"$p"
+    fi
+  done
+}
+
 build_qtbase() {
   local src b="$cache/build/qtbase"
   src="$(fetch_source qt6-base)"
+  apply_patches "$src" "${qt_patches[@]}"
   rm -rf "$b"
   # Debian's source lacks the wintab header: no tablet events. OpenGL stays:
   # without it the Windows platform plugin of 6.4 does not build. The SQL
@@ -199,7 +216,7 @@ build_qttranslations() {
 run_steps() {
   local qt
   qt="$(source_version qt6-base)"
-  step qtbase "$qt" build_qtbase
+  step qtbase "$qt+$qt_patch_key" build_qtbase
   step sqlite "$(source_version sqlite3)" build_sqlite
   step giflib "$(source_version giflib)" build_giflib
   step libwebp "$(source_version libwebp)+shared" build_libwebp

@@ -33,7 +33,6 @@
 #include <memory>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -376,8 +375,9 @@ TEST(SystemSecret, OnlyAWholeHashLineIsThePassword) {
   EXPECT_TRUE(testing_support::ContentErrorOf([&] {
                 instructor::ReadSystemSecret(path);
               }).contains("не читается"));
+  ZORBAN_POSIX_ONLY("a FIFO");
   const QString fifo = dir.path() + QStringLiteral("/fifo");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  ASSERT_EQ(testing_support::MakeFifo(fifo), 0);
   EXPECT_TRUE(testing_support::ContentErrorOf([&] {
                 instructor::ReadSystemSecret(fifo);
               }).contains("не читается"));
@@ -559,9 +559,10 @@ TEST_F(InstructorPassword, WithoutTheSystemFileTheReportSaysOnceARunThatTheTreeK
 // The built tool: as an account that is not root it refuses whatever the
 // input, and it never takes the password as an argument.
 TEST(InstructorPasswordStore, TheContentToolSetsTheSystemsPasswordOnlyForRoot) {
+  ZORBAN_POSIX_ONLY("root, and setpriv to run as another account");
   const auto run = [](QStringList arguments, const QByteArray& input, QByteArray* said) {
     QString program = QStringLiteral(ZORBAN_CONTENT_TOOL);
-    if (::geteuid() == 0) {
+    if (testing_support::RunsAsRoot()) {
       // As nobody, so that a run as root in a test never reaches /etc.
       arguments.prepend(program);
       arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + arguments;
@@ -589,7 +590,9 @@ TEST(InstructorPasswordStore, TheContentToolSetsTheSystemsPasswordOnlyForRoot) {
 // left for every account to read, and the tree's reset then refuses and
 // changes nothing.
 TEST(InstructorPasswordStore, TheBuiltToolSetsTheSystemsPasswordAndTheTreesResetRefuses) {
-  if (::geteuid() != 0 || QProcess::execute(QStringLiteral("unshare"), {"-m", "true"}) != 0)
+  ZORBAN_POSIX_ONLY("root in a mount namespace of its own");
+  if (!testing_support::RunsAsRoot() ||
+      QProcess::execute(QStringLiteral("unshare"), {"-m", "true"}) != 0)
     GTEST_SKIP() << "needs root and a mount namespace";
   ContentTree tree;
   tree.writeUserFiles();

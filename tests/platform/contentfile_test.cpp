@@ -42,7 +42,7 @@ class ContentFileTest : public ::testing::Test {
     tree.writeBytes("huge.gif", "GIF89a");
     ASSERT_TRUE(QFile::resize(tree.path("huge.gif"), kSixGigabytes));
     ASSERT_TRUE(QDir().mkpath(tree.path("folder.gif")));
-    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(fifo.madeOrFolder());
   }
   void TearDown() override { EXPECT_FALSE(fifo.openedForReading()) << "the FIFO was opened"; }
 
@@ -90,7 +90,9 @@ TEST_F(ContentFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
       EXPECT_EQ(platform::ContentFileRefusal(path, c.maxBytes), file.error);
     }
   }
+#ifndef Q_OS_WIN
   EXPECT_EQ(platform::ReadContentFile("/dev/zero").status, ContentFile::Status::NotRegular);
+#endif
 }
 
 // Each reader of pages, lists, pictures and animations, on each file it must

@@ -284,7 +284,7 @@ TEST_F(ScanChaptersTest, AnUnreadablePageIsNamedAndTheRestIsRead) {
   WritePage("mrk003.html", "Три");
   // Never opened, never read whole.
   testing_support::FifoGuard fifo(dir.filePath("mrk004.html"));
-  ASSERT_TRUE(fifo.made());
+  ASSERT_TRUE(fifo.madeOrFolder());
   WritePage("mrk005.html", "Пять");
   ASSERT_TRUE(QFile::resize(dir.filePath("mrk005.html"), qint64{6} * 1024 * 1024 * 1024));
   WritePage("mrk006.html", "Шесть");

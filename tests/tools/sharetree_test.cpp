@@ -243,7 +243,8 @@ QMap<QString, int> AnswersByName(const QString& store) {
 }
 
 TEST(ShareTree, TwoAccountsOfTheGroupStudyInTurnAndAnAccountOutsideItWritesNothing) {
-  if (::geteuid() != 0)
+  ZORBAN_POSIX_ONLY("other accounts and groups (setpriv, groupadd, chown)");
+  if (!testing_support::RunsAsRoot())
     GTEST_SKIP() << "acting as other accounts needs root (setpriv, groupadd); CI runs as root";
   if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("groupadd")).isEmpty())
@@ -272,7 +273,9 @@ TEST(ShareTree, TwoAccountsOfTheGroupStudyInTurnAndAnAccountOutsideItWritesNothi
     for (const QString& folder : {home, home + QStringLiteral("/runtime")}) {
       QDir().mkpath(folder);
       platform::SetModeOf(folder, 0700);
+#ifndef Q_OS_WIN
       ::chown(QFile::encodeName(folder).constData(), account.uid, account.gid);
+#endif
     }
     return home;
   };
