@@ -157,6 +157,7 @@ build_qtsqldrivers() {
   # The SQLite driver with the SQLite above, and the PostgreSQL driver.
   local src b="$cache/build/qtsqldrivers"
   src="$(fetch_source qt6-base)"
+  apply_patches "$src" "${qt_patches[@]}" "${driver_patches[@]}"
   rm -rf "$b"
   nice cmake -G Ninja -S "$src/src/plugins/sqldrivers" -B "$b" \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -171,10 +172,13 @@ build_qtsqldrivers() {
   ls "$prefix/plugins/sqldrivers/qsqlite.dll" "$prefix/plugins/sqldrivers/qsqlpsql.dll"
 }
 
-# Our fixes to Debian's Qt for Windows; the step's key holds their hash, so
-# a changed fix rebuilds Qt.
+# Our fixes to Debian's Qt for Windows, for Qt base and for its SQL drivers
+# (built from the same source); each step's key holds the hash of its own,
+# so a changed fix rebuilds what it is in.
 qt_patches=("$root"/packaging/windows/patches/qtbase-*.patch)
+driver_patches=("$root"/packaging/windows/patches/qtsqldrivers-*.patch)
 qt_patch_key="$(cat "${qt_patches[@]}" | sha256sum | cut -c1-8)"
+driver_patch_key="$(cat "${driver_patches[@]}" | sha256sum | cut -c1-8)"
 
 # Applies each patch to the unpacked source once; one already there is left.
 apply_patches() {
@@ -225,7 +229,7 @@ run_steps() {
   step libpq "$(source_version postgresql-15)" build_libpq
   step googletest "$(source_version googletest)" build_googletest
   # Qt's own modules are keyed by their Qt too.
-  step qtsqldrivers "$qt+$(source_version sqlite3)+$(source_version postgresql-15)" \
+  step qtsqldrivers "$qt+$driver_patch_key+$(source_version sqlite3)+$(source_version postgresql-15)" \
     build_qtsqldrivers
   step qttranslations "$(dpkg-query -W -f='${Version}' qt6-translations-l10n)" \
     build_qttranslations

@@ -275,7 +275,8 @@ TEST(InstructorPasswordStore, KeepsADifferentHashOfTheSamePasswordPerInstallatio
     hashes << instructor::IniValue(lines, instructor::kSection, instructor::kHashKey);
     EXPECT_TRUE(instructor::PasswordMatches(kPassword, hashes.last()));
 
-    EXPECT_EQ(instructor::ResetInstructorPassword(tree.root()), tree.path("Base/settings.ini"));
+    EXPECT_EQ(instructor::ResetInstructorPassword(tree.root()),
+              QDir::toNativeSeparators(tree.path("Base/settings.ini")));
     EXPECT_TRUE(instructor::ReadPasswordHash(tree.path("Base/settings.ini")).isEmpty());
     EXPECT_EQ(tree.readLines("Base/settings.ini"), lines.mid(0, 4));
   }
@@ -366,7 +367,7 @@ TEST(SystemSecret, OnlyAWholeHashLineIsThePassword) {
       continue;
     }
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
-    EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QDir::toNativeSeparators(path))) << error.toStdString();
   }
   EXPECT_EQ(instructor::ReadSystemSecret({}), std::nullopt);
   // Something that is no file: a folder, a FIFO (never waited on).
@@ -393,6 +394,7 @@ TEST(SystemSecret, IsWrittenWholeForEveryAccountToReadWhateverTheUmask) {
   instructor::WriteSystemSecret(path, second);
   ::umask(umask);
   EXPECT_EQ(instructor::ReadSystemSecret(path), second);
+  ZORBAN_POSIX_ONLY("file modes");
   const auto modeOf = [](const QString& file) {
     struct stat status {};
     EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0) << file.toStdString();
@@ -460,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                     const QString said = testing_support::ContentErrorOf(
                         [&] { instructor::ResetInstructorPassword(tree.root()); });
                     EXPECT_TRUE(said.contains("пароль дерева не используется") &&
-                                said.contains("sudo zorban-content set-instructor-password"))
+                                said.contains(instructor::kSetSecretCommand))
                         << said.toStdString();
                     EXPECT_EQ(tree.readBytes("Base/settings.ini"), before);
                   }},
@@ -515,8 +517,9 @@ TEST_F(InstructorPassword, ASystemFileThatCannotBeUsedLetsNobodyIn) {
     tree.platform().dialogs.clear();
     ASSERT_EQ(tree.platform().boxes.size(), 1u);
     const QString said = tree.platform().boxes[0].text;
-    EXPECT_TRUE(said.startsWith(path) && said.contains(QString::fromUtf8(c.says)) &&
-                said.contains("sudo zorban-content set-instructor-password"))
+    EXPECT_TRUE(said.startsWith(QDir::toNativeSeparators(path)) &&
+                said.contains(QString::fromUtf8(c.says)) &&
+                said.contains(instructor::kSetSecretCommand))
         << said.toStdString();
     EXPECT_EQ(tree.platform().boxes[0].caption, QStringLiteral("Пароль преподавателя"));
     EXPECT_FALSE(testing_support::ContentErrorOf([&] {
@@ -537,10 +540,9 @@ TEST_F(InstructorPassword, WithoutTheSystemFileTheReportSaysOnceARunThatTheTreeK
   EXPECT_EQ(box.caption, QStringLiteral("Отчет по ученикам"));
   EXPECT_TRUE(box.hasOwner);
   for (const QString& part :
-       {tree.path("Base/settings.ini"),
+       {QDir::toNativeSeparators(tree.path("Base/settings.ini")),
         QStringLiteral("Любой, кто может изменять файлы этого дерева, может сбросить пароль"),
-        QStringLiteral("sudo zorban-content set-instructor-password"),
-        tree.platform().instructorSecret})
+        instructor::kSetSecretCommand, QDir::toNativeSeparators(tree.platform().instructorSecret)})
     EXPECT_TRUE(box.text.contains(part)) << part.toStdString();
 
   const auto nextSession = [this] {
@@ -580,7 +582,8 @@ TEST(InstructorPasswordStore, TheContentToolSetsTheSystemsPasswordOnlyForRoot) {
   const QByteArray typed = (kPassword + "\n" + kPassword + "\n").toUtf8();
   QByteArray said;
   EXPECT_EQ(run({"set-instructor-password"}, typed, &said), 1);
-  EXPECT_TRUE(said.contains("sudo zorban-content set-instructor-password")) << said.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(said).contains(instructor::kSetSecretCommand))
+      << said.toStdString();
   EXPECT_EQ(run({"set-instructor-password", kPassword}, typed, &said), 2);
   EXPECT_TRUE(QString::fromUtf8(said).contains("не принимает аргументов")) << said.toStdString();
 }

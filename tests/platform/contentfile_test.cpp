@@ -81,7 +81,8 @@ TEST_F(ContentFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
       EXPECT_TRUE(platform::ContentFileRefusal(path, c.maxBytes).isEmpty());
     } else {
       EXPECT_TRUE(file.bytes.isEmpty());
-      EXPECT_TRUE(file.error.startsWith("Не удается открыть файл " + path))
+      EXPECT_TRUE(
+          file.error.startsWith("Не удается открыть файл " + QDir::toNativeSeparators(path)))
           << file.error.toStdString();
       EXPECT_TRUE(file.error.contains(QString::fromUtf8(c.inError))) << file.error.toStdString();
       EXPECT_EQ(platform::OpenContentFile(path, nullptr, c.maxBytes), nullptr);
@@ -139,7 +140,7 @@ TEST_F(ContentFileTest, EveryReaderRefusesWhatTheCheckedReadRefuses) {
       if (error.isEmpty())
         EXPECT_FALSE(taken);
       else
-        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
     }
   }
 }

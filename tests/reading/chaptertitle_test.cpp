@@ -99,6 +99,10 @@ TEST(PageTextTest, PagesAreWindows1251UnlessTheyDeclareOtherwise) {
   EXPECT_EQ(FindPageTitle(utf8Page.toUtf8()), title);
   EXPECT_EQ(reading::DecodePage(utf8Page.toUtf8()), utf8Page);
 
+  // Another charset a page declares is Qt's to decode: Qt without ICU (as on
+  // Windows) has none, and such a page reads as windows-1251.
+  if (!QStringEncoder("KOI8-R").isValid())
+    GTEST_SKIP() << "no KOI8-R converter in this Qt (no ICU)";
   const QString koiPage =
       QStringLiteral(
           "<html><head>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=KOI8-R\">\n"

@@ -53,6 +53,7 @@ void WriteUnsharedTree(testing_support::ContentTree& tree, const QString& outsid
 }
 
 TEST(ShareTree, GivesEveryFolderAndFileToTheGroupAndChecksTheResult) {
+  ZORBAN_POSIX_ONLY("file modes");
   const testing_support::Umask mask(022);
   testing_support::ContentTree tree;
   QTemporaryDir elsewhere;
