@@ -103,7 +103,7 @@ smoke_measure() {
 
 smoke_test() {
   export WINEPREFIX="$scratch/wine-smoke"
-  unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+  unset WINEPATH WINEQT_PLUGIN_PATH WINEQT_QPA_PLATFORM WINEQT_QPA_FONTDIR
   mkdir -p "$out/test-logs"
   new_prefix "$WINEPREFIX"
   local setup="$out/zorban-$version-setup.exe" drive="$WINEPREFIX/drive_c"
