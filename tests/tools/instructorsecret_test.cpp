@@ -55,9 +55,11 @@ TEST_F(SetInstructorPassword, SetsAndResetsThePasswordTypedTwice) {
     const std::optional<QString> hash = instructor::ReadSystemSecret(path());
     ASSERT_TRUE(hash);
     EXPECT_TRUE(instructor::PasswordMatches(password, *hash));
+#ifndef Q_OS_WIN  // there the folder's access list, made by the installer, decides
     EXPECT_EQ(QFileInfo(path()).permissions(), QFile::ReadOwner | QFile::WriteOwner |
                                                    QFile::ReadUser | QFile::WriteUser |
                                                    QFile::ReadGroup | QFile::ReadOther);
+#endif
   }
   EXPECT_FALSE(instructor::PasswordMatches(kPassword, *instructor::ReadSystemSecret(path())));
 }
