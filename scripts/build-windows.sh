@@ -117,14 +117,28 @@ build_libstemmer() {
   cp include/libstemmer.h "$prefix/include/"
 }
 
+build_openssl() {
+  # For libpq's TLS: a classroom server off this PC is reached with
+  # sslmode=verify-full. Only the libraries; their DLLs go to bin/.
+  local src b="$cache/build/openssl"
+  src="$(fetch_source openssl)"
+  rm -rf "$b" && mkdir -p "$b" && cd "$b"
+  nice perl "$src/Configure" mingw64 shared no-tests \
+    --cross-compile-prefix=$host- CC=gcc-posix CXX=g++-posix \
+    --prefix="$prefix" --libdir=lib
+  nice make -j"$jobs" build_libs
+  make install_dev install_runtime_libs
+}
+
 build_libpq() {
-  # The client library only, without TLS or Kerberos: the classroom's
-  # server is on the school's own network.
+  # The client library only, with TLS through the OpenSSL above, without
+  # Kerberos or LDAP.
   local src b="$cache/build/libpq" d
   src="$(fetch_source postgresql-15)"
   rm -rf "$b" && mkdir -p "$b" && cd "$b"
-  env "${cross_env[@]}" "$src/configure" --host=$host --prefix="$prefix" --without-readline \
-    --without-zlib --without-icu --without-openssl --without-gssapi --without-ldap
+  env "${cross_env[@]}" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" \
+    "$src/configure" --host=$host --prefix="$prefix" --without-readline \
+    --without-zlib --without-icu --with-ssl=openssl --without-gssapi --without-ldap
   for d in src/include src/port src/common src/interfaces/libpq; do
     nice make -j"$jobs" -C "$d"
   done
@@ -226,7 +240,8 @@ run_steps() {
   step libwebp "$(source_version libwebp)+shared" build_libwebp
   step libsodium "$(source_version libsodium)" build_libsodium
   step libstemmer "$(source_version snowball)" build_libstemmer
-  step libpq "$(source_version postgresql-15)" build_libpq
+  step openssl "$(source_version openssl)" build_openssl
+  step libpq "$(source_version postgresql-15)+$(source_version openssl)" build_libpq
   step googletest "$(source_version googletest)" build_googletest
   # Qt's own modules are keyed by their Qt too.
   step qtsqldrivers "$qt+$driver_patch_key+$(source_version sqlite3)+$(source_version postgresql-15)" \

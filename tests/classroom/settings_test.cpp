@@ -217,6 +217,19 @@ TEST(ClassroomSettings, AnSslModeThatNamesAnotherAddressReachesNoServer) {
   CloseSocket(listener);
 }
 
+// Every build's libpq speaks TLS (the Windows one with OpenSSL beside it): a
+// server without TLS refuses a connection that verifies its certificate
+// for that reason, not for an sslmode libpq cannot use.
+TEST(ClassroomSettings, AConnectionThatVerifiesTheServerAsksItForTls) {
+  std::optional<classroom::ServerSettings> server = testing_support::TestServer();
+  if (!server) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  server->sslMode = QStringLiteral("verify-full");
+  QSqlError error;
+  EXPECT_FALSE(classroom::OpenServerConnection(*server, QStringLiteral("tls"), &error));
+  QSqlDatabase::removeDatabase(QStringLiteral("tls"));
+  EXPECT_TRUE(error.text().contains("does not support SSL")) << error.text().toStdString();
+}
+
 TEST(ClassroomSettings, NetworkFileSystemsAreToldFromLocalOnes) {
   const struct {
     long type;
