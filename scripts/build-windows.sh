@@ -274,16 +274,19 @@ build_project() {
 # cache and the compiler's folders, and theirs in turn.
 runtime_dirs=("$prefix/bin" "/usr/lib/gcc/$host/12-posix" "/usr/$host/lib")
 dll_closure() {
-  local queue=("$@") seen=() file dll dir
+  local queue=("$@") seen=() file dll dir found
   while [ ${#queue[@]} -gt 0 ]; do
     file="${queue[0]}"
     queue=("${queue[@]:1}")
     for dll in $($host-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
       for dir in "${runtime_dirs[@]}"; do
-        if [ -f "$dir/$dll" ]; then
-          if [[ " ${seen[*]} " != *" $dir/$dll "* ]]; then
-            seen+=("$dir/$dll")
-            queue+=("$dir/$dll")
+        # Windows matches the names in any letter case (Qt's driver imports
+        # "LIBPQ.dll").
+        found="$(find "$dir" -maxdepth 1 -type f -iname "$dll" -print -quit)"
+        if [ -n "$found" ]; then
+          if [[ " ${seen[*]} " != *" $found "* ]]; then
+            seen+=("$found")
+            queue+=("$found")
           fi
           break
         fi

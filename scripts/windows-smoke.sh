@@ -128,7 +128,10 @@ smoke_test() {
   local installed="$drive/Program Files/Zorban" data
   wine "$setup" /S /AllUsers >"$out/test-logs/smoke-install.log" 2>&1
   wineserver -w
-  for file in bin/zorban.exe bin/qt.conf bin/plugins/platforms/qwindows.dll share/zorban/Base uninstall.exe; do
+  # libpq and its TLS, which the PostgreSQL driver loads only for a
+  # classroom server, are not proven by the start below.
+  for file in bin/zorban.exe bin/qt.conf bin/plugins/platforms/qwindows.dll bin/libpq.dll \
+    bin/libssl-3-x64.dll bin/libcrypto-3-x64.dll share/zorban/Base uninstall.exe; do
     [ -e "$installed/$file" ] || { smoke_log "the installation lacks $file"; return 1; }
   done
   [ -d "$drive/ProgramData/Zorban" ] || { smoke_log "no %ProgramData%\\Zorban"; return 1; }
