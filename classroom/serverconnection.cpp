@@ -129,7 +129,8 @@ bool ConnectionBroken(const QSqlDatabase& db) {
   if (PGconn* connection = Handle(db); connection && StatusOf(connection) == CONNECTION_BAD)
     return true;
 #endif
-  return false;
+  // The stall guard's shutdown, which Windows' libpq does not count as lost.
+  return platform::SocketShutDown(ConnectionSocket(db));
 }
 
 bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error) {

@@ -30,6 +30,28 @@ constexpr int kReadFlags = O_RDONLY | O_BINARY;
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 #endif
 
+// Windows' struct stat holds a size of 32 bits, so a file past 2 GiB would
+// pass the size check; its 64-bit status and the wide path are used there.
+#ifdef Q_OS_WIN
+using FileStatus = struct _stat64;
+int StatusOf(const QString& path, FileStatus* info) {
+  return ::_wstat64(path.toStdWString().c_str(), info);
+}
+int StatusOf(int fd, FileStatus* info) { return ::_fstat64(fd, info); }
+int OpenForReading(const QString& path) {
+  return ::_wopen(path.toStdWString().c_str(), kReadFlags);
+}
+#else
+using FileStatus = struct stat;
+int StatusOf(const QString& path, FileStatus* info) {
+  return ::stat(QFile::encodeName(path).constData(), info);
+}
+int StatusOf(int fd, FileStatus* info) { return ::fstat(fd, info); }
+int OpenForReading(const QString& path) {
+  return ::open(QFile::encodeName(path).constData(), kReadFlags);
+}
+#endif
+
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QString CannotOpen(const QString& path, const QString& reason) {
@@ -52,7 +74,7 @@ ContentFile Refused(ContentFile::Status status, const QString& error, qint64 siz
 }
 
 // The refusal a file's status gives; Read when it may be read.
-ContentFile Judge(const QString& path, const struct stat& info, qint64 maxBytes) {
+ContentFile Judge(const QString& path, const FileStatus& info, qint64 maxBytes) {
   if (!S_ISREG(info.st_mode))
     return Refused(ContentFile::Status::NotRegular,
                    CannotOpen(path, QStringLiteral("не обычный файл")));
@@ -67,9 +89,8 @@ ContentFile Judge(const QString& path, const struct stat& info, qint64 maxBytes)
 
 // The descriptor of the checked file, or -1 with the refusal in `result`.
 int OpenChecked(const QString& path, qint64 maxBytes, ContentFile& result) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat before {};
-  if (path.isEmpty() || ::stat(name.constData(), &before) != 0) {
+  FileStatus before{};
+  if (path.isEmpty() || StatusOf(path, &before) != 0) {
     const int error = path.isEmpty() ? ENOENT : errno;
     result = Refused(error == ENOENT || error == ENOTDIR ? ContentFile::Status::Missing
                                                          : ContentFile::Status::Failed,
@@ -79,14 +100,14 @@ int OpenChecked(const QString& path, qint64 maxBytes, ContentFile& result) {
   if (result = Judge(path, before, maxBytes); !result.read()) return -1;
   int fd = -1;
   do {
-    fd = ::open(name.constData(), kReadFlags);
+    fd = OpenForReading(path);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     result = Refused(ContentFile::Status::Failed, CannotOpen(path, Reason(errno)));
     return -1;
   }
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0) {
+  FileStatus opened{};
+  if (StatusOf(fd, &opened) != 0) {
     result = Refused(ContentFile::Status::Failed, CannotOpen(path, Reason(errno)));
   } else {
     result = Judge(path, opened, maxBytes);
@@ -160,8 +181,8 @@ QImage ReadContentPicture(const QString& path, QString* error) {
 }
 
 QString ContentFileRefusal(const QString& path, qint64 maxBytes) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+  FileStatus info{};
+  if (StatusOf(path, &info) != 0) return {};
   return Judge(path, info, maxBytes).error;
 }
 

@@ -68,6 +68,10 @@ bool IsUncPath(const QString& path);
 
 // Ends both directions of a socket another thread may be waiting on.
 void ShutdownSocket(int socket);
+// True when the socket was shut down for sending. Windows' libpq takes a
+// read from a socket shut down under it for a failed read only, not for a
+// lost connection; on Linux it sees the end and this is never asked (false).
+bool SocketShutDown(int socket);
 // Waits up to `timeoutMs` for the socket to be readable (or writable): as
 // poll(), > 0 ready, 0 timed out, < 0 failed with errno set.
 int PollSocket(int socket, bool forWriting, int timeoutMs);

@@ -89,6 +89,8 @@ bool IsRemoteDrive(const QString&) { return false; }
 
 void ShutdownSocket(int socket) { ::shutdown(socket, SHUT_RDWR); }
 
+bool SocketShutDown(int) { return false; }
+
 int PollSocket(int socket, bool forWriting, int timeoutMs) {
   pollfd watched{socket, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
   return ::poll(&watched, 1, timeoutMs);

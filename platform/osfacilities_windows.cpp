@@ -124,6 +124,13 @@ bool IsRemoteDrive(const QString& path) {
 
 void ShutdownSocket(int socket) { ::shutdown(static_cast<SOCKET>(socket), SD_BOTH); }
 
+bool SocketShutDown(int socket) {
+  // A send of no bytes sends nothing; it fails only on a socket shut down.
+  if (socket < 0) return false;
+  return ::send(static_cast<SOCKET>(socket), "", 0, 0) == SOCKET_ERROR &&
+         ::WSAGetLastError() == WSAESHUTDOWN;
+}
+
 int PollSocket(int socket, bool forWriting, int timeoutMs) {
   WSAPOLLFD watched{};
   watched.fd = static_cast<SOCKET>(socket);

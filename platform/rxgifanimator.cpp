@@ -4,6 +4,7 @@
 #include "platform/contentfile.h"
 #include "platform/platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -19,7 +20,8 @@ namespace {
 constexpr int kDefaultFrameDelayMs = 100;
 
 [[noreturn]] void Refuse(const QString& path) {
-  throw platform::ContentError(QStringLiteral("Не удается загрузить рисунок %1").arg(path));
+  throw platform::ContentError(
+      QStringLiteral("Не удается загрузить рисунок %1").arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace

@@ -117,14 +117,28 @@ build_libstemmer() {
   cp include/libstemmer.h "$prefix/include/"
 }
 
+build_openssl() {
+  # For libpq's TLS: a classroom server off this PC is reached with
+  # sslmode=verify-full. Only the libraries; their DLLs go to bin/.
+  local src b="$cache/build/openssl"
+  src="$(fetch_source openssl)"
+  rm -rf "$b" && mkdir -p "$b" && cd "$b"
+  nice perl "$src/Configure" mingw64 shared no-tests \
+    --cross-compile-prefix=$host- CC=gcc-posix CXX=g++-posix \
+    --prefix="$prefix" --libdir=lib
+  nice make -j"$jobs" build_libs
+  make install_dev install_runtime_libs
+}
+
 build_libpq() {
-  # The client library only, without TLS or Kerberos: the classroom's
-  # server is on the school's own network.
+  # The client library only, with TLS through the OpenSSL above, without
+  # Kerberos or LDAP.
   local src b="$cache/build/libpq" d
   src="$(fetch_source postgresql-15)"
   rm -rf "$b" && mkdir -p "$b" && cd "$b"
-  env "${cross_env[@]}" "$src/configure" --host=$host --prefix="$prefix" --without-readline \
-    --without-zlib --without-icu --without-openssl --without-gssapi --without-ldap
+  env "${cross_env[@]}" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" \
+    "$src/configure" --host=$host --prefix="$prefix" --without-readline \
+    --without-zlib --without-icu --with-ssl=openssl --without-gssapi --without-ldap
   for d in src/include src/port src/common src/interfaces/libpq; do
     nice make -j"$jobs" -C "$d"
   done
@@ -157,6 +171,7 @@ build_qtsqldrivers() {
   # The SQLite driver with the SQLite above, and the PostgreSQL driver.
   local src b="$cache/build/qtsqldrivers"
   src="$(fetch_source qt6-base)"
+  apply_patches "$src" "${qt_patches[@]}" "${driver_patches[@]}"
   rm -rf "$b"
   nice cmake -G Ninja -S "$src/src/plugins/sqldrivers" -B "$b" \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -171,9 +186,29 @@ build_qtsqldrivers() {
   ls "$prefix/plugins/sqldrivers/qsqlite.dll" "$prefix/plugins/sqldrivers/qsqlpsql.dll"
 }
 
+# Our fixes to Debian's Qt for Windows, for Qt base and for its SQL drivers
+# (built from the same source); each step's key holds the hash of its own,
+# so a changed fix rebuilds what it is in.
+qt_patches=("$root"/packaging/windows/patches/qtbase-*.patch)
+driver_patches=("$root"/packaging/windows/patches/qtsqldrivers-*.patch)
+qt_patch_key="$(cat "${qt_patches[@]}" | sha256sum | cut -c1-8)"
+driver_patch_key="$(cat "${driver_patches[@]}" | sha256sum | cut -c1-8)"
+
+# Applies each patch to the unpacked source once; one already there is left.
+apply_patches() {
+  local src="$1" p
+  shift
+  for p in "$@"; do
+    if ! patch -d "$src" -p1 -R -s -f --dry-run <"$p" >/dev/null 2>&1; then
+      patch -d "$src" -p1 -N -s <"$p"
+    fi
+  done
+}
+
 build_qtbase() {
   local src b="$cache/build/qtbase"
   src="$(fetch_source qt6-base)"
+  apply_patches "$src" "${qt_patches[@]}"
   rm -rf "$b"
   # Debian's source lacks the wintab header: no tablet events. OpenGL stays:
   # without it the Windows platform plugin of 6.4 does not build. The SQL
@@ -199,16 +234,17 @@ build_qttranslations() {
 run_steps() {
   local qt
   qt="$(source_version qt6-base)"
-  step qtbase "$qt" build_qtbase
+  step qtbase "$qt+$qt_patch_key" build_qtbase
   step sqlite "$(source_version sqlite3)" build_sqlite
   step giflib "$(source_version giflib)" build_giflib
   step libwebp "$(source_version libwebp)+shared" build_libwebp
   step libsodium "$(source_version libsodium)" build_libsodium
   step libstemmer "$(source_version snowball)" build_libstemmer
-  step libpq "$(source_version postgresql-15)" build_libpq
+  step openssl "$(source_version openssl)" build_openssl
+  step libpq "$(source_version postgresql-15)+$(source_version openssl)" build_libpq
   step googletest "$(source_version googletest)" build_googletest
   # Qt's own modules are keyed by their Qt too.
-  step qtsqldrivers "$qt+$(source_version sqlite3)+$(source_version postgresql-15)" \
+  step qtsqldrivers "$qt+$driver_patch_key+$(source_version sqlite3)+$(source_version postgresql-15)" \
     build_qtsqldrivers
   step qttranslations "$(dpkg-query -W -f='${Version}' qt6-translations-l10n)" \
     build_qttranslations
@@ -238,16 +274,19 @@ build_project() {
 # cache and the compiler's folders, and theirs in turn.
 runtime_dirs=("$prefix/bin" "/usr/lib/gcc/$host/12-posix" "/usr/$host/lib")
 dll_closure() {
-  local queue=("$@") seen=() file dll dir
+  local queue=("$@") seen=() file dll dir found
   while [ ${#queue[@]} -gt 0 ]; do
     file="${queue[0]}"
     queue=("${queue[@]:1}")
     for dll in $($host-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
       for dir in "${runtime_dirs[@]}"; do
-        if [ -f "$dir/$dll" ]; then
-          if [[ " ${seen[*]} " != *" $dir/$dll "* ]]; then
-            seen+=("$dir/$dll")
-            queue+=("$dir/$dll")
+        # Windows matches the names in any letter case (Qt's driver imports
+        # "LIBPQ.dll").
+        found="$(find "$dir" -maxdepth 1 -type f -iname "$dll" -print -quit)"
+        if [ -n "$found" ]; then
+          if [[ " ${seen[*]} " != *" $found "* ]]; then
+            seen+=("$found")
+            queue+=("$found")
           fi
           break
         fi

@@ -49,7 +49,12 @@ unit_tests() {
   new_prefix "$WINEPREFIX"
   # The DLLs of the build: the cache's and the compiler's runtime.
   export WINEPATH="Z:$prefix/bin;Z:/usr/lib/gcc/$host/12-posix;Z:/usr/$host/lib"
-  export QT_PLUGIN_PATH="Z:$prefix/plugins" QT_QPA_PLATFORM=offscreen
+  # Wine hands a program no QT_ variable of ours, only WINEQT_ ones, without
+  # the WINE.
+  export WINEQT_PLUGIN_PATH="Z:$prefix/plugins" WINEQT_QPA_PLATFORM=offscreen
+  # The offscreen platform on Windows takes its fonts from one folder, not
+  # from the system's: Debian's DejaVu, the family the tests get on Linux.
+  export WINEQT_QPA_FONTDIR="Z:/usr/share/fonts/truetype/dejavu"
   pg_dir="$scratch/pg"
   ZORBAN_TEST_PG=$("$root/scripts/pg-test-server.sh" start "$pg_dir")
   export ZORBAN_TEST_PG

@@ -18,7 +18,8 @@ install_host_tools() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
     wine wine64 nsis dpkg-dev ninja-build cmake pkg-config xvfb xauth zip unzip tcl
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n python3
-    bison flex gettext perl autoconf automake libtool xdotool x11-apps netpbm sqlite3)
+    bison flex gettext perl autoconf automake libtool xdotool x11-apps netpbm sqlite3
+    fonts-dejavu-core patch)
   local sources=/etc/apt/sources.list.d/zorban-windows-src.sources missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

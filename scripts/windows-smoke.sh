@@ -30,12 +30,29 @@ smoke_keys() {
   sleep 1
 }
 
+# Runs $2... every quarter second until it succeeds, for up to $1 seconds:
+# a loaded machine takes its time, an idle one goes on at once.
+smoke_until() {
+  local seconds="$1" i
+  shift
+  for ((i = 0; i < seconds * 4; i++)); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+smoke_answers() {
+  sqlite3 "$1/Base/progress.sqlite" "SELECT COUNT(*) FROM answers" 2>/dev/null || echo 0
+}
+smoke_answered() { [ "$(smoke_answers "$1")" -ge 1 ]; }
+
 smoke_shot() {
   xwd -root -silent 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng >"$out/test-logs/smoke-$1.png" 2>/dev/null || true
 }
 
 smoke_step() {
-  smoke_wait_window "$1" 30 || {
+  smoke_wait_window "$1" 120 || {
     smoke_shot failed
     smoke_log "no window \"$1\" (screenshot: $out/test-logs/smoke-failed.png)"
     return 1
@@ -67,9 +84,10 @@ smoke_session() {
   smoke_step "Билеты ПДД" || return 1
   smoke_keys "Билеты ПДД" space
   smoke_keys "Билеты ПДД" 1
-  sleep 1
+  # The answer is written by the program's writer thread: waited for.
+  smoke_until 60 smoke_answered "$data" || true
   smoke_shot answered
-  answers=$(sqlite3 "$data/Base/progress.sqlite" "SELECT COUNT(*) FROM answers" 2>/dev/null || echo 0)
+  answers=$(smoke_answers "$data")
   smoke_log "answers in Base/progress.sqlite: $answers"
   kill "$program" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
@@ -103,14 +121,17 @@ smoke_measure() {
 
 smoke_test() {
   export WINEPREFIX="$scratch/wine-smoke"
-  unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+  unset WINEPATH WINEQT_PLUGIN_PATH WINEQT_QPA_PLATFORM WINEQT_QPA_FONTDIR
   mkdir -p "$out/test-logs"
   new_prefix "$WINEPREFIX"
   local setup="$out/zorban-$version-setup.exe" drive="$WINEPREFIX/drive_c"
   local installed="$drive/Program Files/Zorban" data
   wine "$setup" /S /AllUsers >"$out/test-logs/smoke-install.log" 2>&1
   wineserver -w
-  for file in bin/zorban.exe bin/qt.conf bin/plugins/platforms/qwindows.dll share/zorban/Base uninstall.exe; do
+  # libpq and its TLS, which the PostgreSQL driver loads only for a
+  # classroom server, are not proven by the start below.
+  for file in bin/zorban.exe bin/qt.conf bin/plugins/platforms/qwindows.dll bin/libpq.dll \
+    bin/libssl-3-x64.dll bin/libcrypto-3-x64.dll share/zorban/Base uninstall.exe; do
     [ -e "$installed/$file" ] || { smoke_log "the installation lacks $file"; return 1; }
   done
   [ -d "$drive/ProgramData/Zorban" ] || { smoke_log "no %ProgramData%\\Zorban"; return 1; }
@@ -121,12 +142,14 @@ smoke_test() {
   find "$drive" -name "Зорбан.lnk" | grep -q . || { smoke_log "no shortcut Зорбан"; return 1; }
   smoke_log "installed silently into Program Files, with its shortcuts"
   data="$drive/users/$(id -un)/AppData/Local/zorban"
-  # A display of our own: the first free number from 90 on.
-  local display=90 xvfb session=0
-  while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # A display of our own, which Xvfb picks and names once it listens, so
+  # that two runs at once never take the same one.
+  local display="" xvfb session=0 numbers="$scratch/xvfb-display"
+  : >"$numbers"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
   xvfb=$!
-  sleep 1
+  smoke_until 60 grep -q . "$numbers" || { smoke_log "Xvfb did not start"; return 1; }
+  display="$(head -n1 "$numbers")"
   DISPLAY=":$display" smoke_session "C:\\Program Files\\Zorban\\bin\\zorban.exe" "$data" ||
     session=$?
   [ "$session" -eq 0 ] && { DISPLAY=":$display" smoke_measure "$installed/bin" || session=$?; }
@@ -135,8 +158,9 @@ smoke_test() {
   [ -f "$data/Base/spisok.000" ] || { smoke_log "no learners' files in $data"; return 1; }
   wine "$installed/uninstall.exe" /S /AllUsers >>"$out/test-logs/smoke-install.log" 2>&1
   wineserver -w
-  sleep 2  # the uninstaller's copy of itself ends after it
-  [ ! -e "$installed/bin/zorban.exe" ] || { smoke_log "the uninstaller left the program"; return 1; }
+  # The uninstaller's copy of itself removes the files after it ends.
+  smoke_until 120 test ! -e "$installed/bin/zorban.exe" ||
+    { smoke_log "the uninstaller left the program"; return 1; }
   [ -f "$data/Base/progress.sqlite" ] && [ -f "$data/Base/spisok.000" ] ||
     { smoke_log "the uninstaller took the learners' files"; return 1; }
   smoke_log "uninstalled; the learners' files in %LOCALAPPDATA%\\zorban stay"

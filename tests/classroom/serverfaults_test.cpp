@@ -115,6 +115,7 @@ class ClassroomServerFaultsThroughProxy : public testing::Test {
 };
 
 TEST(ClassroomServerFaults, AServerKilledAndRestartedUnderAWriterLosesAndDoublesNothing) {
+  ZORBAN_POSIX_ONLY("a PostgreSQL server of its own, started and killed by the Linux script");
   if (!testing_support::TestServer()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
   OwnServer server;
   ASSERT_TRUE(server.valid());

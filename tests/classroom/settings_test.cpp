@@ -14,13 +14,39 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// A listening socket of the test's own; Winsock names its calls differently.
+#ifdef Q_OS_WIN
+int OpenSocket() {
+  WSADATA data;
+  ::WSAStartup(MAKEWORD(2, 2), &data);
+  return static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0));
+}
+void CloseSocket(int socket) { ::closesocket(static_cast<SOCKET>(socket)); }
+bool Pending(int socket) {
+  pollfd watched{static_cast<SOCKET>(socket), POLLIN, 0};
+  return ::WSAPoll(&watched, 1, 0) != 0;
+}
+#else
+int OpenSocket() { return ::socket(AF_INET, SOCK_STREAM, 0); }
+void CloseSocket(int socket) { ::close(socket); }
+bool Pending(int socket) {
+  pollfd watched{socket, POLLIN, 0};
+  return ::poll(&watched, 1, 0) != 0;
+}
+#endif
 
 using namespace progress;
 using namespace progress_testing;
@@ -146,14 +172,14 @@ TEST(ClassroomSettings, AServerElsewhereIsVerifiedByItsCertificateAndThisMachine
 // The section that sent a PC's password file entry to another machine: a
 // listener there must see no connection at all.
 TEST(ClassroomSettings, AnSslModeThatNamesAnotherAddressReachesNoServer) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int listener = OpenSocket();
   ASSERT_GE(listener, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   ::inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
   if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listener, 8) != 0) {
-    ::close(listener);
+    CloseSocket(listener);
     GTEST_SKIP() << "127.0.0.2 cannot be listened on here";
   }
   socklen_t length = sizeof address;
@@ -187,9 +213,21 @@ TEST(ClassroomSettings, AnSslModeThatNamesAnotherAddressReachesNoServer) {
     EXPECT_EQ(store.pendingCount(), 1);
   }
 
-  pollfd watched{listener, POLLIN, 0};
-  EXPECT_EQ(::poll(&watched, 1, 0), 0) << "a connection reached 127.0.0.2";
-  ::close(listener);
+  EXPECT_FALSE(Pending(listener)) << "a connection reached 127.0.0.2";
+  CloseSocket(listener);
+}
+
+// Every build's libpq speaks TLS (the Windows one with OpenSSL beside it): a
+// server without TLS refuses a connection that verifies its certificate
+// for that reason, not for an sslmode libpq cannot use.
+TEST(ClassroomSettings, AConnectionThatVerifiesTheServerAsksItForTls) {
+  std::optional<classroom::ServerSettings> server = testing_support::TestServer();
+  if (!server) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
+  server->sslMode = QStringLiteral("verify-full");
+  QSqlError error;
+  EXPECT_FALSE(classroom::OpenServerConnection(*server, QStringLiteral("tls"), &error));
+  QSqlDatabase::removeDatabase(QStringLiteral("tls"));
+  EXPECT_TRUE(error.text().contains("does not support SSL")) << error.text().toStdString();
 }
 
 TEST(ClassroomSettings, NetworkFileSystemsAreToldFromLocalOnes) {

@@ -33,7 +33,6 @@
 #include <memory>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -276,7 +275,8 @@ TEST(InstructorPasswordStore, KeepsADifferentHashOfTheSamePasswordPerInstallatio
     hashes << instructor::IniValue(lines, instructor::kSection, instructor::kHashKey);
     EXPECT_TRUE(instructor::PasswordMatches(kPassword, hashes.last()));
 
-    EXPECT_EQ(instructor::ResetInstructorPassword(tree.root()), tree.path("Base/settings.ini"));
+    EXPECT_EQ(instructor::ResetInstructorPassword(tree.root()),
+              QDir::toNativeSeparators(tree.path("Base/settings.ini")));
     EXPECT_TRUE(instructor::ReadPasswordHash(tree.path("Base/settings.ini")).isEmpty());
     EXPECT_EQ(tree.readLines("Base/settings.ini"), lines.mid(0, 4));
   }
@@ -367,7 +367,7 @@ TEST(SystemSecret, OnlyAWholeHashLineIsThePassword) {
       continue;
     }
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
-    EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QDir::toNativeSeparators(path))) << error.toStdString();
   }
   EXPECT_EQ(instructor::ReadSystemSecret({}), std::nullopt);
   // Something that is no file: a folder, a FIFO (never waited on).
@@ -376,8 +376,9 @@ TEST(SystemSecret, OnlyAWholeHashLineIsThePassword) {
   EXPECT_TRUE(testing_support::ContentErrorOf([&] {
                 instructor::ReadSystemSecret(path);
               }).contains("не читается"));
+  ZORBAN_POSIX_ONLY("a FIFO");
   const QString fifo = dir.path() + QStringLiteral("/fifo");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  ASSERT_EQ(testing_support::MakeFifo(fifo), 0);
   EXPECT_TRUE(testing_support::ContentErrorOf([&] {
                 instructor::ReadSystemSecret(fifo);
               }).contains("не читается"));
@@ -393,6 +394,7 @@ TEST(SystemSecret, IsWrittenWholeForEveryAccountToReadWhateverTheUmask) {
   instructor::WriteSystemSecret(path, second);
   ::umask(umask);
   EXPECT_EQ(instructor::ReadSystemSecret(path), second);
+  ZORBAN_POSIX_ONLY("file modes");
   const auto modeOf = [](const QString& file) {
     struct stat status {};
     EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0) << file.toStdString();
@@ -460,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                     const QString said = testing_support::ContentErrorOf(
                         [&] { instructor::ResetInstructorPassword(tree.root()); });
                     EXPECT_TRUE(said.contains("пароль дерева не используется") &&
-                                said.contains("sudo zorban-content set-instructor-password"))
+                                said.contains(instructor::kSetSecretCommand))
                         << said.toStdString();
                     EXPECT_EQ(tree.readBytes("Base/settings.ini"), before);
                   }},
@@ -515,8 +517,9 @@ TEST_F(InstructorPassword, ASystemFileThatCannotBeUsedLetsNobodyIn) {
     tree.platform().dialogs.clear();
     ASSERT_EQ(tree.platform().boxes.size(), 1u);
     const QString said = tree.platform().boxes[0].text;
-    EXPECT_TRUE(said.startsWith(path) && said.contains(QString::fromUtf8(c.says)) &&
-                said.contains("sudo zorban-content set-instructor-password"))
+    EXPECT_TRUE(said.startsWith(QDir::toNativeSeparators(path)) &&
+                said.contains(QString::fromUtf8(c.says)) &&
+                said.contains(instructor::kSetSecretCommand))
         << said.toStdString();
     EXPECT_EQ(tree.platform().boxes[0].caption, QStringLiteral("Пароль преподавателя"));
     EXPECT_FALSE(testing_support::ContentErrorOf([&] {
@@ -537,10 +540,9 @@ TEST_F(InstructorPassword, WithoutTheSystemFileTheReportSaysOnceARunThatTheTreeK
   EXPECT_EQ(box.caption, QStringLiteral("Отчет по ученикам"));
   EXPECT_TRUE(box.hasOwner);
   for (const QString& part :
-       {tree.path("Base/settings.ini"),
+       {QDir::toNativeSeparators(tree.path("Base/settings.ini")),
         QStringLiteral("Любой, кто может изменять файлы этого дерева, может сбросить пароль"),
-        QStringLiteral("sudo zorban-content set-instructor-password"),
-        tree.platform().instructorSecret})
+        instructor::kSetSecretCommand, QDir::toNativeSeparators(tree.platform().instructorSecret)})
     EXPECT_TRUE(box.text.contains(part)) << part.toStdString();
 
   const auto nextSession = [this] {
@@ -559,9 +561,10 @@ TEST_F(InstructorPassword, WithoutTheSystemFileTheReportSaysOnceARunThatTheTreeK
 // The built tool: as an account that is not root it refuses whatever the
 // input, and it never takes the password as an argument.
 TEST(InstructorPasswordStore, TheContentToolSetsTheSystemsPasswordOnlyForRoot) {
+  ZORBAN_POSIX_ONLY("root, and setpriv to run as another account");
   const auto run = [](QStringList arguments, const QByteArray& input, QByteArray* said) {
     QString program = QStringLiteral(ZORBAN_CONTENT_TOOL);
-    if (::geteuid() == 0) {
+    if (testing_support::RunsAsRoot()) {
       // As nobody, so that a run as root in a test never reaches /etc.
       arguments.prepend(program);
       arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + arguments;
@@ -579,7 +582,8 @@ TEST(InstructorPasswordStore, TheContentToolSetsTheSystemsPasswordOnlyForRoot) {
   const QByteArray typed = (kPassword + "\n" + kPassword + "\n").toUtf8();
   QByteArray said;
   EXPECT_EQ(run({"set-instructor-password"}, typed, &said), 1);
-  EXPECT_TRUE(said.contains("sudo zorban-content set-instructor-password")) << said.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(said).contains(instructor::kSetSecretCommand))
+      << said.toStdString();
   EXPECT_EQ(run({"set-instructor-password", kPassword}, typed, &said), 2);
   EXPECT_TRUE(QString::fromUtf8(said).contains("не принимает аргументов")) << said.toStdString();
 }
@@ -589,7 +593,9 @@ TEST(InstructorPasswordStore, TheContentToolSetsTheSystemsPasswordOnlyForRoot) {
 // left for every account to read, and the tree's reset then refuses and
 // changes nothing.
 TEST(InstructorPasswordStore, TheBuiltToolSetsTheSystemsPasswordAndTheTreesResetRefuses) {
-  if (::geteuid() != 0 || QProcess::execute(QStringLiteral("unshare"), {"-m", "true"}) != 0)
+  ZORBAN_POSIX_ONLY("root in a mount namespace of its own");
+  if (!testing_support::RunsAsRoot() ||
+      QProcess::execute(QStringLiteral("unshare"), {"-m", "true"}) != 0)
     GTEST_SKIP() << "needs root and a mount namespace";
   ContentTree tree;
   tree.writeUserFiles();

@@ -42,7 +42,7 @@ class ContentFileTest : public ::testing::Test {
     tree.writeBytes("huge.gif", "GIF89a");
     ASSERT_TRUE(QFile::resize(tree.path("huge.gif"), kSixGigabytes));
     ASSERT_TRUE(QDir().mkpath(tree.path("folder.gif")));
-    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(fifo.madeOrFolder());
   }
   void TearDown() override { EXPECT_FALSE(fifo.openedForReading()) << "the FIFO was opened"; }
 
@@ -81,7 +81,8 @@ TEST_F(ContentFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
       EXPECT_TRUE(platform::ContentFileRefusal(path, c.maxBytes).isEmpty());
     } else {
       EXPECT_TRUE(file.bytes.isEmpty());
-      EXPECT_TRUE(file.error.startsWith("Не удается открыть файл " + path))
+      EXPECT_TRUE(
+          file.error.startsWith("Не удается открыть файл " + QDir::toNativeSeparators(path)))
           << file.error.toStdString();
       EXPECT_TRUE(file.error.contains(QString::fromUtf8(c.inError))) << file.error.toStdString();
       EXPECT_EQ(platform::OpenContentFile(path, nullptr, c.maxBytes), nullptr);
@@ -90,7 +91,9 @@ TEST_F(ContentFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
       EXPECT_EQ(platform::ContentFileRefusal(path, c.maxBytes), file.error);
     }
   }
+#ifndef Q_OS_WIN
   EXPECT_EQ(platform::ReadContentFile("/dev/zero").status, ContentFile::Status::NotRegular);
+#endif
 }
 
 // Each reader of pages, lists, pictures and animations, on each file it must
@@ -137,7 +140,7 @@ TEST_F(ContentFileTest, EveryReaderRefusesWhatTheCheckedReadRefuses) {
       if (error.isEmpty())
         EXPECT_FALSE(taken);
       else
-        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
     }
   }
 }

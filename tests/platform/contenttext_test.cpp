@@ -98,7 +98,7 @@ TEST(ContentTextTest, FailuresNameTheFile) {
     platform::ReadContentLines(missing);
     FAIL() << "no error";
   } catch (const platform::ContentError& error) {
-    EXPECT_TRUE(error.message().contains(missing));
+    EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(missing)));
   }
   EXPECT_THROW(platform::WriteContentLines(dir.filePath("no/such/dir/x.txt"), {"a"}),
                platform::ContentError);

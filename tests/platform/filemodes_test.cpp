@@ -45,6 +45,7 @@ const Writer kWriters[] = {
 };
 
 TEST(NewFileMode, FollowsTheFoldersGroupWriteAndNeverLetsOthersWrite) {
+  ZORBAN_POSIX_ONLY("file modes");
   struct Case {
     unsigned folder;
     unsigned umask;
@@ -70,6 +71,7 @@ TEST(NewFileMode, FollowsTheFoldersGroupWriteAndNeverLetsOthersWrite) {
 }
 
 TEST(NewFileMode, AReplacedFileKeepsItsMode) {
+  ZORBAN_POSIX_ONLY("file modes");
   const Umask mask(022);
   QTemporaryDir dir;
   ASSERT_EQ(platform::SetModeOf(dir.path(), 02775), QString());

@@ -243,6 +243,7 @@ TEST_F(ProgressInShell, ADamagedTableLetsStudyGoOnUnrecorded) {
 // and a new file takes the answers from the next try on. A link put in its
 // place is never followed.
 TEST_F(ProgressInShell, AFileTakenAwayWhileStudyingIsNoticedAndSaid) {
+  ZORBAN_POSIX_ONLY("removing a file the program holds open (Windows refuses it)");
   start();
   logIn(1);
   hub().answerGiven(Answer(QStringLiteral("q1"), false));

@@ -40,6 +40,7 @@ TEST(ProgressStore, AFreshFileGetsTheSchemaAndDurableSettings) {
 // its log and its shared memory; in a learner's own folder they stay as the
 // umask makes them.
 TEST(ProgressStore, AFileMadeInAGroupWritableFolderIsGroupWritableWithItsLog) {
+  ZORBAN_POSIX_ONLY("file modes");
   struct Case {
     unsigned folder;
     unsigned files;

@@ -99,6 +99,10 @@ TEST(PageTextTest, PagesAreWindows1251UnlessTheyDeclareOtherwise) {
   EXPECT_EQ(FindPageTitle(utf8Page.toUtf8()), title);
   EXPECT_EQ(reading::DecodePage(utf8Page.toUtf8()), utf8Page);
 
+  // Another charset a page declares is Qt's to decode: Qt without ICU (as on
+  // Windows) has none, and such a page reads as windows-1251.
+  if (!QStringEncoder("KOI8-R").isValid())
+    GTEST_SKIP() << "no KOI8-R converter in this Qt (no ICU)";
   const QString koiPage =
       QStringLiteral(
           "<html><head>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=KOI8-R\">\n"
@@ -284,7 +288,7 @@ TEST_F(ScanChaptersTest, AnUnreadablePageIsNamedAndTheRestIsRead) {
   WritePage("mrk003.html", "Три");
   // Never opened, never read whole.
   testing_support::FifoGuard fifo(dir.filePath("mrk004.html"));
-  ASSERT_TRUE(fifo.made());
+  ASSERT_TRUE(fifo.madeOrFolder());
   WritePage("mrk005.html", "Пять");
   ASSERT_TRUE(QFile::resize(dir.filePath("mrk005.html"), qint64{6} * 1024 * 1024 * 1024));
   WritePage("mrk006.html", "Шесть");

@@ -199,7 +199,7 @@ TEST_F(WebBrowserTest, APictureThatWouldBlockOrFillTheMemoryIsRefusedAtOnce) {
   ASSERT_TRUE(QDir().mkpath(tree.path("FILE")));
   testing_support::FifoGuard inTree(tree.path("FILE/pipe.gif"));
   testing_support::FifoGuard beside(outside.filePath("pipe.gif"));
-  ASSERT_TRUE(inTree.made() && beside.made());
+  ASSERT_TRUE(inTree.madeOrFolder() && beside.madeOrFolder());
   tree.writeBytes("FILE/huge.gif", "GIF89a");
   ASSERT_TRUE(QFile::resize(tree.path("FILE/huge.gif"), qint64{6} * 1024 * 1024 * 1024));
   ASSERT_TRUE(QDir().mkpath(tree.path("FILE/folder.gif")));
@@ -223,7 +223,7 @@ TEST_F(WebBrowserTest, APictureThatWouldBlockOrFillTheMemoryIsRefusedAtOnce) {
 TEST_F(WebBrowserTest, APageThatWouldBlockOrFillTheMemoryIsNamedNotRead) {
   ASSERT_TRUE(QDir().mkpath(tree.path("FILE")));
   testing_support::FifoGuard fifo(tree.path("FILE/pipe.html"));
-  ASSERT_TRUE(fifo.made());
+  ASSERT_TRUE(fifo.madeOrFolder());
   tree.writeBytes("FILE/huge.html", "<html>");
   ASSERT_TRUE(QFile::resize(tree.path("FILE/huge.html"), qint64{6} * 1024 * 1024 * 1024));
   view.Navigate(Full("FILE\\pipe.html"));

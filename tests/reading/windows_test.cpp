@@ -135,13 +135,15 @@ TEST_F(SplashTest, AnimatedPictureIsPreferredAndAnimatesUnlessSwitchedOff) {
     std::unique_ptr<TZastavka> splash(Make());
     EXPECT_FALSE(splash->RxGIFAnimator1->isHidden());
     EXPECT_TRUE(splash->Image1->isHidden());
-    EXPECT_EQ(splash->RxGIFAnimator1->FileName(), tree.path("Designe/fon.gif"));
+    EXPECT_EQ(QDir::fromNativeSeparators(splash->RxGIFAnimator1->FileName()),
+              tree.path("Designe/fon.gif"));
     EXPECT_TRUE(splash->RxGIFAnimator1->hasScaledContents());
     EXPECT_TRUE(splash->RxGIFAnimator1->IsAnimating());
   }
   {
     std::unique_ptr<TZastavka> splash(Make(SplashMotion::Still));
-    EXPECT_EQ(splash->RxGIFAnimator1->FileName(), tree.path("Designe/fon.gif"));
+    EXPECT_EQ(QDir::fromNativeSeparators(splash->RxGIFAnimator1->FileName()),
+              tree.path("Designe/fon.gif"));
     EXPECT_FALSE(splash->RxGIFAnimator1->IsAnimating());
   }
   // The main window makes the splash as its menu says.

@@ -1,5 +1,6 @@
 #include "rules/rulesindex.h"
 
+#include "platform/contenttext.h"
 #include "reading/chaptertitle.h"
 #include "reading/pagelimits.h"
 #include "reading/pagetext.h"
@@ -8,7 +9,6 @@
 #include "tickets/ticketbank.h"
 
 #include <QFile>
-#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,12 @@ TEST(RulesIndexTest, PlacesPointsAndSectionsOnTheirPages) {
 
 TEST(RulesIndexTest, ScansTheTreesPagesInAnyCaseUpToTheFirstGap) {
   testing_support::ContentTree tree;
-  QStringEncoder cp1251("windows-1251");
-  tree.writeBytes("File/pdd/PDD001.HTML",
-                  cp1251(Page("Раздел 8", "<a name=\"p8.1\"></a>8.1. Сигналы поворота.")));
+  tree.writeBytes(
+      "File/pdd/PDD001.HTML",
+      platform::EncodeCp1251(Page("Раздел 8", "<a name=\"p8.1\"></a>8.1. Сигналы поворота.")));
   tree.writeBytes("File/pdd/pdd002.html", QByteArray(reading::kMaxPageWord + 1, 'x'));
-  tree.writeBytes("File/pdd/pdd004.html", cp1251(Page("Раздел 9", "<a name=\"p9.1\"></a>9.1.")));
+  tree.writeBytes("File/pdd/pdd004.html",
+                  platform::EncodeCp1251(Page("Раздел 9", "<a name=\"p9.1\"></a>9.1.")));
   const rules::RulesIndex index = rules::RulesIndex::Scan(tree.root());
   ASSERT_NE(index.find("p8.1"), nullptr);
   EXPECT_EQ(index.find("p8.1")->text, "8.1. Сигналы поворота.") << "read as Windows-1251";

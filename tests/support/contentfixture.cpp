@@ -96,10 +96,12 @@ QString ContentErrorOf(const std::function<void()>& step) {
 }
 
 #ifdef Q_OS_WIN
+bool RunsAsRoot() { return false; }
 int MakeFifo(const QString&) { return -1; }
 FileSizeLimit::FileSizeLimit(unsigned long) {}
 FileSizeLimit::~FileSizeLimit() = default;
 #else
+bool RunsAsRoot() { return ::geteuid() == 0; }
 int MakeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600); }
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {

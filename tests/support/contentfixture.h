@@ -61,6 +61,10 @@ QString ContentErrorOf(const std::function<void()>& step);
 #define ZORBAN_POSIX_ONLY(what) static_cast<void>(0)
 #endif
 
+// True when the tests run as root (never on Windows): only root acts as
+// other accounts.
+bool RunsAsRoot();
+
 // mkfifo with mode 0600: 0 when made; never on Windows.
 int MakeFifo(const QString& path);
 

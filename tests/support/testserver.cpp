@@ -3,6 +3,7 @@
 #include "classroom/serverconnection.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,11 +14,15 @@ namespace testing_support {
 
 namespace {
 
+// Unique on the server: Wine numbers its processes anew for each prefix, so
+// the process id alone repeats a name a crashed run left behind.
 QString NewName(const char* prefix) {
   static std::atomic<int> counter{0};
-  return QStringLiteral("%1_%2_%3")
+  static const quint32 run = QRandomGenerator::system()->generate();
+  return QStringLiteral("%1_%2_%3_%4")
       .arg(QLatin1String(prefix))
       .arg(QCoreApplication::applicationPid())
+      .arg(run, 8, 16, QLatin1Char('0'))
       .arg(++counter);
 }
 

@@ -478,11 +478,18 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
+    QStringList expected = c.expected;
 #ifdef Q_OS_WIN
     if (QString::fromLatin1(c.name).endsWith(QLatin1String("a FIFO"))) {
       std::cout << "POSIX only: the case \"" << c.name << "\" (a FIFO)\n";
       continue;
     }
+    if (QString::fromLatin1(c.name) == QLatin1String("links that leave the tree")) {
+      std::cout << "POSIX only: the case \"" << c.name << "\" (symbolic links)\n";
+      continue;
+    }
+    // Windows finds a file in any letter case, as the HTML view does there.
+    expected.removeIf([](const QString& line) { return line.endsWith("matches letter case"); });
 #endif
     SoundTree tree;
     c.spoil(tree);
@@ -493,7 +500,7 @@ TEST(CheckerTest, ReportsEachKindOfFault) {
           << found[0].toStdString();
       continue;
     }
-    EXPECT_EQ(found, c.expected) << found.join('\n').toStdString();
+    EXPECT_EQ(found, expected) << found.join('\n').toStdString();
   }
 }
 

@@ -37,6 +37,12 @@ using namespace content_tool;
 const QString kSample = QStringLiteral(ZORBAN_SOURCE_DIR "/content");
 const QString kOpenDataSet = testing_support::OpenDataSet();
 
+// The Windows build has no Qt SVG, and its tool refuses a data set with SVG
+// pictures, as these are.
+#define SKIP_WITHOUT_SVG_READER()                             \
+  if (!QImageReader::supportedImageFormats().contains("svg")) \
+  GTEST_SKIP() << "no SVG reader in this Qt (the Windows build has no Qt SVG)"
+
 void writeFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
   QFile file(path);
@@ -131,6 +137,7 @@ QStringList lines(const QString& root, const QString& relative) {
 }
 
 TEST(ImporterTest, TakesSkipsAndCountsByReason) {
+  SKIP_WITHOUT_SVG_READER();
   SmallDataSet data;
   QTemporaryDir target;
   const ImportReport report = import(data.path(), target.path());
@@ -179,6 +186,7 @@ TEST(ImporterTest, TakesSkipsAndCountsByReason) {
 }
 
 TEST(ImporterTest, KeepsTheLearnersFilesAndTheInstallationsOwnPages) {
+  SKIP_WITHOUT_SVG_READER();
   SmallDataSet data;
   testing_support::ContentTree tree;
   tree.writeUserFiles({"Администратор", "Иванов Иван"}, 1, 1);
@@ -208,6 +216,7 @@ TEST(ImporterTest, KeepsTheLearnersFilesAndTheInstallationsOwnPages) {
 }
 
 TEST(ImporterTest, ImportsIntoTheTreeBesideTheProgramThatIsItsOwnSample) {
+  SKIP_WITHOUT_SVG_READER();
   SmallDataSet data;
   testing_support::ContentTree tree;
   tree.copySampleTree();
@@ -252,6 +261,7 @@ std::map<QString, QByteArray> filesOf(const QString& root) {
 }
 
 TEST(ImporterTest, OnSeveralThreadsItWritesWhatOneThreadWritesAndNamesEveryDamagedPicture) {
+  SKIP_WITHOUT_SVG_READER();
   SmallDataSet data;
   // A ticket of pictured sign questions, whose pictures both the question
   // pages and the tickets take; two of them are cut short behind a sound head.
@@ -314,6 +324,7 @@ int findQuestion(const exam::Bank& bank, const QString& start) {
 }
 
 TEST(ImporterTest, TheOpenDataSetGivesASoundTreeTheProgramReads) {
+  SKIP_WITHOUT_SVG_READER();
   if (!QFileInfo(kOpenDataSet + "/signs/signs.json").isFile())
     GTEST_SKIP() << "the open exam data set is not at " << kOpenDataSet.toStdString();
   // ProgramDir for the program's readers. Paths are written as the tree

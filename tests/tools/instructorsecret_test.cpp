@@ -7,6 +7,7 @@
 #include "platform/testplatform.h"
 #include "tests/tools/printers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -49,14 +50,16 @@ TEST_F(SetInstructorPassword, SetsAndResetsThePasswordTypedTwice) {
     system->typedLines = {password, password};
     const CommandRun run = RunCommand({});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(path())) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QDir::toNativeSeparators(path()))) << run.out.toStdString();
     EXPECT_EQ(system->prompts, (QStringList{"Новый пароль преподавателя: ", "Повторите пароль: "}));
     const std::optional<QString> hash = instructor::ReadSystemSecret(path());
     ASSERT_TRUE(hash);
     EXPECT_TRUE(instructor::PasswordMatches(password, *hash));
+#ifndef Q_OS_WIN  // there the folder's access list, made by the installer, decides
     EXPECT_EQ(QFileInfo(path()).permissions(), QFile::ReadOwner | QFile::WriteOwner |
                                                    QFile::ReadUser | QFile::WriteUser |
                                                    QFile::ReadGroup | QFile::ReadOther);
+#endif
   }
   EXPECT_FALSE(instructor::PasswordMatches(kPassword, *instructor::ReadSystemSecret(path())));
 }
@@ -75,7 +78,7 @@ TEST_F(SetInstructorPassword, RefusesAndKeepsTheOldPassword) {
     bool administrator;
     QStringList typed;
     int status;
-    const char* says;
+    QString says;
   };
   const Case cases[] = {
       {"the password as an argument",
@@ -89,7 +92,7 @@ TEST_F(SetInstructorPassword, RefusesAndKeepsTheOldPassword) {
        false,
        {kNewPassword, kNewPassword},
        1,
-       "sudo zorban-content set-instructor-password"},
+       instructor::kSetSecretCommand},
       {"nothing typed", {}, true, {}, 1, "пароль не введен"},
       {"too short", {}, true, {"1234567", "1234567"}, 1, "не короче 8 символов"},
       {"not repeated", {}, true, {kNewPassword}, 1, "пароль не повторен"},
@@ -101,7 +104,7 @@ TEST_F(SetInstructorPassword, RefusesAndKeepsTheOldPassword) {
     system->typedLines = {c.typed.begin(), c.typed.end()};
     const CommandRun run = RunCommand(c.args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), kept);

@@ -1,5 +1,6 @@
 #include "tools/zorban-content/officialrules.h"
 
+#include "platform/contenttext.h"
 #include "reading/chaptertitle.h"
 #include "rules/rulesindex.h"
 #include "tests/support/contentfixture.h"
@@ -106,9 +107,11 @@ TEST_P(OfficialRulesFileTest, ImportsThePagesAndKeepsTheChapterList) {
   } else {
     text = Fixture().join("\r\n");
   }
-  QStringEncoder encoder(GetParam().encoding);
-  QByteArray bytes = encoder(text);
-  if (QString(GetParam().encoding) == "windows-1251") bytes.replace("?", "P");  // ₽ has no form
+  // Windows-1251 by the program's table: Qt without ICU (Windows) has no converter for it.
+  const bool cp1251 = QString(GetParam().encoding) == "windows-1251";
+  QByteArray bytes =
+      cp1251 ? platform::EncodeCp1251(text) : QStringEncoder(GetParam().encoding)(text);
+  if (cp1251) bytes.replace("?", "P");  // ₽ has no form
   tree.writeBytes("rules.txt", bytes);
 
   const content_tool::RulesImportResult result =

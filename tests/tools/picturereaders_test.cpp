@@ -125,7 +125,11 @@ TEST(PictureReadersTest, AMissingReaderStopsTheImportBeforeItWrites) {
     } catch (const platform::ContentError& error) {
       const QString message = error.message();
       EXPECT_TRUE(message.contains("WebP")) << message.toStdString();
+#ifdef Q_OS_WIN
+      EXPECT_TRUE(message.contains("zorban-content on Debian")) << message.toStdString();
+#else
       EXPECT_TRUE(message.contains("\"qt6-image-formats-plugins\"")) << message.toStdString();
+#endif
       EXPECT_TRUE(message.contains("images/A_B/photo.jpg")) << message.toStdString();
     }
   }

@@ -53,6 +53,7 @@ void WriteUnsharedTree(testing_support::ContentTree& tree, const QString& outsid
 }
 
 TEST(ShareTree, GivesEveryFolderAndFileToTheGroupAndChecksTheResult) {
+  ZORBAN_POSIX_ONLY("file modes");
   const testing_support::Umask mask(022);
   testing_support::ContentTree tree;
   QTemporaryDir elsewhere;
@@ -243,7 +244,8 @@ QMap<QString, int> AnswersByName(const QString& store) {
 }
 
 TEST(ShareTree, TwoAccountsOfTheGroupStudyInTurnAndAnAccountOutsideItWritesNothing) {
-  if (::geteuid() != 0)
+  ZORBAN_POSIX_ONLY("other accounts and groups (setpriv, groupadd, chown)");
+  if (!testing_support::RunsAsRoot())
     GTEST_SKIP() << "acting as other accounts needs root (setpriv, groupadd); CI runs as root";
   if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("groupadd")).isEmpty())
@@ -272,7 +274,9 @@ TEST(ShareTree, TwoAccountsOfTheGroupStudyInTurnAndAnAccountOutsideItWritesNothi
     for (const QString& folder : {home, home + QStringLiteral("/runtime")}) {
       QDir().mkpath(folder);
       platform::SetModeOf(folder, 0700);
+#ifndef Q_OS_WIN
       ::chown(QFile::encodeName(folder).constData(), account.uid, account.gid);
+#endif
     }
     return home;
   };

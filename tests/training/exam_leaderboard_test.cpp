@@ -305,7 +305,9 @@ TEST_F(LeaderboardSaveTest, WritesAndReadsTheFile) {
   EXPECT_EQ(leaderboard::ReadTableFile(path()), table);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"result1.cds"});
   const QString missing = dir.filePath("none.cds");
-  EXPECT_TRUE(ContentErrorOf([&] { leaderboard::ReadTableFile(missing); }).contains(missing));
+  EXPECT_TRUE(ContentErrorOf([&] {
+                leaderboard::ReadTableFile(missing);
+              }).contains(QDir::toNativeSeparators(missing)));
 }
 
 TEST_F(LeaderboardSaveTest, AWriteThatFailsLeavesTheOldFileWhole) {

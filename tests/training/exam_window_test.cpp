@@ -97,6 +97,10 @@ class ExamWindowTest : public ::testing::Test {
     tree.writeLines("lists/repair.html", repair);
     tree.writeLines("lists/med.html", med);
     for (const QString& line : signs) {
+#ifdef Q_OS_WIN
+      // A backslash in a file's name is a folder on Windows: no picture.
+      if (line.contains('\\')) continue;
+#endif
       if (line.startsWith("ts", Qt::CaseInsensitive))
         writeGif("FILE/TrafficSigns/images/" + line + ".gif");
       if (line.startsWith("ma", Qt::CaseInsensitive) &&

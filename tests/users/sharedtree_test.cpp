@@ -81,6 +81,7 @@ TEST(SharedTree, TheLockIsTheTreesAndWaitsOnlyAsLongAsAsked) {
 
 // The lock file one account makes, every account of a shared tree takes.
 TEST(SharedTree, TheLockFileMadeInASharedBaseIsGroupWritable) {
+  ZORBAN_POSIX_ONLY("file modes");
   const testing_support::Umask mask(022);
   testing_support::ContentTree tree;
   tree.writeUserFiles();

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace content_tool {
 namespace {
@@ -37,8 +36,7 @@ QString Decode(const QByteArray& bytes, bool html) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8(body);
   if (!utf8.hasError()) return text;
-  QStringDecoder cp1251("windows-1251");
-  return cp1251(body);
+  return platform::DecodeCp1251(body);
 }
 
 // Block ends end a line of text; tags go and entities are read. Each line
@@ -91,7 +89,6 @@ QString Simplified(const QString& line) {
 // Characters Windows-1251 lacks become references, so nothing is lost.
 QString Encodable(const QString& text) {
   static QHash<char16_t, bool> fits;
-  QStringEncoder cp1251("windows-1251");
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -107,8 +104,7 @@ QString Encodable(const QString& text) {
     }
     auto known = fits.constFind(c.unicode());
     if (known == fits.constEnd()) {
-      const QByteArray bytes = cp1251(QString(c));
-      known = fits.insert(c.unicode(), !cp1251.hasError() && bytes != "?");
+      known = fits.insert(c.unicode(), platform::IsCp1251Representable(QString(c)));
     }
     out += *known ? QString(c) : QStringLiteral("&#%1;").arg(c.unicode());
   }
@@ -343,11 +339,12 @@ RulesImportResult ImportOfficialRules(const QString& file, const QString& tree) 
     return result;
   }
   const QString folder = RulesFolder(tree);
-  QStringEncoder cp1251("windows-1251");
+  // By the program's own table: Qt without ICU (as on Windows) has no
+  // Windows-1251 converter.
   for (int i = 0; i < split.pages.size(); ++i)
     platform::WriteContentBytes(
         folder + QStringLiteral("/pdd%1.html").arg(i + 1, 3, 10, QLatin1Char('0')),
-        cp1251(split.pages[i].html));
+        platform::EncodeCp1251(split.pages[i].html));
   // The reader lists pages up to the first missing number: none of the old
   // pages may follow the new ones.
   QHash<QString, QString> byLower;

@@ -85,12 +85,20 @@ void CheckPictureReaders(const QString& folder, const QList<QByteArray>& readabl
   QStringList problems;
   for (const auto& [format, use] : unreadable) {
     const FormatInfo* info = infoOf(format);
+#ifdef Q_OS_WIN
+    // Debian's packages are no help here: the tool on Debian converts them.
+    const QString remedy = QStringLiteral(
+        "import the data set with zorban-content on Debian, which converts them, and copy the "
+        "tree here");
+#else
+    const QString remedy = QStringLiteral("install the package \"%1\"").arg(info->package);
+#endif
     problems << QStringLiteral(
                     "this Qt has no reader for %1 pictures, which %2 files of the data "
-                    "set use (%3 is one); install the package \"%4\"")
+                    "set use (%3 is one); %4")
                     .arg(QLatin1String(info->title))
                     .arg(use.files)
-                    .arg(use.example, QLatin1String(info->package));
+                    .arg(use.example, remedy);
   }
   throw platform::ContentError(problems.join(QStringLiteral("; ")) +
                                QStringLiteral(". Nothing was written."));
