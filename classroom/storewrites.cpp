@@ -151,9 +151,13 @@ BEGIN
           (SELECT COALESCE(string_agg(o.id, E'\n' ORDER BY o.n), '')
              FROM jsonb_array_elements_text(aid->'order') WITH ORDINALITY AS o (id, n)),
           (aid->>'position')::integer, (aid->>'mistakes')::integer);
-      ELSE
+      ELSIF (aid->>'kind')::integer = 2 THEN
         PERFORM zorban_marathon_place((aid->>'position')::integer, (aid->>'mistakes')::integer,
                                       learner_id);
+      ELSE
+        PERFORM zorban_memory_weights((aid->>'weightsOf')::integer, aid->>'weights',
+          (aid->>'reviews')::numeric::bigint, (aid->>'logLoss')::float8,
+          (aid->>'at')::numeric::bigint);
       END IF;
     END IF;
   END LOOP;
@@ -172,6 +176,21 @@ const char* const kLogInFunction =
     " WHERE number = $1 ORDER BY id DESC LIMIT 1) l WHERE l.name = $2"
     " AND ($4 = 0 OR l.registered_at = $3)), zorban_add_learner($1, $2, $3)) $body$";
 const char* const kLogInSignature = "zorban_log_in(INTEGER, TEXT, BIGINT, INTEGER)";
+
+// The memory rows a PC replayed with new weights, all in one call: each row
+// [learner, question, stability, difficulty, last day, due day].
+const char* const kReplaceMemoryFunction =
+    "CREATE OR REPLACE FUNCTION zorban_replace_memory(TEXT) RETURNS INTEGER"
+    " LANGUAGE sql SECURITY DEFINER SET search_path = public, pg_temp AS $body$"
+    " WITH kept AS (INSERT INTO question_memory"
+    " (learner, question, stability, difficulty, last_day, due_day)"
+    " SELECT (r->>0)::integer, r->>1, (r->>2)::float8, (r->>3)::float8,"
+    " (r->>4)::numeric::bigint, (r->>5)::numeric::bigint FROM jsonb_array_elements($1::jsonb) r"
+    " ON CONFLICT (learner, question) DO UPDATE SET"
+    " stability = excluded.stability, difficulty = excluded.difficulty,"
+    " last_day = excluded.last_day, due_day = excluded.due_day RETURNING 1)"
+    " SELECT count(*)::integer FROM kept $body$";
+const char* const kReplaceMemorySignature = "zorban_replace_memory(TEXT)";
 
 const Definition& DefinitionOf(StoreWrite write) {
   for (const Definition& d : kWrites)
@@ -211,7 +230,8 @@ QStringList StoreWriteFunctions() {
                       " SECURITY DEFINER SET search_path = public, pg_temp AS $body$ %4 $body$")
                       .arg(QLatin1String(d.function), QLatin1String(d.arguments),
                            QLatin1String(d.returns), Numbered(d.statement));
-  statements << QString::fromLatin1(kSendFunction) << QString::fromLatin1(kLogInFunction);
+  statements << QString::fromLatin1(kSendFunction) << QString::fromLatin1(kLogInFunction)
+             << QString::fromLatin1(kReplaceMemoryFunction);
   return statements;
 }
 
@@ -223,11 +243,14 @@ QString StoreWriteSignature(StoreWrite write) {
 QStringList StoreWriteSignatures() {
   QStringList signatures;
   for (const Definition& d : kWrites) signatures << StoreWriteSignature(d.write);
-  signatures << QString::fromLatin1(kSendSignature) << QString::fromLatin1(kLogInSignature);
+  signatures << QString::fromLatin1(kSendSignature) << QString::fromLatin1(kLogInSignature)
+             << QString::fromLatin1(kReplaceMemorySignature);
   return signatures;
 }
 
 QString SendWritesSql() { return QStringLiteral("SELECT zorban_send($1)"); }
+
+QString ReplaceMemorySql() { return QStringLiteral("SELECT zorban_replace_memory($1)"); }
 
 QString LogInSql() {
   return QStringLiteral(

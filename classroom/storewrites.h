@@ -44,6 +44,8 @@ QStringList StoreWriteSignatures();
 // [[learner, question, [stability, difficulty, last_day] or null]]}, when
 // it took nothing.
 QString SendWritesSql();
+// Memory rows replayed on a PC, as JSON, all kept in one call.
+QString ReplaceMemorySql();
 // The registration a log-in made away from the server continues, or a new
 // one: number, name, time in milliseconds, 1 for a registration ($1..$4);
 // answers the registration's id.

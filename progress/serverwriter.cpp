@@ -5,9 +5,11 @@
 #include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
 #include "classroom/storewrites.h"
+#include "learning/learningstore.h"
 #include "learning/memoryplan.h"
 #include "platform/connectionname.h"
 #include "progress/schemaupgrade.h"
+#include "progress/storestatements.h"
 #include "tickets/studycodes.h"
 
 #include <QJsonArray>
@@ -426,6 +428,8 @@ void ServerWriter::connect() {
   QSqlError error;
   memories_.clear();
   memoryOf_.clear();
+  weights_.clear();
+  weightsRead_ = false;
   if (!classroom::OpenServerConnection(options_.server, connectionName_, &error)) {
     goOffline(error);
     return;
@@ -524,6 +528,22 @@ bool ServerWriter::readMemories(const std::vector<WritePtr>& batch, Clock::time_
       learners << QString::number(write->write.registration);
   if (learners.isEmpty()) return true;
   QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (!weightsRead_) {
+    const classroom::CallAnswer read = classroom::CallServer(
+        db,
+        QStringLiteral("SELECT COALESCE(json_agg(json_build_array(learner, weights))::text, '[]')"
+                       " FROM memory_weights"),
+        {}, deadline, [this](Clock::time_point& until) { meanwhile(until); });
+    if (!read.answered && classroom::ConnectionLost(db, read.error)) {
+      goOffline(read.error);
+      return false;
+    }
+    // A table this role may not read leaves the defaults, as on the file.
+    for (const QJsonValue& value : QJsonDocument::fromJson(read.value.toUtf8()).array())
+      if (const auto weights = learning::WeightsFromText(value.toArray().at(1).toString()))
+        weights_[value.toArray().at(0).toInt()] = *weights;
+    weightsRead_ = true;
+  }
   const classroom::CallAnswer answer = classroom::CallServer(
       db,
       QStringLiteral("SELECT COALESCE(json_agg(json_build_array(learner, question, stability,"
@@ -545,6 +565,42 @@ bool ServerWriter::readMemories(const std::vector<WritePtr>& batch, Clock::time_
   }
   memoryOf_.insert(asked.begin(), asked.end());
   return true;
+}
+
+learning::fsrs::Weights ServerWriter::weightsOf(int learner) const {
+  if (const auto own = weights_.find(learner); own != weights_.end()) return own->second;
+  if (const auto all = weights_.find(0); all != weights_.end()) return all->second;
+  return learning::fsrs::kDefaultWeights;
+}
+
+void ServerWriter::replayMemories(const std::vector<WritePtr>& batch, Clock::time_point deadline) {
+  std::set<int> covered;
+  for (const WritePtr& write : batch)
+    if (write->write.aid && write->write.aid->kind == AidWrite::Kind::MemoryWeights)
+      covered.insert(write->write.aid->weightsOf);
+  if (covered.empty()) return;
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  // The installation's weights cover every learner.
+  const std::set<int> learners = covered.count(0) ? std::set<int>{0} : covered;
+  QJsonArray rows;
+  for (const int learner : learners) {
+    QSqlError error;
+    const auto replayed = ReplayedMemories(db, learner, &error);
+    // Not readable now: the memory follows the new weights from the next
+    // answers on.
+    if (!replayed) continue;
+    for (const ReplayedMemory& m : *replayed)
+      rows.append(QJsonArray{m.learner, m.question, m.stability, m.difficulty,
+                             static_cast<double>(m.lastDay), static_cast<double>(m.dueDay)});
+  }
+  if (!rows.isEmpty())
+    classroom::CallServer(db, classroom::ReplaceMemorySql(),
+                          {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))},
+                          deadline, [this](Clock::time_point& until) { meanwhile(until); });
+  memories_.clear();
+  memoryOf_.clear();
+  weights_.clear();
+  weightsRead_ = false;
 }
 
 QString ServerWriter::sendArgument(const std::vector<WritePtr>& batch, Memories* after) const {
@@ -569,8 +625,8 @@ QString ServerWriter::sendArgument(const std::vector<WritePtr>& batch, Memories*
         beforeValue =
             QJsonArray{row->stability, row->difficulty, static_cast<double>(row->lastDay)};
       }
-      const learning::QuestionMemory next =
-          learning::Remember(before, answer.questionId, answer.right, answer.time.date());
+      const learning::QuestionMemory next = learning::Remember(
+          before, answer.questionId, answer.right, answer.time.date(), weightsOf(learner));
       const qint64 lastDay = next.lastReview.toJulianDay();
       memory.append(QJsonObject{
           {"before", beforeValue},
@@ -709,6 +765,7 @@ void ServerWriter::sendOutbox(bool closing) {
     const QJsonObject result = QJsonDocument::fromJson(answer.value.toUtf8()).object();
     if (result.contains(QLatin1String("sent"))) {
       for (auto& [key, row] : after) memories_[key] = row;
+      replayMemories(call, Clock::now() + limit);
       sent(batch);
       resends = 0;
       if (closing) return;

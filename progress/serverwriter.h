@@ -23,6 +23,7 @@
 #include "classroom/outbox.h"
 #include "classroom/outboxcodec.h"
 #include "classroom/serversettings.h"
+#include "learning/fsrs.h"
 #include "progress/progresswriter.h"
 
 #include <QObject>
@@ -179,6 +180,12 @@ class ServerWriter {
   // Reads the memory rows of the batch's learners not read yet on this
   // connection; false when the call failed (and the writer went offline).
   bool readMemories(const std::vector<WritePtr>& batch, Clock::time_point deadline);
+  // The weights `learner`'s memory uses: their own, the installation's or
+  // the defaults.
+  learning::fsrs::Weights weightsOf(int learner) const;
+  // After new weights reached the server: the memory they cover, replayed
+  // on this PC and kept there in one call; the rows read so far are stale.
+  void replayMemories(const std::vector<WritePtr>& batch, Clock::time_point deadline);
   // The call's argument: the writes with their receipts and memory rows;
   // `after` gets the rows they leave.
   QString sendArgument(const std::vector<WritePtr>& batch, Memories* after) const;
@@ -208,6 +215,9 @@ class ServerWriter {
   std::vector<qint64> sentEntries_;
   Memories memories_;       // read on this connection, or written through it
   std::set<int> memoryOf_;  // the learners whose rows memories_ holds
+  // The fitted weights (0: the installation's), read once a connection.
+  std::map<int, learning::fsrs::Weights> weights_;
+  bool weightsRead_ = false;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -34,17 +34,29 @@ bool Exec(QSqlQuery& query, QSqlError* error) {
   return false;
 }
 
-// Every memory row of `learner`'s questions (0: of every learner's)
-// replayed from the answers kept, with the weights each learner's memory
-// now uses.
 bool ReplayMemories(const QSqlDatabase& db, int learner, QSqlError* error) {
+  const std::optional<std::vector<ReplayedMemory>> rows = ReplayedMemories(db, learner, error);
+  if (!rows) return false;
+  for (const ReplayedMemory& m : *rows) {
+    QSqlQuery write =
+        Prepared(db, classroom::StoreWrite::Memory,
+                 {m.learner, Text(m.question), m.stability, m.difficulty, m.lastDay, m.dueDay});
+    if (!Exec(write, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<ReplayedMemory>> ReplayedMemories(const QSqlDatabase& db, int learner,
+                                                            QSqlError* error) {
   QSqlQuery answers(db);
   answers.setForwardOnly(true);
   const QString all = QStringLiteral("SELECT learner, question, correct, answered_at FROM answers");
   const QString order = QStringLiteral(" ORDER BY learner, question, answered_at, id");
   answers.prepare(learner == 0 ? all + order : all + QStringLiteral(" WHERE learner = ?") + order);
   if (learner != 0) answers.addBindValue(learner);
-  if (!Exec(answers, error)) return false;
+  if (!Exec(answers, error)) return std::nullopt;
   struct Row {
     int learner;
     QString question;
@@ -59,6 +71,7 @@ bool ReplayMemories(const QSqlDatabase& db, int learner, QSqlError* error) {
   answers.finish();
   QHash<int, learning::fsrs::Weights> weightsOf;
   std::optional<learning::QuestionMemory> memory;
+  std::vector<ReplayedMemory> replayed;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
     if (!weightsOf.contains(r.learner))
@@ -71,15 +84,11 @@ bool ReplayMemories(const QSqlDatabase& db, int learner, QSqlError* error) {
     memory = learning::Remember(memory, r.question, r.right, r.day, weightsOf.value(r.learner));
     if (i + 1 < rows.size() && sameAs(i + 1)) continue;
     const learning::QuestionMemory& m = *memory;
-    QSqlQuery write = Prepared(db, classroom::StoreWrite::Memory,
-                               {r.learner, Text(m.question), m.state.stability, m.state.difficulty,
-                                m.lastReview.toJulianDay(), learning::DueDay(m).toJulianDay()});
-    if (!Exec(write, error)) return false;
+    replayed.push_back({r.learner, m.question, m.state.stability, m.state.difficulty,
+                        m.lastReview.toJulianDay(), learning::DueDay(m).toJulianDay()});
   }
-  return true;
+  return replayed;
 }
-
-}  // namespace
 
 StoreStatements::StoreStatements(const QSqlDatabase& database)
     : db(database), answer(db), summary(db), set(db) {}

@@ -10,8 +10,24 @@
 #include <QSqlQuery>
 
 #include <optional>
+#include <vector>
 
 namespace progress {
+
+// A question's memory as the answers kept give it, with the weights its
+// learner's memory uses now.
+struct ReplayedMemory {
+  int learner = 0;
+  QString question;
+  double stability = 0;
+  double difficulty = 0;
+  qint64 lastDay = 0;
+  qint64 dueDay = 0;
+};
+// Every memory row of `learner`'s questions (0: of every learner's) replayed
+// from the answers kept; nullopt with `error` when they cannot be read.
+std::optional<std::vector<ReplayedMemory>> ReplayedMemories(const QSqlDatabase& db, int learner,
+                                                            QSqlError* error);
 
 struct StoreStatements {
   QSqlDatabase db;
