@@ -1,5 +1,6 @@
 #include "classroom/servercall.h"
 
+#include "classroom/serverconnection.h"
 #include "classroom/stallguard.h"
 
 #include <QSqlDriver>
@@ -65,14 +66,7 @@ const Libpq* Loaded() {
   return loaded;
 }
 
-PGconn* Handle(const QSqlDatabase& db) {
-  if (!db.driver()) return nullptr;
-  const QVariant handle = db.driver()->handle();
-  if (!handle.isValid() ||
-      (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(handle.data());
-}
+PGconn* Handle(const QSqlDatabase& db) { return static_cast<PGconn*>(LibpqHandle(db)); }
 
 QSqlError Lost(const QString& text) {
   return QSqlError(QString(), text.simplified(), QSqlError::ConnectionError);

@@ -46,15 +46,7 @@ QString ConnectOptions(const ServerSettings& settings) {
 }
 
 #ifdef ZORBAN_HAVE_LIBPQ
-PGconn* Handle(const QSqlDatabase& db) {
-  if (!db.driver()) return nullptr;
-  const QVariant handle = db.driver()->handle();
-  // The driver registers the handle under the struct's own name.
-  if (!handle.isValid() ||
-      (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(handle.data());
-}
+PGconn* Handle(const QSqlDatabase& db) { return static_cast<PGconn*>(LibpqHandle(db)); }
 
 // libpq is not linked: its TLS and Kerberos libraries would load with every
 // start of the program. A PostgreSQL handle means the Qt driver has loaded
@@ -77,6 +69,16 @@ int SocketOf(PGconn* connection) {
 #endif
 
 }  // namespace
+
+void* LibpqHandle(const QSqlDatabase& db) {
+  if (!db.driver()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  // The driver registers the handle under the struct's own name.
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<void* const*>(handle.data());
+}
 
 std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(
     const ServerSettings& settings) {

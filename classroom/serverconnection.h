@@ -37,6 +37,10 @@ bool OpenServerConnection(const ServerSettings& settings, const QString& name,
 // settings' refusal first.
 std::vector<std::pair<QByteArray, QByteArray>> ConnectionParameters(const ServerSettings& settings);
 
+// libpq's connection under an open PostgreSQL connection of Qt's (a
+// PGconn*), or null for any other.
+void* LibpqHandle(const QSqlDatabase& db);
+
 // True when `error` (from `db`) means the connection itself is lost.
 bool ConnectionLost(const QSqlDatabase& db, const QSqlError& error);
 

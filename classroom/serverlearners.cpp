@@ -71,14 +71,7 @@ std::optional<ServerLearners> ReadLearners(const QSqlDatabase& db, QSqlError* er
 }  // namespace
 
 QStringList ServerNumberingStatements() {
-  QFile file(QStringLiteral(":/progress/schema/server-learners.sql"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList statements;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-    if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
-    statements << (line.endsWith(QLatin1Char(';')) ? line.chopped(1) : line);
-  }
-  return statements;
+  return FrozenSqlFile(QStringLiteral(":/progress/schema/server-learners.sql"));
 }
 
 QString PrepareServerNumbering(QSqlDatabase& db) {

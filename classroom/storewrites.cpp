@@ -1,5 +1,7 @@
 #include "classroom/storewrites.h"
 
+#include <QFile>
+
 #include <iterator>
 
 namespace classroom {
@@ -246,6 +248,17 @@ QStringList StoreWriteSignatures() {
   signatures << QString::fromLatin1(kSendSignature) << QString::fromLatin1(kLogInSignature)
              << QString::fromLatin1(kReplaceMemorySignature);
   return signatures;
+}
+
+QStringList FrozenSqlFile(const QString& resource) {
+  QFile file(resource);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList statements;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
+    statements << (line.endsWith(QLatin1Char(';')) ? line.chopped(1) : line);
+  }
+  return statements;
 }
 
 QString SendWritesSql() { return QStringLiteral("SELECT zorban_send($1)"); }

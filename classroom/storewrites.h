@@ -43,6 +43,10 @@ QStringList StoreWriteSignatures();
 // a JSON object: {"sent": n}, or {"taken": [receipts]} or {"moved":
 // [[learner, question, [stability, difficulty, last_day] or null]]}, when
 // it took nothing.
+// The statements of a frozen SQL file built in as a resource (":/…"): one a
+// line, ";" at its end; lines that begin "--" are comments.
+QStringList FrozenSqlFile(const QString& resource);
+
 QString SendWritesSql();
 // Memory rows replayed on a PC, as JSON, all kept in one call.
 QString ReplaceMemorySql();

@@ -14,16 +14,7 @@ BackgroundReads::Result ReadOnItsOwn(const StoreLocation& location, const QStrin
                                      const BackgroundReads::Read& read) {
   BackgroundReads::Result result;
   {
-    bool open = false;
-    if (location.server.configured()) {
-      open = classroom::OpenServerConnection(location.server, name);
-    } else {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(location.path);
-      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
-      open = db.open();
-    }
-    if (open) try {
+    if (OpenReadConnection(location, name)) try {
         result = read(QSqlDatabase::database(name, false));
       } catch (const platform::ContentError&) {
         result.clear();
@@ -35,6 +26,14 @@ BackgroundReads::Result ReadOnItsOwn(const StoreLocation& location, const QStrin
 }
 
 }  // namespace
+
+bool OpenReadConnection(const StoreLocation& location, const QString& name) {
+  if (location.server.configured()) return classroom::OpenServerConnection(location.server, name);
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  db.setDatabaseName(location.path);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
+  return db.open();
+}
 
 BackgroundReads::BackgroundReads() : context_(std::make_unique<QObject>()) {}
 

@@ -19,6 +19,10 @@
 
 namespace progress {
 
+// Adds the connection `name` to the store at `location` and opens it: to the
+// classroom server, or read-only to the file. For a thread of its own.
+bool OpenReadConnection(const StoreLocation& location, const QString& name);
+
 class BackgroundReads {
  public:
   using Result = std::map<int, double>;

@@ -20,17 +20,8 @@ namespace progress {
 
 namespace {
 
-// The statements of a frozen file of the schema: one a line, ";" at its end;
-// lines that begin "--" are comments.
 QStringList SchemaFile(const QString& name) {
-  QFile file(QStringLiteral(":/progress/schema/") + name);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList statements;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-    if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
-    statements << (line.endsWith(QLatin1Char(';')) ? line.chopped(1) : line);
-  }
-  return statements;
+  return classroom::FrozenSqlFile(QStringLiteral(":/progress/schema/") + name);
 }
 
 QDate DayOf(qint64 millis) { return QDateTime::fromMSecsSinceEpoch(millis).date(); }

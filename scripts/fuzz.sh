@@ -33,7 +33,11 @@ fi
 seconds="${FUZZ_SECONDS:-20}"
 [ -n "$minutes" ] && seconds=$((minutes * 60))
 build=build-fuzz
-sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+# Not vptr: its checks of a cast need the class's type info, and the windows
+# over the store keep theirs in the module the program loads at run time,
+# which the fuzz programs do not link (the one object of Qt's meta code takes
+# the main window, and with it the progress hub, into every program).
+sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZORBAN_FUZZ=ON -DZORBAN_TESTS=OFF -DZORBAN_BENCH=OFF \

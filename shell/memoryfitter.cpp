@@ -1,9 +1,9 @@
 #include "shell/memoryfitter.h"
 
-#include "classroom/serverconnection.h"
 #include "learning/learningstore.h"
 #include "platform/contenterror.h"
 #include "platform/platform.h"
+#include "progress/backgroundread.h"
 #include "progress/progressstore.h"
 
 #include <QSqlDatabase>
@@ -35,15 +35,7 @@ std::optional<learning::MemoryFitInput> ReadOnItsOwn(const progress::StoreLocati
       QStringLiteral("memory-fit-%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
   std::optional<learning::MemoryFitInput> input;
   {
-    bool open = false;
-    if (location.server.configured()) {
-      open = classroom::OpenServerConnection(location.server, name);
-    } else {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(location.path);
-      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-      open = db.open();
-    }
+    const bool open = progress::OpenReadConnection(location, name);
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (open) {
       // One snapshot for the whole log.

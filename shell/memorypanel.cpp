@@ -59,7 +59,7 @@ MemoryPanel::MemoryPanel(double retention, std::function<void(double)> setRetent
   column->addWidget(fit_);
   column->addWidget(progress_);
   column->addWidget(result_);
-  connect(fit_, &QPushButton::clicked, this, [this, start = std::move(startFit)] {
+  connect(fit_, &QPushButton::clicked, this, [start = std::move(startFit)] {
     if (start) start();
   });
   connect(fitter, &MemoryFitter::progressed, this, [this](int percent) {

@@ -11,6 +11,7 @@
 #include "tests/classroom/droppingproxy.h"
 #include "tests/classroom/learnerpc.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/simulatedlog.h"
 #include "tests/support/testserver.h"
 #include "tests/tickets/ticketfixture.h"
 
@@ -87,17 +88,8 @@ TEST(ClassroomLearningAids, TheMemoryFitReadsTheServersLogOffTheWindowsThread) {
   QStatusBar bar;
   ProgressHub hub(&bar, {});
   hub.learnerLoggedIn(0, QStringLiteral("Администратор"));
-  std::vector<TicketAnswerEvent> answers;
-  const auto log = learning::fsrs::SimulateLog(learning::fsrs::kDefaultWeights, 400, 9);
-  const QDateTime start = tree.platform().now.addDays(-400);
-  for (size_t h = 0; h < log.size(); ++h) {
-    QDateTime at = start.addDays(static_cast<int>(h % 30));
-    for (const learning::fsrs::LoggedAnswer& a : log[h]) {
-      at = at.addDays(a.elapsedDays).addSecs(60);
-      answers.push_back({QStringLiteral("sim%1").arg(h), 1, a.right, tickets::StudyMode::Review,
-                         std::min(at, tree.platform().now)});
-    }
-  }
+  const std::vector<TicketAnswerEvent> answers =
+      testing_support::SimulatedReviewAnswers(400, tree.platform().now);
   ASSERT_TRUE(hub.store()->recordAnswers(hub.learner()->id, answers));
   ASSERT_TRUE(hub.store()->flush());
 

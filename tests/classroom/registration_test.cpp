@@ -195,8 +195,9 @@ TEST(ClassroomRegistrationNumbers, TheDialogStaysLiveWhileTheServerAnswersThenSh
     ScratchDatabase database;
     if (!database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
     const classroom::ServerSettings learner = classroom_testing::AsLearnerPC(database);
-    if (!c.owners.isEmpty())
+    if (!c.owners.isEmpty()) {
       ASSERT_EQ(testing_support::RunOnServer(database.settings(), c.owners), QString());
+    }
     ContentTree tree;
     tree.writeUserFiles({QStringLiteral("Администратор")}, 0, 0);
     UseServer(tree, learner);
@@ -227,7 +228,9 @@ TEST(ClassroomRegistrationNumbers, TheDialogStaysLiveWhileTheServerAnswersThenSh
                           QStringLiteral("SELECT COALESCE((SELECT name FROM learner_names WHERE "
                                          "number = 1), '-')")),
               c.number ? QStringLiteral("Иванов") : QStringLiteral("-"));
-    if (c.number) EXPECT_EQ(names.value(1), QStringLiteral("Иванов"));
+    if (c.number) {
+      EXPECT_EQ(names.value(1), QStringLiteral("Иванов"));
+    }
   }
 }
 

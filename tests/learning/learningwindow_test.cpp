@@ -15,6 +15,7 @@
 #include "shell/memorypanel.h"
 #include "shell/settingsstore.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/simulatedlog.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketswindow.h"
 
@@ -90,17 +91,8 @@ class LearningWindow : public ::testing::Test {
   // (to questions of their own, so the bank's stay unanswered), the last
   // of them a day before now.
   void recordSimulatedLog(int histories) {
-    std::vector<TicketAnswerEvent> answers;
-    const auto log = learning::fsrs::SimulateLog(learning::fsrs::kDefaultWeights, histories, 9);
-    const QDateTime start = tree.platform().now.addDays(-400);
-    for (size_t h = 0; h < log.size(); ++h) {
-      QDateTime at = start.addDays(static_cast<int>(h % 30));
-      for (const learning::fsrs::LoggedAnswer& a : log[h]) {
-        at = at.addDays(a.elapsedDays).addSecs(60);
-        answers.push_back({QStringLiteral("sim%1").arg(h), 1, a.right, tickets::StudyMode::Review,
-                           std::min(at, tree.platform().now)});
-      }
-    }
+    const std::vector<TicketAnswerEvent> answers =
+        testing_support::SimulatedReviewAnswers(histories, tree.platform().now);
     progress::ProgressStore* store = window->Progress->store();
     ASSERT_TRUE(store->recordAnswers(window->Progress->learner()->id, answers));
     ASSERT_TRUE(store->flush());
