@@ -105,9 +105,13 @@ ServerVerdict OpenOnServer(const classroom::ServerSettings& server, const QStrin
 }
 
 InstructorConnection::~InstructorConnection() {
-  // The worker goes with its thread, and the connection with it; nothing
-  // here waits for the server.
-  if (thread_) thread_->quit();
+  // The worker goes with its thread, and the connection with it. Closing
+  // asks nothing of the server, so an idle thread is waited for (the
+  // program may be ending); one still waiting for the server is left to
+  // end by itself.
+  if (!thread_) return;
+  thread_->quit();
+  if (outstanding_ == 0) thread_->wait();
 }
 
 void InstructorConnection::ensureThread() {
@@ -121,6 +125,7 @@ void InstructorConnection::ensureThread() {
   // once this object is gone.
   connect(worker, &ConnectionWorker::checked, this,
           [this](quint64 epoch, int verdict, const QString& reason) {
+            --outstanding_;
             // A check the session closed before it was answered is over.
             if (epoch != epoch_) return;
             checking_ = false;
@@ -141,6 +146,7 @@ void InstructorConnection::start(const classroom::ServerSettings& server, const 
   ensureThread();
   checking_ = true;
   open_ = false;
+  ++outstanding_;
   auto* worker = static_cast<ConnectionWorker*>(worker_);
   QMetaObject::invokeMethod(
       worker, [worker, epoch = epoch_, server, typed] { worker->check(epoch, server, typed); },
@@ -154,6 +160,7 @@ void InstructorConnection::write(Write write, Written done) {
   }
   const quint64 ticket = ++nextTicket_;
   pending_[ticket] = std::move(done);
+  ++outstanding_;
   auto* worker = static_cast<ConnectionWorker*>(worker_);
   QMetaObject::invokeMethod(
       worker, [worker, ticket, write = std::move(write)] { worker->write(ticket, write); },
@@ -161,6 +168,7 @@ void InstructorConnection::write(Write write, Written done) {
 }
 
 void InstructorConnection::written(std::uint64_t ticket, const QString& failure, bool lost) {
+  --outstanding_;
   if (lost) open_ = false;
   const auto found = pending_.find(ticket);
   if (found == pending_.end()) return;

@@ -71,6 +71,7 @@ class InstructorConnection : public QObject {
   QString name_;               // of the Qt connection, used on thread_ only
   bool checking_ = false;
   std::uint64_t epoch_ = 0;  // one more at each close()
+  int outstanding_ = 0;      // checks and writes the thread has not answered
   bool open_ = false;
   std::uint64_t nextTicket_ = 0;
   std::map<std::uint64_t, Written> pending_;
