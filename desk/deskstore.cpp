@@ -37,6 +37,10 @@ bool Write(const QSqlDatabase& db, const QString& sql, const QVariantList& value
   return true;
 }
 
+// On the classroom server the desk's tables are written by the owner's
+// functions, which the instructor's role alone may call.
+bool OnServer(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QPSQL"); }
+
 const int kTicketMode = tickets::Code(tickets::StudyMode::Ticket);
 const int kExamMode = tickets::Code(tickets::StudyMode::Exam);
 // A ticket finished with at most this many mistakes counts as solved.
@@ -62,6 +66,9 @@ std::map<int, QString> ReadGroups(const QSqlDatabase& db) {
 }
 
 bool WriteGroup(const QSqlDatabase& db, int learner, const QString& group, QSqlError* error) {
+  if (OnServer(db))
+    return Write(db, QStringLiteral("SELECT zorban_set_learner_group(?, ?)"),
+                 {learner, group.trimmed()}, error);
   if (!Write(db, QStringLiteral("DELETE FROM learner_groups WHERE learner = ?"), {learner}, error))
     return false;
   if (group.trimmed().isEmpty()) return true;
@@ -97,8 +104,10 @@ std::optional<int> AddHomework(const QSqlDatabase& db, const Homework& task, QSq
   const QVariant learner =
       task.learner ? QVariant(*task.learner) : QVariant(QMetaType(QMetaType::Int));
   if (!Write(db,
-             QStringLiteral("INSERT INTO homework (learner, kind, items, amount, set_at, due_day)"
-                            " VALUES (?, ?, ?, ?, ?, ?) RETURNING id"),
+             OnServer(db)
+                 ? QStringLiteral("SELECT zorban_add_homework(?, ?, ?, ?, ?, ?)")
+                 : QStringLiteral("INSERT INTO homework (learner, kind, items, amount, set_at,"
+                                  " due_day) VALUES (?, ?, ?, ?, ?, ?) RETURNING id"),
              {learner, static_cast<int>(task.kind), items, task.amount,
               task.setAt.toMSecsSinceEpoch(), task.due.toJulianDay()},
              error, &query))
@@ -108,7 +117,10 @@ std::optional<int> AddHomework(const QSqlDatabase& db, const Homework& task, QSq
 }
 
 bool RemoveHomework(const QSqlDatabase& db, int id, QSqlError* error) {
-  return Write(db, QStringLiteral("DELETE FROM homework WHERE id = ?"), {id}, error);
+  return Write(db,
+               OnServer(db) ? QStringLiteral("SELECT zorban_remove_homework(?)")
+                            : QStringLiteral("DELETE FROM homework WHERE id = ?"),
+               {id}, error);
 }
 
 std::vector<ExamAttempt> ReadExamAttempts(const QSqlDatabase& db, std::optional<int> learner,

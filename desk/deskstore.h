@@ -4,7 +4,9 @@
 // the work done since a task was set, the reviews due and the answers of a
 // period. Over a connection of the store, the same SQL on the file and on
 // the classroom server; the reads throw platform::ContentError naming the
-// database. No widgets.
+// database. On the classroom server the writes call the schema owner's
+// functions (desk/serverdesk.h), which only the instructor's connection may
+// call. No widgets.
 
 #include "desk/homework.h"
 #include "tickets/studycodes.h"

@@ -37,7 +37,8 @@ TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& chec
 
 TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& check,
                                                const classroom::ServerSettings& server,
-                                               QWidget* parent)
+                                               QWidget* parent,
+                                               instructor::InstructorConnection* connection)
     : QDialog(parent),
       check_(check),
       setting_(!server.configured() && !check.passwordSet()),
@@ -81,8 +82,8 @@ TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& chec
     note->setText(
         QStringLiteral("Отчет по ученикам открывается по паролю преподавателя; его "
                        "проверяет сервер класса."));
-    serverCheck_ = new instructor::ServerInstructorCheck(this);
-    connect(serverCheck_, &instructor::ServerInstructorCheck::answered, this,
+    serverCheck_ = connection ? connection : new instructor::InstructorConnection(this);
+    connect(serverCheck_, &instructor::InstructorConnection::answered, this,
             [this](instructor::ServerVerdict verdict, const QString& reason) {
               platform::RunGuarded([&] { serverAnswered(verdict, reason); });
             });
@@ -148,7 +149,8 @@ void TInstructorPasswordDlg::serverAnswered(instructor::ServerVerdict verdict,
   settle(check_.recordVerdict(verdict == instructor::ServerVerdict::Admitted, now), now);
 }
 
-bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {
+bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner,
+                     instructor::InstructorConnection* connection) {
   if (check.admitted()) return true;
   // On a classroom installation the server keeps the password: this
   // computer's file does not matter there.
@@ -167,8 +169,11 @@ bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner) {
         platform::Buttons::Ok);
     return false;
   }
-  TInstructorPasswordDlg dialog(check, server, owner);
+  TInstructorPasswordDlg dialog(check, server, owner, connection);
   platform::current().showModal(dialog);
+  // A dialog left while the server was still asked lets nobody in: its
+  // answer, should it let him in, opens no connection for him.
+  if (connection && !check.admitted()) connection->close();
   return check.admitted();
 }
 

@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace instructor {
-class ServerInstructorCheck;
+class InstructorConnection;
 enum class ServerVerdict;
 }  // namespace instructor
 
@@ -27,9 +27,12 @@ class TInstructorPasswordDlg : public QDialog {
  public:
   explicit TInstructorPasswordDlg(instructor::InstructorCheck& check, QWidget* parent = nullptr);
   // On a classroom installation (`server` configured) the server checks
-  // the password, and there is none to set here.
+  // the password, and there is none to set here. The check's connection
+  // is `connection`'s, which keeps it open once he is let in; without one
+  // the dialog's own, gone with it.
   TInstructorPasswordDlg(instructor::InstructorCheck& check,
-                         const classroom::ServerSettings& server, QWidget* parent = nullptr);
+                         const classroom::ServerSettings& server, QWidget* parent = nullptr,
+                         instructor::InstructorConnection* connection = nullptr);
 
   // OK: checks what is typed; accepts once the instructor is let in.
   void OKBtnClick();
@@ -50,14 +53,16 @@ class TInstructorPasswordDlg : public QDialog {
   instructor::InstructorCheck& check_;
   bool setting_ = false;
   classroom::ServerSettings server_;
-  instructor::ServerInstructorCheck* serverCheck_ = nullptr;
+  instructor::InstructorConnection* serverCheck_ = nullptr;
 };
 
 // Lets the instructor in for the rest of the session: at once when he was
 // let in already, else through the dialog (via the platform). A system file
 // that cannot be used is said in a box and lets nobody in. True when he is
-// in.
-bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner = nullptr);
+// in. On a classroom installation `connection` keeps the server's
+// connection of the check.
+bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner = nullptr,
+                     instructor::InstructorConnection* connection = nullptr);
 
 // The box that says where a password kept by the tree is, that whoever may
 // write the tree can reset it, and the command that puts it out of reach.

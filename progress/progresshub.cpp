@@ -221,6 +221,7 @@ void ProgressHub::learnerLoggedOut() {
   learner_.reset();
   ticketStates_.reset();
   instructor_.endSession();
+  instructorLink_.close();
   std::vector<QPointer<TStatisticsWindow>> statistics{myStatistics_};
   for (const auto& [id, window] : learnerStatistics_) statistics.push_back(window);
   learnerStatistics_.clear();
@@ -284,7 +285,8 @@ TStatisticsWindow* ProgressHub::openMyStatistics() {
 }
 
 TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
-  if (!isAdministrator() || !AdmitInstructor(instructor_)) return nullptr;
+  if (!isAdministrator() || !AdmitInstructor(instructor_, nullptr, &instructorLink_))
+    return nullptr;
   QPointer<TStatisticsWindow>& shown = learnerStatistics_[learner.id];
   if (IsOpen(shown)) return BringToFront(shown.data());
   shown = showStatistics(learner, kLearnerStatisticsTitle);
@@ -421,20 +423,29 @@ std::vector<desk::HardestRow> ProgressHub::classHardest() {
 
 void ProgressHub::finishBackgroundReads() { backgroundReads_->finish(); }
 
-QString ProgressHub::deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write) {
-  // The PCs' role of a classroom server may add the learners' rows only.
-  if (store_ && store_->onServer())
-    return QStringLiteral(
-        "на сервере класса группы и задания не записываются: роль компьютеров класса "
-        "добавляет только ответы учеников");
+void ProgressHub::deskWrite(instructor::InstructorConnection::Write write,
+                            instructor::InstructorConnection::Written done) {
+  if (store_ && store_->onServer()) {
+    // The PCs' role may add the learners' rows only: the instructor's own
+    // connection writes, and one lost since is opened again by his password.
+    if (!instructorLink_.isOpen()) {
+      instructor_.endSession();
+      if (!AdmitInstructor(instructor_, report_, &instructorLink_))
+        return done(QStringLiteral("пароль преподавателя не проверен сервером класса"));
+    }
+    instructorLink_.write(std::move(write), [this, done = std::move(done)](const QString& failure) {
+      if (failure.isEmpty() || instructorLink_.isOpen()) return done(failure);
+      done(failure + QStringLiteral(". Чтобы записать, введите пароль преподавателя снова"));
+    });
+    return;
+  }
   // The instructor's rare writes go on the reading connection, as a
   // registration does, once the queue is written.
   if (!store_ || !store_->canWrite() || !store_->flush())
-    return store_ && !store_->fault().isEmpty() ? store_->fault()
-                                                : QStringLiteral("хранилище не записывается");
+    return done(store_ && !store_->fault().isEmpty() ? store_->fault()
+                                                     : QStringLiteral("хранилище не записывается"));
   QSqlError error;
-  if (!write(store_->database(), &error)) return FaultReason(error);
-  return {};
+  done(write(store_->database(), &error) ? QString() : FaultReason(error));
 }
 
 TReportWindow* ProgressHub::openReport() {
@@ -444,22 +455,26 @@ TReportWindow* ProgressHub::openReport() {
     return nullptr;
   }
   if (IsOpen(report_)) return BringToFront(report_.data());
-  if (!AdmitInstructor(instructor_)) return nullptr;
+  if (!AdmitInstructor(instructor_, nullptr, &instructorLink_)) return nullptr;
   ProgressWindows* windows = AvailableProgressWindows();
   if (!windows) return nullptr;
   ReportDesk desk{
       .rows = [this](const desk::DeskFilter& filter) { return reportRows(filter); },
       .setGroup =
-          [this](int learner, const QString& group) {
-            return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
-              return desk::WriteGroup(db, learner, group, error);
-            });
+          [this](int learner, const QString& group, DeskDone done) {
+            deskWrite(
+                [learner, group](const QSqlDatabase& db, QSqlError* error) {
+                  return desk::WriteGroup(db, learner, group, error);
+                },
+                std::move(done));
           },
       .addHomework =
-          [this](const desk::Homework& task) {
-            return deskWrite([&](const QSqlDatabase& db, QSqlError* error) {
-              return desk::AddHomework(db, task, error).has_value();
-            });
+          [this](const desk::Homework& task, DeskDone done) {
+            deskWrite(
+                [task](const QSqlDatabase& db, QSqlError* error) {
+                  return desk::AddHomework(db, task, error).has_value();
+                },
+                std::move(done));
           },
       .sheet = [this](int learner, const desk::Period& period) { return sheetOf(learner, period); },
       .topics =

@@ -14,6 +14,7 @@
 #include "desk/hardest.h"
 #include "desk/sheet.h"
 #include "instructor/instructorcheck.h"
+#include "instructor/serverinstructor.h"
 #include "learning/passchance.h"
 #include "progress/progressstore.h"
 #include "progress/statistics.h"
@@ -151,8 +152,11 @@ class ProgressHub : public TicketEventSink {
   std::optional<desk::Sheet> sheetOf(int learner, const desk::Period& period);
   void readPassChances(const std::vector<int>& learners, QObject* window,
                        std::function<void(std::map<int, double>)> done);
-  // One of the desk's writes; empty on success, else why.
-  QString deskWrite(const std::function<bool(const QSqlDatabase&, QSqlError*)>& write);
+  // One of the desk's writes; `done` gets nothing on success, else why.
+  // On the file it is written at once; on a classroom server through the
+  // instructor's own connection, later.
+  void deskWrite(instructor::InstructorConnection::Write write,
+                 instructor::InstructorConnection::Written done);
 
   TStatisticsWindow* showStatistics(const progress::Registration& learner, const QString& title);
   void show(QMdiSubWindow* window);
@@ -169,6 +173,9 @@ class ProgressHub : public TicketEventSink {
   // The report and other learners' statistics wait for it; it outlives
   // sessions, so the wait after wrong entries does too.
   instructor::InstructorCheck instructor_;
+  // On a classroom server: the connection his password opened, for the
+  // desk's writes, closed with the session.
+  instructor::InstructorConnection instructorLink_;
   // The report said where a password kept by the tree is.
   bool toldWhereThePasswordIs_ = false;
   // The report said that the desk's tables cannot be read.

@@ -23,13 +23,16 @@ class TStatisticsWindow;
 
 namespace progress {
 
+// What a desk write tells when it is over: empty when written, else why
+// (Russian). It may come at once or later (a classroom server's answer).
+using DeskDone = std::function<void(const QString& failure)>;
+
 // What the report asks of the program beyond its first rows: the rows of
-// another period or group, and the instructor's writes (empty on success,
-// else why, in Russian).
+// another period or group, and the instructor's writes.
 struct ReportDesk {
   std::function<std::vector<ReportRow>(const desk::DeskFilter&)> rows;
-  std::function<QString(int learner, const QString& group)> setGroup;
-  std::function<QString(const desk::Homework&)> addHomework;
+  std::function<void(int learner, const QString& group, DeskDone done)> setGroup;
+  std::function<void(const desk::Homework&, DeskDone done)> addHomework;
   // The chance of passing of the learners, read apart as it takes long:
   // `done` is called later on the window's thread (never when the window
   // has gone), and not at all when there is none to give.
@@ -80,4 +83,4 @@ void LookForProgressWindowsIn(QStringList folders);
 
 }  // namespace progress
 
-Q_DECLARE_INTERFACE(progress::ProgressWindows, "ru.kelmo.zorban.ProgressWindows/2")
+Q_DECLARE_INTERFACE(progress::ProgressWindows, "ru.kelmo.zorban.ProgressWindows/3")

@@ -9,7 +9,7 @@ namespace progress {
 
 class ProgressWindowsModule : public QObject, public LinkedProgressWindows {
   Q_OBJECT
-  Q_PLUGIN_METADATA(IID "ru.kelmo.zorban.ProgressWindows/2")
+  Q_PLUGIN_METADATA(IID "ru.kelmo.zorban.ProgressWindows/3")
   Q_INTERFACES(progress::ProgressWindows)
 };
 

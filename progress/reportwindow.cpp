@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -393,6 +395,12 @@ QWidget* TReportWindow::buildDesk(QWidget* page) {
 }
 
 void TReportWindow::setRows(std::vector<progress::ReportRow> rows) {
+  // The learner chosen stays chosen when the new rows hold him (a write
+  // of the desk reads them again).
+  const int current = table_->currentIndex().row();
+  const std::optional<int> chosen = current >= 0 && current < model_->count()
+                                        ? std::optional(rowAt(current).learner)
+                                        : std::nullopt;
   // The model keeps a reference to the rows: it goes first. The view
   // leaves each selection model it made to its caller.
   QItemSelectionModel* selection = table_->selectionModel();
@@ -408,6 +416,12 @@ void TReportWindow::setRows(std::vector<progress::ReportRow> rows) {
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { showCurrentLearner(); });
   table_->sortByColumn(0, Qt::AscendingOrder);
+  for (int r = 0; chosen && r < model_->count(); ++r)
+    if (rowAt(r).learner == *chosen) {
+      while (model_->rowCount() <= r && model_->canFetchMore({})) model_->fetchMore({});
+      table_->setCurrentIndex(model_->index(r, 0));
+      break;
+    }
   sizeTable();
   showCurrentLearner();
 }
@@ -457,16 +471,27 @@ void TReportWindow::showCurrentLearner() {
   if (learner.desk.attempts.empty()) attempts_->addItem(QStringLiteral("Экзаменов нет"));
 }
 
-bool TReportWindow::written(const QString& failure) {
-  if (failure.isEmpty()) return true;
-  platform::showMessage(kReportTitle, QStringLiteral("Не записано: ") + failure);
-  return false;
+progress::DeskDone TReportWindow::whenWritten(QPushButton* button) {
+  // One write of a button at a time: a classroom server answers later.
+  button->setEnabled(false);
+  QPointer<TReportWindow> self(this);
+  return [self, button](const QString& failure) {
+    if (!self) return;  // the window has gone meanwhile
+    platform::RunGuarded([&] {
+      button->setEnabled(true);
+      if (!failure.isEmpty()) {
+        platform::showMessage(kReportTitle, QStringLiteral("Не записано: ") + failure);
+        return;
+      }
+      self->applyFilter();
+    });
+  };
 }
 
 void TReportWindow::setGroupOfCurrent() {
   const int row = table_->currentIndex().row();
   if (!desk_.setGroup || row < 0 || row >= model_->count()) return;
-  if (written(desk_.setGroup(rowAt(row).learner, groupEdit_->text()))) applyFilter();
+  desk_.setGroup(rowAt(row).learner, groupEdit_->text(), whenWritten(groupButton_));
 }
 
 void TReportWindow::setHomework() {
@@ -510,7 +535,7 @@ void TReportWindow::setHomework() {
   task.amount = task.kind == desk::TaskKind::Exams ? taskAmount_->value() : 0;
   task.setAt = platform::current().localTime().toUTC();
   task.due = taskDue_->date();
-  if (written(desk_.addHomework(task))) applyFilter();
+  desk_.addHomework(task, whenWritten(taskButton_));
 }
 
 bool TReportWindow::chooseTaskLearner(desk::Homework& task) {
@@ -551,7 +576,7 @@ void TReportWindow::setHardestAsHomework() {
   for (const desk::HardestRow& hard : hardest_) task.items << hard.question;
   task.setAt = platform::current().localTime().toUTC();
   task.due = taskDue_->date();
-  if (written(desk_.addHomework(task))) applyFilter();
+  desk_.addHomework(task, whenWritten(hardestButton_));
 }
 
 std::optional<desk::Sheet> TReportWindow::currentSheet() {

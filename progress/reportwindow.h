@@ -88,8 +88,9 @@ class TReportWindow : public QMdiSubWindow {
   void showCurrentLearner();
   void requestPassChances();
   QWidget* buildDesk(QWidget* page);
-  // A desk write's failure, shown; true when it was written.
-  bool written(const QString& failure);
+  // What a desk write of `button` tells when it is over: the failure
+  // shown, else the rows read again. The button is off until then.
+  progress::DeskDone whenWritten(QPushButton* button);
   // Who a task is for, from "Кому"; false (said) when no learner is chosen.
   bool chooseTaskLearner(desk::Homework& task);
   QWidget* buildHardest(QWidget* page);

@@ -3,6 +3,7 @@
 #include "classroom/serverlearners.h"
 #include "classroom/serverreasons.h"
 #include "classroom/storewrites.h"
+#include "desk/serverdesk.h"
 #include "learning/memoryplan.h"
 #include "platform/filemodes.h"
 #include "progress/storedialect.h"
@@ -180,6 +181,9 @@ std::optional<int> PrepareLocked(QSqlDatabase& db, QSqlQuery& query, QSqlError* 
   // The numbers the registrations take, after the rest; a role that may
   // not make them hears why from its registration.
   classroom::PrepareServerNumbering(db);
+  // The instructor's writes, last; a role that may not make them leaves
+  // them to "classroom init", and the report says so when it writes.
+  desk::PrepareServerDesk(db);
   return version;
 }
 

@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -41,13 +42,31 @@ constexpr int kTicketsPerRow = 8;
 QString Percent(double share) { return QStringLiteral("%1 %").arg(qRound(share * 100.0)); }
 
 // A label's accessible name is its text unless `name` says otherwise. It
-// is named before the text is set: a screen reader hears of it once.
+// is named before the text is set: a screen reader hears of it once. Its
+// text wraps: at a large size of "Вид" no row may be wider than the window.
 QLabel* PlainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
   if (!name.isEmpty()) label->setAccessibleName(name);
   label->setText(text);
   return label;
+}
+
+// A box whose title wraps as its rows do: a group box's own title never
+// does, and a long one would make the window's least width. `rows` takes
+// the box's contents under it.
+QGroupBox* TitledBox(const QString& title, QWidget* parent, QVBoxLayout*& rows) {
+  auto* box = new QGroupBox(parent);
+  box->setAccessibleName(title);
+  rows = new QVBoxLayout(box);
+  QLabel* heading = PlainLabel(title, box);
+  // Bold alone: the size follows the window's, as a title's would.
+  QFont bold;
+  bold.setBold(true);
+  heading->setFont(bold);
+  rows->addWidget(heading);
+  return box;
 }
 
 }  // namespace
@@ -61,6 +80,7 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   setWindowIcon(WindowIcon());
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
+  scroll_ = scroll;
   scroll->setAccessibleName(QStringLiteral("Статистика"));
   auto* page = new QWidget(scroll);
   auto* column = new QVBoxLayout(page);
@@ -69,8 +89,8 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
       buildReadiness(statistics.readiness, statistics.passChance, statistics.passHints));
   if (!statistics.tasks.empty()) {
     // The instructor's homework still to do, each with its progress.
-    auto* box = new QGroupBox(QStringLiteral("Задания преподавателя"), page);
-    auto* rows = new QVBoxLayout(box);
+    QVBoxLayout* rows = nullptr;
+    QGroupBox* box = TitledBox(QStringLiteral("Задания преподавателя"), page, rows);
     for (const desk::TaskProgress& task : statistics.tasks) {
       QLabel* line = PlainLabel(desk::TaskLine(task), box);
       tasks_.push_back(line);
@@ -90,6 +110,52 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   resize(900, 760);
   // A hidden window has its resize event only when shown.
   applyTextScale();
+  // The ticket grid follows the width the page has, not the window's.
+  scroll->viewport()->installEventFilter(this);
+}
+
+bool TStatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) fitRows();
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void TStatisticsWindow::fitRows() {
+  reflowTickets();
+  // A caption beside a control keeps one line while it takes at most half
+  // the page, and wraps beyond.
+  const QMargins page = column_->contentsMargins();
+  const int half = (scroll_->viewport()->width() - page.left() - page.right()) / 2;
+  for (QLabel* label : besideLabels_) {
+    if (!label) continue;
+    const QMargins margins = label->contentsMargins();
+    const int line = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() +
+                     margins.left() + margins.right();
+    // Wrapped, it still takes its half: a row's stretch would squeeze it.
+    label->setWordWrap(line > half);
+    label->setMinimumWidth(line > half ? half : 0);
+  }
+}
+
+void TStatisticsWindow::reflowTickets() {
+  if (tickets_.empty()) return;
+  // What the viewport leaves for the cells: the page's margins, the box's
+  // frame and the grid's own.
+  const QMargins page = column_->contentsMargins();
+  const QWidget* box = tickets_.front()->parentWidget();
+  const QMargins rows = box->layout()->contentsMargins();
+  const QMargins grid = ticketGrid_->contentsMargins();
+  const int room = scroll_->viewport()->width() - page.left() - page.right() -
+                   (box->width() - box->contentsRect().width()) - rows.left() - rows.right() -
+                   grid.left() - grid.right();
+  int cell = 0;
+  for (const QLabel* label : tickets_) cell = std::max(cell, label->sizeHint().width());
+  const int spacing = std::max(0, ticketGrid_->horizontalSpacing());
+  const int perRow = std::clamp((room + spacing) / std::max(1, cell + spacing), 1, kTicketsPerRow);
+  if (perRow == ticketsPerRow_) return;
+  ticketsPerRow_ = perRow;
+  for (QLabel* label : tickets_) ticketGrid_->removeWidget(label);
+  for (size_t i = 0; i < tickets_.size(); ++i)
+    ticketGrid_->addWidget(tickets_[i], static_cast<int>(i) / perRow, static_cast<int>(i) % perRow);
 }
 
 void TStatisticsWindow::resizeEvent(QResizeEvent* event) {
@@ -106,10 +172,17 @@ void TStatisticsWindow::setViewFontSize(int points) {
   refitText();
 }
 
-void TStatisticsWindow::addPanel(QWidget* panel) { column_->insertWidget(1, panel); }
+void TStatisticsWindow::addPanel(QWidget* panel) {
+  // Its captions beside a control wrap like the window's own.
+  for (QLabel* label : panel->findChildren<QLabel*>())
+    if (!label->wordWrap()) besideLabels_.push_back(label);
+  column_->insertWidget(1, panel);
+  fitRows();
+}
 
 void TStatisticsWindow::refitText() {
   sizeExamTable();
+  fitRows();
   // The chart draws its own text, apart from the widgets' fonts.
   QChart* chart = examChart_->chart();
   const double size = std::max(4.0, QApplication::font().pointSizeF() + textScale_.pointOffset()) *
@@ -121,6 +194,10 @@ void TStatisticsWindow::refitText() {
   chart->setTitleFont(sized(chart->titleFont(), 1.15));
   chart->legend()->setFont(sized(chart->legend()->font(), 1.0));
   for (QAbstractAxis* axis : chart->axes()) axis->setLabelsFont(sized(axis->labelsFont(), 1.0));
+  // Room for the plot between its title, legend and axes at any size of
+  // the text: too little, and the chart writes "…" for every label.
+  examChart_->setMinimumHeight(
+      std::max(220, QFontMetrics(sized(chart->titleFont(), 1.0)).height() * 12));
 }
 
 void TStatisticsWindow::sizeExamTable() {
@@ -139,8 +216,8 @@ void TStatisticsWindow::sizeExamTable() {
 QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness,
                                            std::optional<double> passChance,
                                            const QStringList& hints) {
-  auto* box = new QGroupBox(QStringLiteral("Готовность"), this);
-  auto* rows = new QVBoxLayout(box);
+  QVBoxLayout* rows = nullptr;
+  QGroupBox* box = TitledBox(QStringLiteral("Готовность"), this, rows);
   bankReadiness_ = PlainLabel(QStringLiteral("Вопросы с верным последним ответом: %1 из %2 (%3)")
                                   .arg(readiness.bankRight)
                                   .arg(readiness.bankSize)
@@ -178,8 +255,11 @@ QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness,
 }
 
 QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states) {
-  auto* box = new QGroupBox(QStringLiteral("Билеты"), this);
-  auto* grid = new QGridLayout(box);
+  QVBoxLayout* rows = nullptr;
+  QGroupBox* box = TitledBox(QStringLiteral("Билеты"), this, rows);
+  auto* grid = new QGridLayout();
+  rows->addLayout(grid);
+  ticketGrid_ = grid;
   for (size_t i = 0; i < states.size(); ++i) {
     const int ticket = static_cast<int>(i) + 1;
     const QString text = QStringLiteral("Билет %1: %2").arg(ticket).arg(TicketStateText(states[i]));
@@ -193,20 +273,28 @@ QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states)
                         : QStringLiteral("background: white; color: black;"
                                          " border: 1px solid #606060;"));
     cell->setToolTip(text);
+    cell->setWordWrap(false);  // a number
     grid->addWidget(cell, static_cast<int>(i) / kTicketsPerRow,
                     static_cast<int>(i) % kTicketsPerRow);
     tickets_.push_back(cell);
   }
+  ticketsPerRow_ = kTicketsPerRow;
   return box;
 }
 
 QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>& topics) {
-  auto* box = new QGroupBox(
-      QStringLiteral("Темы: вопросы с верным последним ответом из отвеченных вопросов"), this);
-  auto* grid = new QGridLayout(box);
+  QVBoxLayout* rows = nullptr;
+  QGroupBox* box =
+      TitledBox(QStringLiteral("Темы: вопросы с верным последним ответом из отвеченных вопросов"),
+                this, rows);
+  auto* grid = new QGridLayout();
+  rows->addLayout(grid);
   int row = 0;
   for (const progress::TopicShare& topic : topics) {
-    grid->addWidget(PlainLabel(topic.topic, box), row, 0);
+    QLabel* name = PlainLabel(topic.topic, box);
+    name->setWordWrap(false);
+    besideLabels_.push_back(name);
+    grid->addWidget(name, row, 0);
     auto* bar = new QProgressBar(box);
     bar->setRange(0, 100);
     bar->setValue(qRound(topic.share() * 100.0));
@@ -233,8 +321,8 @@ QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>&
 }
 
 QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
-  auto* box = new QGroupBox(QStringLiteral("Экзамены"), this);
-  auto* column = new QVBoxLayout(box);
+  QVBoxLayout* column = nullptr;
+  QGroupBox* box = TitledBox(QStringLiteral("Экзамены"), this, column);
 
   examTable_ = new QTableView(box);
   examTable_->setAccessibleName(QStringLiteral("История экзаменов"));

@@ -7,10 +7,13 @@
 #include "widgets/textscale.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <vector>
 
+class QGridLayout;
 class QLabel;
+class QScrollArea;
 class QProgressBar;
 class QTableView;
 class QVBoxLayout;
@@ -44,6 +47,7 @@ class TStatisticsWindow : public QMdiSubWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* buildReadiness(const progress::Readiness& readiness, std::optional<double> passChance,
@@ -55,9 +59,17 @@ class TStatisticsWindow : public QMdiSubWindow {
   void refitText();
   // Row height and column widths from the font, never from every row.
   void sizeExamTable();
+  // The rows to the page's width: the tickets, and the captions beside
+  // a control.
+  void fitRows();
+  // As many tickets a row as the page's width holds, eight at most.
+  void reflowTickets();
 
   TextScale textScale_;
   QVBoxLayout* column_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QGridLayout* ticketGrid_ = nullptr;
+  int ticketsPerRow_ = 0;
   std::vector<QLabel*> tickets_;
   std::vector<QProgressBar*> topicBars_;
   QTableView* examTable_ = nullptr;
@@ -67,4 +79,5 @@ class TStatisticsWindow : public QMdiSubWindow {
   QLabel* passChance_ = nullptr;
   std::vector<QLabel*> passHints_;
   std::vector<QLabel*> tasks_;
+  std::vector<QPointer<QLabel>> besideLabels_;
 };

@@ -148,6 +148,8 @@ TEST(ClassroomLearnerRole, APCsConnectionCanChangeOrDropNothing) {
       {"marathon_runs", "position"},
       {"schema_version", "version"},
       {"answer_receipts", "receipt"},
+      {"learner_groups", "group_name"},
+      {"homework", "due_day"},
   };
   QStringList statements;
   for (const auto& t : tables) {
@@ -172,7 +174,11 @@ TEST(ClassroomLearnerRole, APCsConnectionCanChangeOrDropNothing) {
                     .arg(answerFunction)
              << QStringLiteral("SELECT setval(pg_get_serial_sequence('answers', 'id'), 1)")
              << QStringLiteral("ALTER ROLE zorban_learner CREATEDB")
-             << QStringLiteral("GRANT zorban_instructor TO zorban_learner");
+             << QStringLiteral("GRANT zorban_instructor TO zorban_learner")
+             // The instructor's desk: a learner sets no group or homework.
+             << QStringLiteral("SELECT zorban_set_learner_group(1, 'Группа 1')")
+             << QStringLiteral("SELECT zorban_add_homework(NULL, 3, '', 1, 0, 0)")
+             << QStringLiteral("SELECT zorban_remove_homework(1)");
   for (const QString& statement : statements) {
     SCOPED_TRACE(statement.toStdString());
     QSqlQuery query(db);
@@ -189,8 +195,9 @@ TEST(ClassroomLearnerRole, APCsConnectionCanChangeOrDropNothing) {
 }
 
 // The role's password is the instructor's: the server checks it, and a
-// second "classroom init" that keeps it leaves it as it was.
-TEST(ClassroomLearnerRole, TheInstructorsRoleOpensWithItsPasswordOnlyAndOnlyReads) {
+// second "classroom init" that keeps it leaves it as it was. It reads, and
+// writes the desk's tables only through the desk's functions.
+TEST(ClassroomLearnerRole, TheInstructorsRoleOpensWithItsPasswordOnlyAndWritesOnlyTheDesk) {
   PreparedServer server;
   if (!server.database.valid()) GTEST_SKIP() << "no test server (ZORBAN_TEST_PG)";
   ASSERT_TRUE(server.ready);
@@ -223,6 +230,12 @@ TEST(ClassroomLearnerRole, TheInstructorsRoleOpensWithItsPasswordOnlyAndOnlyRead
   EXPECT_EQ(opens(kInstructorPassword, QStringLiteral("DELETE FROM answers")), "42501");
   EXPECT_EQ(opens(kInstructorPassword, QStringLiteral("SELECT zorban_add_learner(5, 'x', 0)")),
             "42501");
+  EXPECT_EQ(opens(kInstructorPassword, QStringLiteral("DELETE FROM homework")), "42501");
+  EXPECT_EQ(opens(kInstructorPassword, QStringLiteral("SELECT zorban_add_homework(NULL, 3, '', 1,"
+                                                      " 0, 0)")),
+            "ok");
+  EXPECT_EQ(opens(kInstructorPassword, QStringLiteral("SELECT zorban_remove_homework(1)")), "ok");
+  EXPECT_EQ(server.count(QStringLiteral("SELECT COUNT(*) FROM homework")), 0);
 }
 
 // Waits for the server's answer to the dialog: an event, never a time.

@@ -16,6 +16,7 @@
 #include "tickets/ticketswindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,6 +26,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSqlError>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -355,6 +358,51 @@ TEST_F(DeskWindow, TheClassHardestQuestionsBecomeHomework) {
   window->TicketsWindow->showTicketGrid();
   EXPECT_EQ(window->TicketsWindow->taskList()->count(), 0);
   EXPECT_FALSE(window->TicketsWindow->taskList()->isVisibleTo(window->TicketsWindow));
+}
+
+// "Моя статистика" at the largest size of "Вид" stays inside its window,
+// as wide as it opens and narrower: its rows wrap and the ticket grid takes
+// fewer columns, so nothing is wider than the page's viewport and no text
+// is cut.
+TEST_F(DeskWindow, MyStatisticsFitsItsWindowAtTheLargestViewSize) {
+  logIn(1);
+  solveTicket(1, {3, 4, 5});
+  window->TicketExam1->trigger();
+  for (int asked = 0; asked < 30 && window->TicketsWindow->hasRunningExam(); ++asked)
+    window->TicketsWindow->answer(1);
+  progress::ProgressStore* store = window->Progress->store();
+  ASSERT_TRUE(store && store->flush());
+  Homework task = Task(TaskKind::Topics, {QStringLiteral("Знаки"), QStringLiteral("Разметка")});
+  QSqlError error;
+  ASSERT_TRUE(AddHomework(store->database(), task, &error)) << error.text().toStdString();
+  for (int i = 0; i < 16; ++i) window->MakeBig1->trigger();  // 24 points
+  window->MyStatistics1->trigger();
+  auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  ASSERT_TRUE(mine);
+  ASSERT_FALSE(mine->taskLines().empty());
+  auto* scroll = mine->findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  window->show();  // laid out as shown
+  for (const int width : {900, 500}) {
+    SCOPED_TRACE(width);
+    mine->resize(width, 760);
+    QApplication::processEvents();
+    const QWidget* viewport = scroll->viewport();
+    EXPECT_LE(scroll->widget()->width(), viewport->width());
+    for (QWidget* child : scroll->widget()->findChildren<QWidget*>()) {
+      if (!child->isVisibleTo(mine)) continue;
+      const QRect shown(child->mapTo(scroll->widget(), QPoint(0, 0)), child->size());
+      EXPECT_LE(shown.right(), viewport->width())
+          << child->metaObject()->className() << " " << child->accessibleName().toStdString();
+      if (auto* label = qobject_cast<QLabel*>(child)) {
+        const bool cut = label->wordWrap() ? label->height() < label->heightForWidth(label->width())
+                                           : label->width() < label->sizeHint().width();
+        EXPECT_FALSE(cut) << label->text().toStdString();
+      }
+    }
+  }
+  // Narrow, the tickets go on in rows of fewer than eight.
+  EXPECT_GT(mine->ticketCell(8)->y(), mine->ticketCell(1)->y());
 }
 
 }  // namespace

@@ -363,6 +363,7 @@ TEST(StoreSteps, TheShippedStepsAreTheFilesThatShipped) {
   const std::pair<const char*, const char*> shipped[] = {
       {"server.sql", "e29fbc2743ea8500fccb71c469c8d0f9578c6e1adcbda3fa41f4da8cb1c3614b"},
       {"server-learners.sql", "1cd1671cbb0c72f19c15a75f6213f32e92435fafbfed35907a2227e8e9690846"},
+      {"server-desk.sql", "1c9daa0241de9df583d007c841bfdf2afbda6874e6b6cb4c9ebff7993080ab09"},
       {"v1.sql", "ac9929727ecbb4cbaa67636f9025ae00b8bf12008d350c6bf222d8e42ff3444e"},
       {"v2.sql", "e221b01445f597defde44c0eb66bbd04142f48d1f2f3bd4a2d04806f5617ac99"},
       {"v3.sql", "91c2fefbcef8519171a1535444eaf3ade01381788706941f73a2be3c958122f3"},

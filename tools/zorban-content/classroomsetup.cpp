@@ -6,6 +6,7 @@
 #include "progress/progressstore.h"
 
 #include "classroom/storewrites.h"
+#include "desk/serverdesk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -138,6 +139,10 @@ QStringList RoleStatements() {
                      " zorban_name_learner(INTEGER, TEXT, BIGINT) TO %1")
           .arg(learner),
       QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(instructor),
+      // The instructor's desk: groups and homework, through the owner's
+      // functions, by the instructor's role alone.
+      QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2")
+          .arg(desk::ServerDeskSignatures().join(u", "), instructor),
   };
   return statements;
 }
@@ -305,7 +310,7 @@ ClassroomReport InitClassroom(const classroom::ServerSettings& server,
   }
   report.lines << QStringLiteral(
                       "roles: %1 (the PCs: adds rows through functions, reads the "
-                      "store), %2 (the report: reads)%3")
+                      "store), %2 (the report: reads, sets groups and homework)%3")
                       .arg(QLatin1String(kLearnerRole), QLatin1String(kInstructorRole),
                            instructorPassword ? QStringLiteral("; instructor's password set")
                                               : QStringLiteral("; instructor's password kept"));
