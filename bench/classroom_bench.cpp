@@ -103,7 +103,7 @@ void BM_ServerReport(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<ReportRow> rows = LearnersReport(*fixture.kept->store, Bank());
     if (rows.size() != static_cast<size_t>(kLearners)) state.SkipWithError("rows missing");
-    TReportWindow window(std::move(rows), {});
+    progress::ReportWindow window(std::move(rows), {});
     benchmark::DoNotOptimize(window.table());
   }
 }

@@ -136,7 +136,7 @@ BENCHMARK(BM_DeskReportRowsFiltered)->Unit(benchmark::kMillisecond);
 void BM_DeskReportFirstPaint(benchmark::State& state) {
   ProgressStore& store = *Store().store;
   for (auto _ : state) {
-    TReportWindow window(DeskReportRows(store, Catalog(), {}, kToday), {});
+    progress::ReportWindow window(DeskReportRows(store, Catalog(), {}, kToday), {});
     PaintWatch painted({&window});
     window.show();
     painted.wait();

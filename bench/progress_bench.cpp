@@ -143,7 +143,7 @@ void BM_StatisticsFirstPaint(benchmark::State& state) {
   const KeptStore& fixture = KeptExamsStore(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const LearnerStatistics statistics = StatisticsOf(*fixture.store, fixture.learners[0], Bank());
-    TStatisticsWindow window(QStringLiteral("Ученик"), statistics);
+    progress::StatisticsWindow window(QStringLiteral("Ученик"), statistics);
     PaintWatch painted({&window});
     window.show();
     painted.wait();
@@ -207,7 +207,7 @@ void MeasureSettled(benchmark::State& state,
 void BM_StatisticsSettled(benchmark::State& state) {
   const KeptStore& fixture = KeptExamsStore(static_cast<int>(state.range(0)));
   MeasureSettled(state, [&fixture]() -> std::unique_ptr<QWidget> {
-    return std::make_unique<TStatisticsWindow>(
+    return std::make_unique<progress::StatisticsWindow>(
         QStringLiteral("Ученик"), StatisticsOf(*fixture.store, fixture.learners[0], Bank()));
   });
 }
@@ -234,7 +234,7 @@ BENCHMARK(BM_StatisticsFirstPaint)->Arg(250)->Arg(2500)->Arg(25000)->Unit(benchm
 void BM_ReportFirstPaint(benchmark::State& state) {
   static const KeptStore fixture = LearnersStore(kLearners);
   for (auto _ : state) {
-    TReportWindow window(LearnersReport(*fixture.store, Bank()), {});
+    progress::ReportWindow window(LearnersReport(*fixture.store, Bank()), {});
     PaintWatch painted({&window});
     window.show();
     painted.wait();
@@ -246,8 +246,8 @@ BENCHMARK(BM_ReportFirstPaint)->Unit(benchmark::kMillisecond);
 void BM_ReportSettled(benchmark::State& state) {
   static const KeptStore fixture = LearnersStore(kLearners);
   MeasureSettled(state, []() -> std::unique_ptr<QWidget> {
-    return std::make_unique<TReportWindow>(LearnersReport(*fixture.store, Bank()),
-                                           [](const ReportRow&) {});
+    return std::make_unique<progress::ReportWindow>(LearnersReport(*fixture.store, Bank()),
+                                                    [](const ReportRow&) {});
   });
 }
 BENCHMARK(BM_ReportSettled)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -310,7 +310,7 @@ void BM_LearnerStatistics(benchmark::State& state) {
     const QStringList mistakes = MistakeQuestions(*fixture.store, fixture.learners[0], Bank());
     benchmark::DoNotOptimize(mistakes.size());
     // The window "Моя статистика" built on them.
-    TStatisticsWindow window(QStringLiteral("Ученик"), statistics);
+    progress::StatisticsWindow window(QStringLiteral("Ученик"), statistics);
     benchmark::DoNotOptimize(window.examTable());
   }
 }
@@ -321,7 +321,7 @@ void BM_InstructorReport(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<ReportRow> rows = LearnersReport(*fixture.store, Bank());
     if (rows.size() != static_cast<size_t>(kLearners)) state.SkipWithError("rows missing");
-    TReportWindow window(std::move(rows), {});
+    progress::ReportWindow window(std::move(rows), {});
     benchmark::DoNotOptimize(window.table());
   }
 }

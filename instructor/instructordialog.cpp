@@ -32,10 +32,10 @@ QString WaitText(int seconds) {
 
 }  // namespace
 
-TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& check, QWidget* parent)
-    : TInstructorPasswordDlg(check, classroom::ContentTreeServerSettings(), parent) {}
+instructor::InstructorDialog::InstructorDialog(instructor::InstructorCheck& check, QWidget* parent)
+    : instructor::InstructorDialog(check, classroom::ContentTreeServerSettings(), parent) {}
 
-TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& check,
+instructor::InstructorDialog::InstructorDialog(instructor::InstructorCheck& check,
                                                const classroom::ServerSettings& server,
                                                QWidget* parent,
                                                instructor::InstructorConnection* connection)
@@ -76,7 +76,7 @@ TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& chec
   OKBtn->setDefault(true);
   column->addLayout(buttons);
   connect(OKBtn, &QPushButton::clicked, this,
-          platform::Guard(this, &TInstructorPasswordDlg::OKBtnClick));
+          platform::Guard(this, &instructor::InstructorDialog::OKBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   if (server_.configured()) {
     note->setText(
@@ -91,7 +91,7 @@ TInstructorPasswordDlg::TInstructorPasswordDlg(instructor::InstructorCheck& chec
   Password->setFocus();
 }
 
-void TInstructorPasswordDlg::OKBtnClick() {
+void instructor::InstructorDialog::OKBtnClick() {
   if (serverCheck_) return askServer();
   if (setting_) {
     switch (check_.setPassword(Password->text(), Repeat->text())) {
@@ -110,8 +110,8 @@ void TInstructorPasswordDlg::OKBtnClick() {
   if (check_.admitted()) accept();
 }
 
-void TInstructorPasswordDlg::settle(instructor::InstructorCheck::Outcome outcome,
-                                    const QDateTime& now) {
+void instructor::InstructorDialog::settle(instructor::InstructorCheck::Outcome outcome,
+                                          const QDateTime& now) {
   switch (outcome) {
     case Outcome::MustWait:
       return refuse(WaitText(check_.secondsToWait(now)));
@@ -125,14 +125,14 @@ void TInstructorPasswordDlg::settle(instructor::InstructorCheck::Outcome outcome
   if (check_.admitted()) accept();
 }
 
-void TInstructorPasswordDlg::refuse(const QString& text) {
+void instructor::InstructorDialog::refuse(const QString& text) {
   platform::current().messageBox(this, windowTitle(), text, platform::Buttons::Ok);
   Password->clear();
   if (Repeat) Repeat->clear();
   Password->setFocus();
 }
 
-void TInstructorPasswordDlg::askServer() {
+void instructor::InstructorDialog::askServer() {
   if (serverCheck_->running()) return;
   const QDateTime now = platform::current().localTime();
   if (const int wait = check_.secondsToWait(now); wait > 0) return refuse(WaitText(wait));
@@ -140,8 +140,8 @@ void TInstructorPasswordDlg::askServer() {
   serverCheck_->start(server_, Password->text());
 }
 
-void TInstructorPasswordDlg::serverAnswered(instructor::ServerVerdict verdict,
-                                            const QString& reason) {
+void instructor::InstructorDialog::serverAnswered(instructor::ServerVerdict verdict,
+                                                  const QString& reason) {
   OKBtn->setEnabled(true);
   if (verdict == instructor::ServerVerdict::Unreachable)
     return refuse(QStringLiteral("Пароль преподавателя не проверен: %1.").arg(reason));
@@ -169,7 +169,7 @@ bool AdmitInstructor(instructor::InstructorCheck& check, QWidget* owner,
         platform::Buttons::Ok);
     return false;
   }
-  TInstructorPasswordDlg dialog(check, server, owner, connection);
+  instructor::InstructorDialog dialog(check, server, owner, connection);
   platform::current().showModal(dialog);
   // A dialog left while the server was still asked lets nobody in: its
   // answer, should it let him in, opens no connection for him.

@@ -22,17 +22,19 @@ enum class ServerVerdict;
 inline const QString kSetInstructorTitle = QStringLiteral("Задайте пароль преподавателя");
 inline const QString kAskInstructorTitle = QStringLiteral("Пароль преподавателя");
 
-class TInstructorPasswordDlg : public QDialog {
+namespace instructor {
+
+class InstructorDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TInstructorPasswordDlg(instructor::InstructorCheck& check, QWidget* parent = nullptr);
+  explicit InstructorDialog(instructor::InstructorCheck& check, QWidget* parent = nullptr);
   // On a classroom installation (`server` configured) the server checks
   // the password, and there is none to set here. The check's connection
   // is `connection`'s, which keeps it open once he is let in; without one
   // the dialog's own, gone with it.
-  TInstructorPasswordDlg(instructor::InstructorCheck& check,
-                         const classroom::ServerSettings& server, QWidget* parent = nullptr,
-                         instructor::InstructorConnection* connection = nullptr);
+  InstructorDialog(instructor::InstructorCheck& check, const classroom::ServerSettings& server,
+                   QWidget* parent = nullptr,
+                   instructor::InstructorConnection* connection = nullptr);
 
   // OK: checks what is typed; accepts once the instructor is let in.
   void OKBtnClick();
@@ -55,6 +57,8 @@ class TInstructorPasswordDlg : public QDialog {
   classroom::ServerSettings server_;
   instructor::InstructorConnection* serverCheck_ = nullptr;
 };
+
+}  // namespace instructor
 
 // Lets the instructor in for the rest of the session: at once when he was
 // let in already, else through the dialog (via the platform). A system file

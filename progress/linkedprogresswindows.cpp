@@ -5,14 +5,14 @@
 
 namespace progress {
 
-TStatisticsWindow* LinkedProgressWindows::statistics(const QString& learnerName,
-                                                     const LearnerStatistics& statistics) {
-  return new TStatisticsWindow(learnerName, statistics);
+progress::StatisticsWindow* LinkedProgressWindows::statistics(const QString& learnerName,
+                                                              const LearnerStatistics& statistics) {
+  return new progress::StatisticsWindow(learnerName, statistics);
 }
 
-TReportWindow* LinkedProgressWindows::report(std::vector<ReportRow> rows, OpenLearner openLearner,
-                                             ReportDesk desk) {
-  return new TReportWindow(std::move(rows), std::move(openLearner), std::move(desk));
+progress::ReportWindow* LinkedProgressWindows::report(std::vector<ReportRow> rows,
+                                                      OpenLearner openLearner, ReportDesk desk) {
+  return new progress::ReportWindow(std::move(rows), std::move(openLearner), std::move(desk));
 }
 
 }  // namespace progress

@@ -8,10 +8,10 @@ namespace progress {
 
 class LinkedProgressWindows : public ProgressWindows {
  public:
-  TStatisticsWindow* statistics(const QString& learnerName,
-                                const LearnerStatistics& statistics) override;
-  TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner,
-                        ReportDesk desk) override;
+  progress::StatisticsWindow* statistics(const QString& learnerName,
+                                         const LearnerStatistics& statistics) override;
+  progress::ReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner,
+                                 ReportDesk desk) override;
 };
 
 }  // namespace progress

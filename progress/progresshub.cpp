@@ -222,15 +222,15 @@ void ProgressHub::learnerLoggedOut() {
   ticketStates_.reset();
   instructor_.endSession();
   instructorLink_.close();
-  std::vector<QPointer<TStatisticsWindow>> statistics{myStatistics_};
+  std::vector<QPointer<progress::StatisticsWindow>> statistics{myStatistics_};
   for (const auto& [id, window] : learnerStatistics_) statistics.push_back(window);
   learnerStatistics_.clear();
   myStatistics_.clear();
-  for (const QPointer<TStatisticsWindow>& window : statistics)
+  for (const QPointer<progress::StatisticsWindow>& window : statistics)
     if (window) window->close();
   // A closed window lives on until its deferred delete: forgotten now, so
   // the next session never brings it back.
-  if (TReportWindow* report = report_.data()) {
+  if (progress::ReportWindow* report = report_.data()) {
     report_.clear();
     report->close();
   }
@@ -274,7 +274,7 @@ TicketMark ProgressHub::ticketMark(int ticket) {
   return {tint.isValid() ? tint.name() : QString(), TicketStateText(state)};
 }
 
-TStatisticsWindow* ProgressHub::openMyStatistics() {
+progress::StatisticsWindow* ProgressHub::openMyStatistics() {
   if (!learner_) return nullptr;
   if (IsOpen(myStatistics_)) return BringToFront(myStatistics_.data());
   myStatistics_ = showStatistics(*learner_, kStatisticsTitle);
@@ -284,16 +284,17 @@ TStatisticsWindow* ProgressHub::openMyStatistics() {
   return myStatistics_;
 }
 
-TStatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
+progress::StatisticsWindow* ProgressHub::openStatisticsOf(const Registration& learner) {
   if (!isAdministrator() || !AdmitInstructor(instructor_, nullptr, &instructorLink_))
     return nullptr;
-  QPointer<TStatisticsWindow>& shown = learnerStatistics_[learner.id];
+  QPointer<progress::StatisticsWindow>& shown = learnerStatistics_[learner.id];
   if (IsOpen(shown)) return BringToFront(shown.data());
   shown = showStatistics(learner, kLearnerStatisticsTitle);
   return shown;
 }
 
-TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, const QString& title) {
+progress::StatisticsWindow* ProgressHub::showStatistics(const Registration& learner,
+                                                        const QString& title) {
   ProgressWindows* windows = AvailableProgressWindows();
   if (!windows) return nullptr;
   const QuestionCatalog bank = catalog();
@@ -313,7 +314,7 @@ TStatisticsWindow* ProgressHub::showStatistics(const Registration& learner, cons
   }
   if (statistics.readiness.bankSize == 0)
     statistics.readiness.bankSize = static_cast<int>(bank.size());
-  TStatisticsWindow* window = windows->statistics(learner.name, statistics);
+  progress::StatisticsWindow* window = windows->statistics(learner.name, statistics);
   // A window title is plain text whatever the name holds.
   window->setWindowTitle(title + QStringLiteral(" — ") + learner.name);
   window->setAccessibleName(window->windowTitle());
@@ -448,7 +449,7 @@ void ProgressHub::deskWrite(instructor::InstructorConnection::Write write,
   done(write(store_->database(), &error) ? QString() : FaultReason(error));
 }
 
-TReportWindow* ProgressHub::openReport() {
+progress::ReportWindow* ProgressHub::openReport() {
   if (!isAdministrator()) {
     platform::showMessage(QStringLiteral("Отчет по ученикам"),
                           QStringLiteral("Отчет по ученикам доступен только администратору."));

@@ -37,8 +37,12 @@ class QLabel;
 class QObject;
 class QMdiSubWindow;
 class QStatusBar;
-class TReportWindow;
-class TStatisticsWindow;
+namespace progress {
+class ReportWindow;
+}
+namespace progress {
+class StatisticsWindow;
+}
 namespace progress {
 class BackgroundReads;
 }
@@ -108,13 +112,13 @@ class ProgressHub : public TicketEventSink {
 
   // "Моя статистика" of the learner logged in; brought to the front when
   // it is open already. nullptr while nobody is logged in.
-  TStatisticsWindow* openMyStatistics();
+  progress::StatisticsWindow* openMyStatistics();
   // The administrator's view of a learner from the report, "Статистика —
   // <name>", one window per learner.
-  TStatisticsWindow* openStatisticsOf(const progress::Registration& learner);
+  progress::StatisticsWindow* openStatisticsOf(const progress::Registration& learner);
   // "Отчет по ученикам"; only for the administrator once he has given the
   // instructor's password in this session, nullptr otherwise.
-  TReportWindow* openReport();
+  progress::ReportWindow* openReport();
   instructor::InstructorCheck& instructorCheck() { return instructor_; }
   // Waits for the reads the report started apart and hands out their
   // results now (tests).
@@ -158,7 +162,8 @@ class ProgressHub : public TicketEventSink {
   void deskWrite(instructor::InstructorConnection::Write write,
                  instructor::InstructorConnection::Written done);
 
-  TStatisticsWindow* showStatistics(const progress::Registration& learner, const QString& title);
+  progress::StatisticsWindow* showStatistics(const progress::Registration& learner,
+                                             const QString& title);
   void show(QMdiSubWindow* window);
 
   AddChild addChild_;
@@ -182,9 +187,9 @@ class ProgressHub : public TicketEventSink {
   bool toldDeskFault_ = false;
   std::optional<std::vector<progress::TicketState>> ticketStates_;
   // The windows of the session, each view once.
-  QPointer<TStatisticsWindow> myStatistics_;
-  std::map<int, QPointer<TStatisticsWindow>> learnerStatistics_;  // by registration
-  QPointer<TReportWindow> report_;
+  QPointer<progress::StatisticsWindow> myStatistics_;
+  std::map<int, QPointer<progress::StatisticsWindow>> learnerStatistics_;  // by registration
+  QPointer<progress::ReportWindow> report_;
   // What the last box and the status bar said: results kept or not.
   bool saidRecording_ = true;
   // A fault the hub found itself (a damaged read, a file taken away); a

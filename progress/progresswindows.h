@@ -18,8 +18,12 @@
 #include <optional>
 #include <vector>
 
-class TReportWindow;
-class TStatisticsWindow;
+namespace progress {
+class ReportWindow;
+}
+namespace progress {
+class StatisticsWindow;
+}
 
 namespace progress {
 
@@ -53,10 +57,10 @@ class ProgressWindows {
   using OpenLearner = std::function<void(const ReportRow& row)>;
 
   virtual ~ProgressWindows() = default;
-  virtual TStatisticsWindow* statistics(const QString& learnerName,
-                                        const LearnerStatistics& statistics) = 0;
-  virtual TReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner,
-                                ReportDesk desk) = 0;
+  virtual progress::StatisticsWindow* statistics(const QString& learnerName,
+                                                 const LearnerStatistics& statistics) = 0;
+  virtual progress::ReportWindow* report(std::vector<ReportRow> rows, OpenLearner openLearner,
+                                         ReportDesk desk) = 0;
 };
 
 // The module's file, and where it is looked for: beside the program (the

@@ -169,8 +169,8 @@ class ReportTableModel : public QAbstractTableModel {
   int shown_ = 0;                   // table rows handed out so far
 };
 
-TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner openLearner,
-                             progress::ReportDesk desk, QWidget* parent)
+progress::ReportWindow::ReportWindow(std::vector<progress::ReportRow> rows, OpenLearner openLearner,
+                                     progress::ReportDesk desk, QWidget* parent)
     : QMdiSubWindow(parent),
       rows_(std::move(rows)),
       openLearner_(std::move(openLearner)),
@@ -221,12 +221,16 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
     buttons->addWidget(button);
   }
   buttons->addStretch(1);
-  connect(open_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::openCurrent));
-  connect(csv_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::saveCsv));
-  connect(pdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::savePdf));
-  connect(sheetPdf_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::saveSheet));
+  connect(open_, &QPushButton::clicked, this,
+          platform::Guard(this, &progress::ReportWindow::openCurrent));
+  connect(csv_, &QPushButton::clicked, this,
+          platform::Guard(this, &progress::ReportWindow::saveCsv));
+  connect(pdf_, &QPushButton::clicked, this,
+          platform::Guard(this, &progress::ReportWindow::savePdf));
+  connect(sheetPdf_, &QPushButton::clicked, this,
+          platform::Guard(this, &progress::ReportWindow::saveSheet));
   connect(sheetPrint_, &QPushButton::clicked, this,
-          platform::Guard(this, &TReportWindow::printSheet));
+          platform::Guard(this, &progress::ReportWindow::printSheet));
   column->addLayout(buttons);
   column->addWidget(buildDesk(page));
   column->addWidget(buildHardest(page));
@@ -241,17 +245,17 @@ TReportWindow::TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner 
   sizeTable();
 }
 
-void TReportWindow::setViewFontSize(int points) {
+void progress::ReportWindow::setViewFontSize(int points) {
   textScale_.setViewFontSize(points);
   sizeTable();
 }
 
-void TReportWindow::resizeEvent(QResizeEvent* event) {
+void progress::ReportWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   if (textScale_.apply(width())) sizeTable();
 }
 
-void TReportWindow::sizeTable() {
+void progress::ReportWindow::sizeTable() {
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
   // Wide enough for every row's text, handed out yet or not, measured by
   // the font alone; the header leaves room for the sort mark.
@@ -267,31 +271,31 @@ void TReportWindow::sizeTable() {
   }
 }
 
-const progress::ReportRow& TReportWindow::rowAt(int shownRow) const {
+const progress::ReportRow& progress::ReportWindow::rowAt(int shownRow) const {
   return model_->rowAt(shownRow);
 }
 
-std::vector<progress::ReportRow> TReportWindow::shownRows() const {
+std::vector<progress::ReportRow> progress::ReportWindow::shownRows() const {
   std::vector<progress::ReportRow> shown;
   for (int r = 0; r < model_->count(); ++r) shown.push_back(rowAt(r));
   return shown;
 }
 
-void TReportWindow::openRow(int row) {
+void progress::ReportWindow::openRow(int row) {
   if (row < 0 || row >= model_->count() || !openLearner_) return;
   openLearner_(rowAt(row));
 }
 
-void TReportWindow::openCurrent() { openRow(table_->currentIndex().row()); }
+void progress::ReportWindow::openCurrent() { openRow(table_->currentIndex().row()); }
 
-void TReportWindow::saveCsv() {
+void progress::ReportWindow::saveCsv() {
   const auto path = platform::current().chooseSaveFile(
       this, QStringLiteral("Сохранить отчет в CSV"), QStringLiteral("Отчет по ученикам.csv"),
       QStringLiteral("CSV (*.csv)"));
   if (path) progress::WriteReportCsv(shownRows(), *path);
 }
 
-void TReportWindow::savePdf() {
+void progress::ReportWindow::savePdf() {
   const auto path = platform::current().chooseSaveFile(
       this, QStringLiteral("Сохранить отчет в PDF"), QStringLiteral("Отчет по ученикам.pdf"),
       QStringLiteral("PDF (*.pdf)"));
@@ -312,7 +316,7 @@ QDateEdit* DateEdit(QWidget* parent, const QDate& date, const QString& name) {
 
 }  // namespace
 
-QWidget* TReportWindow::buildDesk(QWidget* page) {
+QWidget* progress::ReportWindow::buildDesk(QWidget* page) {
   const QDate today = platform::current().localTime().date();
   auto* desk = new QWidget(page);
   auto* row = new QHBoxLayout(desk);
@@ -381,11 +385,12 @@ QWidget* TReportWindow::buildDesk(QWidget* page) {
   taskForm->addRow(taskButton_);
   row->addWidget(tasks, 1);
 
-  connect(filter_, &QPushButton::clicked, this, platform::Guard(this, &TReportWindow::applyFilter));
+  connect(filter_, &QPushButton::clicked, this,
+          platform::Guard(this, &progress::ReportWindow::applyFilter));
   connect(groupButton_, &QPushButton::clicked, this,
-          platform::Guard(this, &TReportWindow::setGroupOfCurrent));
+          platform::Guard(this, &progress::ReportWindow::setGroupOfCurrent));
   connect(taskButton_, &QPushButton::clicked, this,
-          platform::Guard(this, &TReportWindow::setHomework));
+          platform::Guard(this, &progress::ReportWindow::setHomework));
   // Without the program's side (a bare window) the desk only shows.
   for (QWidget* w : {static_cast<QWidget*>(filters), static_cast<QWidget*>(tasks)})
     w->setEnabled(static_cast<bool>(desk_.rows));
@@ -394,7 +399,7 @@ QWidget* TReportWindow::buildDesk(QWidget* page) {
   return desk;
 }
 
-void TReportWindow::setRows(std::vector<progress::ReportRow> rows) {
+void progress::ReportWindow::setRows(std::vector<progress::ReportRow> rows) {
   // The learner chosen stays chosen when the new rows hold him (a write
   // of the desk reads them again).
   const int current = table_->currentIndex().row();
@@ -426,14 +431,14 @@ void TReportWindow::setRows(std::vector<progress::ReportRow> rows) {
   showCurrentLearner();
 }
 
-desk::DeskFilter TReportWindow::currentFilter() const {
+desk::DeskFilter progress::ReportWindow::currentFilter() const {
   desk::DeskFilter filter;
   if (period_->isChecked()) filter.period = {from_->date(), to_->date()};
   filter.group = groupFilter_->text();
   return filter;
 }
 
-void TReportWindow::applyFilter() {
+void progress::ReportWindow::applyFilter() {
   if (!desk_.rows) return;
   std::vector<progress::ReportRow> rows = desk_.rows(currentFilter());
   // The chance of passing is the same whatever the period and the group.
@@ -443,7 +448,7 @@ void TReportWindow::applyFilter() {
   setRows(std::move(rows));
 }
 
-void TReportWindow::requestPassChances() {
+void progress::ReportWindow::requestPassChances() {
   if (!desk_.passChances || rows_.empty()) return;
   std::vector<int> learners;
   for (const progress::ReportRow& row : rows_) learners.push_back(row.learner);
@@ -457,7 +462,7 @@ void TReportWindow::requestPassChances() {
   });
 }
 
-void TReportWindow::showCurrentLearner() {
+void progress::ReportWindow::showCurrentLearner() {
   attempts_->clear();
   const int row = table_->currentIndex().row();
   if (row < 0 || row >= model_->count()) {
@@ -471,10 +476,10 @@ void TReportWindow::showCurrentLearner() {
   if (learner.desk.attempts.empty()) attempts_->addItem(QStringLiteral("Экзаменов нет"));
 }
 
-progress::DeskDone TReportWindow::whenWritten(QPushButton* button) {
+progress::DeskDone progress::ReportWindow::whenWritten(QPushButton* button) {
   // One write of a button at a time: a classroom server answers later.
   button->setEnabled(false);
-  QPointer<TReportWindow> self(this);
+  QPointer<progress::ReportWindow> self(this);
   return [self, button](const QString& failure) {
     if (!self) return;  // the window has gone meanwhile
     platform::RunGuarded([&] {
@@ -488,13 +493,13 @@ progress::DeskDone TReportWindow::whenWritten(QPushButton* button) {
   };
 }
 
-void TReportWindow::setGroupOfCurrent() {
+void progress::ReportWindow::setGroupOfCurrent() {
   const int row = table_->currentIndex().row();
   if (!desk_.setGroup || row < 0 || row >= model_->count()) return;
   desk_.setGroup(rowAt(row).learner, groupEdit_->text(), whenWritten(groupButton_));
 }
 
-void TReportWindow::setHomework() {
+void progress::ReportWindow::setHomework() {
   if (!desk_.addHomework) return;
   desk::Homework task;
   task.kind = static_cast<desk::TaskKind>(taskKind_->currentData().toInt());
@@ -538,7 +543,7 @@ void TReportWindow::setHomework() {
   desk_.addHomework(task, whenWritten(taskButton_));
 }
 
-bool TReportWindow::chooseTaskLearner(desk::Homework& task) {
+bool progress::ReportWindow::chooseTaskLearner(desk::Homework& task) {
   if (taskLearner_->currentIndex() != 0) return true;  // everyone
   const int row = table_->currentIndex().row();
   if (row < 0 || row >= model_->count()) {
@@ -549,7 +554,7 @@ bool TReportWindow::chooseTaskLearner(desk::Homework& task) {
   return true;
 }
 
-QWidget* TReportWindow::buildHardest(QWidget* page) {
+QWidget* progress::ReportWindow::buildHardest(QWidget* page) {
   auto* box = new QGroupBox(QStringLiteral("Сложные вопросы класса"), page);
   auto* row = new QHBoxLayout(box);
   hardestList_ = new QListWidget(box);
@@ -563,12 +568,12 @@ QWidget* TReportWindow::buildHardest(QWidget* page) {
   hardestButton_->setAccessibleName(QStringLiteral("Задать сложные вопросы как задание"));
   hardestButton_->setEnabled(!hardest_.empty() && desk_.addHomework);
   connect(hardestButton_, &QPushButton::clicked, this,
-          platform::Guard(this, &TReportWindow::setHardestAsHomework));
+          platform::Guard(this, &progress::ReportWindow::setHardestAsHomework));
   row->addWidget(hardestButton_, 0, Qt::AlignTop);
   return box;
 }
 
-void TReportWindow::setHardestAsHomework() {
+void progress::ReportWindow::setHardestAsHomework() {
   if (!desk_.addHomework || hardest_.empty()) return;
   desk::Homework task;
   task.kind = desk::TaskKind::Questions;
@@ -579,7 +584,7 @@ void TReportWindow::setHardestAsHomework() {
   desk_.addHomework(task, whenWritten(hardestButton_));
 }
 
-std::optional<desk::Sheet> TReportWindow::currentSheet() {
+std::optional<desk::Sheet> progress::ReportWindow::currentSheet() {
   const int row = table_->currentIndex().row();
   if (!desk_.sheet) return std::nullopt;
   if (row < 0 || row >= model_->count()) {
@@ -594,7 +599,7 @@ std::optional<desk::Sheet> TReportWindow::currentSheet() {
   return sheet;
 }
 
-void TReportWindow::saveSheet() {
+void progress::ReportWindow::saveSheet() {
   const std::optional<desk::Sheet> sheet = currentSheet();
   if (!sheet) return;
   const auto path = platform::current().chooseSaveFile(
@@ -603,7 +608,7 @@ void TReportWindow::saveSheet() {
   if (path) desk::WriteSheetPdf(*sheet, *path);
 }
 
-void TReportWindow::printSheet() {
+void progress::ReportWindow::printSheet() {
   const std::optional<desk::Sheet> sheet = currentSheet();
   if (!sheet) return;
   QPrinter printer(QPrinter::HighResolution);

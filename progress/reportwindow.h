@@ -25,13 +25,15 @@ class ReportTableModel;
 
 inline const QString kReportTitle = QStringLiteral("Отчет по ученикам");
 
-class TReportWindow : public QMdiSubWindow {
+namespace progress {
+
+class ReportWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
   using OpenLearner = std::function<void(const progress::ReportRow& row)>;
 
-  TReportWindow(std::vector<progress::ReportRow> rows, OpenLearner openLearner,
-                progress::ReportDesk desk = {}, QWidget* parent = nullptr);
+  ReportWindow(std::vector<progress::ReportRow> rows, OpenLearner openLearner,
+               progress::ReportDesk desk = {}, QWidget* parent = nullptr);
 
   // Follows "Вид → Увеличить/Уменьшить на один пункт"; invokable, as the
   // window lives in a module the program only loads.
@@ -131,3 +133,5 @@ class TReportWindow : public QMdiSubWindow {
   QPushButton* csv_ = nullptr;
   QPushButton* pdf_ = nullptr;
 };
+
+}  // namespace progress

@@ -71,8 +71,9 @@ QGroupBox* TitledBox(const QString& title, QWidget* parent, QVBoxLayout*& rows) 
 
 }  // namespace
 
-TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
-                                     const progress::LearnerStatistics& statistics, QWidget* parent)
+progress::StatisticsWindow::StatisticsWindow(const QString& learnerName,
+                                             const progress::LearnerStatistics& statistics,
+                                             QWidget* parent)
     : QMdiSubWindow(parent) {
   // A window title is plain text whatever the name holds.
   setWindowTitle(kStatisticsTitle + QStringLiteral(" — ") + learnerName);
@@ -114,12 +115,12 @@ TStatisticsWindow::TStatisticsWindow(const QString& learnerName,
   scroll->viewport()->installEventFilter(this);
 }
 
-bool TStatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
+bool progress::StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scroll_->viewport() && event->type() == QEvent::Resize) fitRows();
   return QMdiSubWindow::eventFilter(watched, event);
 }
 
-void TStatisticsWindow::fitRows() {
+void progress::StatisticsWindow::fitRows() {
   reflowTickets();
   // A caption beside a control keeps one line while it takes at most half
   // the page, and wraps beyond.
@@ -136,7 +137,7 @@ void TStatisticsWindow::fitRows() {
   }
 }
 
-void TStatisticsWindow::reflowTickets() {
+void progress::StatisticsWindow::reflowTickets() {
   if (tickets_.empty()) return;
   // What the viewport leaves for the cells: the page's margins, the box's
   // frame and the grid's own.
@@ -158,21 +159,21 @@ void TStatisticsWindow::reflowTickets() {
     ticketGrid_->addWidget(tickets_[i], static_cast<int>(i) / perRow, static_cast<int>(i) % perRow);
 }
 
-void TStatisticsWindow::resizeEvent(QResizeEvent* event) {
+void progress::StatisticsWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   applyTextScale();
 }
 
-void TStatisticsWindow::applyTextScale() {
+void progress::StatisticsWindow::applyTextScale() {
   if (textScale_.apply(width())) refitText();
 }
 
-void TStatisticsWindow::setViewFontSize(int points) {
+void progress::StatisticsWindow::setViewFontSize(int points) {
   textScale_.setViewFontSize(points);
   refitText();
 }
 
-void TStatisticsWindow::addPanel(QWidget* panel) {
+void progress::StatisticsWindow::addPanel(QWidget* panel) {
   // Its captions beside a control wrap like the window's own.
   for (QLabel* label : panel->findChildren<QLabel*>())
     if (!label->wordWrap()) besideLabels_.push_back(label);
@@ -180,7 +181,7 @@ void TStatisticsWindow::addPanel(QWidget* panel) {
   fitRows();
 }
 
-void TStatisticsWindow::refitText() {
+void progress::StatisticsWindow::refitText() {
   sizeExamTable();
   fitRows();
   // The chart draws its own text, apart from the widgets' fonts.
@@ -200,7 +201,7 @@ void TStatisticsWindow::refitText() {
       std::max(220, QFontMetrics(sized(chart->titleFont(), 1.0)).height() * 12));
 }
 
-void TStatisticsWindow::sizeExamTable() {
+void progress::StatisticsWindow::sizeExamTable() {
   const QFontMetrics metrics = examTable_->fontMetrics();
   examTable_->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
   QHeaderView* columns = examTable_->horizontalHeader();
@@ -213,9 +214,9 @@ void TStatisticsWindow::sizeExamTable() {
   }
 }
 
-QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness,
-                                           std::optional<double> passChance,
-                                           const QStringList& hints) {
+QWidget* progress::StatisticsWindow::buildReadiness(const progress::Readiness& readiness,
+                                                    std::optional<double> passChance,
+                                                    const QStringList& hints) {
   QVBoxLayout* rows = nullptr;
   QGroupBox* box = TitledBox(QStringLiteral("Готовность"), this, rows);
   bankReadiness_ = PlainLabel(QStringLiteral("Вопросы с верным последним ответом: %1 из %2 (%3)")
@@ -254,7 +255,7 @@ QWidget* TStatisticsWindow::buildReadiness(const progress::Readiness& readiness,
   return box;
 }
 
-QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states) {
+QWidget* progress::StatisticsWindow::buildTickets(const std::vector<TicketState>& states) {
   QVBoxLayout* rows = nullptr;
   QGroupBox* box = TitledBox(QStringLiteral("Билеты"), this, rows);
   auto* grid = new QGridLayout();
@@ -282,7 +283,7 @@ QWidget* TStatisticsWindow::buildTickets(const std::vector<TicketState>& states)
   return box;
 }
 
-QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>& topics) {
+QWidget* progress::StatisticsWindow::buildTopics(const std::vector<progress::TopicShare>& topics) {
   QVBoxLayout* rows = nullptr;
   QGroupBox* box =
       TitledBox(QStringLiteral("Темы: вопросы с верным последним ответом из отвеченных вопросов"),
@@ -320,7 +321,7 @@ QWidget* TStatisticsWindow::buildTopics(const std::vector<progress::TopicShare>&
   return box;
 }
 
-QWidget* TStatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
+QWidget* progress::StatisticsWindow::buildExams(const std::vector<ExamRecord>& exams) {
   QVBoxLayout* column = nullptr;
   QGroupBox* box = TitledBox(QStringLiteral("Экзамены"), this, column);
 

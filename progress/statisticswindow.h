@@ -21,11 +21,13 @@ class QChartView;
 
 inline const QString kStatisticsTitle = QStringLiteral("Моя статистика");
 
-class TStatisticsWindow : public QMdiSubWindow {
+namespace progress {
+
+class StatisticsWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
-  TStatisticsWindow(const QString& learnerName, const progress::LearnerStatistics& statistics,
-                    QWidget* parent = nullptr);
+  StatisticsWindow(const QString& learnerName, const progress::LearnerStatistics& statistics,
+                   QWidget* parent = nullptr);
 
   // Follows "Вид → Увеличить/Уменьшить на один пункт"; invokable, as the
   // window lives in a module the program only loads.
@@ -81,3 +83,5 @@ class TStatisticsWindow : public QMdiSubWindow {
   std::vector<QLabel*> tasks_;
   std::vector<QPointer<QLabel>> besideLabels_;
 };
+
+}  // namespace progress

@@ -8,8 +8,8 @@ QString HelpSectionOf(const QString& windowClass) {
       {QStringLiteral("learning::SearchWindow"), QStringLiteral("search")},
       {QStringLiteral("learning::HardestWindow"), QStringLiteral("hardest")},
       {QStringLiteral("learning::RulesSearchWindow"), QStringLiteral("rulessearch")},
-      {QStringLiteral("TStatisticsWindow"), QStringLiteral("statistics")},
-      {QStringLiteral("TReportWindow"), QStringLiteral("report")},
+      {QStringLiteral("progress::StatisticsWindow"), QStringLiteral("statistics")},
+      {QStringLiteral("progress::ReportWindow"), QStringLiteral("report")},
   };
   return sections.value(windowClass);
 }

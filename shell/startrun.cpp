@@ -87,7 +87,7 @@ class UnattendedPlatform : public platform::DesktopPlatform {
   }
 
   int showModal(QDialog& dialog) override {
-    if (auto* instructor = qobject_cast<TInstructorPasswordDlg*>(&dialog)) {
+    if (auto* instructor = qobject_cast<instructor::InstructorDialog*>(&dialog)) {
       // A tree of its own: the password is set now.
       instructor->Password->setText(kInstructorPassword);
       if (instructor->Repeat) instructor->Repeat->setText(kInstructorPassword);

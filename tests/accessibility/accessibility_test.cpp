@@ -231,7 +231,7 @@ const WindowCase kWindows[] = {
          w.tree.platform().dialogs.push_back([&unnamed](QDialog& dialog) {
            dialog.show();
            unnamed << UnnamedControls(&dialog);
-           auto& asked = dynamic_cast<TInstructorPasswordDlg&>(dialog);
+           auto& asked = dynamic_cast<instructor::InstructorDialog&>(dialog);
            asked.Password->setText(QStringLiteral("пароль учителя"));
            if (asked.Repeat) asked.Repeat->setText(asked.Password->text());
            asked.OKBtn->click();

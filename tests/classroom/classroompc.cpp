@@ -211,7 +211,7 @@ class ClassroomPc {
   QString showReport(const QString& password, QStringList& shown) {
     platform_.dialogs.push_back(testing_support::EnterInstructorPassword({password}));
     window_.LearnersReport1->trigger();
-    report_ = qobject_cast<TReportWindow*>(window_.MdiArea()->activeSubWindow());
+    report_ = qobject_cast<progress::ReportWindow*>(window_.MdiArea()->activeSubWindow());
     return showWindow(report_, shown);
   }
 
@@ -222,15 +222,16 @@ class ClassroomPc {
       for (int column = 0; column < rows.columnCount(); ++column)
         if (rows.index(row, column).data().toString() == name) {
           report_->openRow(row);
-          return showWindow(qobject_cast<TStatisticsWindow*>(window_.MdiArea()->activeSubWindow()),
-                            shown);
+          return showWindow(
+              qobject_cast<progress::StatisticsWindow*>(window_.MdiArea()->activeSubWindow()),
+              shown);
         }
     return QStringLiteral("not in the report");
   }
 
   platform::TestPlatform& platform_;
   TRalver window_;
-  QPointer<TReportWindow> report_;
+  QPointer<progress::ReportWindow> report_;
 };
 
 }  // namespace

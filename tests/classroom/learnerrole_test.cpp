@@ -239,7 +239,7 @@ TEST(ClassroomLearnerRole, TheInstructorsRoleOpensWithItsPasswordOnlyAndWritesOn
 }
 
 // Waits for the server's answer to the dialog: an event, never a time.
-void AwaitAnswer(TInstructorPasswordDlg& dialog) {
+void AwaitAnswer(instructor::InstructorDialog& dialog) {
   while (!dialog.OKBtn->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -251,7 +251,7 @@ TEST(ClassroomLearnerRole, TheReportsDialogLetsTheInstructorInOnTheServersWordOn
   tree.writeLines(QStringLiteral("Base/settings.ini"),
                   testing_support::ClassroomSection(server.as(classroom::kLearnerRole)));
   instructor::InstructorCheck check(tree.path(QStringLiteral("Base/settings.ini")), QString());
-  TInstructorPasswordDlg dialog(check);
+  instructor::InstructorDialog dialog(check);
   EXPECT_FALSE(dialog.settingPassword()) << "the password is the server's, set by classroom init";
   EXPECT_EQ(dialog.Repeat, nullptr);
 
@@ -280,7 +280,7 @@ TEST(ClassroomLearnerRole, AnInstructorsPasswordTheServerCannotCheckIsNeitherTak
   away.port = 1;  // nothing listens there
   away.database = QStringLiteral("zorban");
   instructor::InstructorCheck check(tree.path(QStringLiteral("Base/settings.ini")), QString());
-  TInstructorPasswordDlg dialog(check, away);
+  instructor::InstructorDialog dialog(check, away);
   for (int i = 0; i < 3; ++i) {
     dialog.Password->setText(kInstructorPassword);
     dialog.OKBtnClick();

@@ -203,14 +203,14 @@ class DeskWindow : public ::testing::Test {
       tickets->goOn();
     }
   }
-  TReportWindow* openReport() {
+  progress::ReportWindow* openReport() {
     logIn(0);
     tree.platform().dialogs.push_back(
         testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
     window->LearnersReport1->trigger();
-    return qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
+    return qobject_cast<progress::ReportWindow*>(window->MdiArea()->subWindowList().last());
   }
-  QString cell(TReportWindow* report, int row, int column) {
+  QString cell(progress::ReportWindow* report, int row, int column) {
     return report->table()->model()->index(row, column).data().toString();
   }
 
@@ -228,7 +228,7 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   solveTicket(1);
 
   tree.platform().now = tree.platform().now.addSecs(3600);
-  TReportWindow* report = openReport();
+  progress::ReportWindow* report = openReport();
   ASSERT_TRUE(report);
   ASSERT_EQ(report->table()->model()->rowCount(), 2);
   EXPECT_TRUE(cell(report, 0, 11).endsWith(QStringLiteral("не сдан: экзамен прерван")));
@@ -282,7 +282,7 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   EXPECT_EQ(window->TicketsWindow->taskList()->item(1)->text(), topic);
   EXPECT_TRUE(window->TicketsWindow->taskList()->isVisibleTo(window->TicketsWindow));
   window->MyStatistics1->trigger();
-  auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  auto* mine = qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine);
   ASSERT_EQ(mine->taskLines().size(), 2u);
   EXPECT_EQ(mine->taskLines()[0]->text(), line);
@@ -293,7 +293,7 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
   EXPECT_EQ(window->TicketsWindow->taskList()->item(0)->text(),
             QStringLiteral("Тема «Знаки» — до %1: 10 из 20").arg(due));
   window->MyStatistics1->trigger();
-  mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  mine = qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine && mine->passChance());
   const QString own = mine->passChance()->text();  // "… сегодня: 37 %"
 
@@ -315,7 +315,7 @@ TEST_F(DeskWindow, GroupsFilterTheReportAndHomeworkIsDoneByTheLearnersWork) {
 TEST_F(DeskWindow, AChanceThatComesAfterItsReportClosedIsDropped) {
   logIn(1);
   solveTicket(1);
-  QPointer<TReportWindow> report = openReport();
+  QPointer<progress::ReportWindow> report = openReport();
   ASSERT_TRUE(report);
   delete report.data();
   window->Progress->finishBackgroundReads();
@@ -332,7 +332,7 @@ TEST_F(DeskWindow, TheClassHardestQuestionsBecomeHomework) {
     for (int round = 0; round < 3; ++round) solveTicket(1, {4, 17});
   }
   tree.platform().now = tree.platform().now.addSecs(3600);
-  TReportWindow* report = openReport();
+  progress::ReportWindow* report = openReport();
   ASSERT_TRUE(report);
   ASSERT_EQ(report->hardestList()->count(), 2);
   EXPECT_EQ(report->hardestList()->item(0)->text(),
@@ -377,7 +377,7 @@ TEST_F(DeskWindow, MyStatisticsFitsItsWindowAtTheLargestViewSize) {
   ASSERT_TRUE(AddHomework(store->database(), task, &error)) << error.text().toStdString();
   for (int i = 0; i < 16; ++i) window->MakeBig1->trigger();  // 24 points
   window->MyStatistics1->trigger();
-  auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  auto* mine = qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine);
   ASSERT_FALSE(mine->taskLines().empty());
   auto* scroll = mine->findChild<QScrollArea*>();

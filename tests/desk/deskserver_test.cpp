@@ -75,7 +75,7 @@ class DeskOnServer : public ::testing::Test {
     button->click();
     while (!button->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  QString cell(TReportWindow* report, int row, int column) {
+  QString cell(progress::ReportWindow* report, int row, int column) {
     return report->table()->model()->index(row, column).data().toString();
   }
 
@@ -91,7 +91,7 @@ TEST_F(DeskOnServer, GroupsAndHomeworkAreWrittenThroughTheInstructorsConnection)
   tree.platform().dialogs.push_back(
       testing_support::EnterInstructorPassword({kInstructorPassword}));
   window->LearnersReport1->trigger();
-  auto* report = qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
+  auto* report = qobject_cast<progress::ReportWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(report);
   ASSERT_EQ(report->table()->model()->rowCount(), 2);
   report->table()->setCurrentIndex(report->table()->model()->index(0, 0));

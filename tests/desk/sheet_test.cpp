@@ -122,12 +122,12 @@ class LearnerSheet : public ::testing::Test {
     window->receiveNotice(platform::UM_NUMBERACCEPTED);
     window->receiveNotice(platform::UM_LOGINOK);
   }
-  TReportWindow* openReport() {
+  progress::ReportWindow* openReport() {
     logIn(0);
     tree.platform().dialogs.push_back(
         testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
     window->LearnersReport1->trigger();
-    auto* report = qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
+    auto* report = qobject_cast<progress::ReportWindow*>(window->MdiArea()->subWindowList().last());
     if (report) report->table()->setCurrentIndex(report->table()->model()->index(0, 0));
     return report;
   }
@@ -151,7 +151,7 @@ TEST_F(LearnerSheet, TheSheetHoldsEveryFieldAndStaysInsideItsPages) {
   tree.platform().answers = {platform::Answer::Yes};
   window->TicketTopics1->trigger();  // "экзамен прерван"
 
-  TReportWindow* report = openReport();
+  progress::ReportWindow* report = openReport();
   ASSERT_TRUE(report);
   report->groupEdit()->setText(QStringLiteral("Группа 12, весна"));
   report->groupButton()->click();
@@ -197,7 +197,7 @@ TEST_F(LearnerSheet, TheSheetHoldsEveryFieldAndStaysInsideItsPages) {
 
 TEST_F(LearnerSheet, TheSheetIsPrintedThroughThePrintDialog) {
   logIn(1);
-  TReportWindow* report = openReport();
+  progress::ReportWindow* report = openReport();
   ASSERT_TRUE(report);
   const QString printed = out.filePath(QStringLiteral("printed.pdf"));
   // The scripted dialog stands for the printer chosen: it prints to a file.

@@ -160,7 +160,7 @@ class InstructorPassword : public ::testing::Test {
   // password is set), the clock moved on by `secondsBetween` after each.
   void pushEntries(std::vector<std::pair<QString, QString>> entries, int secondsBetween = 1) {
     tree.platform().dialogs.push_back([this, entries, secondsBetween](QDialog& shown) {
-      auto& dialog = dynamic_cast<TInstructorPasswordDlg&>(shown);
+      auto& dialog = dynamic_cast<instructor::InstructorDialog&>(shown);
       dialog.show();
       titles << dialog.windowTitle();
       for (const auto& [first, second] : entries) {
@@ -174,9 +174,9 @@ class InstructorPassword : public ::testing::Test {
       return dialog.result();
     });
   }
-  TReportWindow* report() {
+  progress::ReportWindow* report() {
     window->LearnersReport1->trigger();
-    return qobject_cast<TReportWindow*>(window->MdiArea()->activeSubWindow());
+    return qobject_cast<progress::ReportWindow*>(window->MdiArea()->activeSubWindow());
   }
   QString storedHash() {
     return instructor::IniValue(tree.readLines("Base/settings.ini"), instructor::kSection,
@@ -211,7 +211,7 @@ TEST_F(InstructorPassword, IsSetOnceAskedOncePerSessionAndWaitsAfterThreeWrongEn
                {"Учит", "Учит"},
                {kPassword, kPassword + "!"},
                {kPassword, kPassword}});
-  TReportWindow* shown = report();
+  progress::ReportWindow* shown = report();
   ASSERT_TRUE(shown);
   EXPECT_EQ(titles, QStringList{QStringLiteral("Задайте пароль преподавателя")});
   EXPECT_EQ(tree.platform().boxTexts(),

@@ -97,9 +97,9 @@ class LearningWindow : public ::testing::Test {
     ASSERT_TRUE(store->recordAnswers(window->Progress->learner()->id, answers));
     ASSERT_TRUE(store->flush());
   }
-  TStatisticsWindow* openStatistics() {
+  progress::StatisticsWindow* openStatistics() {
     window->MyStatistics1->trigger();
-    return qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+    return qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->activeSubWindow());
   }
 
   testing_support::ContentTree tree;
@@ -109,7 +109,7 @@ class LearningWindow : public ::testing::Test {
 TEST_F(LearningWindow, TheAdministratorFitsTheMemoryModelAndEveryoneChoosesTheRetention) {
   logIn(0);
   recordSimulatedLog(400);
-  TStatisticsWindow* statistics = openStatistics();
+  progress::StatisticsWindow* statistics = openStatistics();
   ASSERT_TRUE(statistics);
   auto* panel = statistics->findChild<shell::MemoryPanel*>();
   ASSERT_TRUE(panel && panel->fitButton() && panel->fitProgress());
@@ -313,7 +313,8 @@ TEST_F(LearningWindow, LargerTextFitsEveryWindowAndLongRowsWrap) {
   learning::RulesSearchWindow* rules = window->RulesSearchWindow;
   ASSERT_TRUE(search && hardest && rules);
   window->MyStatistics1->trigger();
-  auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  auto* statistics =
+      qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->activeSubWindow());
   ASSERT_TRUE(statistics);
   const qreal searchBefore = search->queryField()->font().pointSizeF();
   const qreal hardestBefore = hardest->ownList()->font().pointSizeF();
@@ -327,7 +328,7 @@ TEST_F(LearningWindow, LargerTextFitsEveryWindowAndLongRowsWrap) {
   // A window opened afterwards comes at the size chosen.
   statistics->close();
   window->MyStatistics1->trigger();
-  statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  statistics = qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->activeSubWindow());
   ASSERT_TRUE(statistics);
   EXPECT_GT(statistics->bankReadiness()->font().pointSizeF(), statisticsBefore + 7);
 
@@ -440,7 +441,8 @@ TEST_F(LearningWindow, StatisticsGiveThePassChanceAndTopicsCountQuestions) {
   tickets()->showTopics();
   EXPECT_EQ(tickets()->topicList()->item(0)->text(), "Знаки (отвечено 10 из 20, верно 10)");
   window->MyStatistics1->trigger();
-  auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  auto* statistics =
+      qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->activeSubWindow());
   ASSERT_TRUE(statistics);
   ASSERT_TRUE(statistics->passChance());
   EXPECT_TRUE(statistics->passChance()->text().startsWith("Вероятность сдать экзамен сегодня: "));
@@ -458,7 +460,7 @@ TEST_F(LearningWindow, StatisticsGiveThePassChanceAndTopicsCountQuestions) {
     tickets()->goOn();
   }
   window->MyStatistics1->trigger();
-  statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  statistics = qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->activeSubWindow());
   ASSERT_TRUE(statistics && !statistics->passHints().empty());
   EXPECT_EQ(statistics->passHints()[0]->accessibleName(), "Новые вопросы: ответьте ещё на 15");
   EXPECT_NE(statistics->passChance()->text(), before);

@@ -80,7 +80,8 @@ TEST(LearningOnTheOpenBank, EveryCommandWorksOnTheImportedBank) {
             right ? QStringLiteral("Повторение на сегодня") : "Повторение на сегодня (1)");
 
   window->MyStatistics1->trigger();
-  auto* statistics = qobject_cast<TStatisticsWindow*>(window->MdiArea()->activeSubWindow());
+  auto* statistics =
+      qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->activeSubWindow());
   ASSERT_TRUE(statistics && statistics->passChance());
   EXPECT_TRUE(statistics->passChance()->text().startsWith("Вероятность сдать экзамен сегодня: "));
   window.reset();

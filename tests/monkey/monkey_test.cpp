@@ -224,9 +224,9 @@ class Monkey {
   QStringList sessionWindows() const {
     QStringList open;
     for (QMdiSubWindow* child : hub_.MdiArea()->subWindowList())
-      if (!child->isHidden() &&
-          (qobject_cast<tickets::TicketsWindow*>(child) ||
-           qobject_cast<TStatisticsWindow*>(child) || qobject_cast<TReportWindow*>(child)))
+      if (!child->isHidden() && (qobject_cast<tickets::TicketsWindow*>(child) ||
+                                 qobject_cast<progress::StatisticsWindow*>(child) ||
+                                 qobject_cast<progress::ReportWindow*>(child)))
         open << child->windowTitle();
     return open;
   }
@@ -622,7 +622,7 @@ class Monkey {
         TypeText(registration->ComboBox1->lineEdit(), name);
         finish(dialog, registration->ComboBox1->lineEdit(), registration->OKBtn,
                registration->CancelBtn);
-      } else if (auto* instructor = dynamic_cast<TInstructorPasswordDlg*>(&dialog)) {
+      } else if (auto* instructor = dynamic_cast<instructor::InstructorDialog*>(&dialog)) {
         // Mostly the instructor, who knows his password.
         const QString typed = chance(0.7) ? kInstructorPassword : randomText();
         TypeText(instructor->Password, typed);

@@ -88,7 +88,7 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   hub().setFinished(Ticket(1, 3, 20));
   EXPECT_EQ(hub().ticketMark(1).tint, TicketColor(TicketState::Bad).name());
   EXPECT_TRUE(hub().ticketMark(2).tint.isEmpty());
-  TStatisticsWindow* mine = hub().openMyStatistics();
+  progress::StatisticsWindow* mine = hub().openMyStatistics();
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->windowTitle(), QStringLiteral("Моя статистика — Иванов Иван"));
   EXPECT_EQ(mine->examTable()->model()->rowCount(), 1);
@@ -99,7 +99,7 @@ TEST_F(ProgressInShell, ATicketWithTwoMistakesShowsEverywhereAndSurvivesARestart
   logIn(0);
   tree.platform().dialogs.push_back(
       testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
-  TReportWindow* report = hub().openReport();
+  progress::ReportWindow* report = hub().openReport();
   ASSERT_TRUE(report);
   QAbstractItemModel* rows = report->table()->model();
   ASSERT_EQ(rows->rowCount(), 1);

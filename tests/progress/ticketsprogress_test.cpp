@@ -88,7 +88,7 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
             QStringLiteral("не решался"));
 
   window->MyStatistics1->trigger();
-  auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  auto* mine = qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->windowTitle(), QStringLiteral("Моя статистика — Иванов Иван"));
   ASSERT_EQ(mine->examTable()->model()->rowCount(), 1);
@@ -100,7 +100,7 @@ TEST_F(TicketsProgress, MistakesOfATicketComeBackAfterARestartAndShowInTheGridAn
   tree.platform().dialogs.push_back(
       testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
   window->LearnersReport1->trigger();
-  auto* report = qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
+  auto* report = qobject_cast<progress::ReportWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(report);
   const QAbstractItemModel* rows = report->table()->model();
   ASSERT_EQ(rows->rowCount(), 1);
@@ -131,7 +131,7 @@ TEST_F(TicketsProgress, ALeftExamCountsAsNotPassedInTheHistoryAndTheReport) {
   EXPECT_FALSE(tickets->hasRunningExam());
 
   window->MyStatistics1->trigger();
-  auto* mine = qobject_cast<TStatisticsWindow*>(window->MdiArea()->subWindowList().last());
+  auto* mine = qobject_cast<progress::StatisticsWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(mine);
   ASSERT_EQ(mine->examTable()->model()->rowCount(), 1);
   EXPECT_EQ(mine->examTable()->model()->index(0, 1).data().toString(), QStringLiteral("не сдан"));
@@ -142,7 +142,7 @@ TEST_F(TicketsProgress, ALeftExamCountsAsNotPassedInTheHistoryAndTheReport) {
       testing_support::EnterInstructorPassword({QStringLiteral("пароль учителя")}));
   window->LearnersReport1->trigger();
   ASSERT_FALSE(window->MdiArea()->subWindowList().isEmpty());
-  auto* report = qobject_cast<TReportWindow*>(window->MdiArea()->subWindowList().last());
+  auto* report = qobject_cast<progress::ReportWindow*>(window->MdiArea()->subWindowList().last());
   ASSERT_TRUE(report);
   EXPECT_EQ(report->table()->model()->index(0, 4).data().toString(), QStringLiteral("0 из 1"));
 }

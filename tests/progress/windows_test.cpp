@@ -38,7 +38,7 @@ TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
   s.exams = {failed, passed};
   s.readiness = {800, 200, 2, 1};
 
-  TStatisticsWindow window(QStringLiteral("<b>Петров</b>"), s);
+  progress::StatisticsWindow window(QStringLiteral("<b>Петров</b>"), s);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Моя статистика — <b>Петров</b>"));
   EXPECT_EQ(window.ticketCell(1)->accessibleName(),
             QStringLiteral("Билет 1: последняя попытка: не больше двух ошибок"));
@@ -78,7 +78,7 @@ TEST(StatisticsWindow, ShowsTheFourPartsAndTheNameAsPlainText) {
 TEST(StatisticsWindow, NoExamsYetSaysSoInsteadOfAnEmptyChart) {
   LearnerStatistics s;
   s.readiness.bankSize = 800;
-  TStatisticsWindow window(QStringLiteral("Петров"), s);
+  progress::StatisticsWindow window(QStringLiteral("Петров"), s);
   window.show();
   EXPECT_FALSE(window.examChart()->isVisible());
   EXPECT_FALSE(window.examTable()->isVisible());
@@ -99,7 +99,7 @@ TEST(StatisticsWindow, ALongHistoryComesABatchAtATimeToTheEnd) {
   for (int i = 0; i < kExams; ++i)
     s.exams.push_back({kMorning.addDays(i), kMorning.addDays(i).addSecs(600), true,
                        tickets::ExamReason::None, i % 3, 0});
-  TStatisticsWindow window(QStringLiteral("Петров"), s);
+  progress::StatisticsWindow window(QStringLiteral("Петров"), s);
   window.show();
   QApplication::processEvents();
   QTableView* table = window.examTable();
@@ -192,8 +192,8 @@ class ReportWindowTest : public ::testing::Test {
  protected:
   platform::ScopedTestPlatform platform;
   std::vector<int> opened;
-  TReportWindow window{SampleRows(),
-                       [this](const ReportRow& row) { opened.push_back(row.learner); }};
+  progress::ReportWindow window{SampleRows(),
+                                [this](const ReportRow& row) { opened.push_back(row.learner); }};
   QTemporaryDir dir;
 };
 
@@ -223,7 +223,8 @@ TEST(ReportWindow, ABigClassComesABatchAtATimeAndSortsWhole) {
     rows.push_back(row);
   }
   std::vector<int> opened;
-  TReportWindow window(rows, [&opened](const ReportRow& row) { opened.push_back(row.learner); });
+  progress::ReportWindow window(rows,
+                                [&opened](const ReportRow& row) { opened.push_back(row.learner); });
   window.show();
   QApplication::processEvents();
   QTableView* table = window.table();
@@ -287,8 +288,8 @@ TEST(ProgressWindows, TextGrowsWithTheWindow) {
   LearnerStatistics s;
   s.tickets[0] = TicketState::Good;
   s.exams = {{kMorning, kMorning.addSecs(600), true, tickets::ExamReason::None, 0, 0}};
-  TStatisticsWindow statistics(QStringLiteral("Петров"), s);
-  TReportWindow report(SampleRows(), {});
+  progress::StatisticsWindow statistics(QStringLiteral("Петров"), s);
+  progress::ReportWindow report(SampleRows(), {});
   const auto pixels = [](QWidget* w) { return w->fontInfo().pixelSize(); };
   const std::vector<std::pair<QMdiSubWindow*, std::vector<QWidget*>>> windows{
       {&statistics,

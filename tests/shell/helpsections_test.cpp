@@ -29,7 +29,7 @@ TEST(HelpSectionsTest, EveryWindowOfTheTicketsMenuHasASectionOfTheSampleHelp) {
   const QByteArray help = tree.readBytes("Designe/help.html");
   for (const char* window :
        {"tickets::TicketsWindow", "learning::SearchWindow", "learning::HardestWindow",
-        "learning::RulesSearchWindow", "TStatisticsWindow", "TReportWindow"}) {
+        "learning::RulesSearchWindow", "progress::StatisticsWindow", "progress::ReportWindow"}) {
     const QString section = HelpSectionOf(window);
     ASSERT_FALSE(section.isEmpty()) << window;
     EXPECT_TRUE(help.contains("<a name=\"" + section.toLatin1() + "\">")) << window;

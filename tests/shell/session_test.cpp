@@ -59,10 +59,10 @@ class SessionTest : public ::testing::Test {
   void changeOfUser() { hub->NewPol1->trigger(); }
   // The learners' report opened with the instructor's password; null if
   // it did not open.
-  TReportWindow* openLearnersReport() {
+  progress::ReportWindow* openLearnersReport() {
     tree.platform().dialogs.push_back(EnterInstructorPassword({kInstructor}));
     hub->LearnersReport1->trigger();
-    return qobject_cast<TReportWindow*>(hub->MdiArea()->activeSubWindow());
+    return qobject_cast<progress::ReportWindow*>(hub->MdiArea()->activeSubWindow());
   }
   QAbstractButton* button(int number) const {
     return hub->findChild<QAbstractButton*>(QStringLiteral("SpeedButton%1").arg(number));
@@ -72,9 +72,9 @@ class SessionTest : public ::testing::Test {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList open;
     for (QMdiSubWindow* child : hub->MdiArea()->subWindowList())
-      if (!child->isHidden() &&
-          (qobject_cast<tickets::TicketsWindow*>(child) ||
-           qobject_cast<TStatisticsWindow*>(child) || qobject_cast<TReportWindow*>(child)))
+      if (!child->isHidden() && (qobject_cast<tickets::TicketsWindow*>(child) ||
+                                 qobject_cast<progress::StatisticsWindow*>(child) ||
+                                 qobject_cast<progress::ReportWindow*>(child)))
         open << child->windowTitle();
     return open;
   }
@@ -116,7 +116,7 @@ TEST_F(SessionTest, TheNextLearnerFindsNoneOfTheInstructorsWindowsAndCannotOpenT
   logInAs(1);
   changeOfUser();
   logInAs(0);
-  TReportWindow* report = openLearnersReport();
+  progress::ReportWindow* report = openLearnersReport();
   ASSERT_TRUE(report);
   report->openRow(0);
   hub->MyStatistics1->trigger();
@@ -257,7 +257,7 @@ TEST_F(SessionTest, AViewChosenAgainComesToTheFrontInsteadOfASecondCopy) {
 
   changeOfUser();
   logInAs(0);
-  TReportWindow* report = openLearnersReport();
+  progress::ReportWindow* report = openLearnersReport();
   ASSERT_TRUE(report);
   report->openRow(0);
   QMdiSubWindow* his = hub->MdiArea()->activeSubWindow();

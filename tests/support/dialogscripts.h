@@ -64,7 +64,7 @@ inline DialogScript RegisterAs(const QString& name) {
 // server checks it); then Cancel.
 inline DialogScript EnterInstructorPassword(QStringList entries) {
   return [entries](QDialog& shown) {
-    auto& dialog = dynamic_cast<TInstructorPasswordDlg&>(shown);
+    auto& dialog = dynamic_cast<instructor::InstructorDialog&>(shown);
     dialog.show();
     for (const QString& entry : entries) {
       if (!dialog.isVisible()) break;
