@@ -18,10 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
 
 using testing_support::ContentTree;
@@ -77,18 +73,8 @@ class OtherPCsTurn {
   bool held_ = false;
 };
 
-// A loopback port nothing listens on: bound, then let go.
-int ClosedPort() {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(socket, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(socket);
-  return ntohs(address.sin_port);
-}
+// A loopback port nothing listens on (the reasons' table uses it too).
+int ClosedPort() { return 1; }
 
 TEST(ClassroomRegistrationNumbers, ANamesListFollowsTheServersAndKeepsWhatItDoesNotKnow) {
   classroom::ServerLearners server;
