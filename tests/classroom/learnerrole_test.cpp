@@ -9,6 +9,7 @@
 #include "learning/learningstore.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/turnevents.h"
 #include "tools/zorban-content/classroomsetup.h"
 
 #include <QCoreApplication>
@@ -240,7 +241,7 @@ TEST(ClassroomLearnerRole, TheInstructorsRoleOpensWithItsPasswordOnlyAndWritesOn
 
 // Waits for the server's answer to the dialog: an event, never a time.
 void AwaitAnswer(instructor::InstructorDialog& dialog) {
-  while (!dialog.OKBtn->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  testing_support::TurnEventsUntil([&] { return dialog.OKBtn->isEnabled(); });
 }
 
 TEST(ClassroomLearnerRole, TheReportsDialogLetsTheInstructorInOnTheServersWordOnly) {

@@ -8,6 +8,7 @@
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
 #include "tests/support/testserver.h"
+#include "tests/support/turnevents.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tools/zorban-content/classroomsetup.h"
 
@@ -73,7 +74,7 @@ class DeskOnServer : public ::testing::Test {
   // given it back: an event, never a time.
   void clickAndAwait(QPushButton* button) {
     button->click();
-    while (!button->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    testing_support::TurnEventsUntil([&] { return button->isEnabled(); });
   }
   QString cell(progress::ReportWindow* report, int row, int column) {
     return report->table()->model()->index(row, column).data().toString();
