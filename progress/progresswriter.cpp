@@ -2,18 +2,13 @@
 
 #include "platform/connectionname.h"
 #include "progress/storestatements.h"
+#include "progress/storevalues.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace progress {
-
-namespace {
-
-constexpr int kBusyTimeoutMs = 1000;
-
-}  // namespace
 
 ProgressWriter::ProgressWriter(QString path, FailureHandler failed)
     : path_(std::move(path)),

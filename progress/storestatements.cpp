@@ -3,6 +3,7 @@
 #include "classroom/storewrites.h"
 #include "learning/learningstore.h"
 #include "learning/memoryplan.h"
+#include "progress/storevalues.h"
 #include "tickets/studycodes.h"
 
 #include <QDateTime>
@@ -14,11 +15,6 @@
 namespace progress {
 
 namespace {
-
-qint64 Millis(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
-
-// Qt binds a null QString as NULL, which the NOT NULL columns refuse.
-QString Text(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 QSqlQuery Prepared(const QSqlDatabase& db, classroom::StoreWrite write,
                    const QVariantList& values) {
