@@ -401,8 +401,13 @@ TEST_F(DeskWindow, MyStatisticsFitsItsWindowAtTheLargestViewSize) {
       }
     }
   }
-  // Narrow, the tickets go on in rows of fewer than eight.
-  EXPECT_GT(mine->ticketCell(8)->y(), mine->ticketCell(1)->y());
+  // Narrow, the tickets go on in rows of fewer than eight, unless eight
+  // still fit (the fonts decide).
+  const QWidget* eighth = mine->ticketCell(8);
+  if (eighth->y() == mine->ticketCell(1)->y()) {
+    EXPECT_LE(eighth->mapTo(scroll->widget(), QPoint(eighth->width(), 0)).x(),
+              scroll->viewport()->width());
+  }
 }
 
 }  // namespace

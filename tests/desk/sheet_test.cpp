@@ -138,6 +138,7 @@ class LearnerSheet : public ::testing::Test {
 };
 
 TEST_F(LearnerSheet, TheSheetHoldsEveryFieldAndStaysInsideItsPages) {
+  ZORBAN_POSIX_ONLY("the sheet is read back with poppler-utils (pdftotext, pdftoppm)");
   logIn(1);
   window->TicketByNumber1->trigger();
   tickets::TicketsWindow* tickets = window->TicketsWindow;
@@ -196,6 +197,7 @@ TEST_F(LearnerSheet, TheSheetHoldsEveryFieldAndStaysInsideItsPages) {
 }
 
 TEST_F(LearnerSheet, TheSheetIsPrintedThroughThePrintDialog) {
+  ZORBAN_POSIX_ONLY("the sheet is read back with poppler-utils (pdftotext)");
   logIn(1);
   progress::ReportWindow* report = openReport();
   ASSERT_TRUE(report);

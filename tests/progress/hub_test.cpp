@@ -277,6 +277,7 @@ TEST_F(ProgressInShell, AFileTakenAwayWhileStudyingIsNoticedAndSaid) {
 // the learner studies: one box says so, however many answers follow before
 // the store is opened again.
 TEST_F(ProgressInShell, AFileReplacedWhileStudyingIsSaidOnce) {
+  ZORBAN_POSIX_ONLY("replacing a file the program holds open (Windows refuses it)");
   start();
   logIn(1);
   hub().answerGiven(Answer(QStringLiteral("q1"), false));

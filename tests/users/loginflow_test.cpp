@@ -280,6 +280,7 @@ TEST_F(LoginFlowTest, ACheckStepThatCannotReadTheNumberFails) {
 // A Base folder that takes no write (its mode, or a read-only mount): one
 // box names the folder before any step, and the command stays offered.
 TEST_F(LoginFlowTest, AReadOnlyBaseFolderIsNamedInOneBoxBeforeTheNumberStep) {
+  ZORBAN_POSIX_ONLY("file modes");
   const QString base = tree.path("Base");
   const QFileDevice::Permissions before = QFile::permissions(base);
   QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
