@@ -124,6 +124,8 @@ class ProgressHub : public TicketEventSink {
 
   QLabel* notRecordingLabel() const { return notRecording_; }
   QLabel* serverLostLabel() const { return serverLost_; }
+  // "обновляется…" while the figures of a classroom server are not current.
+  QLabel* updatingLabel() const { return updating_; }
 
  private:
   progress::ProgressStore* openStore();
@@ -188,5 +190,6 @@ class ProgressHub : public TicketEventSink {
   QDateTime lastRetry_;
   QLabel* notRecording_ = nullptr;  // owned by the status bar
   QLabel* serverLost_ = nullptr;    // owned by the status bar
+  QLabel* updating_ = nullptr;      // owned by the status bar
   bool noticeShown_ = false;
 };
