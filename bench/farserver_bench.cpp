@@ -12,7 +12,7 @@
 //   the first question's reads (the ticket colours, the learning aids'
 //   tables), as a PC new to the learner does it;
 // - the window's reads at 100 ms (statistics, ticket colours, the learning
-//   aids' tables, the report), which still ask the server on its thread;
+//   aids' tables, the report), which read this PC's copy of the server;
 // - one answer on the server over loopback (one zorban_send call) against
 //   pgbench of one INSERT of an answer.
 // Each prints its figure beside its target.

@@ -10,6 +10,7 @@
 #include "progress/backgroundread.h"
 #include "progress/deskrows.h"
 #include "progress/progresswindows.h"
+#include "progress/readcopy.h"
 #include "progress/reportwindow.h"
 #include "progress/statisticswindow.h"
 #include "tickets/sharedbank.h"
@@ -73,6 +74,13 @@ ProgressHub::ProgressHub(QStatusBar* statusBar, AddChild addChild)
     serverLost_->setStyleSheet(QStringLiteral("color: #a05000; font-weight: bold;"));
     statusBar->addPermanentWidget(serverLost_);
     serverLost_->hide();
+    const QString updating = QStringLiteral("обновляется…");
+    updating_ = new QLabel(updating, statusBar);
+    updating_->setTextFormat(Qt::PlainText);
+    updating_->setAccessibleName(updating);
+    updating_->setStyleSheet(QStringLiteral("color: #606060;"));
+    statusBar->addPermanentWidget(updating_);
+    updating_->hide();
   }
 }
 
@@ -96,6 +104,13 @@ ProgressStore* ProgressHub::openStore() {
     store_->setRegistrationResolvedHandler([this](int provisional, int id) {
       if (learner_ && learner_->id == provisional) learner_->id = id;
     });
+    // The server's rows reach this PC's copy: what is read from it is read
+    // again.
+    if (ReadCopy* copy = store_->readCopy())
+      QObject::connect(copy, &ReadCopy::refreshed, copy, [this] {
+        ticketStates_.reset();
+        noteAccess();
+      });
   }
   noteAccess();
   return store_.get();
@@ -118,6 +133,7 @@ void ProgressHub::noteAccess() {
     serverLost_->setVisible(waiting && !unregistered);
     serverLost_->setToolTip(offlineReason);
   }
+  if (updating_) updating_->setVisible(learner_ && store_->onServer() && !store_->current());
   if (!store_->notice().isEmpty() && !noticeShown_) {
     noticeShown_ = true;
     platform::showMessage(QStringLiteral("Папка на сетевом диске"), store_->notice());
@@ -424,6 +440,22 @@ std::vector<desk::HardestRow> ProgressHub::classHardest() {
 
 void ProgressHub::finishBackgroundReads() { backgroundReads_->finish(); }
 
+void ProgressHub::afterCopyRefreshed(const instructor::InstructorConnection::Written& done) {
+  // The windows read the copy: the row the instructor's connection wrote
+  // shows once the copy has it.
+  ReadCopy* copy = store_ ? store_->readCopy() : nullptr;
+  if (!copy) return done(QString());
+  const quint64 request = store_->refreshCopy();
+  if (copy->holds(request)) return done(QString());
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection =
+      QObject::connect(copy, &ReadCopy::refreshed, copy, [copy, request, done, connection] {
+        if (!copy->holds(request)) return;
+        QObject::disconnect(*connection);
+        done(QString());
+      });
+}
+
 void ProgressHub::deskWrite(instructor::InstructorConnection::Write write,
                             instructor::InstructorConnection::Written done) {
   if (store_ && store_->onServer()) {
@@ -435,7 +467,8 @@ void ProgressHub::deskWrite(instructor::InstructorConnection::Write write,
         return done(QStringLiteral("пароль преподавателя не проверен сервером класса"));
     }
     instructorLink_.write(std::move(write), [this, done = std::move(done)](const QString& failure) {
-      if (failure.isEmpty() || instructorLink_.isOpen()) return done(failure);
+      if (failure.isEmpty()) return afterCopyRefreshed(done);
+      if (instructorLink_.isOpen()) return done(failure);
       done(failure + QStringLiteral(". Чтобы записать, введите пароль преподавателя снова"));
     });
     return;
@@ -459,6 +492,8 @@ progress::ReportWindow* ProgressHub::openReport() {
   if (!AdmitInstructor(instructor_, nullptr, &instructorLink_)) return nullptr;
   ProgressWindows* windows = AvailableProgressWindows();
   if (!windows) return nullptr;
+  // The report spans the class: every learner's rows are copied anew.
+  if (store_) store_->refreshCopy();
   ReportDesk desk{
       .rows = [this](const desk::DeskFilter& filter) { return reportRows(filter); },
       .setGroup =

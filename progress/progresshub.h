@@ -129,6 +129,8 @@ class ProgressHub : public TicketEventSink {
 
   QLabel* notRecordingLabel() const { return notRecording_; }
   QLabel* serverLostLabel() const { return serverLost_; }
+  // "обновляется…" while the figures of a classroom server are not current.
+  QLabel* updatingLabel() const { return updating_; }
 
  private:
   progress::ProgressStore* openStore();
@@ -159,6 +161,9 @@ class ProgressHub : public TicketEventSink {
   // One of the desk's writes; `done` gets nothing on success, else why.
   // On the file it is written at once; on a classroom server through the
   // instructor's own connection, later.
+  // `done` once the windows' copy holds what was just written on the
+  // server (at once on a store file).
+  void afterCopyRefreshed(const instructor::InstructorConnection::Written& done);
   void deskWrite(instructor::InstructorConnection::Write write,
                  instructor::InstructorConnection::Written done);
 
@@ -200,5 +205,6 @@ class ProgressHub : public TicketEventSink {
   QDateTime lastRetry_;
   QLabel* notRecording_ = nullptr;  // owned by the status bar
   QLabel* serverLost_ = nullptr;    // owned by the status bar
+  QLabel* updating_ = nullptr;      // owned by the status bar
   bool noticeShown_ = false;
 };

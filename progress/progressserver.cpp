@@ -7,10 +7,13 @@
 #include "classroom/stallguard.h"
 #include "platform/contenterror.h"
 #include "progress/progressstore.h"
+#include "progress/readcopy.h"
 #include "progress/schemaupgrade.h"
 #include "progress/serverwriter.h"
 #include "progress/storebackend.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -49,11 +52,29 @@ void ProgressStore::startServerWriter() {
                                     if (writeFailed_) writeFailed_();
                                   },
                                   [this](int provisional, int id) {
+                                    if (copy_) copy_->refresh({id});
                                     if (registrationResolved_)
                                       registrationResolved_(provisional, id);
+                                  },
+                                  [this] {
+                                    if (copy_) copy_->refreshAgain();
                                   }};
+  const QString outbox = options.outboxPath;
   serverWriter_ = std::make_unique<ServerWriter>(std::move(options), std::move(handlers));
-  backend_ = std::make_unique<ServerBackend>(*serverWriter_, [this] {
+  // The copy beside the outbox; it overlays what the outbox still holds.
+  std::vector<ReadCopy::Tracked> waiting;
+  for (const ServerWritePtr& write : serverWriter_->pending())
+    waiting.push_back({write->receipt, QueuedWritePtr(write, &write->write)});
+  const QFileInfo outboxFile(outbox);
+  copy_ = std::make_unique<ReadCopy>(
+      location_.server,
+      outboxFile.dir().filePath(outboxFile.completeBaseName() + QStringLiteral("-copy.sqlite")),
+      location_.stallLimitMs, std::move(waiting),
+      [writer = serverWriter_.get()](const auto& whileHeld, const auto& stop) {
+        return writer->holdSends(whileHeld, stop);
+      });
+  if (copy_->path().isEmpty()) copy_.reset();
+  backend_ = std::make_unique<ServerBackend>(*serverWriter_, copy_.get(), [this] {
     if (canWrite()) failWith(StoreAccess::ReadOnly, serverWriter_->failure());
   });
 }
@@ -122,6 +143,18 @@ bool ProgressStore::sendPending() {
 }
 
 void ProgressStore::rememberLearner(const Registration& registration) {
+  // The copy has the learner at once, so that his rows read with his name
+  // before its next refresh.
+  if (QSqlDatabase copy = copyDatabase(); copy.isOpen() && registration.id > 0) {
+    QSqlQuery query(copy);
+    query.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO learners (id, number, name, registered_at) VALUES (?, ?, ?, ?)"));
+    query.addBindValue(registration.id);
+    query.addBindValue(registration.number);
+    query.addBindValue(registration.name);
+    query.addBindValue(registration.since.isValid() ? registration.since.toMSecsSinceEpoch() : 0);
+    query.exec();
+  }
   if (serverWriter_)
     serverWriter_->rememberLearner(registration.number,
                                    {registration.id, registration.name, registration.since});
@@ -156,7 +189,32 @@ QSqlDatabase ProgressStore::emptyDatabase() const {
   return db;
 }
 
+QSqlDatabase ProgressStore::copyDatabase() const {
+  if (!copy_) return {};
+  const QString name = connectionName_ + QStringLiteral("-copy");
+  if (QSqlDatabase::contains(name)) return QSqlDatabase::database(name, false);
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  db.setDatabaseName(copy_->path());
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+  db.open();
+  return db;
+}
+
+quint64 ProgressStore::refreshCopy(int registration) {
+  if (!copy_) return 0;
+  if (registration == 0) return copy_->refresh({}, true);
+  return copy_->refresh({serverRegistration(registration)});
+}
+
+bool ProgressStore::current() const { return !copy_ || copy_->current(); }
+
 void ProgressStore::readServer(const Reader& reader) {
+  // The copy: the server's rows as last refreshed, what has not reached
+  // them overlaid.
+  if (QSqlDatabase copy = copyDatabase(); copy.isOpen()) {
+    readSnapshot(copy, reader);
+    return;
+  }
   if (connectServer()) {
     QSqlDatabase db = database();
     // A read waits a moment for a server gone silent, then shows what
@@ -180,6 +238,26 @@ bool ProgressStore::readServerTables(const std::function<void(const QSqlDatabase
   if (serverWriter_ && serverWriter_->logInWaiting()) {
     reader(emptyDatabase());
     return false;
+  }
+  if (copy_) {
+    // The copy once it is current; before, or while writes wait for the
+    // server, its rows may be behind the server's: the tables then read
+    // empty, so that no run or star list overwrites the server's with an
+    // older one.
+    QSqlDatabase copy = copyDatabase();
+    if (!copy_->current() || !serverWriter_ || serverWriter_->waiting() || !copy.isOpen()) {
+      reader(emptyDatabase());
+      return false;
+    }
+    struct End {
+      QSqlDatabase& db;
+      bool open;
+      ~End() {
+        if (open) db.rollback();
+      }
+    } const end{copy, copy.transaction()};
+    reader(copy);
+    return true;
   }
   if (serverWriter_) serverWriter_->flushWithin(readLimit());
   if (connectServer()) {

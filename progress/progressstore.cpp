@@ -7,6 +7,7 @@
 #include "platform/connectionname.h"
 #include "platform/filemodes.h"
 #include "progress/progresswriter.h"
+#include "progress/readcopy.h"
 #include "progress/serverwriter.h"
 #include "progress/storebackend.h"
 #include "progress/storestatements.h"
@@ -113,12 +114,14 @@ ProgressStore::~ProgressStore() {
   releaseHeld();
   backend_.reset();
   writer_.reset();        // writes what is still queued
+  copy_.reset();          // holds the server writer's sends
   serverWriter_.reset();  // sends it, or keeps it in the outbox
   if (QSqlDatabase::contains(connectionName_)) closeConnection();
-  const QString empty = connectionName_ + QStringLiteral("-empty");
-  if (QSqlDatabase::contains(empty)) {
-    QSqlDatabase::database(empty, false).close();
-    QSqlDatabase::removeDatabase(empty);
+  for (const QString& other :
+       {connectionName_ + QStringLiteral("-empty"), connectionName_ + QStringLiteral("-copy")}) {
+    if (!QSqlDatabase::contains(other)) continue;
+    QSqlDatabase::database(other, false).close();
+    QSqlDatabase::removeDatabase(other);
   }
 }
 
@@ -320,12 +323,16 @@ std::optional<Registration> ProgressStore::latestRegistration(int number) {
 std::optional<Registration> ProgressStore::registrationForLogIn(int number, const QString& name,
                                                                 const QDateTime& when) {
   std::optional<Registration> latest = latestRegistration(number);
-  if (latest && latest->name == name) return latest;
+  if (latest && latest->name == name) {
+    refreshCopy(latest->id);
+    return latest;
+  }
   if (onServer()) {
     const auto earlier = provisional_.find(number);
     if (earlier != provisional_.end() && earlier->second.name == name) {
       Registration again = earlier->second;
       again.id = serverRegistration(again.id);
+      refreshCopy(again.id);
       return again;
     }
     // A learner this PC has not seen, while the server answers too slowly
@@ -336,6 +343,7 @@ std::optional<Registration> ProgressStore::registrationForLogIn(int number, cons
   }
   const std::optional<int> id = addRegistration(number, name, when);
   if (!id) return std::nullopt;
+  refreshCopy(*id);
   return Registration{*id, number, name, when};
 }
 

@@ -45,6 +45,7 @@ class QTemporaryDir;
 namespace progress {
 
 class ProgressWriter;
+class ReadCopy;
 class ServerWriter;
 class StoreBackend;
 struct QueuedWrite;
@@ -196,6 +197,18 @@ class ProgressStore {
   // Called on this store's thread after a queued write failed.
   void setWriteFailedHandler(std::function<void()> handler) { writeFailed_ = std::move(handler); }
 
+  // --- the windows' copy of the server's rows (readcopy.h) ---
+  // Asks for the rows of `registration` (of every learner when 0) to be
+  // copied from the server anew, off this thread; `refreshed` of
+  // readCopy() says when they are in (the request's number, for
+  // ReadCopy::holds). Nothing on a store file (0).
+  quint64 refreshCopy(int registration = 0);
+  // The copy, for its `refreshed` signal; null on a store file.
+  ReadCopy* readCopy() const { return copy_.get(); }
+  // False while the copy has not been refreshed this session: what the
+  // reads show is not current yet. Always true on a store file.
+  bool current() const;
+
   // The reading connection, of this store's thread.
   QSqlDatabase database() const;
   // Runs `reader` in one read transaction of the reading connection, with
@@ -244,6 +257,8 @@ class ProgressStore {
   int serverRegistration(int registration) const;
   // The schema with no rows, for reads while the server is away.
   QSqlDatabase emptyDatabase() const;
+  // The read copy's connection of this thread; invalid without a copy.
+  QSqlDatabase copyDatabase() const;
   void readServer(const Reader& reader);
   // The one read over a snapshot: `reader` gets the writes that are not in
   // it yet, and the transaction ends however the reader ends.
@@ -272,6 +287,7 @@ class ProgressStore {
 
   // The server's: the reading connection, and the writer.
   std::unique_ptr<ServerWriter> serverWriter_;
+  std::unique_ptr<ReadCopy> copy_;
   bool connected_ = false;
   QString offlineReason_;    // of the reading connection
   quint64 seenReached_ = 0;  // the writer's reached() when this connection was last opened

@@ -508,6 +508,21 @@ void ServerWriter::noteWaiting() {
         context_.get(), [this] { handlers_.serverChanged(); }, Qt::QueuedConnection);
 }
 
+bool ServerWriter::holdSends(const std::function<void(const QSet<QString>& pending)>& whileHeld,
+                             const std::function<bool()>& stop) {
+  std::unique_lock gate(sendGate_, std::defer_lock);
+  while (!gate.try_lock_for(std::chrono::milliseconds(50)))
+    if (stop()) return false;
+  QSet<QString> pending;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto* list : {&outboxed_, &queue_})
+      for (const WritePtr& write : *list) pending.insert(write->receipt);
+  }
+  whileHeld(pending);
+  return true;
+}
+
 bool ServerWriter::waiting() const {
   std::lock_guard lock(mutex_);
   return !online_ || waitedCount_ > 0;
@@ -657,6 +672,9 @@ void ServerWriter::sent(const std::vector<WritePtr>& writes) {
     noteWaiting();
   }
   changed_.notify_all();
+  if (handlers_.taken && !writes.empty())
+    QMetaObject::invokeMethod(
+        context_.get(), [this] { handlers_.taken(); }, Qt::QueuedConnection);
 }
 
 bool ServerWriter::resolveLogIn(const WritePtr& logIn, Clock::time_point deadline) {
@@ -746,6 +764,8 @@ void ServerWriter::sendOutbox(bool closing) {
     if (!readMemories(call, Clock::now() + limit)) return;
     Memories after;
     const QString argument = sendArgument(call, &after);
+    // Until its answer is taken in: a snapshot then holds the writes sent.
+    const std::unique_lock gate(sendGate_);
     {
       std::lock_guard lock(mutex_);
       for (const WritePtr& write : batch) write->sendBegun = true;

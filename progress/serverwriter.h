@@ -27,6 +27,7 @@
 #include "progress/progresswriter.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -80,6 +81,8 @@ class ServerWriter {
     std::function<void(const QString& reason)> failed;  // writing has ended
     // The server gave the registration a provisional one stands for.
     std::function<void(int provisional, int id)> resolved;
+    // The server took a send.
+    std::function<void()> taken;
   };
 
   // Starts the thread and waits until it has read the outbox.
@@ -127,6 +130,12 @@ class ServerWriter {
   // queue's.
   std::vector<ServerWritePtr> pending() const;
   bool sendBegun(const ServerWritePtr& write) const;
+  // Runs `whileHeld` between two sends, with the receipts of the writes
+  // not on the server then: what the server holds meanwhile is exactly
+  // every other write (a read copy's snapshot). Any thread; a send under
+  // way is waited for, until `stop` says so (then false, nothing run).
+  bool holdSends(const std::function<void(const QSet<QString>& pending)>& whileHeld,
+                 const std::function<bool()>& stop);
   qint64 pendingCount() const;
   // Writes on the server or in the outbox since the writer started.
   quint64 committed() const;
@@ -219,6 +228,7 @@ class ServerWriter {
   std::map<int, learning::fsrs::Weights> weights_;
   bool weightsRead_ = false;
 
+  std::timed_mutex sendGate_;  // held by the thread through a send and its answer
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<WritePtr>

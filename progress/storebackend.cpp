@@ -1,5 +1,6 @@
 #include "progress/storebackend.h"
 
+#include "progress/readcopy.h"
 #include "progress/serverwriter.h"
 
 #include <QSet>
@@ -49,8 +50,9 @@ std::vector<bool> SqliteBackend::snapshotHolds(const QSqlDatabase& db) {
 }
 
 bool ServerBackend::enqueue(QueuedWrite write) {
-  return writer_.enqueue(std::move(write), QUuid::createUuid().toString(QUuid::WithoutBraces)) ||
-         failed();
+  QString receipt = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  if (copy_) copy_->track(receipt, std::make_shared<const QueuedWrite>(write));
+  return writer_.enqueue(std::move(write), std::move(receipt)) || failed();
 }
 
 bool ServerBackend::flush() { return writer_.flush() || failed(); }
@@ -58,8 +60,25 @@ bool ServerBackend::flush() { return writer_.flush() || failed(); }
 quint64 ServerBackend::committed() const { return writer_.committed(); }
 
 std::vector<QueuedWritePtr> ServerBackend::waiting() {
-  waiting_ = writer_.pending();
   std::vector<QueuedWritePtr> writes;
+  if (copy_) {
+    copyWaiting_.clear();
+    for (const ReadCopy::Tracked& tracked : copy_->tracked()) {
+      copyWaiting_.push_back(tracked.receipt);
+      const std::optional<int> resolved = tracked.write->registration < 0
+                                              ? writer_.resolved(tracked.write->registration)
+                                              : std::nullopt;
+      if (!resolved) {
+        writes.push_back(tracked.write);
+        continue;
+      }
+      auto mapped = std::make_shared<QueuedWrite>(*tracked.write);
+      mapped->registration = *resolved;
+      writes.push_back(std::move(mapped));
+    }
+    return writes;
+  }
+  waiting_ = writer_.pending();
   for (const ServerWritePtr& write : waiting_) {
     // A write of a provisional registration shows under the server's one
     // once it is known.
@@ -78,12 +97,21 @@ std::vector<QueuedWritePtr> ServerBackend::waiting() {
 
 bool ServerBackend::beginSnapshot(QSqlDatabase& db) {
   QSqlQuery snapshot(db);
+  if (copy_)
+    return db.transaction() && snapshot.exec(QStringLiteral("SELECT MAX(id) FROM learners"));
   return db.transaction() &&
          snapshot.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")) &&
          snapshot.exec(QStringLiteral("SELECT 1"));
 }
 
 std::vector<bool> ServerBackend::snapshotHolds(const QSqlDatabase& db) {
+  if (copy_) {
+    // A refresh may have come between waiting() and the snapshot.
+    const QSet<QString> held = ReadCopy::heldReceipts(db);
+    std::vector<bool> holds;
+    for (const QString& receipt : copyWaiting_) holds.push_back(held.contains(receipt));
+    return holds;
+  }
   // Asked after the snapshot is fixed: a write that left the list meanwhile
   // may be in it or not, which its receipt tells.
   QStringList maybeSent;

@@ -17,6 +17,7 @@
 
 namespace progress {
 
+class ReadCopy;
 class ServerWriter;
 struct ServerWrite;
 
@@ -76,11 +77,13 @@ class SqliteBackend : public StoreBackend {
 };
 
 // The classroom server: the outbox and the queue; a write whose send has
-// begun is in the snapshot when its receipt is.
+// begun is in the snapshot when its receipt is. With a read copy the
+// snapshot is the copy's, and a write is in it once a refresh found its
+// receipt on the server.
 class ServerBackend : public StoreBackend {
  public:
-  ServerBackend(ServerWriter& writer, std::function<void()> failed)
-      : StoreBackend(std::move(failed)), writer_(writer) {}
+  ServerBackend(ServerWriter& writer, ReadCopy* copy, std::function<void()> failed)
+      : StoreBackend(std::move(failed)), writer_(writer), copy_(copy) {}
   // Each write goes with a receipt of its own.
   bool enqueue(QueuedWrite write) override;
   bool flush() override;
@@ -91,7 +94,9 @@ class ServerBackend : public StoreBackend {
 
  private:
   ServerWriter& writer_;
+  ReadCopy* copy_;
   std::vector<std::shared_ptr<const ServerWrite>> waiting_;
+  std::vector<QString> copyWaiting_;  // the receipts of the copy's last waiting()
 };
 
 }  // namespace progress

@@ -34,6 +34,7 @@
 #include "progress/statisticswindow.h"
 #include "shell/Ralv1.h"
 #include "tests/support/dialogscripts.h"
+#include "tests/support/freshcopy.h"
 #include "tickets/ticketswindow.h"
 #include "users/userfiles.h"
 
@@ -114,9 +115,10 @@ class ClassroomPc {
     else if (command == QLatin1String("exam"))
       error = takeExam();
     else if (command == QLatin1String("mine"))
-      error = showWindow(window_.Progress->openMyStatistics(), shown);
+      error = awaitCopy() ? showWindow(window_.Progress->openMyStatistics(), shown)
+                          : QStringLiteral("no refresh");
     else if (command == QLatin1String("report"))
-      error = showReport(argument, shown);
+      error = awaitCopy() ? showReport(argument, shown) : QStringLiteral("no refresh");
     else if (command == QLatin1String("learner"))
       error = showLearner(argument, shown);
     else if (command == QLatin1String("logout"))
@@ -192,6 +194,10 @@ class ClassroomPc {
     }
     return {};
   }
+
+  // The windows read this PC's copy of the server: what the other PC did is
+  // in it once a refresh has come.
+  bool awaitCopy() { return !ProgressStore() || testing_support::AwaitFreshCopy(*ProgressStore()); }
 
   QString takeExam() {
     window_.TicketExam1->trigger();

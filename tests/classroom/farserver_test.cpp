@@ -6,10 +6,14 @@
 // one PC would.
 
 #include "classroom/serverconnection.h"
+#include "progress/readcopy.h"
+#include "progress/statistics.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/delayingproxy.h"
+#include "tests/support/freshcopy.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -151,6 +155,46 @@ TEST_P(FarServer, WhatALearnerDoesReachesTheServerAsTheFileKeepsItEachWriteOnce)
   ASSERT_TRUE(far.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 40 * 600)));
   ASSERT_TRUE(far.flush());
   EXPECT_EQ(proxy->chunksUp() - before, 1);
+}
+
+// Another PC's answers: the far PC's report is read at once from what it
+// holds, and has them once its copy is refreshed; its own answer shows at
+// once, and once only after the refresh has it too.
+TEST_P(FarServer, TheReportReadsWhatIsHereAtOnceAndTheServersRowsOnceRefreshed) {
+  const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
+                             {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
+  QTemporaryDir nearDir;
+  ProgressStore near(Through(database.settings(), database.settings().port, nearDir));
+  near.open();
+  const int learner = *near.addRegistration(1, QStringLiteral("Ученик"), kMorning);
+  ASSERT_TRUE(near.recordAnswer(learner, Answer(QStringLiteral("q1"), true)));
+  ASSERT_TRUE(near.recordAnswer(learner, Answer(QStringLiteral("q2"), false, 60)));
+  ASSERT_TRUE(near.flush());
+
+  QTemporaryDir dir;
+  ProgressStore far(Through(database.settings(), proxy->port(), dir));
+  far.open();
+  ASSERT_NE(far.readCopy(), nullptr);
+  EXPECT_FALSE(far.current());
+  QSignalSpy refreshed(far.readCopy(), &ReadCopy::refreshed);
+  const quint64 asked = far.refreshCopy();
+  // Read at once, whatever the copy holds yet; not current until told.
+  LearnersReport(far, bank);
+  EXPECT_FALSE(far.current());
+  while (!far.readCopy()->holds(asked)) ASSERT_TRUE(refreshed.wait(30000));
+  EXPECT_TRUE(far.current());
+  std::vector<ReportRow> report = LearnersReport(far, bank);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_EQ(report[0].answered, 2);
+
+  ASSERT_TRUE(far.recordAnswer(learner, Answer(QStringLiteral("q1"), false, 120)));
+  report = LearnersReport(far, bank);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_EQ(report[0].answered, 3) << "the answer waiting here";
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(far));
+  report = LearnersReport(far, bank);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_EQ(report[0].answered, 3) << "in the copy now, counted once";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include "learning/learningstore.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/freshcopy.h"
 #include "tests/support/turnevents.h"
 #include "tools/zorban-content/classroomsetup.h"
 
@@ -99,6 +100,7 @@ TEST(ClassroomLearnerRole, EverythingALearnerDoesReachesTheServerThroughTheRole)
     EXPECT_EQ(store.latestRegistration(3)->name, QStringLiteral("Иванов"));
     std::optional<learning::MarathonState> run;
     QStringList starred;
+    ASSERT_TRUE(testing_support::AwaitFreshCopy(store, *learner));
     ASSERT_TRUE(store.readTables([&](const QSqlDatabase& db) {
       run = learning::MarathonOf(db, *learner);
       starred = learning::StarredOf(db, *learner);

@@ -11,6 +11,7 @@
 #include "tests/classroom/droppingproxy.h"
 #include "tests/classroom/learnerpc.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/freshcopy.h"
 #include "tests/support/simulatedlog.h"
 #include "tests/support/testserver.h"
 #include "tests/tickets/ticketfixture.h"
@@ -25,6 +26,7 @@ namespace {
 
 std::optional<learning::MarathonState> RunOnServer(ProgressHub& hub) {
   std::optional<learning::MarathonState> run;
+  EXPECT_TRUE(testing_support::AwaitFreshCopy(*hub.store(), hub.learner()->id));
   EXPECT_TRUE(hub.store()->readTables(
       [&](const QSqlDatabase& db) { run = learning::MarathonOf(db, hub.learner()->id); }));
   return run;
@@ -43,6 +45,9 @@ TEST(ClassroomLearningAids, AMarathonBegunAwayFromTheServerLeavesTheServersRunAl
   QStatusBar bar;
   ProgressHub hub(&bar, {});
   hub.learnerLoggedIn(1, QStringLiteral("Иванов"));
+  // The server's run once the copy has it: until then the run is the
+  // session's own.
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(*hub.store(), hub.learner()->id));
   learning::MarathonState kept;
   {
     LearningAids aids(hub);
@@ -55,6 +60,8 @@ TEST(ClassroomLearningAids, AMarathonBegunAwayFromTheServerLeavesTheServersRunAl
 
   proxy.setRefusing(true);
   proxy.cutConnections();
+  hub.store()->sendPending();
+  EXPECT_TRUE(hub.store()->offline()) << "the PC knows the server is away";
   {
     LearningAids away(hub);
     const MarathonRun run = away.resumeMarathon(bank);
@@ -99,7 +106,7 @@ TEST(ClassroomLearningAids, TheMemoryFitReadsTheServersLogOffTheWindowsThread) {
   ASSERT_TRUE(done.wait(120000));
   EXPECT_TRUE(fitter.summary().startsWith("Параметры подобраны по "))
       << fitter.summary().toStdString();
-  ASSERT_TRUE(hub.store()->flush());
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(*hub.store()));
   std::optional<qint64> fittedAt;
   ASSERT_TRUE(hub.store()->readTables(
       [&](const QSqlDatabase& db) { fittedAt = learning::InstallationFittedAt(db); }));

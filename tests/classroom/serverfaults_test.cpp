@@ -10,6 +10,7 @@
 #include "tests/classroom/droppingproxy.h"
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/freshcopy.h"
 #include "users/recordfileio.h"
 #include "users/registration.h"
 
@@ -212,7 +213,7 @@ TEST_F(ClassroomServerFaultsThroughProxy,
   ASSERT_TRUE(store.canWrite() && !store.offline()) << store.offlineReason().toStdString();
   const int learner = *store.addRegistration(2, QStringLiteral("Ученик"), kMorning);
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
-  ASSERT_TRUE(store.flush());
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(store, learner));
 
   proxy->setDropping(true);
   // Queued while the writer waits for a server that says nothing.
@@ -232,12 +233,13 @@ TEST_F(ClassroomServerFaultsThroughProxy,
   ASSERT_TRUE(store.flush());
   EXPECT_TRUE(store.offline());
   EXPECT_EQ(store.pendingCount(), 2);
-  // Without the server the statistics show what waits here.
+  // Without the server the statistics show the server's rows as last
+  // copied here, and what waits here, each once.
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
                              {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
   const LearnerStatistics away = StatisticsOf(store, learner, bank);
   ASSERT_EQ(away.topics.size(), 1u);
-  EXPECT_EQ(away.topics[0].answered, 1);
+  EXPECT_EQ(away.topics[0].answered, 2);
   EXPECT_EQ(away.tickets[2], TicketState::Good);
 
   proxy->setDropping(false);
@@ -334,7 +336,7 @@ TEST_F(ClassroomServerFaultsThroughProxy, APCStartingWhileTheServerIsSilentWorks
     earlier.open();
     learner = *earlier.addRegistration(5, QStringLiteral("Ученик"), kMorning);
     ASSERT_TRUE(earlier.recordAnswer(learner, Answer(QStringLiteral("q1"), true, 1)));
-    ASSERT_TRUE(earlier.flush());
+    ASSERT_TRUE(testing_support::AwaitFreshCopy(earlier, learner));
   }
   proxy->setDropping(true);
   StoreLocation location = ServerLocation(throughProxy, dir);
@@ -354,10 +356,11 @@ TEST_F(ClassroomServerFaultsThroughProxy, APCStartingWhileTheServerIsSilentWorks
                              {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
   const LearnerStatistics away = StatisticsOf(store, learner, bank);
   ASSERT_EQ(away.topics.size(), 1u);
-  EXPECT_EQ(away.topics[0].answered, 1);  // what waits here
+  EXPECT_EQ(away.topics[0].answered, 2);  // the copy's q1, and q2 waiting here
 
   proxy->setDropping(false);
-  ASSERT_TRUE(store.sendPending()) << store.offlineReason().toStdString();
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(store, learner))
+      << store.offlineReason().toStdString();
   EXPECT_FALSE(store.offline());
   const LearnerStatistics back = StatisticsOf(store, learner, bank);
   ASSERT_EQ(back.topics.size(), 1u);
@@ -387,16 +390,18 @@ TEST_F(ClassroomServerFaultsThroughProxy, AReadFromAServerGoneSilentShowsWhatThi
     store.readTables([&](const QSqlDatabase& db) { ids = learning::StarredOf(db, learner); });
     return ids;
   };
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(store));
   EXPECT_EQ(starred(), QStringList{"q1"});
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}}};
   ASSERT_EQ(LearnersReport(store, bank).size(), 1u);
 
   proxy->setDropping(true);
-  // The learning aids' tables are not kept here.
-  EXPECT_TRUE(starred().isEmpty());
-  EXPECT_TRUE(LearnersReport(store, bank).empty());  // nothing of its own waits here
+  // The reads never ask the server: they show the copy kept here.
+  EXPECT_EQ(LearnersReport(store, bank).size(), 1u);
   store.sendPending();  // nothing of its own waits: only the try is waited for
   EXPECT_TRUE(store.offline());
+  // With the server away the aids' tables may be behind it: none is shown.
+  EXPECT_TRUE(starred().isEmpty());
   ASSERT_TRUE(store.recordAnswer(learner, Answer(QStringLiteral("q1"), false, 2)));
   ASSERT_TRUE(store.flush());
   const LearnerStatistics away = StatisticsOf(store, learner, bank);
@@ -516,6 +521,7 @@ TEST(ClassroomTwoPCs, EachSeesTheOthersLearnersAndTheSameStatistics) {
   const QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
                              {QStringLiteral("q2"), 1, {QStringLiteral("Разметка")}}};
   for (ProgressStore* pc : {&first, &second}) {
+    ASSERT_TRUE(testing_support::AwaitFreshCopy(*pc));
     const std::vector<ReportRow> report = LearnersReport(*pc, bank);
     ASSERT_EQ(report.size(), 2u);
     EXPECT_EQ(report[0].name, QStringLiteral("Иванов"));

@@ -12,6 +12,7 @@
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
 #include "tests/support/dialogscripts.h"
+#include "tests/support/freshcopy.h"
 #include "tests/tickets/ticketfixture.h"
 #include "tickets/ticketswindow.h"
 
@@ -124,6 +125,7 @@ TEST_P(DeskRows, APeriodAndAGroupNarrowTheRowsAndEveryAttemptIsListed) {
 
   const progress::QuestionCatalog bank{{QStringLiteral("q1"), 1, {QStringLiteral("Знаки")}},
                                        {QStringLiteral("q2"), 1, {QStringLiteral("Знаки")}}};
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(*store));
   auto rows = progress::DeskReportRows(*store, bank, {}, kToday);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].desk.group, QStringLiteral("Группа 12, весна"));

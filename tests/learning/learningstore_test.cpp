@@ -6,6 +6,7 @@
 
 #include "learning/firstanswers.h"
 #include "learning/hardestquestions.h"
+#include "tests/support/freshcopy.h"
 #include "tests/tickets/ticketfixture.h"
 
 #include "tests/progress/storefixture.h"
@@ -133,11 +134,13 @@ TEST_P(FittedWeights, AreKeptAndTheMemoryFollowsThem) {
   ASSERT_TRUE(store->flush());
   const auto weightsFor = [&](int learner) {
     std::optional<learning::fsrs::Weights> weights;
+    EXPECT_TRUE(testing_support::AwaitFreshCopy(*store));
     store->readTables([&](const QSqlDatabase& db) { weights = learning::WeightsFor(db, learner); });
     return weights;
   };
   const auto stabilityOf = [&](int learner, const char* question) {
     double stability = -1;
+    EXPECT_TRUE(testing_support::AwaitFreshCopy(*store));
     store->readTables([&](const QSqlDatabase& db) {
       for (const auto& m : learning::MemoriesOf(db, learner))
         if (m.question == question) stability = m.state.stability;
@@ -147,6 +150,7 @@ TEST_P(FittedWeights, AreKeptAndTheMemoryFollowsThem) {
   EXPECT_EQ(weightsFor(first), own);
   EXPECT_EQ(weightsFor(other), classWeights);
   std::optional<qint64> fittedAt;
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(*store));
   store->readTables([&](const QSqlDatabase& db) { fittedAt = learning::InstallationFittedAt(db); });
   EXPECT_EQ(fittedAt, when.toMSecsSinceEpoch());
   // Replayed: the learner's own weights for the one, the class's for the other.
@@ -344,6 +348,7 @@ TEST_P(MarathonWrites, AnAnswerAndThePlaceItReachesAreOneWrite) {
   };
   const auto place = [&] {
     std::optional<learning::MarathonState> run;
+    EXPECT_TRUE(testing_support::AwaitFreshCopy(*store));
     store->readTables([&](const QSqlDatabase& db) { run = learning::MarathonOf(db, *learner); });
     return run ? std::pair(run->position, run->mistakes) : std::pair(-1, -1);
   };

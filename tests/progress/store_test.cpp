@@ -1,5 +1,6 @@
 #include "tests/progress/storefixture.h"
 #include "tests/support/contentfixture.h"
+#include "tests/support/freshcopy.h"
 
 #include "platform/filemodes.h"
 
@@ -75,6 +76,7 @@ TEST_P(StoreOnBothDrivers, AnswersAndSetsSurviveARestart) {
   const auto registration = store->latestRegistration(3);
   ASSERT_TRUE(registration);
   EXPECT_EQ(registration->name, QStringLiteral("Сидоров Пётр"));
+  ASSERT_TRUE(testing_support::AwaitFreshCopy(*store, registration->id));
   QSqlQuery answers(store->database());
   ASSERT_TRUE(
       answers.exec("SELECT question, answer, correct, mode, answered_at FROM answers ORDER BY id"));
