@@ -1,20 +1,14 @@
 #include "desk/serverdesk.h"
 
-#include <QFile>
+#include "classroom/storewrites.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace desk {
 
 QStringList ServerDeskStatements() {
-  QFile file(QStringLiteral(":/progress/schema/server-desk.sql"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList statements;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-    if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
-    statements << (line.endsWith(QLatin1Char(';')) ? line.chopped(1) : line);
-  }
-  return statements;
+  return classroom::FrozenSqlFile(QStringLiteral(":/progress/schema/server-desk.sql"));
 }
 
 QStringList ServerDeskSignatures() {
