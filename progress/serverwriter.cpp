@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace progress {
@@ -510,9 +511,14 @@ void ServerWriter::noteWaiting() {
 
 bool ServerWriter::holdSends(const std::function<void(const QSet<QString>& pending)>& whileHeld,
                              const std::function<bool()>& stop) {
+  // Asked again every few milliseconds rather than waited on with a time
+  // limit: ThreadSanitizer does not see the lock of a timed wait, and the
+  // asker (the read copy's thread) must look at `stop` meanwhile.
   std::unique_lock gate(sendGate_, std::defer_lock);
-  while (!gate.try_lock_for(std::chrono::milliseconds(50)))
+  while (!gate.try_lock()) {
     if (stop()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   QSet<QString> pending;
   {
     std::lock_guard lock(mutex_);

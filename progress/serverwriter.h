@@ -228,7 +228,7 @@ class ServerWriter {
   std::map<int, learning::fsrs::Weights> weights_;
   bool weightsRead_ = false;
 
-  std::timed_mutex sendGate_;  // held by the thread through a send and its answer
+  std::mutex sendGate_;  // held by the thread through a send and its answer
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<WritePtr>

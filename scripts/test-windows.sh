@@ -69,6 +69,14 @@ unit_tests() {
     set +e
     (cd "$out/bin" && timeout 900 wine "$program") 2>&1 | tr -d '\r' >"$log"
     status=${PIPESTATUS[0]}
+    # A program Wine did not start at all (not one line of the test
+    # framework's, seen once on a busy machine) is started once more; a
+    # program that started and then failed is never run again.
+    if ! grep -q '^\[==========\] Running' "$log"; then
+      echo "$name: Wine did not start it (exit $status, no output): started once more"
+      (cd "$out/bin" && timeout 900 wine "$program") 2>&1 | tr -d '\r' >"$log"
+      status=${PIPESTATUS[0]}
+    fi
     set -e
     local p f s
     p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -n1)
