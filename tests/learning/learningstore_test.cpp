@@ -367,8 +367,9 @@ TEST_P(MarathonWrites, AnAnswerAndThePlaceItReachesAreOneWrite) {
   ASSERT_TRUE(store->recordAnswer(*learner, Answer("q2", true, 2, tickets::StudyMode::Ticket)));
   ASSERT_TRUE(store->flush());
   EXPECT_EQ(store->committedWrites(), before + 4);
-  EXPECT_EQ(answersSeen(), 3);
+  // Counted once the server's copy has them (the place waits for it).
   EXPECT_EQ(place(), std::pair(2, 1));
+  EXPECT_EQ(answersSeen(), 3);
   store.reset();
   store = file.open();
   EXPECT_EQ(answersSeen(), 3);
