@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
+#include <QTimer>
 
 using namespace progress;
 
@@ -440,6 +441,11 @@ std::vector<desk::HardestRow> ProgressHub::classHardest() {
 
 void ProgressHub::finishBackgroundReads() { backgroundReads_->finish(); }
 
+namespace {
+// How long a desk write waits for the copy of the server to show it.
+constexpr int kCopyRefreshWaitMs = 5000;
+}  // namespace
+
 void ProgressHub::afterCopyRefreshed(const instructor::InstructorConnection::Written& done) {
   // The windows read the copy: the row the instructor's connection wrote
   // shows once the copy has it.
@@ -447,13 +453,21 @@ void ProgressHub::afterCopyRefreshed(const instructor::InstructorConnection::Wri
   if (!copy) return done(QString());
   const quint64 request = store_->refreshCopy();
   if (copy->holds(request)) return done(QString());
+  // A refresh that fails (the server lost meanwhile) never says so: the
+  // write is on the server all the same, so the window is answered after
+  // a while without it rather than left waiting.
+  auto answered = std::make_shared<bool>(false);
   auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection =
-      QObject::connect(copy, &ReadCopy::refreshed, copy, [copy, request, done, connection] {
-        if (!copy->holds(request)) return;
-        QObject::disconnect(*connection);
-        done(QString());
-      });
+  const auto answer = [done, answered, connection] {
+    if (*answered) return;
+    *answered = true;
+    QObject::disconnect(*connection);
+    done(QString());
+  };
+  *connection = QObject::connect(copy, &ReadCopy::refreshed, copy, [copy, request, answer] {
+    if (copy->holds(request)) answer();
+  });
+  QTimer::singleShot(kCopyRefreshWaitMs, copy, answer);
 }
 
 void ProgressHub::deskWrite(instructor::InstructorConnection::Write write,
